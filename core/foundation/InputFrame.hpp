@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+
+namespace Halvane::Core {
+
+// One frame of input, filled by the host and copied into the game. Positions are canvas pixels of
+// the 384 × 216 canvas, (0, 0) top-left; they may lie outside it.
+struct InputFrame {
+    float MoveX = 0.0f;  // −1 left … +1 right
+    float MoveY = 0.0f;  // −1 up … +1 down
+    bool AttackPressed = false;
+    bool AttackAimed = false;  // toward the aim point/direction rather than along the facing
+    bool SecondaryPressed = false;
+    bool OverdrivePressed = false;
+    bool Skill1Pressed = false;
+    bool Skill2Pressed = false;
+    bool Skill3Pressed = false;
+    bool DashPressed = false;
+    bool InteractPressed = false;
+    bool PausePressed = false;
+    bool ConfirmPressed = false;
+    bool CancelPressed = false;
+    bool HelpPressed = false;
+    bool MutePressed = false;  // handled by the host itself
+    bool Num1Pressed = false;
+    bool Num2Pressed = false;
+    bool Num3Pressed = false;
+    bool MouseLeftPressed = false;
+    bool MouseLeftDown = false;
+    bool MouseRightPressed = false;
+    int MouseX = 0;
+    int MouseY = 0;
+    int AimX = 0;
+    int AimY = 0;
+    bool AimValid = false;
+    bool AimDirValid = false;
+    float AimDirX = 0.0f;
+    float AimDirY = 0.0f;
+    bool AnyPressed = false;
+    // While a key is being bound: the name of the key pressed this frame; empty otherwise.
+    std::string PressedKey;
+
+    static InputFrame Empty() { return InputFrame{}; }
+    void Clear() { *this = InputFrame{}; }
+    bool HasDirection() const { return MoveX != 0.0f || MoveY != 0.0f; }
+};
+
+}  // namespace Halvane::Core

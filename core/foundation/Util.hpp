@@ -1,0 +1,83 @@
+#pragma once
+#include <cmath>
+
+#include "core/foundation/Rng.hpp"
+
+namespace Halvane::Core {
+
+// Stateless maths and geometry helpers. Angles in radians, atan2 convention with y down.
+struct Util {
+    static constexpr float Pi = 3.1415927f;
+    static constexpr float Tau = 6.2831855f;
+
+    static constexpr float Clamp(float v, float min, float max) { return v < min ? min : (v > max ? max : v); }
+    static constexpr int Clamp(int v, int min, int max) { return v < min ? min : (v > max ? max : v); }
+    static constexpr float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+    // Clamped, unlike Vec2::Lerp.
+    static constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+    // Sign(0) is +1.
+    static constexpr float Sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
+
+    static float MoveTowards(float current, float target, float maxDelta) {
+        if (std::fabs(target - current) <= maxDelta) return target;
+        return current + Sign(target - current) * maxDelta;
+    }
+
+    static constexpr float SmoothStep(float a, float b, float t) {
+        const float s = Clamp01(t);
+        return a + (b - a) * s * s * (3.0f - 2.0f * s);
+    }
+
+    // Signed shortest turn from a to b.
+    static float AngleDiff(float a, float b) {
+        float d = std::fmod(b - a, Tau);
+        if (d > Pi) d -= Tau;
+        if (d < -Pi) d += Tau;
+        return d;
+    }
+
+    // Turns current toward target by at most speed·dt; the target itself is returned unwrapped.
+    static float ApproachAngle(float current, float target, float speed, float dt) {
+        const float d = AngleDiff(current, target);
+        if (std::fabs(d) <= speed * dt) return target;
+        return current + Sign(d) * speed * dt;
+    }
+
+    static float NextFloat(Rng& rng) { return rng.NextFloat(); }
+
+    // Touching counts; a centre inside the rectangle always counts.
+    static constexpr bool CircleOverlapsRect(float cx, float cy, float radius, float rx, float ry, float rw,
+                                             float rh) {
+        const float nx = Clamp(cx, rx, rx + rw);
+        const float ny = Clamp(cy, ry, ry + rh);
+        const float dx = cx - nx;
+        const float dy = cy - ny;
+        return dx * dx + dy * dy <= radius * radius;
+    }
+
+    // Liang–Barsky clipping of the segment against the rectangle.
+    static bool SegmentIntersectsRect(float x0, float y0, float x1, float y1, float rx, float ry, float rw,
+                                      float rh) {
+        float t0 = 0.0f;
+        float t1 = 1.0f;
+        const float dx = x1 - x0;
+        const float dy = y1 - y0;
+        return ClipTest(-dx, x0 - rx, t0, t1) && ClipTest(dx, rx + rw - x0, t0, t1) &&
+               ClipTest(-dy, y0 - ry, t0, t1) && ClipTest(dy, ry + rh - y0, t0, t1);
+    }
+
+    static bool ClipTest(float p, float q, float& t0, float& t1) {
+        if (std::fabs(p) < 0.00001f) return q >= 0.0f;
+        const float r = q / p;
+        if (p < 0.0f) {
+            if (r > t1) return false;
+            if (r > t0) t0 = r;
+        } else {
+            if (r < t0) return false;
+            if (r < t1) t1 = r;
+        }
+        return true;
+    }
+};
+
+}  // namespace Halvane::Core

@@ -1,0 +1,44 @@
+// halvane-tool <command> [arguments...]
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/Commands.hpp"
+
+namespace {
+
+using Halvane::Tools::Args;
+
+struct Command {
+    const char* Name;
+    const char* Summary;
+    int (*Run)(const Args& args);
+};
+
+const std::vector<Command>& CommandTable() {
+    static const std::vector<Command> table = {
+    };
+    return table;
+}
+
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out, "usage: halvane-tool <command> [arguments...]\n\ncommands:\n");
+    for (const Command& c : CommandTable()) std::fprintf(out, "  %-12s %s\n", c.Name, c.Summary);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
+        PrintUsage(argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    const Args args(argv + 2, argv + argc);
+    for (const Command& c : CommandTable()) {
+        if (std::strcmp(argv[1], c.Name) == 0) return c.Run(args);
+    }
+    std::fprintf(stderr, "halvane-tool: unknown command '%s'\n\n", argv[1]);
+    PrintUsage(stderr);
+    return 2;
+}
