@@ -39,8 +39,11 @@ struct Rgba {
 
     constexpr Rgba WithAlpha(uint8_t a) const { return Rgba(R, G, B, a); }
     Rgba WithAlpha(float a) const;
-    // Spelled-out alias for callers that pass an int that must not be read as a float.
-    constexpr Rgba WithAlpha(int a) const { return Rgba(R, G, B, static_cast<uint8_t>(a)); }
+    // For callers that pass an int that must not be read as a float; clamped to 0..255 so that
+    // 256 does not wrap round to transparent.
+    constexpr Rgba WithAlpha(int a) const {
+        return Rgba(R, G, B, static_cast<uint8_t>(a < 0 ? 0 : (a > 255 ? 255 : a)));
+    }
 
     constexpr bool Equals(Rgba o) const { return R == o.R && G == o.G && B == o.B && A == o.A; }
     constexpr uint32_t HashCode() const {

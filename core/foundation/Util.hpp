@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <cstdint>
 
 #include "core/foundation/Rng.hpp"
 
@@ -44,6 +45,17 @@ struct Util {
     }
 
     static float NextFloat(Rng& rng) { return rng.NextFloat(); }
+
+    // Nearest integer, halves to the even neighbour (511.5 → 512, 510.5 → 510): the rounding of every
+    // float shown, stored or paid out as a whole number. Saturates at the int32 range and reads NaN
+    // as 0, because converting an out-of-range float to an integer is undefined.
+    static int32_t RoundToInt(float v) {
+        const float r = std::nearbyint(v);  // default rounding mode: to nearest, ties to even
+        if (std::isnan(r)) return 0;
+        if (r >= 2147483648.0f) return INT32_MAX;
+        if (r < -2147483648.0f) return INT32_MIN;
+        return static_cast<int32_t>(r);
+    }
 
     // Touching counts; a centre inside the rectangle always counts.
     static constexpr bool CircleOverlapsRect(float cx, float cy, float radius, float rx, float ry, float rw,

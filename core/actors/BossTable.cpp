@@ -1,0 +1,20 @@
+#include "core/actors/BossTable.hpp"
+
+namespace Halvane::Core {
+
+EnemyKind BossTable::Kind(int32_t depth) {
+    const int32_t n = depth < 3 ? 0 : (depth / 3 - 1) % 3;
+    if (n == 1) return EnemyKind::Colossus;
+    if (n == 2) return EnemyKind::AbyssCore;
+    return EnemyKind::Warden;
+}
+
+std::string BossTable::Name(EnemyKind kind) {
+    switch (kind) {
+        case EnemyKind::Colossus: return "熔炉巨像";
+        case EnemyKind::AbyssCore: return "深渊核心";
+        default: return "典狱长";
+    }
+}
+
+}  // namespace Halvane::Core

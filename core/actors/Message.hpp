@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+#include "core/foundation/Rgba.hpp"
+
+namespace Halvane::Core {
+
+// One line of the run's message log.
+struct Message {
+    static constexpr float StartLife = 2.8f;  // s on screen
+    static constexpr int MaxLines = 4;        // the log keeps the newest four
+
+    std::string Text;
+    float Life = StartLife;
+    Rgba Color;
+};
+
+}  // namespace Halvane::Core

@@ -1,0 +1,41 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "core/actors/Enemy.hpp"
+#include "core/actors/Pickup.hpp"
+#include "core/actors/Prop.hpp"
+#include "core/actors/ShopItem.hpp"
+#include "core/foundation/Enums.hpp"
+#include "core/world/DungeonCell.hpp"
+
+namespace Halvane::Core {
+
+// The changing state of one room of the floor. Enemies, props and pickups live on the heap so that
+// a pointer to one (the dash's struck list, the interaction prompt) survives appends to its list.
+struct RoomRuntime {
+    DungeonCell* Cell = nullptr;  // owned by the floor, which outlives its room states
+    bool Visited = false;
+    bool Cleared = false;
+    bool Initialized = false;  // props created from the layout and shop stock generated
+    bool EnemiesSpawned = false;
+    bool ChestOpened = false;
+    bool AltarUsed = false;
+    bool BossDefeated = false;
+    std::vector<std::unique_ptr<Enemy>> Enemies;
+    std::vector<std::unique_ptr<Prop>> Props;
+    std::vector<std::unique_ptr<Pickup>> Pickups;
+    std::vector<ShopItem> Stock;
+
+    RoomType Type() const { return Cell != nullptr ? Cell->Type : RoomType::Start; }
+    RoomLayout& Layout() { return Cell->Layout; }
+    const RoomLayout& Layout() const { return Cell->Layout; }
+    bool IsCombatRoom() const {
+        const RoomType t = Type();
+        return t == RoomType::Combat || t == RoomType::Elite || t == RoomType::Boss;
+    }
+    // A combat room entered and not yet cleared keeps its doors shut.
+    bool Locked() const { return IsCombatRoom() && Visited && !Cleared; }
+};
+
+}  // namespace Halvane::Core

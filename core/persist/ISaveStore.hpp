@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Halvane::Core {
+
+// The key-value store everything persistent goes through: the profile, the record board, the
+// settings and the key bindings. Keys are case-sensitive and compared exactly; every key the game
+// writes begins with Cfg::SavePrefix. Booleans are stored as the integers 1 and 0.
+//
+// Contract of every implementation:
+// - A Get returns the value of its own kind stored under the key, or the default unchanged when
+//   there is none. It never fails and never creates the key.
+// - A Set replaces any earlier value of its kind; the value is visible to the next Get at once,
+//   before any Save.
+// - HasKey is true when a value of any kind is stored under the key.
+// - DeleteKey removes whatever is stored under the key; an absent key is no error.
+// - Save commits everything set so far to durable storage. Callers call it once, after the last Set
+//   of each of their own save operations.
+// No operation reports an error.
+class ISaveStore {
+public:
+    virtual ~ISaveStore() = default;
+
+    virtual int32_t GetInt(std::string_view key, int32_t defaultValue) const = 0;
+    virtual void SetInt(std::string_view key, int32_t value) = 0;
+    virtual float GetFloat(std::string_view key, float defaultValue) const = 0;
+    virtual void SetFloat(std::string_view key, float value) = 0;
+    virtual std::string GetString(std::string_view key, std::string_view defaultValue) const = 0;
+    virtual void SetString(std::string_view key, std::string_view value) = 0;
+    virtual bool HasKey(std::string_view key) const = 0;
+    virtual void DeleteKey(std::string_view key) = 0;
+    virtual void Save() = 0;
+
+protected:
+    ISaveStore() = default;
+    ISaveStore(const ISaveStore&) = default;
+    ISaveStore& operator=(const ISaveStore&) = default;
+};
+
+}  // namespace Halvane::Core

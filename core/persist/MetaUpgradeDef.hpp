@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/foundation/Enums.hpp"
+
+namespace Halvane::Core {
+
+// One permanent upgrade bought with shards between runs.
+struct MetaUpgradeDef {
+    MetaUpgrade Id = MetaUpgrade::MaxHp;
+    std::string Name;
+    std::string Desc;
+    int32_t MaxLevel = 0;
+    // Costs[n] is the shard price of going from level n to n + 1; MaxLevel entries.
+    std::vector<int32_t> Costs;
+};
+
+}  // namespace Halvane::Core

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Halvane::Core {
+
+// One finished run on the record board. Stored as seven fields joined by ';':
+// mode;depth;kills;seconds;ascension;won;date, for example "N;4;37;512;1;0;03-07".
+struct RunRecord {
+    std::string Mode = "N";  // "N" standard, "E" endless
+    int32_t Depth = 0;
+    int32_t Kills = 0;
+    float Time = 0.0f;  // s
+    int32_t Ascension = 0;
+    bool Won = false;
+    std::string Date;  // "MM-dd"
+
+    static constexpr char FieldSeparator = ';';
+    static constexpr char RecordSeparator = '|';
+
+    // "无尽" for an endless run, "标准" otherwise.
+    std::string_view ModeLabel() const;
+
+    // The record text; the time rounded to whole seconds, halves to even.
+    std::string Serialize() const;
+    // One record text, or nothing when it is empty or has fewer than seven fields. Fields past the
+    // seventh are ignored; a number field that is not a decimal integer reads as 0.
+    static std::optional<RunRecord> Parse(std::string_view text);
+};
+
+}  // namespace Halvane::Core

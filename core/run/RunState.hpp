@@ -1,0 +1,200 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/actors/BoonDef.hpp"
+#include "core/actors/Bullet.hpp"
+#include "core/actors/Enemy.hpp"
+#include "core/actors/FloatText.hpp"
+#include "core/actors/Message.hpp"
+#include "core/actors/Particle.hpp"
+#include "core/actors/Pickup.hpp"
+#include "core/actors/Player.hpp"
+#include "core/actors/Prop.hpp"
+#include "core/actors/RoomRuntime.hpp"
+#include "core/actors/Turret.hpp"
+#include "core/foundation/Enums.hpp"
+#include "core/foundation/InputFrame.hpp"
+#include "core/foundation/Rgba.hpp"
+#include "core/foundation/Rng.hpp"
+#include "core/foundation/Vec2.hpp"
+#include "core/persist/RunStats.hpp"
+#include "core/world/Dungeon.hpp"
+
+namespace Halvane::Core {
+
+struct MetaProgress;
+struct GameSettings;
+
+// One run: the hero, the current floor with the changing state of each of its rooms, every bullet,
+// turret, particle, floating text and message, the pending boon offer and shop, and the run's timers.
+// Created by the game when a run starts and stepped once per frame while the run screen is shown.
+//
+// The class is split by topic over core/run/*.cpp: RunFlow (creation, floors, rooms, doors, shared
+// services), RunPlayer (aim, movement, dash, skills, collision), RunCombat (hits, kills, drops,
+// hurting the hero), RunEnemies (spawning and behaviour), RunProjectiles (bullets, turrets, gears,
+// props, pickups) and RunInteract (prompts, chests, altars, boons, the shop).
+//
+// Coordinates are room pixels (0..320 × 0..176, the room's top-left corner as origin), times are
+// seconds, angles radians. Enemies, props and pickups are owned by their room through unique_ptr, so
+// an Enemy& or Prop* stays valid while more are appended (a splitter dying in the middle of a loop);
+// loops over them walk by index and re-read the size.
+struct RunState {
+    float _lowHpTimer = 0.0f;  // s until the next low-health message
+    float _lowHpBeat = 0.0f;   // s until the next low-health heartbeat
+    Player Hero;
+    Dungeon Map;
+    RoomRuntime* Current = nullptr;  // the room the hero is in
+    int32_t Depth = 1;
+    int32_t Seed = 0;
+    int32_t Ascension = 0;
+    bool Endless = false;
+    MetaProgress* Meta = nullptr;      // shared with the game, not owned
+    GameSettings* Settings = nullptr;  // shared with the game, not owned (screen-shake switch)
+    Halvane::Core::Rng Rng;
+    RunStats Stats;
+    std::vector<Bullet> Bullets;
+    std::vector<Turret> Turrets;
+    std::vector<Particle> Particles;    // at most MaxParticles
+    std::vector<FloatText> FloatTexts;  // at most MaxFloatTexts
+    std::vector<Message> Messages;      // at most MaxMessages after each update
+    std::vector<std::string> SfxEvents;  // sound names queued since the game last took them
+    std::vector<std::unique_ptr<RoomRuntime>> _rooms;  // one per room of the floor, in the floor's cell order
+    std::vector<BoonDef> BoonChoices;
+    bool BoonPending = false;
+    bool ShopOpen = false;
+    RoomRuntime* ShopRoom = nullptr;  // the shop room last opened
+    Prop* PromptProp = nullptr;       // what Interact would use; a prop of the current room
+    std::string PromptText;           // empty when there is no prompt
+    bool Victory = false;
+    float VictoryTimer = 0.0f;
+    float RoomFade = 0.0f;
+    float FloorFade = 0.0f;
+    float TransitionLock = 0.0f;
+    float Shake = 0.0f;
+    float ShakeX = 0.0f;  // px
+    float ShakeY = 0.0f;
+    float HitStop = 0.0f;
+    bool AimValid = false;
+    int32_t AimScreenX = 0;  // canvas px
+    int32_t AimScreenY = 0;
+    float AimLocalX = 0.0f;  // room px, shake removed
+    float AimLocalY = 0.0f;
+    float _footstepTimer = 0.0f;
+    std::vector<const Enemy*> _dashHits;  // struck by the current dash
+
+    static constexpr int32_t MaxParticles = 421;
+    static constexpr int32_t MaxFloatTexts = 49;
+    static constexpr int32_t MaxMessages = 4;
+    static constexpr int32_t DepthNameCount = 9;
+
+    // ---- creation, floors and rooms (RunFlow.cpp) ----
+    RunState(int32_t seed, int32_t ascension, MetaProgress* meta, GameSettings* settings, bool endless = false);
+    RunState(const RunState&) = delete;
+    RunState& operator=(const RunState&) = delete;
+
+    bool IsBossFight() const;
+    void BuildFloor();
+    RoomRuntime* RoomOf(const DungeonCell* cell);
+    const RoomRuntime* RoomOf(const DungeonCell* cell) const;
+    void InitRoom(RoomRuntime& room);
+
+    void Update(const InputFrame& input, float dt);
+    void UpdateShake(float dt);
+    void UpdateMessages(float dt);
+    void UpdateParticles(float dt);
+    void UpdateFloatTexts(float dt);
+
+    void Sfx(const std::string& name);
+    void AddMessage(const std::string& text, Rgba color);
+    void AddMessage(const std::string& text);
+    void AddShake(float amount);
+    void AddFloatText(Vec2 pos, const std::string& text, Rgba color, int32_t scale);
+    void SpawnParticle(Vec2 pos, Vec2 vel, Rgba color, float life, float size, int32_t kind, bool additive,
+                       float drag);
+    void SpawnBurst(Vec2 pos, Rgba color, int32_t count, float speed, float life, float size, bool additive);
+    void LineParticles(Vec2 a, Vec2 b, Rgba color, int32_t count);
+
+    void CheckRoomClear();
+    void ClearCurrentRoom();
+    void CheckDoorCrossing();
+    void GoThrough(DoorSide moving, DoorSide entry);
+    void EnterRoom(DungeonCell* cell, DoorSide entry);
+    void Descend();
+
+    static std::string DepthTitle(int32_t depth);
+    static std::string RoomTitle(RoomType type);
+
+    // ---- player control and collision (RunPlayer.cpp) ----
+    void UpdateAim(const InputFrame& input);
+    void UpdatePlayer(const InputFrame& input, float dt);
+    void DashStrike();
+    void CastEmp(Player& p);
+    void ShootPlayerBullet(Vec2 pos, Vec2 dir, float speed, float damage);
+    Vec2 MoveEntity(Vec2 pos, float dx, float dy, float radius, bool forPlayer);
+    Vec2 ResolveAxis(Vec2 pos, float radius, bool horizontal, bool positive, bool forPlayer);
+    bool IsSolidCell(int32_t tx, int32_t ty, bool forPlayer) const;
+    static float PropHalfW(PropKind kind);
+    static float PropHalfH(PropKind kind);
+    static int32_t DominantDir(float mx, float my);
+
+    // ---- combat (RunCombat.cpp) ----
+    Enemy* FindMeleeAssist(const Player& p);
+    void DoMeleeHit();
+    void FinisherShockwave(const Player& p, int32_t level);
+    void HitEnemy(Enemy& e, float dmg, bool crit, Vec2 dir, float knockMult = 1.0f);
+    void DealRawDamage(Enemy& e, float dmg, Rgba color, Vec2 dir);
+    void KillEnemy(Enemy& e);
+    void SplitEnemy(Enemy& e);
+    void ChainBurst(Enemy& source);
+    void SparkBurst(Vec2 pos);
+    void DropScrap(Vec2 pos, int32_t total, int32_t count);
+    void AddScrapPickup(Vec2 pos, int32_t value);
+    void AddHeartPickup(Vec2 pos);
+    void DamageProp(Prop& prop);
+    void DamagePlayer(int32_t dmg, Vec2 fromDir, Vec2 sourcePos);
+    void ThornsBurst(Vec2 sourcePos);
+    void Die();
+
+    // ---- enemies (RunEnemies.cpp) ----
+    void SpawnEnemies(RoomRuntime& room);
+    Vec2 FindFreeSpawn(Vec2 preferred, float radius);
+    static Vec2 Offset(int32_t i);
+    EnemyKind PickEnemyKind();
+    void UpdateEnemies(float dt);
+    void UpdateEnemyAi(Enemy& e, float dt);
+    void UpdateCharger(Enemy& e, float dt, Vec2 dir, float dist);
+    void UpdateBomber(Enemy& e, float dt, Vec2 dir, float dist);
+    void UpdateSplitter(Enemy& e, float dt, Vec2 dir, float dist);
+    void UpdateWarden(Enemy& e, float dt, Vec2 dir, float dist);
+    void ExplodeBomber(Enemy& e);
+    bool HasLineOfSight(Vec2 a, Vec2 b) const;
+    void ShootBullet(Vec2 pos, Vec2 dir, float speed, float damage, int32_t kind);
+
+    // ---- projectiles, turrets, orbit gears, props and pickups (RunProjectiles.cpp) ----
+    void UpdateOrbitGears(float dt);
+    void UpdateTurrets(float dt);
+    void UpdateBullets(float dt);
+    void UpdateProps(float dt);
+    void UpdatePickups(float dt);
+    void CollectPickup(Pickup& p);
+
+    // ---- interactions, boon offers and the shop (RunInteract.cpp) ----
+    static bool IsInteractable(PropKind kind);
+    static std::string PromptFor(PropKind kind);
+    void UpdatePrompt();
+    void CheckInteraction(const InputFrame& input);
+    void Interact(Prop* prop);
+    void OfferBoon(const std::string& message);
+    void ApplyBoon(BoonId id);
+    void SkipBoon();
+    void AddSfxDeny();
+    void OpenShop();
+    void CloseShop();
+    void GenerateStock(RoomRuntime& room);
+    void BuyShopItem(int32_t index);
+};
+
+}  // namespace Halvane::Core
