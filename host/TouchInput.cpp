@@ -1,0 +1,138 @@
+#include "host/TouchInput.hpp"
+
+#include <cmath>
+
+#include "core/foundation/TouchLayout.hpp"
+
+namespace Halvane::EngineLayer {
+
+using Core::InputFrame;
+using Core::KeyAction;
+using Core::TouchLayout;
+
+namespace {
+
+bool IsOver(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Cancelled; }
+
+// Canvas position to whole pixels; a position far off the canvas (or not a number) stays harmless.
+int32_t ToPixel(float v) {
+    if (!(v > -1.0e6f)) return -1000000;
+    if (v > 1.0e6f) return 1000000;
+    return static_cast<int32_t>(v);
+}
+
+int32_t FloorPixel(float v) { return ToPixel(std::floor(v)); }
+
+}  // namespace
+
+bool TouchInput::Present(const std::vector<Touch>& touches, int64_t id) {
+    for (const Touch& t : touches) {
+        if (t.Id == id) return true;
+    }
+    return false;
+}
+
+void TouchInput::Apply(InputFrame& frame, const std::vector<Touch>& touches, bool onRunScreen, TouchSticks& sticks) {
+    // Touch play never aims with a pointer.
+    frame.AimValid = false;
+    frame.AimDirValid = false;
+    frame.AttackAimed = false;
+
+    if (!onRunScreen) {
+        if (touches.empty()) return;
+        const Touch& t = touches.front();
+        frame.MouseX = FloorPixel(t.X);
+        frame.MouseY = FloorPixel(t.Y);
+        frame.MouseLeftPressed = t.Phase == TouchPhase::Began;
+        frame.MouseLeftDown = !IsOver(t.Phase);
+        return;
+    }
+
+    frame.MouseLeftPressed = false;
+    frame.MouseLeftDown = false;
+    bool moved = false;
+    bool attackTouched = false;
+    for (const Touch& t : touches) {
+        const int32_t x = ToPixel(t.X);
+        const int32_t y = ToPixel(t.Y);
+        const bool began = t.Phase == TouchPhase::Began;
+        if (t.Id == _atkId) {
+            if (IsOver(t.Phase)) {
+                _atkId = -1;
+                continue;
+            }
+            ApplyAttackStick(frame, x, y, sticks);
+            attackTouched = true;
+        } else if (_atkId == -1 && began && TouchLayout::InAttackJoystick(x, y)) {
+            _atkId = t.Id;
+            ApplyAttackStick(frame, x, y, sticks);
+            attackTouched = true;
+        } else if (t.Id == _joyId || (_joyId == -1 && began && TouchLayout::InJoystick(x, y))) {
+            if (t.Id == _joyId && IsOver(t.Phase)) {
+                _joyId = -1;
+                continue;
+            }
+            _joyId = t.Id;
+            float mx = 0.0f;
+            float my = 0.0f;
+            TouchLayout::ClampJoystick(static_cast<float>(x), static_cast<float>(y), mx, my);
+            frame.MoveX = mx;
+            frame.MoveY = my;
+            sticks.StickX = mx;
+            sticks.StickY = my;
+            moved = true;
+        } else if (began) {
+            const int32_t b = TouchLayout::Hit(x, y);
+            if (b >= 0) ApplyTouchButton(frame, b);
+        }
+    }
+
+    if (!moved && _joyId != -1 && !Present(touches, _joyId)) _joyId = -1;
+    if (_joyId == -1) {
+        sticks.StickX = 0.0f;
+        sticks.StickY = 0.0f;
+    }
+    if (!attackTouched && _atkId != -1 && !Present(touches, _atkId)) _atkId = -1;
+    if (_atkId == -1) {
+        sticks.AttackX = 0.0f;
+        sticks.AttackY = 0.0f;
+    }
+}
+
+void TouchInput::ApplyAttackStick(InputFrame& frame, int32_t x, int32_t y, TouchSticks& sticks) const {
+    float mx = 0.0f;
+    float my = 0.0f;
+    TouchLayout::ClampAttackJoystick(static_cast<float>(x), static_cast<float>(y), mx, my);
+    sticks.AttackX = mx;
+    sticks.AttackY = my;
+    // Held every frame, so the game's attack cooldown paces the swings.
+    frame.AttackPressed = true;
+    if (std::sqrt(mx * mx + my * my) > 0.22f) {
+        frame.AimDirValid = true;
+        frame.AimDirX = mx;
+        frame.AimDirY = my;
+        frame.AttackAimed = true;
+    }
+}
+
+void TouchInput::ApplyTouchButton(InputFrame& frame, int32_t button) {
+    const Core::TouchButton& b = TouchLayout::Buttons[static_cast<size_t>(button)];
+    if (b.Pause) {
+        frame.PausePressed = true;
+        frame.CancelPressed = true;
+        return;
+    }
+    switch (b.Action) {
+        case KeyAction::Attack: frame.AttackPressed = true; break;
+        case KeyAction::Dash: frame.DashPressed = true; break;
+        case KeyAction::Interact: frame.InteractPressed = true; break;
+        case KeyAction::Secondary: frame.SecondaryPressed = true; break;
+        case KeyAction::Overdrive: frame.OverdrivePressed = true; break;
+        case KeyAction::Skill1: frame.Skill1Pressed = true; break;
+        case KeyAction::Skill2: frame.Skill2Pressed = true; break;
+        case KeyAction::Skill3: frame.Skill3Pressed = true; break;
+        default: break;
+    }
+}
+
+}  // namespace Halvane::EngineLayer

@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "core/foundation/InputFrame.hpp"
+
+namespace Halvane::EngineLayer {
+
+enum class TouchPhase : int32_t { Began, Moved, Stationary, Ended, Cancelled };
+
+// One finger as the platform reports it this frame, already mapped to canvas pixels.
+struct Touch {
+    int64_t Id = 0;  // stable while the finger is down
+    float X = 0.0f;
+    float Y = 0.0f;
+    TouchPhase Phase = TouchPhase::Began;
+};
+
+// Stick deflections for the on-screen drawing, within the unit disc.
+struct TouchSticks {
+    float StickX = 0.0f;
+    float StickY = 0.0f;
+    float AttackX = 0.0f;
+    float AttackY = 0.0f;
+};
+
+// Turns the touches of a frame into the fields of its InputFrame: during a run two sticks (movement
+// and attack) and the round buttons; on every other screen the first finger acts as the mouse.
+// It keeps only which finger holds which stick, so it runs and tests without a device.
+class TouchInput {
+public:
+    void Apply(Core::InputFrame& frame, const std::vector<Touch>& touches, bool onRunScreen, TouchSticks& sticks);
+
+    int64_t JoystickFinger() const { return _joyId; }
+    int64_t AttackFinger() const { return _atkId; }
+
+private:
+    void ApplyAttackStick(Core::InputFrame& frame, int32_t x, int32_t y, TouchSticks& sticks) const;
+    static void ApplyTouchButton(Core::InputFrame& frame, int32_t button);
+    static bool Present(const std::vector<Touch>& touches, int64_t id);
+
+    int64_t _joyId = -1;
+    int64_t _atkId = -1;
+};
+
+}  // namespace Halvane::EngineLayer

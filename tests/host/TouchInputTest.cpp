@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/TouchInput.hpp"
+
+using Halvane::Core::InputFrame;
+using Halvane::EngineLayer::Touch;
+using Halvane::EngineLayer::TouchInput;
+using Halvane::EngineLayer::TouchPhase;
+using Halvane::EngineLayer::TouchSticks;
+
+namespace {
+
+struct Step {
+    InputFrame Frame;
+    TouchSticks Sticks;
+};
+
+Step Feed(TouchInput& in, const std::vector<Touch>& touches, bool onRun = true, InputFrame start = {}) {
+    Step s;
+    s.Frame = start;
+    in.Apply(s.Frame, touches, onRun, s.Sticks);
+    return s;
+}
+
+}  // namespace
+
+TEST(TouchInput, MovementStickIsTakenOnlyByABeginningTouchNearIt) {
+    TouchInput in;
+    Step s = Feed(in, {{1, 52 + 51, 158, TouchPhase::Began}});
+    EXPECT_EQ(in.JoystickFinger(), -1);
+    s = Feed(in, {{1, 52 + 40, 158, TouchPhase::Moved}});  // slid into range: still not the stick's
+    EXPECT_EQ(in.JoystickFinger(), -1);
+    s = Feed(in, {{2, 52 + 40, 158, TouchPhase::Began}});
+    EXPECT_EQ(in.JoystickFinger(), 2);
+    EXPECT_FLOAT_EQ(s.Frame.MoveX, 1.0f);  // 40 px is beyond the 28 px full deflection
+    EXPECT_FLOAT_EQ(s.Sticks.StickX, 1.0f);
+    s = Feed(in, {{2, 52 - 300, 158, TouchPhase::Moved}});  // steers far outside its circle
+    EXPECT_FLOAT_EQ(s.Frame.MoveX, -1.0f);
+    // Released: the stick shows centred at once; keyboard movement of the frame stays.
+    InputFrame keys;
+    keys.MoveX = 1.0f;
+    s = Feed(in, {{2, 52, 158, TouchPhase::Ended}}, true, keys);
+    EXPECT_EQ(in.JoystickFinger(), -1);
+    EXPECT_EQ(s.Sticks.StickX, 0.0f);
+    EXPECT_EQ(s.Frame.MoveX, 1.0f);
+}
+
+TEST(TouchInput, AttackStickAimsOnlyBeyondASmallDeflection) {
+    TouchInput in;
+    Step s = Feed(in, {{5, 338, 164, TouchPhase::Began}});
+    EXPECT_TRUE(s.Frame.AttackPressed);
+    EXPECT_FALSE(s.Frame.AttackAimed);
+    EXPECT_FALSE(s.Frame.AimDirValid);
+    s = Feed(in, {{5, 338 + 6, 164, TouchPhase::Stationary}});
+    EXPECT_TRUE(s.Frame.AttackPressed);  // every frame while held
+    EXPECT_TRUE(s.Frame.AttackAimed);
+    EXPECT_FLOAT_EQ(s.Frame.AimDirX, 0.25f);
+    EXPECT_FLOAT_EQ(s.Sticks.AttackX, 0.25f);
+    s = Feed(in, {});  // the finger vanished from the list
+    EXPECT_EQ(in.AttackFinger(), -1);
+    EXPECT_FALSE(s.Frame.AttackPressed);
+    EXPECT_EQ(s.Sticks.AttackX, 0.0f);
+}
+
+TEST(TouchInput, TwoSticksAndAButtonAtOnce) {
+    TouchInput in;
+    Step s = Feed(in, {{1, 52, 158 + 14, TouchPhase::Began},
+                      {2, 338 - 24, 164, TouchPhase::Began},
+                      {3, 368, 122, TouchPhase::Began}});
+    EXPECT_FLOAT_EQ(s.Frame.MoveY, 0.5f);
+    EXPECT_TRUE(s.Frame.AttackAimed);
+    EXPECT_FLOAT_EQ(s.Frame.AimDirX, -1.0f);
+    EXPECT_TRUE(s.Frame.DashPressed);
+    s = Feed(in, {{1, 52, 158 + 14, TouchPhase::Stationary},
+                 {2, 338 - 24, 164, TouchPhase::Stationary},
+                 {3, 368, 122, TouchPhase::Stationary}});
+    EXPECT_FALSE(s.Frame.DashPressed);  // a button fires once, when its touch begins
+}
+
+TEST(TouchInput, ButtonsPauseButtonAndPointerOffTheRun) {
+    struct Case {
+        float x, y;
+        bool InputFrame::*field;
+    } const cases[] = {
+        {300, 202, &InputFrame::InteractPressed}, {292, 136, &InputFrame::SecondaryPressed},
+        {340, 108, &InputFrame::OverdrivePressed}, {262, 166, &InputFrame::Skill1Pressed},
+        {262, 192, &InputFrame::Skill2Pressed},   {238, 144, &InputFrame::Skill3Pressed},
+        {368, 64, &InputFrame::PausePressed},     {368, 64, &InputFrame::CancelPressed},
+    };
+    for (const Case& c : cases) {
+        TouchInput in;
+        const Step s = Feed(in, {{9, c.x, c.y, TouchPhase::Began}});
+        EXPECT_TRUE(s.Frame.*c.field) << c.x << "," << c.y;
+    }
+
+    TouchInput in;
+    InputFrame mouse;
+    mouse.AimValid = true;
+    mouse.MouseLeftDown = true;
+    Step s = Feed(in, {{4, 100.7f, 50.2f, TouchPhase::Began}, {6, 1, 1, TouchPhase::Began}}, false, mouse);
+    EXPECT_EQ(s.Frame.MouseX, 100);
+    EXPECT_EQ(s.Frame.MouseY, 50);
+    EXPECT_TRUE(s.Frame.MouseLeftPressed);
+    EXPECT_TRUE(s.Frame.MouseLeftDown);
+    EXPECT_FALSE(s.Frame.AimValid);
+    s = Feed(in, {{4, 100, 50, TouchPhase::Ended}}, false);
+    EXPECT_FALSE(s.Frame.MouseLeftDown);
+    s = Feed(in, {}, false, mouse);  // no touch: the mouse's own fields stand
+    EXPECT_TRUE(s.Frame.MouseLeftDown);
+    // On the run screen the mouse buttons are ignored in touch play.
+    s = Feed(in, {}, true, mouse);
+    EXPECT_FALSE(s.Frame.MouseLeftDown);
+}
