@@ -1,33 +1,500 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/actors/BossTable.hpp"
+#include "core/foundation/Cfg.hpp"
+#include "core/foundation/Util.hpp"
+#include "core/persist/GameSettings.hpp"
+#include "core/persist/MetaProgress.hpp"
 #include "core/run/RunState.hpp"
+#include "core/world/RoomLayout.hpp"
+#include "render/Palette.hpp"
 
 namespace Halvane::Core {
 
-RunState::RunState(int32_t, int32_t, MetaProgress*, GameSettings*, bool) {}
-bool RunState::IsBossFight() const { return false; }
-void RunState::BuildFloor() {}
-RoomRuntime* RunState::RoomOf(const DungeonCell*) { return nullptr; }
-const RoomRuntime* RunState::RoomOf(const DungeonCell*) const { return nullptr; }
-void RunState::InitRoom(RoomRuntime&) {}
-void RunState::Update(const InputFrame&, float) {}
-void RunState::UpdateShake(float) {}
-void RunState::UpdateMessages(float) {}
-void RunState::UpdateParticles(float) {}
-void RunState::UpdateFloatTexts(float) {}
-void RunState::Sfx(const std::string&) {}
-void RunState::AddMessage(const std::string&, Rgba) {}
-void RunState::AddMessage(const std::string&) {}
-void RunState::AddShake(float) {}
-void RunState::AddFloatText(Vec2, const std::string&, Rgba, int32_t) {}
-void RunState::SpawnParticle(Vec2, Vec2, Rgba, float, float, int32_t, bool, float) {}
-void RunState::SpawnBurst(Vec2, Rgba, int32_t, float, float, float, bool) {}
-void RunState::LineParticles(Vec2, Vec2, Rgba, int32_t) {}
-void RunState::CheckRoomClear() {}
-void RunState::ClearCurrentRoom() {}
-void RunState::CheckDoorCrossing() {}
-void RunState::GoThrough(DoorSide, DoorSide) {}
-void RunState::EnterRoom(DungeonCell*, DoorSide) {}
-void RunState::Descend() {}
-std::string RunState::DepthTitle(int32_t) { return {}; }
-std::string RunState::RoomTitle(RoomType) { return {}; }
+namespace {
+
+// Log and effect colours of the run.
+constexpr Rgba MessageText = Rendering::Palette::MessageText;
+constexpr Rgba MessageGood = Rendering::Palette::MessageGood;
+constexpr Rgba MessageBad = Rendering::Palette::MessageBad;
+constexpr Rgba MessageGold = Rendering::Palette::MessageGold;
+
+constexpr float RoomFadeRate = 6.0f;   // 1/s: a room fade lasts 1/6 s
+constexpr float FloorFadeRate = 3.5f;  // 1/s: a floor fade lasts 2/7 s
+constexpr float MaxStep = 0.1f;        // s: longer frames are cut to this
+constexpr float RoomEntryLock = 0.2f;  // s the world waits after entering a room
+constexpr float FloorEntryLock = 0.3f; // s the world waits on a new floor
+constexpr float FloorInvuln = 0.6f;    // s of grace on a new floor
+constexpr float RoomInvuln = 0.45f;    // s of grace after a door
+constexpr float ShakeDecay = 4.0f;     // shake strength lost per second
+constexpr float ShakeRangeX = 3.0f;    // px of offset per unit of shake
+constexpr float ShakeRangeY = 2.0f;
+constexpr float HitStopParticleRate = 0.25f;  // effects run slowed while the world is frozen
+constexpr float HitStopTextRate = 0.35f;
+
+// Door crossing bands, room px: the hero must be this close to the edge and inside the opening.
+constexpr float DoorBand = 14.0f;
+constexpr float DoorNsMin = 132.0f;
+constexpr float DoorNsMax = 188.0f;
+constexpr float DoorWeMin = 72.0f;
+constexpr float DoorWeMax = 120.0f;
+
+constexpr int32_t AltarEvery = 3;       // every third cleared room of the run raises an altar
+constexpr float AltarOffsetX = 46.0f;   // px right of the centre
+constexpr float ChestOffsetY = -4.0f;   // px above the centre
+
+bool IsFiniteStep(float dt) { return std::isfinite(dt); }
+
+int32_t WrapAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+int32_t WrapMul(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+}  // namespace
+
+// ---- creation and floors ----
+
+RunState::RunState(int32_t seed, int32_t ascension, MetaProgress* meta, GameSettings* settings, bool endless)
+    : Seed(seed),
+      Ascension(ascension),
+      Endless(endless),
+      Meta(meta),
+      Settings(settings),
+      Rng(WrapAdd(WrapMul(seed, 7), 17)) {
+    ApplyProfile();
+    Depth = 1;
+    BuildFloor();
+}
+
+void RunState::ApplyProfile() {
+    // A run without a profile plays as a fresh one: every multiplier 1, no bonus, nothing carried.
+    Hero.MetaDamage = Meta != nullptr ? Meta->DamageMultiplier() : 1.0f;
+    Hero.MetaMove = Meta != nullptr ? Meta->MoveMultiplier() : 1.0f;
+    Hero.MetaDashCd = Meta != nullptr ? Meta->DashCdMultiplier() : 1.0f;
+    Hero.InitForRun(Meta);
+}
+
+// Without settings the defaults apply, and screen shake is on by default.
+bool RunState::ShakeEnabled() const { return Settings == nullptr || Settings->ShakeOn; }
+
+bool RunState::IsBossFight() const {
+    return Current != nullptr && Current->Type() == RoomType::Boss && !Current->Cleared;
+}
+
+void RunState::BuildFloor() {
+    // Everything that points into the old floor goes before the floor itself does.
+    Current = nullptr;
+    PromptProp = nullptr;
+    PromptText.clear();
+    ShopRoom = nullptr;
+    _dashHits.clear();
+    _rooms.clear();
+
+    Map = Dungeon::Generate(Depth, WrapAdd(Seed, WrapMul(Depth, 1013)), Depth % 3 == 0);
+
+    _rooms.reserve(Map.Cells.size());
+    for (DungeonCell* cell : Map.Cells) {
+        auto room = std::make_unique<RoomRuntime>();
+        room->Cell = cell;
+        room->Cleared = !room->IsCombatRoom();
+        _rooms.push_back(std::move(room));
+    }
+
+    Stats.DepthReached = std::max(Stats.DepthReached, Depth);
+
+    Current = RoomOf(Map.StartCell);
+    if (Current != nullptr) {
+        Current->Visited = true;
+        Current->Cleared = true;
+        InitRoom(*Current);
+    }
+
+    Hero.Pos = RoomLayout::Center();
+    Hero.Face = Vec2(0.0f, 1.0f);
+    Hero.Dir = 0;
+    Hero.Invuln = std::max(Hero.Invuln, FloorInvuln);
+
+    Bullets.clear();
+    Turrets.clear();
+
+    RoomFade = 1.0f;
+    TransitionLock = FloorEntryLock;
+    PromptProp = nullptr;
+    PromptText.clear();
+    AimValid = false;
+}
+
+RoomRuntime* RunState::RoomOf(const DungeonCell* cell) {
+    if (cell == nullptr) return nullptr;
+    for (auto& room : _rooms) {
+        if (room->Cell == cell) return room.get();
+    }
+    return nullptr;
+}
+
+const RoomRuntime* RunState::RoomOf(const DungeonCell* cell) const {
+    if (cell == nullptr) return nullptr;
+    for (const auto& room : _rooms) {
+        if (room->Cell == cell) return room.get();
+    }
+    return nullptr;
+}
+
+void RunState::InitRoom(RoomRuntime& room) {
+    if (room.Initialized || room.Cell == nullptr) return;
+    room.Initialized = true;
+    for (const PropSpec& spec : room.Layout().Props) {
+        room.Props.push_back(std::make_unique<Prop>(Prop::Create(spec.Kind, spec.Pos, spec.Seed)));
+    }
+    if (room.Type() == RoomType::Shop) GenerateStock(room);
+}
+
+// ---- the frame ----
+
+void RunState::Update(const InputFrame& input, float dt) {
+    // A NaN or infinite step would poison every timer and position it touched.
+    if (!IsFiniteStep(dt) || dt <= 0.0f) return;
+    dt = std::min(dt, MaxStep);
+
+    RoomFade = std::max(0.0f, RoomFade - RoomFadeRate * dt);
+    FloorFade = std::max(0.0f, FloorFade - FloorFadeRate * dt);
+    TransitionLock = std::max(0.0f, TransitionLock - dt);
+
+    UpdateShake(dt);
+    UpdateMessages(dt);
+
+    if (HitStop > 0.0f) {
+        HitStop = std::max(0.0f, HitStop - dt);
+        UpdateParticles(dt * HitStopParticleRate);
+        UpdateFloatTexts(dt * HitStopTextRate);
+        CheckRoomClear();
+        return;
+    }
+
+    UpdateParticles(dt);
+    UpdateFloatTexts(dt);
+
+    if (Victory) {
+        VictoryTimer += dt;
+        return;
+    }
+    if (Hero.Dead) {
+        Hero.DeathTimer += dt;
+        return;
+    }
+    if (TransitionLock > 0.0f) return;
+
+    Stats.Time += dt;
+    UpdateAim(input);
+    UpdatePlayer(input, dt);
+    UpdateOrbitGears(dt);
+    UpdateEnemies(dt);
+    UpdateTurrets(dt);
+    UpdateBullets(dt);
+    UpdateProps(dt);
+    UpdatePickups(dt);
+    UpdatePrompt();
+    if (input.InteractPressed && PromptProp != nullptr) Interact(PromptProp);
+    CheckRoomClear();
+    CheckDoorCrossing();
+}
+
+void RunState::UpdateShake(float dt) {
+    if (Shake <= 0.0f) {
+        ShakeX = 0.0f;
+        ShakeY = 0.0f;
+        return;
+    }
+    Shake = std::max(0.0f, Shake - ShakeDecay * dt);
+    const float a = ShakeEnabled() ? Shake : 0.0f;
+    // Both draws are taken even with shaking switched off, so the switch never changes the run.
+    const float rx = Rng.Range(-1.0f, 1.0f);
+    ShakeX = a * rx * ShakeRangeX;
+    const float ry = Rng.Range(-1.0f, 1.0f);
+    ShakeY = a * ry * ShakeRangeY;
+}
+
+void RunState::UpdateMessages(float dt) {
+    for (size_t i = Messages.size(); i-- > 0;) {
+        Messages[i].Life -= dt;
+        if (Messages[i].Life <= 0.0f) Messages.erase(Messages.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    while (Messages.size() > static_cast<size_t>(MaxMessages)) Messages.erase(Messages.begin());
+}
+
+void RunState::UpdateParticles(float dt) {
+    for (size_t i = Particles.size(); i-- > 0;) {
+        Particle& p = Particles[i];
+        p.Life -= dt;
+        if (p.Life <= 0.0f) continue;  // removed below, in one pass
+        p.Pos += p.Vel * dt;
+        if (p.Drag > 0.0f) p.Vel *= std::max(0.0f, 1.0f - p.Drag * dt);
+        if (p.Additive) p.Vel.Y += Particle::AdditiveGravity * dt;
+    }
+    std::erase_if(Particles, [](const Particle& p) { return p.Life <= 0.0f; });
+}
+
+void RunState::UpdateFloatTexts(float dt) {
+    for (size_t i = FloatTexts.size(); i-- > 0;) {
+        FloatText& t = FloatTexts[i];
+        t.Life -= dt;
+        t.Pos.Y += t.Vy * dt;
+    }
+    std::erase_if(FloatTexts, [](const FloatText& t) { return t.Life <= 0.0f; });
+}
+
+// ---- shared services ----
+
+void RunState::Sfx(const std::string& name) {
+    if (name.empty()) return;
+    SfxEvents.push_back(name);
+}
+
+void RunState::AddMessage(const std::string& text, Rgba color) {
+    if (text.empty()) return;
+    Message m;
+    m.Text = text;
+    m.Life = Message::StartLife;
+    m.Color = color;
+    Messages.push_back(std::move(m));
+}
+
+void RunState::AddMessage(const std::string& text) { AddMessage(text, MessageText); }
+
+void RunState::AddShake(float amount) {
+    if (amount > 0.0f && amount > Shake) Shake = amount;
+}
+
+void RunState::AddFloatText(Vec2 pos, const std::string& text, Rgba color, int32_t scale) {
+    if (FloatTexts.size() > static_cast<size_t>(MaxFloatTexts - 1)) FloatTexts.erase(FloatTexts.begin());
+    FloatText t;
+    t.Pos = pos;
+    t.Text = text;
+    t.Color = color;
+    t.Life = FloatText::StartLife;
+    t.MaxLife = FloatText::StartLife;
+    t.Vy = FloatText::RiseSpeed;
+    t.Scale = scale;
+    FloatTexts.push_back(std::move(t));
+}
+
+void RunState::SpawnParticle(Vec2 pos, Vec2 vel, Rgba color, float life, float size, int32_t kind, bool additive,
+                             float drag) {
+    if (Particles.size() > static_cast<size_t>(MaxParticles - 1)) Particles.erase(Particles.begin());
+    Particle p;
+    p.Pos = pos;
+    p.Vel = vel;
+    p.Life = life;
+    p.MaxLife = life;
+    p.Size = size;
+    p.Color = color;
+    p.Additive = additive;
+    p.Drag = drag;
+    p.Kind = kind;
+    Particles.push_back(p);
+}
+
+void RunState::SpawnBurst(Vec2 pos, Rgba color, int32_t count, float speed, float life, float size, bool additive) {
+    if (count <= 0) return;
+    for (int32_t i = 0; i < count; ++i) {
+        // Four draws per particle, in this order.
+        const float angle = Rng.Range(0.0f, Util::Tau);
+        const float s = Rng.Range(speed * 0.25f, speed);
+        const float lifeFactor = Rng.Range(0.6f, 1.1f);
+        const float sizeFactor = Rng.Range(0.6f, 1.2f);
+        // The −0.15 × speed lifts bursts slightly upwards.
+        const Vec2 vel(std::cos(angle) * s, std::sin(angle) * s - speed * 0.15f);
+        SpawnParticle(pos, vel, color, life * lifeFactor, std::max(1.0f, size * sizeFactor), 0, additive, 2.5f);
+    }
+}
+
+void RunState::LineParticles(Vec2 a, Vec2 b, Rgba color, int32_t count) {
+    if (count <= 0) return;
+    for (int32_t i = 0; i < count; ++i) {
+        const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
+        Vec2 p = a + (b - a) * t;
+        // Separate statements keep the draw order fixed: offset x, offset y, velocity x, velocity y.
+        p.X += Rng.Range(-3.0f, 3.0f);
+        p.Y += Rng.Range(-3.0f, 3.0f);
+        Vec2 vel;
+        vel.X = Rng.Range(-20.0f, 20.0f);
+        vel.Y = Rng.Range(-20.0f, 20.0f);
+        SpawnParticle(p, vel, color, 0.22f, 1.5f, 0, true, 0.0f);
+    }
+}
+
+// ---- rooms and doors ----
+
+void RunState::CheckRoomClear() {
+    if (Current == nullptr || Current->Cleared || !Current->EnemiesSpawned) return;
+    for (const auto& e : Current->Enemies) {
+        if (e != nullptr && !e->Dead) return;
+    }
+    ClearCurrentRoom();
+}
+
+void RunState::ClearCurrentRoom() {
+    if (Current == nullptr || Current->Cleared) return;
+    RoomRuntime& room = *Current;  // rooms are heap objects: stays valid while the room's lists grow
+    room.Cleared = true;
+    Stats.RoomsCleared += 1;
+    Sfx("door");
+
+    const Vec2 c = RoomLayout::Center();
+    DropScrap(c, Depth + Cfg::RoomClearScrap, 3);
+
+    const RoomType type = room.Type();
+    if (type == RoomType::Elite) {
+        const int32_t seed = Rng.NextInt(9999);
+        room.Props.push_back(std::make_unique<Prop>(Prop::Create(PropKind::Chest, Vec2(c.X, c.Y + ChestOffsetY), seed)));
+        AddMessage("精英已倒下，出现宝箱。", MessageGold);
+    } else if (type == RoomType::Boss) {
+        room.BossDefeated = true;
+        Stats.BossKilled = true;
+        AddShake(7.0f);
+        const std::string name = BossTable::Name(BossTable::Kind(Depth));
+        if (Endless || Depth < Cfg::MaxDepth) {
+            room.Props.push_back(std::make_unique<Prop>(Prop::Create(PropKind::Stairs, c, 0)));
+            AddMessage(name + "倒下。通往更深处的楼梯开启。", MessageGold);
+            Sfx("door");
+        } else {
+            room.Props.push_back(std::make_unique<Prop>(Prop::Create(PropKind::Core, c, 0)));
+            AddMessage("最终 Boss「" + name + "」倒下。取回残响核心。", MessageGold);
+            Sfx("victory");
+        }
+    } else {
+        AddMessage("房间已清理。", MessageGood);
+    }
+
+    if (type != RoomType::Boss && type != RoomType::Shop && Stats.RoomsCleared % AltarEvery == 0) {
+        bool hasAltar = false;
+        for (const auto& prop : room.Props) {
+            if (prop != nullptr && prop->Kind == PropKind::Altar) hasAltar = true;
+        }
+        if (!hasAltar) {
+            const int32_t seed = Rng.NextInt(9999);
+            room.Props.push_back(
+                std::make_unique<Prop>(Prop::Create(PropKind::Altar, Vec2(c.X + AltarOffsetX, c.Y), seed)));
+            AddMessage("回响凝聚，祭坛出现了。", MessageGold);
+            Sfx("shrine");
+        }
+    }
+}
+
+void RunState::CheckDoorCrossing() {
+    if (Current == nullptr || Current->Cell == nullptr || Current->Locked()) return;
+    const RoomLayout& layout = Current->Layout();
+    const float x = Hero.Pos.X;
+    const float y = Hero.Pos.Y;
+    const float farX = static_cast<float>(Cfg::RoomPxW) - DoorBand;
+    const float farY = static_cast<float>(Cfg::RoomPxH) - DoorBand;
+    if (y < DoorBand && layout.HasDoor(DoorSide::North) && x > DoorNsMin && x < DoorNsMax) {
+        GoThrough(DoorSide::North, DoorSide::South);
+    } else if (y > farY && layout.HasDoor(DoorSide::South) && x > DoorNsMin && x < DoorNsMax) {
+        GoThrough(DoorSide::South, DoorSide::North);
+    } else if (x < DoorBand && layout.HasDoor(DoorSide::West) && y > DoorWeMin && y < DoorWeMax) {
+        GoThrough(DoorSide::West, DoorSide::East);
+    } else if (x > farX && layout.HasDoor(DoorSide::East) && y > DoorWeMin && y < DoorWeMax) {
+        GoThrough(DoorSide::East, DoorSide::West);
+    }
+}
+
+void RunState::GoThrough(DoorSide moving, DoorSide entry) {
+    if (Current == nullptr) return;
+    DungeonCell* next = Map.Neighbor(Current->Cell, moving);
+    if (next != nullptr) EnterRoom(next, entry);
+}
+
+void RunState::EnterRoom(DungeonCell* cell, DoorSide entry) {
+    RoomRuntime* room = RoomOf(cell);
+    if (room == nullptr) return;
+
+    Current = room;
+    InitRoom(*room);
+    room->Visited = true;
+    Stats.RoomsVisited += 1;
+
+    Hero.Pos = RoomLayout::EntryPoint(entry);
+    switch (entry) {
+        case DoorSide::North: Hero.Face = Vec2(0.0f, 1.0f); Hero.Dir = 0; break;
+        case DoorSide::South: Hero.Face = Vec2(0.0f, -1.0f); Hero.Dir = 1; break;
+        case DoorSide::West: Hero.Face = Vec2(1.0f, 0.0f); Hero.Dir = 2; break;
+        default: Hero.Face = Vec2(-1.0f, 0.0f); Hero.Dir = 3; break;
+    }
+    Hero.Invuln = std::max(Hero.Invuln, RoomInvuln);
+
+    Bullets.clear();
+    Turrets.clear();
+    RoomFade = 1.0f;
+    TransitionLock = RoomEntryLock;
+    PromptProp = nullptr;
+    PromptText.clear();
+    Sfx("door");
+
+    if (room->IsCombatRoom()) {
+        // A room is populated once; it is locked from now until its enemies are dead.
+        if (!room->Cleared && !room->EnemiesSpawned) SpawnEnemies(*room);
+    } else {
+        room->Cleared = true;
+        if (room->Type() != RoomType::Start) AddMessage(RoomTitle(room->Type()), MessageGood);
+    }
+
+    if (room->Type() == RoomType::Boss && !room->Cleared) {
+        Sfx("bossRoar");
+        AddShake(5.0f);
+        AddMessage(BossTable::Name(BossTable::Kind(Depth)) + "苏醒了。", MessageBad);
+    }
+}
+
+void RunState::Descend() {
+    if (!Endless && Depth >= Cfg::MaxDepth) return;
+    Depth += 1;
+    Sfx("stairs");
+    Bullets.clear();
+    BoonPending = false;
+    ShopOpen = false;
+    BuildFloor();
+    FloorFade = 1.0f;
+    Hero.Heal(2);
+    AddMessage("进入第 " + std::to_string(Depth) + " 层，回复 2 点生命。", MessageGood);
+}
+
+// ---- names ----
+
+std::string RunState::DepthTitle(int32_t depth) {
+    if (depth >= 10) return "无尽回廊 " + std::to_string(depth);
+    switch (depth) {
+        case 1: return "锈蚀回廊";
+        case 2: return "冷却泵站";
+        case 3: return "焚化层";
+        case 4: return "熔渣栈道";
+        case 5: return "静默档案";
+        case 6: return "熔炉核心";
+        case 7: return "锈海裂隙";
+        case 8: return "虚空栈桥";
+        case 9: return "深渊核心";
+        default: return "回廊深处";
+    }
+}
+
+std::string RunState::RoomTitle(RoomType type) {
+    switch (type) {
+        case RoomType::Start: return "起始舱";
+        case RoomType::Combat: return "战斗房";
+        case RoomType::Elite: return "精英房";
+        case RoomType::Treasure: return "宝箱间";
+        case RoomType::Shop: return "维修站";
+        case RoomType::Shrine: return "回响祭坛";
+        case RoomType::Stairs: return "下行楼梯";
+        default: return "首领房";
+    }
+}
 
 }  // namespace Halvane::Core

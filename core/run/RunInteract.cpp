@@ -1,19 +1,233 @@
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "core/actors/Boons.hpp"
 #include "core/run/RunState.hpp"
+#include "render/Palette.hpp"
 
 namespace Halvane::Core {
 
-bool RunState::IsInteractable(PropKind) { return false; }
-std::string RunState::PromptFor(PropKind) { return {}; }
-void RunState::UpdatePrompt() {}
-void RunState::CheckInteraction(const InputFrame&) {}
-void RunState::Interact(Prop*) {}
-void RunState::OfferBoon(const std::string&) {}
-void RunState::ApplyBoon(BoonId) {}
-void RunState::SkipBoon() {}
-void RunState::AddSfxDeny() {}
-void RunState::OpenShop() {}
-void RunState::CloseShop() {}
-void RunState::GenerateStock(RoomRuntime&) {}
-void RunState::BuyShopItem(int32_t) {}
+namespace {
+
+// Log and effect colours of the run.
+constexpr Rgba MessageText = Rendering::Palette::MessageText;
+constexpr Rgba MessageGood = Rendering::Palette::MessageGood;
+constexpr Rgba MessageBad = Rendering::Palette::MessageBad;
+constexpr Rgba MessageGold = Rendering::Palette::MessageGold;
+constexpr Rgba Energy = Rendering::Palette::Energy;
+
+constexpr float PromptRangeSq = 1600.0f;  // px²: an interactable prompts when strictly closer than 40 px
+constexpr int32_t MaxedOfferScrap = 25;   // scrap instead of an offer when every boon is at its maximum
+constexpr int32_t SkipScrap = 15;         // scrap for turning an offer down
+constexpr int32_t MaxHpPriceStep = 20;    // each bought heart container costs this much more
+
+std::string BoonGainText(const BoonDef& def, int32_t level) {
+    return "获得回响：" + def.Name + " Lv." + std::to_string(level) + "/" + std::to_string(def.MaxLevel());
+}
+
+}  // namespace
+
+// ---- prompts and interaction ----
+
+bool RunState::IsInteractable(PropKind kind) {
+    switch (kind) {
+        case PropKind::Chest:
+        case PropKind::Altar:
+        case PropKind::Pedestal:
+        case PropKind::Stairs:
+        case PropKind::Core: return true;
+        default: return false;
+    }
+}
+
+std::string RunState::PromptFor(PropKind kind) {
+    switch (kind) {
+        case PropKind::Chest: return "打开宝箱";
+        case PropKind::Altar: return "触碰回响祭坛";
+        case PropKind::Pedestal: return "查看维修售货机";
+        case PropKind::Stairs: return "下降到更深一层";
+        default: return "取回残响核心";
+    }
+}
+
+void RunState::UpdatePrompt() {
+    PromptProp = nullptr;
+    PromptText.clear();
+    if (Current == nullptr) return;
+    float best = PromptRangeSq;
+    for (size_t i = 0; i < Current->Props.size(); ++i) {
+        Prop* prop = Current->Props[i].get();
+        if (prop == nullptr || prop->Used || !IsInteractable(prop->Kind)) continue;
+        // Strictly nearer only, so the earlier prop of the list wins a tie.
+        const float d2 = Vec2::DistanceSq(prop->Pos, Hero.Pos);
+        if (d2 < best) {
+            best = d2;
+            PromptProp = prop;
+        }
+    }
+    if (PromptProp != nullptr) PromptText = PromptFor(PromptProp->Kind);
+}
+
+void RunState::CheckInteraction(const InputFrame& input) {
+    if (input.InteractPressed && PromptProp != nullptr) Interact(PromptProp);
+}
+
+void RunState::Interact(Prop* prop) {
+    if (prop == nullptr) return;
+    switch (prop->Kind) {
+        case PropKind::Chest:
+            if (prop->Used) return;
+            prop->Used = true;
+            if (Current != nullptr) Current->ChestOpened = true;
+            Sfx("chest");
+            OfferBoon("宝箱里是一枚回响齿轮。");
+            break;
+        case PropKind::Altar:
+            if (prop->Used) return;
+            prop->Used = true;
+            if (Current != nullptr) Current->AltarUsed = true;
+            Sfx("shrine");
+            OfferBoon("祭坛回应了你的触碰。");
+            break;
+        case PropKind::Pedestal: OpenShop(); break;
+        case PropKind::Stairs:
+            // Replaces the floor, and with it this prop: nothing may touch prop afterwards.
+            Descend();
+            break;
+        case PropKind::Core:
+            if (prop->Used) return;
+            prop->Used = true;
+            Victory = true;
+            VictoryTimer = 0.0f;
+            Sfx("victory");
+            AddShake(8.0f);
+            SpawnBurst(prop->Pos, Energy, 40, 70.0f, 0.9f, 2.0f, true);
+            AddMessage("你取回了残响核心。", MessageGood);
+            break;
+        default: break;
+    }
+}
+
+// ---- boon offers ----
+
+void RunState::OfferBoon(const std::string& message) {
+    BoonChoices = Boons::RollChoices(Rng, 3, &Hero);
+    if (!BoonChoices.empty()) {
+        BoonPending = true;
+        Sfx("boon");
+        AddMessage(message, MessageGood);
+        return;
+    }
+    BoonPending = false;
+    Hero.Scrap += MaxedOfferScrap;
+    Stats.ScrapEarned += MaxedOfferScrap;
+    AddMessage("所有回响都已满级，获得废料 ×25。", MessageGold);
+    Sfx("scrap");
+}
+
+void RunState::ApplyBoon(BoonId id) {
+    if (!Hero.AddBoon(id)) {
+        // At its maximum: the offer stays open so the player can pick again.
+        Sfx("deny");
+        return;
+    }
+    Stats.BoonsTaken += 1;
+    BoonPending = false;
+    BoonChoices.clear();
+    Sfx("boon");
+    AddMessage(BoonGainText(Boons::Get(id), Hero.BoonCount(id)), MessageGold);
+}
+
+void RunState::SkipBoon() {
+    BoonPending = false;
+    BoonChoices.clear();
+    Hero.Scrap += SkipScrap;
+    Stats.ScrapEarned += SkipScrap;
+    Sfx("uiSelect");
+    AddMessage("跳过恩赐，获得废料 ×15。", MessageText);
+}
+
+void RunState::AddSfxDeny() { Sfx("deny"); }
+
+// ---- the vending machine ----
+
+void RunState::OpenShop() {
+    if (Current == nullptr || Current->Type() != RoomType::Shop) return;
+    ShopRoom = Current;
+    if (ShopRoom->Stock.empty()) GenerateStock(*ShopRoom);
+    ShopOpen = true;
+    Sfx("uiSelect");
+}
+
+void RunState::CloseShop() {
+    ShopOpen = false;
+    Sfx("uiMove");
+}
+
+void RunState::GenerateStock(RoomRuntime& room) {
+    // Prices climb with every depth below the first.
+    const int32_t a = std::max(0, Depth - 1);
+    room.Stock.clear();
+    room.Stock.emplace_back(ShopItemKind::HealHearts, 22 + 4 * a);
+    room.Stock.emplace_back(ShopItemKind::RandomBoon, 55 + 10 * a);
+    room.Stock.emplace_back(ShopItemKind::MaxHp, 45 + 10 * a);
+    room.Stock.emplace_back(ShopItemKind::Heart, 15 + 2 * a);
+}
+
+void RunState::BuyShopItem(int32_t index) {
+    if (index < 0 || ShopRoom == nullptr || static_cast<size_t>(index) >= ShopRoom->Stock.size()) return;
+    ShopItem& w = ShopRoom->Stock[static_cast<size_t>(index)];  // nothing below changes the stock list
+    if (w.Sold) {
+        Sfx("deny");
+        return;
+    }
+    if (Hero.Scrap < w.Price) {
+        Sfx("deny");
+        AddMessage("废料不足。", MessageBad);
+        return;
+    }
+    Hero.Scrap -= w.Price;
+    w.Sold = true;
+    switch (w.Kind) {
+        case ShopItemKind::HealHearts:
+            Hero.Heal(2);
+            Sfx("buy");
+            break;
+        case ShopItemKind::RandomBoon: {
+            const std::optional<BoonDef> b = Boons::RandomAvailable(Rng, &Hero);
+            if (b.has_value() && Hero.AddBoon(b->Id)) {
+                Stats.BoonsTaken += 1;
+                AddMessage(BoonGainText(*b, Hero.BoonCount(b->Id)), MessageGold);
+                Sfx("buy");
+            } else {
+                Hero.Scrap += w.Price;
+                w.Sold = false;
+                AddMessage("所有回响都已满级，无法购买。", MessageBad);
+                Sfx("deny");
+            }
+            break;
+        }
+        case ShopItemKind::MaxHp:
+            Hero.MaxHp += 1;
+            Hero.Heal(1);
+            // Stays on sale, dearer each time.
+            w.Sold = false;
+            w.Price += MaxHpPriceStep;
+            AddMessage("生命上限 +1（当前上限 " + std::to_string(Hero.MaxHp) + "）", MessageGood);
+            Sfx("buy");
+            break;
+        case ShopItemKind::Heart:
+            Hero.Heal(1);
+            Sfx("buy");
+            break;
+        default:
+            // An unknown ware is not charged.
+            Hero.Scrap += w.Price;
+            w.Sold = false;
+            Sfx("deny");
+            break;
+    }
+}
 
 }  // namespace Halvane::Core

@@ -123,6 +123,11 @@ struct RunState {
     void GoThrough(DoorSide moving, DoorSide entry);
     void EnterRoom(DungeonCell* cell, DoorSide entry);
     void Descend();
+    // Copies the profile's multipliers into the hero and starts it for the run; a run without a
+    // profile plays as a fresh one.
+    void ApplyProfile();
+    // The settings' screen-shake switch; on when the run has no settings.
+    bool ShakeEnabled() const;
 
     static std::string DepthTitle(int32_t depth);
     static std::string RoomTitle(RoomType type);
@@ -161,6 +166,8 @@ struct RunState {
     // ---- enemies (RunEnemies.cpp) ----
     void SpawnEnemies(RoomRuntime& room);
     Vec2 FindFreeSpawn(Vec2 preferred, float radius);
+    // FindFreeSpawn against a given room's tiles (SpawnEnemies fills a room by reference).
+    Vec2 FindFreeSpawnIn(const RoomLayout& layout, Vec2 preferred, float radius) const;
     static Vec2 Offset(int32_t i);
     EnemyKind PickEnemyKind();
     void UpdateEnemies(float dt);
