@@ -1,0 +1,33 @@
+#pragma once
+#include <unordered_map>
+
+#include "core/foundation/Rgba.hpp"
+#include "render/Canvas.hpp"
+
+namespace Halvane::Core::Rendering {
+
+// The 12 × 12 bitmap font for Chinese and everything the 5 × 7 ASCII font does not cover, drawn from the
+// glyph table of Render::CjkFontData. A character outside the table shows the fallback glyph, the white
+// square U+25A1. Glyph pixels replace canvas pixels (FillRect): flat colour, never blended.
+struct CjkFont {
+    static constexpr int CellW = 12;  // px
+    static constexpr int CellH = 12;  // px
+
+    // Character → glyph index in CjkFontData, built once on first use.
+    static const std::unordered_map<char32_t, int>& Map();
+    // Whether the table has a glyph for c.
+    static bool Has(char32_t c);
+    // The glyph index drawn for c: its own, else the fallback (U+25A1 if present, else 0, else −1 = none).
+    static int GlyphIndex(char32_t c);
+    // Draws c's glyph with its top-left at (x, y), each glyph pixel an s × s block (a scale below 2 is 1).
+    static void Draw(Canvas& canvas, char32_t c, int x, int y, Rgba color, int scale);
+
+private:
+    struct Tables {
+        std::unordered_map<char32_t, int> Map;
+        int Fallback = -1;
+    };
+    static const Tables& Get();
+};
+
+}  // namespace Halvane::Core::Rendering

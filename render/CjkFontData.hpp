@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <span>
+
+namespace Halvane::Core::Render {
+
+// The built-in 12 × 12 glyph table of the CJK font: 7,545 characters (GB 2312, printable ASCII and a few
+// interface symbols) in strictly ascending code order, and 12 pixel rows per glyph. Row value bit j (1 << j)
+// lit means column j counted from the left is drawn; only bits 0–11 are used. The hanzi keep their top row
+// and rightmost column empty, which spaces neighbouring characters and lines by one pixel.
+// Constant data, generated into assets/cjk12/CjkGlyphs.inc; nothing is read at run time.
+struct CjkFontData {
+    static constexpr int CellWidth = 12;   // px
+    static constexpr int CellHeight = 12;  // px
+    static constexpr int GlyphCount = 7545;
+
+    // GlyphCount characters, ascending.
+    static const std::span<const char16_t> Chars;
+    // GlyphCount × 12 rows: glyph i is Rows[12 × i] … Rows[12 × i + 11], top to bottom.
+    static const std::span<const uint16_t> Rows;
+};
+
+}  // namespace Halvane::Core::Render
