@@ -5,6 +5,7 @@
 
 #include "core/actors/Boons.hpp"
 #include "core/foundation/Cfg.hpp"
+#include "core/persist/MetaProgress.hpp"
 
 namespace Halvane::Core {
 
@@ -18,6 +19,19 @@ constexpr float FinisherStepCooldown = 0.46f;
 constexpr float OverloadLowHpShare = 0.55f;
 
 }  // namespace
+
+void Player::InitForRun(const MetaProgress* meta) {
+    // Extra start scrap per level of the StartScrap upgrade.
+    constexpr int32_t StartScrapPerLevel = 20;
+    if (meta == nullptr) {
+        InitForRun(0, 0, 0);
+        return;
+    }
+    InitForRun(meta->GetLevel(MetaUpgrade::MaxHp), StartScrapPerLevel * meta->GetLevel(MetaUpgrade::StartScrap),
+               meta->CarryScrap);
+}
+
+void Player::InitForRun(const MetaProgress& meta) { InitForRun(&meta); }
 
 void Player::InitForRun(int32_t bonusMaxHp, int32_t bonusStartScrap, int32_t carryScrap) {
     MaxHp = Cfg::PlayerMaxHp + bonusMaxHp;

@@ -65,7 +65,10 @@ struct Player {
     float MetaMove = 1.0f;
     float MetaDashCd = 1.0f;
 
-    // Fresh start of a run: hit points and scrap from the profile, the room centre, no boons.
+    // Fresh start of a run: hit points and scrap from the profile (its MaxHp and StartScrap levels
+    // and the carried scrap; null is a fresh profile), the room centre, no boons. The three meta
+    // multipliers are not touched: the run copies them in before calling this.
+    void InitForRun(const MetaProgress* meta);
     void InitForRun(const MetaProgress& meta);
     // The same from the three profile values it reads.
     void InitForRun(int32_t bonusMaxHp, int32_t bonusStartScrap, int32_t carryScrap);

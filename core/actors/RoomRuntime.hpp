@@ -29,7 +29,11 @@ struct RoomRuntime {
 
     RoomType Type() const { return Cell != nullptr ? Cell->Type : RoomType::Start; }
     RoomLayout& Layout() { return Cell->Layout; }
-    const RoomLayout& Layout() const { return Cell->Layout; }
+    // A room state without a cell reads as an empty, door-less layout rather than crashing a reader.
+    const RoomLayout& Layout() const {
+        static const RoomLayout empty{};
+        return Cell != nullptr ? Cell->Layout : empty;
+    }
     bool IsCombatRoom() const {
         const RoomType t = Type();
         return t == RoomType::Combat || t == RoomType::Elite || t == RoomType::Boss;

@@ -31,7 +31,8 @@ Dungeon Dungeon::Generate(int32_t depth, int32_t seed, bool bossFloor) {
     const uint32_t rngSeed = seed == 0 ? 0u : static_cast<uint32_t>(seed) * 31u + static_cast<uint32_t>(depth) * 977u;
     Rng rng(static_cast<int32_t>(rngSeed));
 
-    const int32_t target = std::min(depth + 5, MaxRooms);
+    // min(depth + 5, 9), written so that a huge depth cannot overflow.
+    const int32_t target = std::min(depth, MaxRooms - 5) + 5;
     d.StartCell = d.MakeCell(StartX, StartY);
 
     // Growth: one room per step, grown from a random room that still has an empty side.

@@ -1,6 +1,7 @@
 #include "core/world/RoomLayout.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "core/foundation/Util.hpp"
 
@@ -161,9 +162,16 @@ bool RoomLayout::IsCircleFree(Vec2 pos, float radius) const {
     if (!inside) return false;
 
     const float tile = static_cast<float>(Cfg::Tile);
-    const int32_t tx0 = static_cast<int32_t>(std::floor((pos.X - r) / tile));
+    // The tiles whose closed square the circle's bounding box meets. A box edge lying exactly on a
+    // tile line also takes the tile before that line, so a circle that just touches a solid tile to
+    // its west or north counts as touching, the same as one touching a tile to its east or south.
+    const auto firstTile = [tile](float lo) {
+        const float t = std::floor(lo / tile);
+        return static_cast<int32_t>(t * tile == lo ? t - 1.0f : t);
+    };
+    const int32_t tx0 = firstTile(pos.X - r);
     const int32_t tx1 = static_cast<int32_t>(std::floor((pos.X + r) / tile));
-    const int32_t ty0 = static_cast<int32_t>(std::floor((pos.Y - r) / tile));
+    const int32_t ty0 = firstTile(pos.Y - r);
     const int32_t ty1 = static_cast<int32_t>(std::floor((pos.Y + r) / tile));
     for (int32_t ty = ty0; ty <= ty1; ++ty) {
         for (int32_t tx = tx0; tx <= tx1; ++tx) {
@@ -317,6 +325,7 @@ void RoomLayout::Flood(int32_t sx, int32_t sy, std::array<bool, TileCount>& seen
 
 void RoomLayout::BuildSpawnPoints(Rng& rng) {
     std::vector<Vec2> points;
+    points.reserve(static_cast<size_t>((W - 2) * (H - 2)));
     for (int32_t ty = 1; ty <= 9; ++ty) {
         for (int32_t tx = 1; tx <= 18; ++tx) {
             if (IsSolid(tx, ty) || PropAtTile(tx, ty) || InCenterBlock(tx, ty) || IsNearDoor(tx, ty)) continue;
@@ -324,7 +333,11 @@ void RoomLayout::BuildSpawnPoints(Rng& rng) {
         }
     }
     rng.Shuffle(points);
-    SpawnPoints.insert(SpawnPoints.end(), points.begin(), points.end());
+    if (SpawnPoints.empty()) {
+        SpawnPoints = std::move(points);
+    } else {
+        SpawnPoints.insert(SpawnPoints.end(), points.begin(), points.end());
+    }
 }
 
 }  // namespace Halvane::Core
