@@ -1,0 +1,151 @@
+// The canvas primitives that cost the most per frame, on the 384 × 216 frame canvas.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "render/Canvas.hpp"
+#include "render/Palette.hpp"
+#include "render/Sprites.hpp"
+
+namespace {
+
+using Halvane::Core::Rgba;
+using Halvane::Core::Rendering::Canvas;
+using Halvane::Core::Rendering::Palette;
+using Halvane::Core::Rendering::Sprites;
+
+constexpr int64_t FramePixels = int64_t{Canvas::Width} * Canvas::Height;
+
+Canvas Frame() {
+    Canvas c;
+    c.Clear(Palette::Void);
+    return c;
+}
+
+void BM_Clear(benchmark::State& state) {
+    Canvas c = Frame();
+    for (auto _ : state) {
+        c.Clear(Palette::Panel);
+        benchmark::DoNotOptimize(c.Pixels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * FramePixels);
+}
+BENCHMARK(BM_Clear);
+
+void BM_FillRectFull(benchmark::State& state) {
+    Canvas c = Frame();
+    for (auto _ : state) {
+        c.FillRect(0, 0, Canvas::Width, Canvas::Height, Palette::Panel);
+        benchmark::DoNotOptimize(c.Pixels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * FramePixels);
+}
+BENCHMARK(BM_FillRectFull);
+
+void BM_FillRectBlendFull(benchmark::State& state) {
+    Canvas c = Frame();
+    for (auto _ : state) {
+        c.FillRectBlend(0, 0, Canvas::Width, Canvas::Height, Palette::Black, 0.5f);
+        benchmark::DoNotOptimize(c.Pixels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * FramePixels);
+}
+BENCHMARK(BM_FillRectBlendFull);
+
+// The room picture (320 × 176) put onto the frame every frame, opaque and during a fade.
+void BM_BlitRoom(benchmark::State& state) {
+    Canvas c = Frame();
+    Canvas room(320, 176);
+    room.Clear(Palette::ForDepth(1).FloorBase);
+    const float alpha = state.range(0) == 0 ? 1.0f : 0.5f;
+    for (auto _ : state) {
+        c.BlitRaw(room.Pixels, room.W, room.H, 35, 18, alpha);
+        benchmark::DoNotOptimize(c.Pixels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t{320} * 176);
+}
+BENCHMARK(BM_BlitRoom)->Arg(0)->Arg(1);
+
+void BM_DrawSprite(benchmark::State& state) {
+    Canvas c = Frame();
+    const auto& sp = Sprites::Warden();
+    const int scale = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        c.DrawSprite(sp, 100, 60, false, 1.0f, scale);
+        benchmark::DoNotOptimize(c.Pixels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * sp.W * sp.H);
+}
+BENCHMARK(BM_DrawSprite)->Arg(1)->Arg(3);
+
+void BM_AdditiveGlow(benchmark::State& state) {
+    Canvas c = Frame();
+    const int r = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        c.AdditiveGlow(192, 108, r, Palette::Energy, 0.05f);
+        benchmark::DoNotOptimize(c.Pixels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * (2 * r + 1) * (2 * r + 1));
+}
+BENCHMARK(BM_AdditiveGlow)->Arg(24)->Arg(90);
+
+void BM_ApplyVignette(benchmark::State& state) {
+    Canvas c = Frame();
+    c.ApplyVignette(0.5f, Palette::ForDepth(1).Vignette);  // the table is built once, outside the timing
+    for (auto _ : state) {
+        c.ApplyVignette(0.5f, Palette::ForDepth(1).Vignette);
+        benchmark::DoNotOptimize(c.Pixels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * FramePixels);
+}
+BENCHMARK(BM_ApplyVignette);
+
+void BM_FadeTo(benchmark::State& state) {
+    Canvas c = Frame();
+    for (auto _ : state) {
+        c.FadeTo(Palette::Black, 0.3f);
+        benchmark::DoNotOptimize(c.Pixels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * FramePixels);
+}
+BENCHMARK(BM_FadeTo);
+
+void BM_Dim(benchmark::State& state) {
+    Canvas c = Frame();
+    for (auto _ : state) {
+        c.Dim(0.01f);
+        benchmark::DoNotOptimize(c.Pixels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * FramePixels);
+}
+BENCHMARK(BM_Dim);
+
+void BM_FillCircle(benchmark::State& state) {
+    Canvas c = Frame();
+    for (auto _ : state) {
+        c.FillCircle(192, 108, 30, Palette::Danger, 0.4f);
+        benchmark::DoNotOptimize(c.Pixels.data());
+    }
+}
+BENCHMARK(BM_FillCircle);
+
+void BM_DrawShadow(benchmark::State& state) {
+    Canvas c = Frame();
+    for (auto _ : state) {
+        c.DrawShadow(192, 108, 12, 5, 1.0f);
+        benchmark::DoNotOptimize(c.Pixels.data());
+    }
+}
+BENCHMARK(BM_DrawShadow);
+
+void BM_BuildVignetteTable(benchmark::State& state) {
+    for (auto _ : state) {
+        Canvas c;
+        c.ApplyVignette(0.5f, Palette::Black);
+        benchmark::DoNotOptimize(c.Pixels.data());
+    }
+}
+BENCHMARK(BM_BuildVignetteTable);
+
+}  // namespace

@@ -1,0 +1,11 @@
+#pragma once
+// The software renderer's whole public API.
+#include "render/Canvas.hpp"
+#include "render/DepthTheme.hpp"
+#include "render/Palette.hpp"
+#include "render/Sprite.hpp"
+#include "render/Sprites.hpp"
+#include "render/AsciiFont.hpp"
+#include "render/CjkFont.hpp"
+#include "render/CjkFontData.hpp"
+#include "render/Text.hpp"

@@ -1,0 +1,508 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "render/Canvas.hpp"
+
+namespace {
+
+using Halvane::Core::Rgba;
+using Halvane::Core::Rendering::Canvas;
+using Halvane::Core::Rendering::Sprite;
+
+using Point = std::pair<int, int>;
+
+// Every pixel whose four bytes differ between two canvases of the same size.
+std::set<Point> ChangedPixels(const Canvas& before, const Canvas& after) {
+    std::set<Point> out;
+    for (int y = 0; y < after.H; ++y) {
+        for (int x = 0; x < after.W; ++x) {
+            if (!(before.GetPixel(x, y) == after.GetPixel(x, y))) out.insert({x, y});
+        }
+    }
+    return out;
+}
+
+Canvas Filled(int w, int h, Rgba c) {
+    Canvas canvas(w, h);
+    canvas.Clear(c);
+    return canvas;
+}
+
+// A one-row sprite from explicit pixels.
+Sprite RowSprite(const std::vector<Rgba>& px) {
+    std::vector<uint8_t> bytes;
+    for (const Rgba c : px) bytes.insert(bytes.end(), {c.R, c.G, c.B, c.A});
+    return Sprite(static_cast<int>(px.size()), 1, bytes);
+}
+
+TEST(Canvas, NewCanvasIsTransparentBlackOfTheFrameSize) {
+    const Canvas c;
+    EXPECT_EQ(c.W, 384);
+    EXPECT_EQ(c.H, 216);
+    ASSERT_EQ(c.Pixels.size(), 384u * 216u * 4u);
+    for (const uint8_t b : c.Pixels) ASSERT_EQ(b, 0);
+}
+
+TEST(Canvas, ClearWritesAllFourBytesAndPixelOffsetsAreRowMajor) {
+    Canvas c(5, 3);
+    c.Clear(Rgba(1, 2, 3, 4));
+    for (size_t i = 0; i < c.Pixels.size(); i += 4) {
+        ASSERT_EQ(c.Pixels[i], 1);
+        ASSERT_EQ(c.Pixels[i + 3], 4);
+    }
+    c.SetPixel(2, 1, Rgba(9, 8, 7, 6));
+    const size_t at = (2 + 1 * 5) * 4;
+    EXPECT_EQ(c.Pixels[at], 9);
+    EXPECT_EQ(c.Pixels[at + 1], 8);
+    EXPECT_EQ(c.Pixels[at + 2], 7);
+    EXPECT_EQ(c.Pixels[at + 3], 6);
+}
+
+TEST(Canvas, SetPixelOutsideWritesNothing) {
+    Canvas c(4, 4);
+    const Canvas before = c;
+    for (const Point& p : {Point{-1, 0}, Point{0, -1}, Point{4, 0}, Point{0, 4}, Point{INT_MIN, INT_MAX}}) {
+        c.SetPixel(p.first, p.second, Rgba::White);
+        c.BlendPixel(p.first, p.second, Rgba::White, 1.0f);
+    }
+    EXPECT_TRUE(ChangedPixels(before, c).empty());
+}
+
+TEST(Canvas, CopyFromCopiesTheShorterLength) {
+    Canvas c(2, 1);
+    c.CopyFrom(std::vector<uint8_t>{1, 2, 3, 4, 5});
+    EXPECT_EQ(c.GetPixel(0, 0), Rgba(1, 2, 3, 4));
+    EXPECT_EQ(c.GetPixel(1, 0), Rgba(5, 0, 0, 0));
+    c.CopyFrom(std::vector<uint8_t>(100, 7));  // longer than the canvas: only its 8 bytes
+    EXPECT_EQ(c.GetPixel(1, 0), Rgba(7, 7, 7, 7));
+}
+
+// ---- BlendPixel ----------------------------------------------------------------------------------------
+
+TEST(CanvasBlend, WeightsBelowOneLeaveThePixelAlphaIncluded) {
+    const Rgba start(10, 20, 30, 40);
+    struct Case {
+        Rgba Colour;
+        float Alpha;
+    };
+    // alpha × 255 + 0.5 < 1 on an opaque colour; a colour of alpha 0; non-positive weights.
+    for (const Case& k : {Case{Rgba(255, 255, 255, 255), 0.001f}, Case{Rgba(255, 0, 0, 0), 1.0f},
+                         Case{Rgba(255, 0, 0, 255), 0.0f}, Case{Rgba(255, 0, 0, 255), -3.0f}}) {
+        Canvas c = Filled(1, 1, start);
+        c.BlendPixel(0, 0, k.Colour, k.Alpha);
+        EXPECT_EQ(c.GetPixel(0, 0), start) << k.Alpha;
+    }
+}
+
+TEST(CanvasBlend, OpaqueWeightReplacesWithAlpha255EvenOverTransparent) {
+    Canvas c(1, 1);
+    c.BlendPixel(0, 0, Rgba(200, 100, 50, 255), 1.0f);
+    EXPECT_EQ(c.GetPixel(0, 0), Rgba(200, 100, 50, 255));
+    c.BlendPixel(0, 0, Rgba(1, 2, 3, 255), 7.0f);  // weights above 1 clamp to 1
+    EXPECT_EQ(c.GetPixel(0, 0), Rgba(1, 2, 3, 255));
+}
+
+TEST(CanvasBlend, Weight128OverTransparentBlackTruncates) {
+    Canvas c(1, 1);
+    c.BlendPixel(0, 0, Rgba(200, 100, 51, 128), 1.0f);  // a = trunc(1 × 128 + 0.5) = 128
+    // (128 × c) div 255, and alpha 128 + (127 × 0) div 255.
+    EXPECT_EQ(c.GetPixel(0, 0), Rgba(100, 50, 25, 128));
+}
+
+TEST(CanvasBlend, PartialWeightOverOpaque) {
+    Canvas c = Filled(1, 1, Rgba(100, 0, 255, 255));
+    c.BlendPixel(0, 0, Rgba(0, 200, 0, 255), 0.25f);  // a = trunc(63.75 + 0.5) = 64
+    // R (191 × 100) div 255 = 74, G (64 × 200) div 255 = 50, B (191 × 255) div 255 = 191, A stays 255.
+    EXPECT_EQ(c.GetPixel(0, 0), Rgba(74, 50, 191, 255));
+}
+
+TEST(CanvasBlend, ColourOverItselfIsUnchangedAtAnyWeight) {
+    const Rgba col(37, 201, 140, 255);
+    for (const float alpha : {0.01f, 0.2f, 0.5f, 0.77f, 0.999f}) {
+        Canvas c = Filled(1, 1, col);
+        for (int i = 0; i < 5; ++i) c.BlendPixel(0, 0, col, alpha);
+        EXPECT_EQ(c.GetPixel(0, 0), col) << alpha;
+    }
+}
+
+// ---- Rectangles and clipping -------------------------------------------------------------------------
+
+struct RectCase {
+    int X, Y, W, H;
+};
+
+// The rectangles cut by each edge and corner, entirely outside, empty, and ones whose x + w overflows int.
+const RectCase ClipCases[] = {
+    {-3, 1, 5, 2},  {1, -2, 3, 4},  {6, 2, 9, 2},         {2, 4, 3, 9},           {-2, -2, 4, 4},
+    {7, 5, 4, 4},   {-5, -5, 20, 20}, {0, 0, 0, 3},       {0, 0, 3, -1},          {8, 0, 2, 2},
+    {-4, 0, 4, 2},  {0, 6, 2, 2},   {INT_MAX - 1, 0, 5, 5}, {INT_MIN, 0, INT_MAX, 6}, {3, 3, 1, 1},
+};
+
+std::set<Point> Expected(const RectCase& r, int w, int h) {
+    std::set<Point> out;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int64_t fx = x;
+            const int64_t fy = y;
+            if (fx >= r.X && fx < static_cast<int64_t>(r.X) + r.W && fy >= r.Y && fy < static_cast<int64_t>(r.Y) + r.H)
+                out.insert({x, y});
+        }
+    }
+    return out;
+}
+
+TEST(CanvasRect, FillRectClipsAtEveryEdge) {
+    for (const RectCase& r : ClipCases) {
+        Canvas c(8, 6);
+        const Canvas before = c;
+        c.FillRect(r.X, r.Y, r.W, r.H, Rgba(9, 9, 9, 9));
+        EXPECT_EQ(ChangedPixels(before, c), Expected(r, 8, 6)) << r.X << "," << r.Y << " " << r.W << "x" << r.H;
+    }
+}
+
+TEST(CanvasRect, FillRectBlendClipsAtEveryEdge) {
+    for (const RectCase& r : ClipCases) {
+        Canvas c = Filled(8, 6, Rgba(200, 200, 200, 255));
+        const Canvas before = c;
+        c.FillRectBlend(r.X, r.Y, r.W, r.H, Rgba(0, 0, 0, 255), 0.5f);
+        EXPECT_EQ(ChangedPixels(before, c), Expected(r, 8, 6)) << r.X << "," << r.Y << " " << r.W << "x" << r.H;
+    }
+}
+
+TEST(CanvasRect, FillRectReplacesEvenWithATranslucentColour) {
+    Canvas c = Filled(2, 2, Rgba(255, 255, 255, 255));
+    c.FillRect(0, 0, 2, 2, Rgba(10, 20, 30, 60));
+    EXPECT_EQ(c.GetPixel(1, 1), Rgba(10, 20, 30, 60));
+}
+
+TEST(CanvasRect, FillRectBlendAtAlphaOneIsFillRect) {
+    Canvas a = Filled(3, 3, Rgba(255, 255, 255, 255));
+    Canvas b = a;
+    a.FillRect(1, 0, 5, 2, Rgba(10, 20, 30, 60));
+    b.FillRectBlend(1, 0, 5, 2, Rgba(10, 20, 30, 60), 1.0f);
+    EXPECT_EQ(a.Pixels, b.Pixels);
+}
+
+TEST(CanvasRect, FillRectBlendHalfBlackOverColour) {
+    Canvas c = Filled(2, 1, Rgba(200, 100, 50, 7));
+    c.FillRectBlend(0, 0, 2, 1, Rgba(0, 0, 0, 255), 0.5f);  // a = 128
+    EXPECT_EQ(c.GetPixel(0, 0), Rgba(99, 49, 24, 255));
+}
+
+TEST(CanvasRect, FillRectBlendWithZeroWeightStillWritesAlpha255) {
+    Canvas c = Filled(1, 1, Rgba(200, 100, 50, 7));
+    c.FillRectBlend(0, 0, 1, 1, Rgba(255, 255, 255, 0), 0.5f);
+    EXPECT_EQ(c.GetPixel(0, 0), Rgba(200, 100, 50, 255));
+    c.FillRectBlend(0, 0, 1, 1, Rgba(0, 0, 0, 255), 0.0f);  // alpha ≤ 0: nothing at all
+    EXPECT_EQ(c.GetPixel(0, 0), Rgba(200, 100, 50, 255));
+}
+
+TEST(CanvasRect, DimTruncatesAndKeepsAlpha) {
+    Canvas c = Filled(1, 1, Rgba(200, 255, 1, 77));
+    c.Dim(0.4f);  // k = 153
+    EXPECT_EQ(c.GetPixel(0, 0), Rgba(119, 152, 0, 77));
+    c.Dim(0.0f);
+    EXPECT_EQ(c.GetPixel(0, 0), Rgba(119, 152, 0, 77));
+    c.Dim(1.0f);
+    EXPECT_EQ(c.GetPixel(0, 0), Rgba(0, 0, 0, 77));
+}
+
+// ---- BlitRaw -------------------------------------------------------------------------------------------
+
+std::vector<uint8_t> Gradient(int w, int h) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<uint8_t>(x);
+            p[1] = static_cast<uint8_t>(y);
+            p[2] = static_cast<uint8_t>(x ^ y);
+            p[3] = static_cast<uint8_t>(100 + (x + y) % 100);
+        }
+    }
+    return px;
+}
+
+TEST(CanvasBlit, OpaqueBlitCopiesTheVisiblePartAndNothingElse) {
+    const int sw = 320, sh = 176;
+    const std::vector<uint8_t> room = Gradient(sw, sh);
+    for (const Point& at : {Point{35, 18}, Point{-7, -3}, Point{300, 150}, Point{-319, 215}}) {
+        Canvas c = Filled(384, 216, Rgba(1, 2, 3, 4));
+        c.BlitRaw(room, sw, sh, at.first, at.second, 1.0f);
+        for (int y = 0; y < c.H; ++y) {
+            for (int x = 0; x < c.W; ++x) {
+                const int sx = x - at.first, sy = y - at.second;
+                const bool inside = sx >= 0 && sy >= 0 && sx < sw && sy < sh;
+                const Rgba want = inside ? Rgba(room[(static_cast<size_t>(sy) * sw + sx) * 4],
+                                                room[(static_cast<size_t>(sy) * sw + sx) * 4 + 1],
+                                                room[(static_cast<size_t>(sy) * sw + sx) * 4 + 2],
+                                                room[(static_cast<size_t>(sy) * sw + sx) * 4 + 3])
+                                         : Rgba(1, 2, 3, 4);
+                ASSERT_EQ(c.GetPixel(x, y), want) << x << "," << y << " blit at " << at.first << "," << at.second;
+            }
+        }
+    }
+}
+
+TEST(CanvasBlit, TranslucentBlitUsesTruncatedWeightAndWritesAlpha255) {
+    Canvas c = Filled(2, 1, Rgba(100, 0, 255, 9));
+    const std::vector<uint8_t> src = {200, 255, 0, 3, 200, 255, 0, 3};
+    c.BlitRaw(src, 2, 1, 0, 0, 0.5f);  // e = trunc(127.5) = 127, not 128
+    EXPECT_EQ(c.GetPixel(0, 0), Rgba(149, 127, 128, 255));
+}
+
+TEST(CanvasBlit, ShortOrEmptySourceOrNoWeightDrawsNothing) {
+    Canvas c = Filled(4, 4, Rgba(5, 5, 5, 5));
+    const Canvas before = c;
+    c.BlitRaw(std::vector<uint8_t>(15, 200), 2, 2, 0, 0, 1.0f);  // 2 × 2 needs 16 bytes
+    c.BlitRaw({}, 2, 2, 0, 0, 1.0f);
+    c.BlitRaw(std::vector<uint8_t>(16, 200), 2, 2, 0, 0, 0.0f);
+    c.BlitRaw(std::vector<uint8_t>(16, 200), 2, 2, 4, 0, 1.0f);  // entirely right of the canvas
+    EXPECT_EQ(c.Pixels, before.Pixels);
+}
+
+// ---- Sprites -------------------------------------------------------------------------------------------
+
+TEST(CanvasSprite, ScaleBelowTwoDrawsAtScaleOne) {
+    const Sprite sp = RowSprite({Rgba(255, 0, 0, 255), Rgba(0, 255, 0, 255)});
+    Canvas one(6, 3), zero(6, 3), negative(6, 3);
+    one.DrawSprite(sp, 1, 1, false, 1.0f, 1);
+    zero.DrawSprite(sp, 1, 1, false, 1.0f, 0);
+    negative.DrawSprite(sp, 1, 1, false, 1.0f, -4);
+    EXPECT_EQ(one.Pixels, zero.Pixels);
+    EXPECT_EQ(one.Pixels, negative.Pixels);
+    EXPECT_EQ(one.GetPixel(1, 1), Rgba(255, 0, 0, 255));
+    EXPECT_EQ(one.GetPixel(2, 1), Rgba(0, 255, 0, 255));
+}
+
+TEST(CanvasSprite, FlipPutsColumnZeroOnTheRight) {
+    const Sprite sp = RowSprite({Rgba(255, 0, 0, 255), Rgba(0, 0, 0, 0), Rgba(0, 0, 255, 255)});
+    Canvas c(3, 1);
+    c.DrawSprite(sp, 0, 0, true);
+    EXPECT_EQ(c.GetPixel(2, 0), Rgba(255, 0, 0, 255));
+    EXPECT_EQ(c.GetPixel(1, 0), Rgba(0, 0, 0, 0));
+    EXPECT_EQ(c.GetPixel(0, 0), Rgba(0, 0, 255, 255));
+}
+
+TEST(CanvasSprite, ScaledPixelsAreBlocksClippedAtTheEdges) {
+    const Sprite sp = RowSprite({Rgba(255, 0, 0, 255), Rgba(0, 255, 0, 255)});
+    Canvas c(5, 5);
+    const Canvas before = c;
+    c.DrawSprite(sp, -1, 3, false, 1.0f, 3);  // red covers x −1…1, green 2…4; rows 3…5 clip at 4
+    std::set<Point> want;
+    for (int y = 3; y < 5; ++y)
+        for (int x = 0; x < 5; ++x) want.insert({x, y});
+    EXPECT_EQ(ChangedPixels(before, c), want);
+    EXPECT_EQ(c.GetPixel(1, 4), Rgba(255, 0, 0, 255));
+    EXPECT_EQ(c.GetPixel(2, 3), Rgba(0, 255, 0, 255));
+}
+
+TEST(CanvasSprite, TranslucentSpritePixelFadesQuadratically) {
+    const Sprite sp = RowSprite({Rgba(200, 0, 0, 128)});
+    Canvas overTransparent(1, 1);
+    overTransparent.DrawSprite(sp, 0, 0);
+    // weight trunc((128 / 255) × 128 + 0.5) = 64, not 128
+    EXPECT_EQ(overTransparent.GetPixel(0, 0), Rgba(50, 0, 0, 64));
+
+    Canvas faint(1, 1);
+    faint.DrawSprite(sp, 0, 0, false, 0.003f);  // ai = 1: p = 128 < 255, skipped
+    EXPECT_EQ(faint.GetPixel(0, 0), Rgba(0, 0, 0, 0));
+}
+
+TEST(CanvasSprite, AlphaAboveOneStillCopiesOpaquePixelsExactly) {
+    const Sprite sp = RowSprite({Rgba(10, 20, 30, 255)});
+    Canvas c = Filled(1, 1, Rgba(200, 200, 200, 255));
+    c.DrawSprite(sp, 0, 0, false, 1e9f);
+    EXPECT_EQ(c.GetPixel(0, 0), Rgba(10, 20, 30, 255));
+}
+
+TEST(CanvasSprite, OffCanvasPositionsDrawNothing) {
+    const Sprite sp = RowSprite({Rgba(255, 0, 0, 255), Rgba(0, 255, 0, 255)});
+    Canvas c(4, 4);
+    const Canvas before = c;
+    for (const Point& at : {Point{4, 0}, Point{-4, 0}, Point{0, 4}, Point{0, -2}, Point{INT_MIN, INT_MIN}, Point{INT_MAX, 0}}) {
+        c.DrawSprite(sp, at.first, at.second, false, 1.0f, 2);
+        c.DrawSpriteTinted(sp, at.first, at.second, false, Rgba::White);
+        c.DrawSpriteSilhouette(sp, at.first, at.second, false, Rgba::White);
+    }
+    c.DrawSprite(nullptr, 0, 0);
+    EXPECT_EQ(c.Pixels, before.Pixels);
+}
+
+TEST(CanvasSprite, TintedMultipliesColoursAndIgnoresTintAlpha) {
+    const Sprite sp = RowSprite({Rgba(200, 100, 50, 255), Rgba(0, 0, 0, 0)});
+    Canvas c = Filled(2, 1, Rgba(9, 9, 9, 255));
+    c.DrawSpriteTinted(sp, 0, 0, false, Rgba(128, 255, 0, 0));
+    EXPECT_EQ(c.GetPixel(0, 0), Rgba(100, 100, 0, 255));
+    EXPECT_EQ(c.GetPixel(1, 0), Rgba(9, 9, 9, 255));
+}
+
+TEST(CanvasSprite, SilhouetteIsTheShapeInOneColour) {
+    const Sprite sp = RowSprite({Rgba(200, 100, 50, 1), Rgba(0, 0, 0, 0), Rgba(1, 2, 3, 255)});
+    Canvas c = Filled(3, 1, Rgba(9, 9, 9, 255));
+    c.DrawSpriteSilhouette(sp, 0, 0, true, Rgba::White, 1.0f);
+    EXPECT_EQ(c.GetPixel(0, 0), Rgba(255, 255, 255, 255));
+    EXPECT_EQ(c.GetPixel(1, 0), Rgba(9, 9, 9, 255));
+    EXPECT_EQ(c.GetPixel(2, 0), Rgba(255, 255, 255, 255));  // the faint alpha-1 pixel counts fully
+}
+
+// ---- Shapes --------------------------------------------------------------------------------------------
+
+TEST(CanvasShape, LineBlendsExactlyTheBresenhamPixels) {
+    Canvas c(16, 16);
+    const Canvas before = c;
+    c.DrawLine(3, 3, 12, 10, Rgba::White);
+    const std::set<Point> want = {{3, 3}, {4, 4}, {5, 5}, {6, 5}, {7, 6}, {8, 7}, {9, 8}, {10, 8}, {11, 9}, {12, 10}};
+    EXPECT_EQ(ChangedPixels(before, c), want);
+}
+
+TEST(CanvasShape, LineBlendsEachPixelOnceAndAPointLineItsPoint) {
+    Canvas c(8, 8);
+    c.DrawLine(0, 0, 7, 2, Rgba(255, 255, 255, 255), 0.5f);  // a = 128 once → 128 everywhere on the line
+    c.DrawLine(5, 6, 5, 6, Rgba(255, 255, 255, 255), 0.5f);
+    int lit = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (c.GetPixel(x, y).A != 0) {
+                ++lit;
+                EXPECT_EQ(c.GetPixel(x, y), Rgba(128, 128, 128, 128)) << x << "," << y;
+            }
+    EXPECT_EQ(lit, 9);
+}
+
+TEST(CanvasShape, LineThroughTheOutsideDrawsOnlyItsVisiblePart) {
+    Canvas c(4, 4);
+    c.DrawLine(-10, 1, 20, 1, Rgba::White);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(c.GetPixel(x, 1), Rgba::White);
+    EXPECT_EQ(c.GetPixel(0, 0), Rgba(0, 0, 0, 0));
+}
+
+TEST(CanvasShape, FillCircleCoversDxDyWithinRadius) {
+    struct Case {
+        int Cx, Cy, R;
+        size_t Count;
+    };
+    for (const Case& k : {Case{4, 4, 0, 1}, Case{4, 4, 2, 13}, Case{0, 0, 2, 6}, Case{4, 4, -1, 0}, Case{9, 9, 3, 11},
+                         Case{20, 20, 5, 0}}) {
+        Canvas c(10, 10);
+        const Canvas before = c;
+        c.FillCircle(k.Cx, k.Cy, k.R, Rgba::White);
+        const std::set<Point> changed = ChangedPixels(before, c);
+        std::set<Point> want;
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+                if ((x - k.Cx) * (x - k.Cx) + (y - k.Cy) * (y - k.Cy) <= k.R * k.R && k.R >= 0) want.insert({x, y});
+        EXPECT_EQ(changed, want) << k.Cx << "," << k.Cy << " r " << k.R;
+        EXPECT_EQ(changed.size(), k.Count);
+    }
+}
+
+TEST(CanvasShape, RingOfRadiusZeroBlendsTheCentreTwelveTimes) {
+    Canvas ring = Filled(3, 3, Rgba(0, 0, 0, 255));
+    Canvas manual = ring;
+    ring.Ring(1, 1, 0, Rgba(255, 255, 255, 255), 0.3f);
+    for (int i = 0; i < 12; ++i) manual.BlendPixel(1, 1, Rgba(255, 255, 255, 255), 0.3f);
+    EXPECT_EQ(ring.Pixels, manual.Pixels);
+    EXPECT_NE(ring.GetPixel(1, 1), Rgba(0, 0, 0, 255));
+}
+
+TEST(CanvasShape, RingSamplesTruncateTowardTheCentre) {
+    Canvas c(20, 20);
+    c.Ring(10, 10, 5, Rgba::White);
+    // The four axis points: θ = 0 gives x + 5; θ = π gives cos ≈ −1 → −5 (truncation toward zero keeps −4.99… at −4).
+    EXPECT_EQ(c.GetPixel(15, 10), Rgba::White);
+    EXPECT_EQ(c.GetPixel(10, 10), Rgba(0, 0, 0, 0));
+    int lit = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            if (c.GetPixel(x, y).A != 0) {
+                ++lit;
+                const int d2 = (x - 10) * (x - 10) + (y - 10) * (y - 10);
+                EXPECT_LE(d2, 25) << x << "," << y;  // truncation never lands outside the radius
+                EXPECT_GE(d2, 9) << x << "," << y;
+            }
+    EXPECT_GT(lit, 12);
+}
+
+TEST(CanvasShape, ShadowIsDarkestAtTheCentreAndNothingOnTheRim) {
+    Canvas c = Filled(21, 11, Rgba(255, 255, 255, 255));
+    c.DrawShadow(10, 5, 6, 3, 1.0f);
+    // centre weight trunc(0.45 × 255 + 0.5) = 115 of (8, 6, 10)
+    EXPECT_EQ(c.GetPixel(10, 5), Rgba(143, 142, 144, 255));
+    EXPECT_EQ(c.GetPixel(16, 5), Rgba(255, 255, 255, 255));  // d = 1
+    EXPECT_EQ(c.GetPixel(10, 8), Rgba(255, 255, 255, 255));
+    EXPECT_EQ(c.GetPixel(17, 5), Rgba(255, 255, 255, 255));  // outside
+    EXPECT_LT(c.GetPixel(13, 5).R, 255);
+    EXPECT_GT(c.GetPixel(13, 5).R, 143);
+}
+
+TEST(CanvasShape, GlowAddsAndSaturates) {
+    Canvas c = Filled(9, 9, Rgba(250, 10, 0, 33));
+    c.AdditiveGlow(4, 4, 3, Rgba(255, 100, 0, 0), 1.0f);
+    EXPECT_EQ(c.GetPixel(4, 4), Rgba(255, 110, 0, 33));  // f = 1 at the centre; alpha untouched
+    EXPECT_EQ(c.GetPixel(7, 4), Rgba(250, 10, 0, 33));   // on the rim f = 0
+    EXPECT_EQ(c.GetPixel(6, 6), Rgba(250, 10, 0, 33));   // q = 8 < 9: f = (1 − √8 / 3)² ≈ 0.0029 → +0
+    // one step out: f = (2/3)² = 0.444…, trunc(0.444 × 100) = 44
+    EXPECT_EQ(c.GetPixel(5, 4).G, 10 + 44);
+}
+
+TEST(CanvasShape, GlowWithNoRadiusOrStrengthOrAHugeStrength) {
+    Canvas c = Filled(5, 5, Rgba(1, 1, 1, 1));
+    const Canvas before = c;
+    c.AdditiveGlow(2, 2, 0, Rgba::White, 1.0f);
+    c.AdditiveGlow(2, 2, 2, Rgba::White, 0.0f);
+    EXPECT_EQ(c.Pixels, before.Pixels);
+    c.AdditiveGlow(0, 0, 3, Rgba::White, 1e30f);  // saturates; the corner clips
+    EXPECT_EQ(c.GetPixel(0, 0), Rgba(255, 255, 255, 1));
+    EXPECT_EQ(c.GetPixel(3, 0), Rgba(1, 1, 1, 1));  // rim
+}
+
+TEST(CanvasShape, VignetteLeavesTheCentreAndDarkensTheCorners) {
+    Canvas c = Filled(384, 216, Rgba(200, 150, 100, 255));
+    c.ApplyVignette(1.0f, Rgba(0, 0, 0, 255));
+    EXPECT_EQ(c.GetPixel(192, 108), Rgba(200, 150, 100, 255));
+    // within 52 % of the half-diagonal (≈ 114 px of 220) nothing changes
+    EXPECT_EQ(c.GetPixel(192 + 110, 108), Rgba(200, 150, 100, 255));
+    EXPECT_LE(c.GetPixel(0, 0).R, 1);
+    EXPECT_LT(c.GetPixel(383, 215).R, 20);
+    EXPECT_EQ(c.GetPixel(0, 0).A, 255);
+
+    Canvas still = Filled(384, 216, Rgba(200, 150, 100, 255));
+    still.ApplyVignette(0.0f, Rgba(0, 0, 0, 255));
+    still.ApplyVignette(0.0f, Rgba(0, 0, 0, 255));  // second call reuses the table
+    EXPECT_EQ(still.GetPixel(0, 0), Rgba(200, 150, 100, 255));
+}
+
+TEST(CanvasShape, VignetteStrengthIsMonotoneTowardTheCorner) {
+    int last = 256;
+    for (const float s : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+        Canvas c = Filled(64, 36, Rgba(200, 200, 200, 255));
+        c.ApplyVignette(s, Rgba(0, 0, 0, 255));
+        EXPECT_LE(c.GetPixel(2, 2).R, last);
+        last = c.GetPixel(2, 2).R;
+    }
+    EXPECT_LT(last, 100);
+}
+
+TEST(CanvasShape, FadeToClampsAtOneAndTruncates) {
+    Canvas one = Filled(2, 2, Rgba(10, 200, 0, 50));
+    Canvas two = one;
+    one.FadeTo(Rgba(90, 80, 70, 0), 1.0f);
+    two.FadeTo(Rgba(90, 80, 70, 0), 2.0f);
+    EXPECT_EQ(one.Pixels, two.Pixels);
+    EXPECT_EQ(one.GetPixel(1, 1), Rgba(90, 80, 70, 50));
+
+    Canvas half = Filled(1, 1, Rgba(0, 200, 255, 50));
+    half.FadeTo(Rgba(255, 0, 255, 255), 0.5f);
+    EXPECT_EQ(half.GetPixel(0, 0), Rgba(127, 100, 255, 50));
+    half.FadeTo(Rgba(0, 0, 0, 255), 0.0f);
+    half.FadeTo(Rgba(0, 0, 0, 255), -1.0f);
+    EXPECT_EQ(half.GetPixel(0, 0), Rgba(127, 100, 255, 50));
+}
+
+}  // namespace
