@@ -1,17 +1,438 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "core/foundation/Cfg.hpp"
+#include "core/foundation/Util.hpp"
 #include "core/run/RunState.hpp"
+#include "core/world/RoomLayout.hpp"
+#include "render/Palette.hpp"
 
 namespace Halvane::Core {
 
-void RunState::UpdateAim(const InputFrame&) {}
-void RunState::UpdatePlayer(const InputFrame&, float) {}
-void RunState::DashStrike() {}
-void RunState::CastEmp(Player&) {}
-void RunState::ShootPlayerBullet(Vec2, Vec2, float, float) {}
-Vec2 RunState::MoveEntity(Vec2, float, float, float, bool) { return {}; }
-Vec2 RunState::ResolveAxis(Vec2, float, bool, bool, bool) { return {}; }
-bool RunState::IsSolidCell(int32_t, int32_t, bool) const { return false; }
-float RunState::PropHalfW(PropKind) { return 0; }
-float RunState::PropHalfH(PropKind) { return 0; }
-int32_t RunState::DominantDir(float, float) { return 0; }
+namespace {
+
+using Rendering::Palette;
+
+constexpr float DashInvuln = 0.22f;         // s of grace a dash gives
+constexpr float DashGhostInterval = 0.035f; // s between dash after-images
+constexpr float FootstepInterval = 0.3f;    // s between footstep sounds
+constexpr float FirstFootstep = 0.1f;       // s at most before the first step of a walk sounds
+constexpr float KnockDamping = 10.0f;       // 1/s: knock-back fades by this share per second
+constexpr float FinisherTime = 0.25f;       // s a finisher swing lasts
+constexpr float MeleeHitDelay = 0.045f;     // s into a swing before its hit lands
+constexpr float AimMinDistance = 2.0f;      // px: a pointer closer than this to the hero does not aim
+constexpr float SkinMargin = 0.01f;         // px left between a pushed-out body and what it hit
+constexpr float OverdriveReady = 99.99f;    // the meter counts as full from here
+constexpr float LowHpMessageEvery = 6.0f;   // s
+constexpr float LowHpBeatEvery = 2.4f;      // s
+constexpr float LowHpFirstMessage = 1.0f;   // s after health first drops low
+
+// Tiles further than this beyond the grid are never looked at: a body that far out is clamped back
+// into the room anyway, and the limit keeps the float-to-int conversion of the tile index defined.
+constexpr int32_t TileSearchSlack = 64;
+
+float CountDown(float t, float dt) { return std::max(0.0f, t - dt); }
+
+float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+// ⌊v / 16⌋ as a tile index, kept within the slack around the grid (NaN reads as just outside).
+int32_t TileIndex(float v, int32_t cells) {
+    const float t = std::floor(v / static_cast<float>(Cfg::Tile));
+    if (!(t >= static_cast<float>(-TileSearchSlack))) return -TileSearchSlack;
+    if (t > static_cast<float>(cells + TileSearchSlack)) return cells + TileSearchSlack;
+    return static_cast<int32_t>(t);
+}
+
+// Clamp that also turns NaN into the lower bound, so a broken position still ends up in the room.
+float ClampInRoom(float v, float lo, float hi) { return std::fmin(std::fmax(v, lo), hi); }
+
+}  // namespace
+
+// ---- aim ----
+
+void RunState::UpdateAim(const InputFrame& input) {
+    AimValid = false;
+
+    if (input.AimDirValid) {
+        // The touch attack stick aims directly; the run has no aim point on screen then.
+        if (std::isfinite(input.AimDirX) && std::isfinite(input.AimDirY)) {
+            Hero.AimValid = true;
+            Hero.AimAngle = std::atan2(input.AimDirY, input.AimDirX);
+        }
+        return;
+    }
+    if (!input.AimValid) return;
+
+    // Widened before subtracting: a pointer far off the canvas must not overflow the int.
+    const float lx = static_cast<float>(static_cast<int64_t>(input.AimX) - Cfg::RoomX) - ShakeX;
+    const float ly = static_cast<float>(static_cast<int64_t>(input.AimY) - Cfg::RoomY) - ShakeY;
+    if (!(lx >= 1.0f && lx <= static_cast<float>(Cfg::RoomPxW - 1) && ly >= 1.0f &&
+          ly <= static_cast<float>(Cfg::RoomPxH - 1))) {
+        return;
+    }
+    const Vec2 v = Vec2(lx, ly) - Hero.Pos;
+    if (v.Length() < AimMinDistance) return;
+
+    AimValid = true;
+    AimScreenX = input.AimX;
+    AimScreenY = input.AimY;
+    AimLocalX = lx;
+    AimLocalY = ly;
+    Hero.AimValid = true;
+    Hero.AimAngle = v.Angle();
+}
+
+// ---- the hero's frame ----
+
+void RunState::UpdatePlayer(const InputFrame& input, float dt) {
+    Player& p = Hero;
+
+    // Timers. DashTimer and AttackTimer run down with the moves they time, below.
+    p.Invuln = CountDown(p.Invuln, dt);
+    p.DashCd = CountDown(p.DashCd, dt);
+    p.HurtFlash = CountDown(p.HurtFlash, dt);
+    p.AttackCd = CountDown(p.AttackCd, dt);
+    p.SecondaryCd = CountDown(p.SecondaryCd, dt);
+    p.SecondaryFlash = CountDown(p.SecondaryFlash, dt);
+    p.OverdriveTime = CountDown(p.OverdriveTime, dt);
+    p.Skill1Cd = CountDown(p.Skill1Cd, dt);
+    p.Skill2Cd = CountDown(p.Skill2Cd, dt);
+    p.Skill3Cd = CountDown(p.Skill3Cd, dt);
+    p.ShieldTime = CountDown(p.ShieldTime, dt);
+    p.ShieldFlash = CountDown(p.ShieldFlash, dt);
+    p.ComboWindow = CountDown(p.ComboWindow, dt);
+    if (p.ComboWindow <= 0.0f && p.AttackTimer <= 0.0f) p.AttackStep = 0;
+
+    // Knock-back slides the hero and fades out.
+    if (std::fabs(p.KnockX) > 1.0f || std::fabs(p.KnockY) > 1.0f) {
+        p.Pos = MoveEntity(p.Pos, p.KnockX * dt, p.KnockY * dt, Cfg::PlayerRadius, true);
+        const float keep = std::max(0.0f, 1.0f - KnockDamping * dt);
+        p.KnockX *= keep;
+        p.KnockY *= keep;
+    }
+
+    // Movement input; a stick or key pair beyond unit length is not faster on the diagonal.
+    float mx = Finite(input.MoveX);
+    float my = Finite(input.MoveY);
+    const float len = std::sqrt(mx * mx + my * my);
+    if (len > 1.0f) {
+        mx /= len;
+        my /= len;
+    }
+    p.Moving = mx * mx + my * my > 0.01f;
+    if (p.Moving) {
+        p.SetFacingFromMovement(mx, my);
+        p.WalkTime += dt;
+        p.Dir = DominantDir(mx, my);
+    }
+
+    // Dash start.
+    if (input.DashPressed && p.DashCd <= 0.0f && p.DashTimer <= 0.0f && !p.Dead) {
+        p.DashTimer = Cfg::DashTime;
+        p.DashCd = p.DashCooldown();
+        p.DashDir = p.Moving ? Vec2(mx, my).Normalized() : p.Face.Normalized();
+        p.Invuln = std::max(p.Invuln, DashInvuln);
+        p.DashGhostClock = 0.0f;
+        _dashHits.clear();
+        Sfx("dash");
+        SpawnBurst(p.Pos, Palette::Energy, 8, 55.0f, 0.35f, 2.0f, true);
+    }
+
+    // Motion: the dash overrides walking.
+    if (p.DashTimer > 0.0f) {
+        p.DashTimer = CountDown(p.DashTimer, dt);
+        p.Pos = MoveEntity(p.Pos, p.DashDir.X * Cfg::DashSpeed * dt, p.DashDir.Y * Cfg::DashSpeed * dt,
+                           Cfg::PlayerRadius, true);
+        DashStrike();
+        p.DashGhostClock -= dt;
+        if (p.DashGhostClock <= 0.0f) {
+            p.DashGhostClock = DashGhostInterval;
+            SpawnParticle(p.Pos, p.DashDir * -12.0f, Palette::Energy, 0.25f, 1.5f, 0, true, 0.0f);
+        }
+    } else if (p.Moving) {
+        const float speed = p.MoveSpeed();
+        p.Pos = MoveEntity(p.Pos, mx * speed * dt, my * speed * dt, Cfg::PlayerRadius, true);
+    }
+    if (p.Moving && p.DashTimer <= 0.0f) {
+        _footstepTimer -= dt;
+        if (_footstepTimer <= 0.0f) {
+            _footstepTimer = FootstepInterval;
+            Sfx("step");
+        }
+    } else {
+        _footstepTimer = std::min(_footstepTimer, FirstFootstep);
+    }
+
+    // Skill 1: EMP pulse.
+    if (input.Skill1Pressed && p.Skill1Cd <= 0.0f && !p.Dead) {
+        p.Skill1Cd = Cfg::EmpCooldown;
+        CastEmp(p);
+    }
+
+    // Skill 2: shield; absorbs the next hit while it lasts.
+    if (input.Skill2Pressed && p.Skill2Cd <= 0.0f && !p.Dead) {
+        p.Skill2Cd = Cfg::ShieldCooldown;
+        p.ShieldTime = Cfg::ShieldDuration;
+        p.ShieldFlash = 0.35f;
+        Sfx("heal");
+        SpawnBurst(p.Pos, Palette::Energy, 18, 60.0f, 0.45f, 1.8f, true);
+        AddFloatText(p.Pos + Vec2(0.0f, -18.0f), "护盾", Palette::Energy, 1);
+    }
+
+    // Skill 3: turret, dropped just below the hero wherever that is.
+    if (input.Skill3Pressed && p.Skill3Cd <= 0.0f && !p.Dead) {
+        p.Skill3Cd = Cfg::TurretCooldown;
+        Turret t;
+        t.Pos = p.Pos + Vec2(0.0f, 14.0f);
+        t.Life = Cfg::TurretLife;
+        t.FireTimer = 0.25f;
+        t.Angle = p.FacingAngle();
+        t.Level = 0;
+        Turrets.push_back(t);
+        Sfx("uiSelect");
+        SpawnBurst(t.Pos, Palette::Gold, 12, 45.0f, 0.4f, 1.8f, true);
+        AddFloatText(t.Pos + Vec2(0.0f, -14.0f), "炮台", Palette::Gold, 1);
+    }
+
+    // Overdrive, once the meter is full.
+    if (input.OverdrivePressed && p.OverdriveCharge >= OverdriveReady && !p.OverdriveActive() && !p.Dead) {
+        p.OverdriveCharge = 0.0f;
+        p.OverdriveTime = Cfg::OverdriveDuration;
+        p.Invuln = std::max(p.Invuln, 0.6f);
+        Sfx("shrine");
+        AddShake(4.5f);
+        SpawnBurst(p.Pos, Palette::Energy, 30, 95.0f, 0.7f, 2.6f, true);
+        AddFloatText(p.Pos + Vec2(0.0f, -22.0f), "过 载 启 动", Palette::Energy, 2);
+        AddMessage("过载启动：攻击更快、伤害更高。", Palette::MessageGood);
+    }
+
+    // Attack start: the next step of the combo while its window is open, else a fresh first step.
+    if (input.AttackPressed && p.AttackCd <= 0.0f && p.DashTimer <= 0.0f && !p.Dead) {
+        const int32_t step = p.ComboWindow > 0.0f ? (p.AttackStep + 1) % 3 : 0;
+        p.AttackStep = step;
+        p.AttackFinisher = step == 2;
+        p.AttackDuration = p.AttackFinisher ? FinisherTime : Cfg::AttackTime;
+        p.AttackTimer = p.AttackDuration;
+        p.AttackCd = p.AttackCooldownForStep(step);
+        p.AttackDidHit = false;
+        p.AttackAimed = input.AttackAimed && p.AimValid;
+        if (p.AttackAimed) {
+            p.AttackAngle = p.AimAngle;
+        } else {
+            p.AttackAngle = p.FacingAngle();
+            if (const Enemy* target = FindMeleeAssist(p)) p.AttackAngle = (target->Pos - p.Pos).Angle();
+        }
+        if (p.AttackFinisher) {
+            p.ComboWindow = 0.0f;  // the finisher ends the combo
+            AddShake(1.6f);
+            SpawnBurst(p.Pos + Vec2::FromAngle(p.AttackAngle) * 24.0f, Palette::Gold, 10, 70.0f, 0.3f, 2.0f, true);
+        } else {
+            p.ComboWindow = Cfg::ComboWindow;
+        }
+        Sfx("swing");
+    }
+
+    // Attack progress: the hit lands on the first frame that begins MeleeHitDelay into the swing.
+    if (p.AttackTimer > 0.0f) {
+        const float t0 = p.AttackTimer;
+        p.AttackTimer = std::max(0.0f, t0 - dt);
+        p.AttackAnimTime = p.AttackDuration <= 0.001f ? 0.0f : 1.0f - p.AttackTimer / p.AttackDuration;
+        if (p.AttackDuration - t0 >= MeleeHitDelay && !p.AttackDidHit) {
+            p.AttackDidHit = true;
+            DoMeleeHit();
+        }
+    } else {
+        p.AttackAnimTime = 0.0f;
+    }
+
+    // Secondary fan shot along the aim, or the facing before the hero has ever aimed.
+    if (input.SecondaryPressed && p.SecondaryCd <= 0.0f && p.DashTimer <= 0.0f && !p.Dead) {
+        p.SecondaryCd = p.OverdriveActive() ? 0.7f * Cfg::SecondaryCooldown : Cfg::SecondaryCooldown;
+        p.SecondaryFlash = 0.2f;
+        const float theta = p.AimValid ? p.AimAngle : p.FacingAngle();
+        const float lastIndex = static_cast<float>(Cfg::SecondaryBullets - 1);
+        for (int32_t i = 0; i < Cfg::SecondaryBullets; ++i) {
+            const float offset = (static_cast<float>(i) / lastIndex - 0.5f) * Cfg::SecondarySpread;
+            ShootPlayerBullet(p.Pos, Vec2::FromAngle(theta + offset), Cfg::SecondarySpeed,
+                              static_cast<float>(Cfg::SecondaryDamage));
+        }
+        Sfx("shoot");
+        AddShake(1.1f);
+        SpawnBurst(p.Pos + Vec2::FromAngle(theta) * 12.0f, Palette::Gold, 8, 55.0f, 0.3f, 1.6f, true);
+    }
+
+    // Low-health warning: a heartbeat at once and then every 2.4 s, a message after 1 s and then every 6 s.
+    if (p.Hp > 2 || p.Dead || p.Hp >= p.MaxHp) {
+        _lowHpTimer = LowHpFirstMessage;
+        _lowHpBeat = 0.0f;
+    } else {
+        _lowHpTimer -= dt;
+        _lowHpBeat -= dt;
+        if (_lowHpTimer <= 0.0f) {
+            AddMessage("生命值过低，寻找冷却凝胶。", Palette::MessageBad);
+            _lowHpTimer = LowHpMessageEvery;
+        }
+        if (_lowHpBeat <= 0.0f) {
+            Sfx("lowHp");
+            _lowHpBeat = LowHpBeatEvery;
+        }
+    }
+}
+
+// ---- dash strike and pulse ----
+
+void RunState::DashStrike() {
+    if (Current == nullptr) return;
+    // By index, re-reading the size: a kill may split a splitter and append to the list.
+    for (size_t i = 0; i < Current->Enemies.size(); ++i) {
+        Enemy* e = Current->Enemies[i].get();
+        if (e == nullptr || e->Dead) continue;
+        if (std::find(_dashHits.begin(), _dashHits.end(), e) != _dashHits.end()) continue;
+        if (Vec2::Distance(e->Pos, Hero.Pos) > e->Radius + Cfg::PlayerRadius + 3.0f) continue;
+        _dashHits.push_back(e);
+        const Vec2 d = Hero.DashDir.Length() > 0.01f ? Hero.DashDir.Normalized() : Hero.Face.Normalized();
+        HitEnemy(*e, 2.0f * Hero.DamageMultiplier(), false, d, 1.4f);
+        SpawnBurst(e->Pos, Palette::Energy, 10, 60.0f, 0.35f, 2.0f, true);
+        AddShake(1.4f);
+    }
+}
+
+void RunState::CastEmp(Player& p) {
+    const Vec2 c = p.Pos;
+    Sfx("shrine");
+    AddShake(4.5f);
+    SpawnBurst(c, Palette::Energy, 34, 115.0f, 0.65f, 2.6f, true);
+    AddFloatText(c + Vec2(0.0f, -22.0f), "EMP", Palette::Energy, 2);
+
+    // Enemy bullets in range are wiped out, newest first.
+    for (size_t i = Bullets.size(); i-- > 0;) {
+        if (Bullets[i].FromPlayer) continue;
+        if (Vec2::Distance(Bullets[i].Pos, c) > Cfg::EmpRadius) continue;
+        SpawnBurst(Bullets[i].Pos, Palette::Energy, 4, 35.0f, 0.25f, 1.2f, true);
+        Bullets.erase(Bullets.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+
+    // Enemies touched by the pulse are stunned and take fixed damage.
+    if (Current != nullptr) {
+        for (size_t i = 0; i < Current->Enemies.size(); ++i) {
+            Enemy* e = Current->Enemies[i].get();
+            if (e == nullptr || e->Dead) continue;
+            if (Vec2::Distance(e->Pos, c) > e->Radius + Cfg::EmpRadius) continue;
+            e->StunTime = e->IsBoss() ? 0.35f : Cfg::EmpStun;
+            DealRawDamage(*e, static_cast<float>(Cfg::EmpDamage), Palette::Energy, (e->Pos - c).Normalized());
+        }
+    }
+
+    // The visible ring.
+    constexpr int32_t RingCount = 28;
+    for (int32_t i = 0; i < RingCount; ++i) {
+        const Vec2 u = Vec2::FromAngle(static_cast<float>(i) / static_cast<float>(RingCount) * Util::Tau);
+        const float r = Rng.Range(30.0f, Cfg::EmpRadius);
+        SpawnParticle(c + u * r, u * 95.0f, Palette::Energy, 0.4f, 2.0f, 0, true, 0.0f);
+    }
+}
+
+void RunState::ShootPlayerBullet(Vec2 pos, Vec2 dir, float speed, float damage) {
+    const Vec2 n = dir.Normalized();
+    Bullet b;
+    b.FromPlayer = true;
+    b.Pos = pos + n * 9.0f;
+    b.Vel = n * speed;
+    b.Damage = damage;
+    b.Radius = 2.5f;
+    b.Life = Cfg::SecondaryLife;
+    b.Kind = Bullet::PlayerShot;
+    b.TrailTimer = 0.0f;
+    Bullets.push_back(b);
+}
+
+// ---- collision ----
+
+Vec2 RunState::MoveEntity(Vec2 pos, float dx, float dy, float radius, bool forPlayer) {
+    // A non-finite step (a broken velocity) is dropped rather than carried into the position.
+    if (dx != 0.0f && std::isfinite(dx)) pos = ResolveAxis(Vec2(pos.X + dx, pos.Y), radius, true, dx > 0.0f, forPlayer);
+    if (dy != 0.0f && std::isfinite(dy)) pos = ResolveAxis(Vec2(pos.X, pos.Y + dy), radius, false, dy > 0.0f, forPlayer);
+    const float m = radius + 1.0f;
+    return Vec2(ClampInRoom(pos.X, m, static_cast<float>(Cfg::RoomPxW) - m),
+                ClampInRoom(pos.Y, m, static_cast<float>(Cfg::RoomPxH) - m));
+}
+
+Vec2 RunState::ResolveAxis(Vec2 pos, float radius, bool horizontal, bool positive, bool forPlayer) {
+    const float r = radius;
+    const float tile = static_cast<float>(Cfg::Tile);
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        // The tile range comes from the position at the start of the pass.
+        const int32_t ty0 = TileIndex(pos.Y - r, RoomLayout::H);
+        const int32_t ty1 = TileIndex(pos.Y + r, RoomLayout::H);
+        const int32_t tx0 = TileIndex(pos.X - r, RoomLayout::W);
+        const int32_t tx1 = TileIndex(pos.X + r, RoomLayout::W);
+        for (int32_t ty = ty0; ty <= ty1; ++ty) {
+            for (int32_t tx = tx0; tx <= tx1; ++tx) {
+                if (!IsSolidCell(tx, ty, forPlayer)) continue;
+                const float left = static_cast<float>(tx) * tile;
+                const float top = static_cast<float>(ty) * tile;
+                if (!Util::CircleOverlapsRect(pos.X, pos.Y, r, left, top, tile, tile)) continue;
+                if (horizontal) {
+                    pos.X = positive ? left - r - SkinMargin : left + tile + r + SkinMargin;
+                } else {
+                    pos.Y = positive ? top - r - SkinMargin : top + tile + r + SkinMargin;
+                }
+            }
+        }
+
+        if (Current == nullptr) continue;
+        for (size_t i = 0; i < Current->Props.size(); ++i) {
+            const Prop* prop = Current->Props[i].get();
+            if (prop == nullptr || !prop->Solid || prop->Dead) continue;
+            const float hw = PropHalfW(prop->Kind);
+            const float hh = PropHalfH(prop->Kind);
+            if (!Util::CircleOverlapsRect(pos.X, pos.Y, r, prop->Pos.X - hw, prop->Pos.Y - hh, 2.0f * hw, 2.0f * hh)) {
+                continue;
+            }
+            if (horizontal) {
+                pos.X = positive ? prop->Pos.X - hw - r - SkinMargin : prop->Pos.X + hw + r + SkinMargin;
+            } else {
+                pos.Y = positive ? prop->Pos.Y - hh - r - SkinMargin : prop->Pos.Y + hh + r + SkinMargin;
+            }
+        }
+    }
+    return pos;
+}
+
+bool RunState::IsSolidCell(int32_t tx, int32_t ty, bool forPlayer) const {
+    if (!RoomLayout::InBounds(tx, ty)) return true;
+    if (Current == nullptr) return false;
+    const RoomLayout& layout = static_cast<const RoomRuntime*>(Current)->Layout();
+    const size_t index = static_cast<size_t>(RoomLayout::Index(tx, ty));
+    if (layout.Solid[index]) return true;
+    if (layout.Tiles[index] == RoomLayout::TileDoor) {
+        // Doors always stop enemies; they stop the hero only while the room is locked.
+        return !forPlayer || Current->Locked();
+    }
+    return false;
+}
+
+float RunState::PropHalfW(PropKind kind) {
+    switch (kind) {
+        case PropKind::Chest: return 8.0f;
+        case PropKind::Barrel: return 6.0f;
+        default: return 7.0f;
+    }
+}
+
+float RunState::PropHalfH(PropKind kind) {
+    switch (kind) {
+        case PropKind::Chest: return 6.0f;
+        case PropKind::Barrel: return 7.0f;
+        default: return 6.0f;
+    }
+}
+
+int32_t RunState::DominantDir(float mx, float my) {
+    if (std::fabs(mx) > std::fabs(my)) return mx < 0.0f ? 3 : 2;
+    return my < 0.0f ? 1 : 0;
+}
 
 }  // namespace Halvane::Core
