@@ -1,0 +1,356 @@
+#include "core/game/Game.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+
+#include "core/foundation/Util.hpp"
+#include "core/persist/ISaveStore.hpp"
+#include "core/persist/MetaUpgrades.hpp"
+
+namespace Halvane::Core {
+
+namespace {
+// Scrap carried from a lost run: 35 % of the hero's scrap, at most 40.
+constexpr float CarryShare = 0.35f;
+constexpr int32_t CarryMax = 40;
+// Death bonus: one shard per 10 scrap, at most 15.
+constexpr int32_t BonusScrapPerShard = 10;
+constexpr int32_t BonusMax = 15;
+// Seconds the summary waits after the killing blow or the victory before it is shown.
+constexpr float DeathDelay = 1.0f;
+constexpr float VictoryDelay = 0.7f;
+// Victories raise the ascension while it is at most this, so it never passes MaxAscension.
+constexpr int32_t MaxAscension = 9;
+
+// Profile counters come from the store and may hold anything; adding to one must not overflow.
+int32_t AddClamped(int32_t a, int32_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + static_cast<int64_t>(b);
+    if (sum > INT32_MAX) return INT32_MAX;
+    if (sum < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(sum);
+}
+}  // namespace
+
+uint32_t Game::TickCount() {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    return static_cast<uint32_t>(static_cast<uint64_t>(ms.count()));
+}
+
+std::string Game::SystemDate() {
+    const std::time_t now = std::time(nullptr);
+    const std::tm* local = std::localtime(&now);
+    if (local == nullptr) return "";
+    char text[16];
+    std::snprintf(text, sizeof(text), "%02d-%02d", local->tm_mon + 1, local->tm_mday);
+    return text;
+}
+
+Game::Game(ISaveStore* store) : Game(store, TickCount()) {}
+
+Game::Game(ISaveStore* store, uint32_t tickMs)
+    : Save(store), Rng(static_cast<int32_t>(tickMs ^ SeedMask)), Today(&Game::SystemDate) {
+    Meta.Load(store);
+    Settings.Load(store);
+    Bindings.Load(store);
+}
+
+bool Game::IsWaitingForKey() const { return Screen == ScreenId::Keybinds && RebindingIndex >= 0; }
+
+std::string Game::MusicMoodName() const {
+    switch (Screen) {
+        case ScreenId::Victory:
+            return "Victory";
+        case ScreenId::Run:
+        case ScreenId::BoonChoice:
+        case ScreenId::Shop:
+        case ScreenId::Pause:
+            return Run != nullptr && Run->IsBossFight() ? "Boss" : "Dungeon";
+        default:
+            return "Menu";
+    }
+}
+
+bool Game::MusicPaused() const {
+    return Screen == ScreenId::Pause || Screen == ScreenId::Help || Screen == ScreenId::Keybinds;
+}
+
+void Game::AddSfx(std::string_view name) {
+    if (name.empty()) return;
+    Sfx.emplace_back(name);
+    TrimSfx();
+}
+
+void Game::TrimSfx() {
+    if (static_cast<int32_t>(Sfx.size()) <= MaxSfx) return;
+    Sfx.erase(Sfx.begin(), Sfx.end() - MaxSfx);
+}
+
+void Game::ShowToast(std::string_view text) {
+    ToastText = std::string(text);
+    ToastTimer = ToastTime;
+}
+
+void Game::Update(InputFrame input, float dt) {
+    Time += dt;
+    if (ToastTimer > 0.0f) {
+        ToastTimer -= dt;
+        if (ToastTimer <= 0.0f) ToastText.clear();
+    }
+    _mouseX = input.MouseX;
+    _mouseY = input.MouseY;
+
+    if (IsWaitingForKey() && HandleRebindInput(input)) {
+        RebuildButtons();
+        TrimSfx();
+        return;
+    }
+
+    RebuildButtons();
+    HandlePointer(input);
+    UpdateScreen(input, dt);
+    RebuildButtons();
+    TrimSfx();
+}
+
+void Game::UpdateScreen(const InputFrame& input, float dt) {
+    switch (Screen) {
+        case ScreenId::Title:
+            // Each check stands on its own, as the keys were read.
+            if (input.ConfirmPressed) StartRun();
+            if (input.Num1Pressed) StartRun();
+            if (input.HelpPressed) {
+                Screen = ScreenId::Help;
+                HelpReturn = ScreenId::Title;
+                AddSfx("uiSelect");
+            }
+            if (input.CancelPressed) QuitRequested = true;  // Escape on the title quits
+            break;
+        case ScreenId::Meta:
+            if (input.CancelPressed || input.PausePressed) {
+                Screen = ScreenId::Title;
+                AddSfx("uiMove");
+            }
+            break;
+        case ScreenId::Help:
+            if (input.CancelPressed || input.PausePressed || input.ConfirmPressed) {
+                Screen = HelpReturn;
+                AddSfx("uiMove");
+            }
+            break;
+        case ScreenId::Keybinds:
+            // While a key is awaited the capture step owns Cancel and Pause.
+            if (RebindingIndex < 0 && (input.CancelPressed || input.PausePressed)) {
+                Screen = KeybindsReturn;
+                AddSfx("uiMove");
+            }
+            break;
+        case ScreenId::Run:
+            UpdateRunScreen(input, dt);
+            break;
+        case ScreenId::BoonChoice:
+            if (Run == nullptr) {
+                Screen = ScreenId::Title;
+            } else if (input.Num1Pressed) {
+                PickBoon(0);
+            } else if (input.Num2Pressed) {
+                PickBoon(1);
+            } else if (input.Num3Pressed) {
+                PickBoon(2);
+            } else if (input.CancelPressed || input.PausePressed) {
+                SkipBoon();
+            }
+            break;
+        case ScreenId::Shop:
+            if (Run == nullptr) {
+                Screen = ScreenId::Title;
+            } else if (input.CancelPressed || input.PausePressed) {
+                Run->CloseShop();
+                Screen = ScreenId::Run;
+            }
+            break;
+        case ScreenId::Pause:
+            if (input.PausePressed || input.CancelPressed) {
+                Screen = ScreenId::Run;
+                AddSfx("uiMove");
+            }
+            break;
+        case ScreenId::Death:
+        case ScreenId::Victory:
+            if (input.ConfirmPressed) StartRun();  // always a normal run; the retry button repeats the mode
+            if (input.CancelPressed) ExitToTitle();
+            break;
+    }
+}
+
+void Game::UpdateRunScreen(InputFrame input, float dt) {
+    if (Run == nullptr) {
+        Screen = ScreenId::Title;
+        return;
+    }
+    // A click attacks toward the pointer; the right button fires the fan shot unless it is bound.
+    if (input.MouseLeftPressed) {
+        input.AttackPressed = true;
+        input.AttackAimed = true;
+    }
+    if (input.MouseRightPressed && !Bindings.IsBound("MouseRight")) input.SecondaryPressed = true;
+
+    Run->Update(input, dt);
+    RefreshRunSfx();
+
+    if (Run->BoonPending) {
+        Screen = ScreenId::BoonChoice;
+        AddSfx("uiSelect");
+    } else if (Run->ShopOpen) {
+        Screen = ScreenId::Shop;
+    } else if (Run->Victory && Run->VictoryTimer > VictoryDelay) {
+        EnterVictory();
+    } else if (Run->Hero.Dead && Run->Hero.DeathTimer > DeathDelay) {
+        EnterDeath();
+    } else if (input.PausePressed) {
+        Screen = ScreenId::Pause;
+        AddSfx("uiSelect");
+    }
+}
+
+void Game::RefreshRunSfx() {
+    if (Run == nullptr) return;
+    for (const std::string& name : Run->SfxEvents) AddSfx(name);
+    Run->SfxEvents.clear();
+}
+
+void Game::StartRun() { StartRun(false); }
+
+void Game::StartRun(bool endless) {
+    // A non-negative 31-bit seed.
+    StartRun(static_cast<int32_t>(Rng.NextUInt() & 0x7FFFFFFFu), endless);
+}
+
+void Game::StartRun(int32_t seed) { StartRun(seed, false); }
+
+void Game::StartRun(int32_t seed, bool endless) {
+    LastEndless = endless;
+    // The run reads the carried scrap while it is built; only then is it spent.
+    Run = std::make_unique<RunState>(seed, Meta.Ascension, &Meta, &Settings, endless);
+    Meta.CarryScrap = 0;
+    LastStats.reset();
+    LastShards = 0;
+    LastCarryScrap = 0;
+    Screen = ScreenId::Run;
+    Meta.Runs = AddClamped(Meta.Runs, 1);
+    Meta.Save(Save);
+    AddSfx("uiSelect");
+    AddSfx("door");
+}
+
+void Game::ExitToTitle() {
+    Meta.Save(Save);
+    Run.reset();
+    Screen = ScreenId::Title;
+    AddSfx("uiMove");
+}
+
+RunRecord Game::NewRecord(bool won) const {
+    RunRecord rec;
+    rec.Won = won;
+    if (Run != nullptr) {
+        rec.Mode = Run->Endless ? "E" : "N";
+        rec.Depth = Run->Depth;
+        rec.Kills = Run->Stats.Kills;
+        rec.Time = Run->Stats.Time;
+        rec.Ascension = Meta.Ascension;
+        rec.Date = Today ? Today() : std::string();
+    }
+    return rec;
+}
+
+void Game::EnterDeath() {
+    if (Run == nullptr) return;
+    const RunStats& stats = Run->Stats;
+    LastStats = stats;
+
+    // Scrap can never be negative in play; a negative count must not carry a debt into the profile.
+    const int32_t scrap = std::max(0, Run->Hero.Scrap);
+    LastCarryScrap = std::min(CarryMax, Util::RoundToInt(static_cast<float>(scrap) * CarryShare));
+    const int32_t bonus = std::min(BonusMax, scrap / BonusScrapPerShard);
+    LastShards = AddClamped(bonus, stats.ShardsEarned(Meta.Ascension));
+
+    Meta.CarryScrap = LastCarryScrap;
+    Meta.Shards = AddClamped(Meta.Shards, LastShards);
+    Meta.BestDepth = std::max(Meta.BestDepth, stats.DepthReached);
+    Meta.TotalKills = AddClamped(Meta.TotalKills, stats.Kills);
+    Meta.AddRecord(NewRecord(false));
+    Meta.Save(Save);
+
+    Screen = ScreenId::Death;
+    AddSfx("death");
+}
+
+void Game::EnterVictory() {
+    if (Run == nullptr) return;
+    const RunStats& stats = Run->Stats;
+    LastStats = stats;
+    LastCarryScrap = 0;
+    LastShards = stats.ShardsEarned(Meta.Ascension);
+
+    Meta.Shards = AddClamped(Meta.Shards, LastShards);
+    Meta.Wins = AddClamped(Meta.Wins, 1);
+    Meta.BestDepth = std::max(Meta.BestDepth, stats.DepthReached);
+    Meta.TotalKills = AddClamped(Meta.TotalKills, stats.Kills);
+    // The record keeps the ascension the run was played at.
+    Meta.AddRecord(NewRecord(true));
+    if (Meta.Ascension < MaxAscension) Meta.Ascension += 1;
+    Meta.Save(Save);
+
+    Screen = ScreenId::Victory;
+    AddSfx("victory");
+}
+
+void Game::PickBoon(int32_t index) {
+    if (Run == nullptr || !Run->BoonPending) return;
+    if (index < 0 || index >= static_cast<int32_t>(Run->BoonChoices.size())) {
+        AddSfx("deny");
+        return;
+    }
+    // Copied out first: applying the boon clears the offer.
+    const BoonId id = Run->BoonChoices[static_cast<size_t>(index)].Id;
+    Run->ApplyBoon(id);
+    Screen = ScreenId::Run;
+    RefreshRunSfx();
+}
+
+void Game::SkipBoon() {
+    if (Run == nullptr || !Run->BoonPending) return;
+    Run->SkipBoon();
+    Screen = ScreenId::Run;
+    RefreshRunSfx();
+}
+
+void Game::BuyShop(int32_t index) {
+    if (Run == nullptr) return;
+    Run->BuyShopItem(index);
+    RefreshRunSfx();
+}
+
+void Game::BuyMeta(int32_t index) {
+    if (index < 0 || index >= MetaUpgrades::Count) return;
+    const MetaUpgradeDef& def = MetaUpgrades::All()[static_cast<size_t>(index)];
+    const int32_t cost = Meta.Cost(def.Id);
+    if (cost < 0) {
+        ShowToast("已经升到满级。");
+        AddSfx("deny");
+    } else if (Meta.Shards >= cost) {
+        Meta.Buy(def.Id);
+        Meta.Save(Save);
+        ShowToast("升级完成：" + def.Name);
+        AddSfx("buy");
+    } else {
+        ShowToast("残响碎片不足。");
+        AddSfx("deny");
+    }
+}
+
+}  // namespace Halvane::Core

@@ -1,0 +1,279 @@
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "core/foundation/KeyBindings.hpp"
+#include "core/game/Game.hpp"
+#include "core/persist/MetaUpgrades.hpp"
+
+namespace Halvane::Core {
+
+namespace {
+// The whole text as a decimal integer (an optional sign, then digits), or nothing.
+std::optional<int32_t> ParseIndex(std::string_view s) {
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty() || s.front() == '+') return std::nullopt;
+    int32_t value = 0;
+    const char* end = s.data() + s.size();
+    const auto [ptr, ec] = std::from_chars(s.data(), end, value, 10);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+// "boon3", "shop1": the prefix and exactly one digit.
+std::optional<int32_t> OneDigitSuffix(std::string_view id, std::string_view prefix) {
+    if (id.size() != prefix.size() + 1 || id.substr(0, prefix.size()) != prefix) return std::nullopt;
+    const char c = id.back();
+    if (c < '0' || c > '9') return std::nullopt;
+    return c - '0';
+}
+
+std::optional<int32_t> IntSuffix(std::string_view id, std::string_view prefix) {
+    if (id.size() <= prefix.size() || id.substr(0, prefix.size()) != prefix) return std::nullopt;
+    return ParseIndex(id.substr(prefix.size()));
+}
+
+std::string Numbered(std::string_view prefix, int32_t i) { return std::string(prefix) + std::to_string(i); }
+}  // namespace
+
+void Game::AddButton(std::string_view id, std::string_view label, int32_t x, int32_t y, int32_t w, int32_t h,
+                     bool enabled, int32_t style) {
+    UiButton b;
+    b.Id = std::string(id);
+    b.Label = std::string(label);
+    b.Rect = RectI(x, y, w, h);
+    b.Enabled = enabled;
+    b.Style = style;
+    Buttons.push_back(std::move(b));
+}
+
+std::string Game::MetaUpgradeLabel(int32_t index) const {
+    if (index < 0 || index >= MetaUpgrades::Count) return "";
+    const MetaUpgradeDef& def = MetaUpgrades::All()[static_cast<size_t>(index)];
+    return def.Name + "  " + std::to_string(Meta.GetLevel(def.Id)) + "/" + std::to_string(def.MaxLevel);
+}
+
+void Game::BuildMetaButtons() {
+    for (int32_t i = 0; i < MetaUpgrades::Count; ++i) {
+        const MetaUpgrade id = MetaUpgrades::All()[static_cast<size_t>(i)].Id;
+        const int32_t cost = Meta.Cost(id);
+        const int32_t y = 51 + 27 * i;
+        if (cost < 0) {
+            AddButton(Numbered("meta_buy", i), "已满级", 268, y, 72, 18, false, UiButton::StyleDanger);
+        } else {
+            AddButton(Numbered("meta_buy", i), "升级 " + std::to_string(cost), 268, y, 72, 18, Meta.Shards >= cost,
+                      UiButton::StyleNormal);
+        }
+    }
+}
+
+void Game::BuildKeybindButtons() {
+    // Three columns of five, five and three rows.
+    for (int32_t i = 0; i < KeyBindings::ActionCount; ++i) {
+        const bool awaited = i == RebindingIndex;
+        const std::string label = awaited ? std::string("请按新键...") : KeyBindings::Display(Bindings.Get(i));
+        AddButton(Numbered("key_bind", i), label, 62 + (i / 5) * 106, 52 + (i % 5) * 24, 58, 20, true,
+                  awaited ? UiButton::StylePrimary : UiButton::StyleNormal);
+    }
+}
+
+void Game::RebuildButtons() {
+    Buttons.clear();
+    switch (Screen) {
+        case ScreenId::Title:
+            AddButton("start", "开始下潜", 44, 106, 118, 16, true, UiButton::StylePrimary);
+            AddButton("endless", "无尽模式", 206, 176, 148, 16, true, UiButton::StyleNormal);
+            AddButton("meta", "维 修 台", 44, 124, 118, 16, true, UiButton::StyleNormal);
+            AddButton("keys", "键位设置", 44, 142, 118, 16, true, UiButton::StyleNormal);
+            AddButton("help", "操作说明", 44, 160, 118, 16, true, UiButton::StyleNormal);
+            AddButton("quit", "退出游戏", 44, 178, 118, 16, true, UiButton::StyleNormal);
+            break;
+        case ScreenId::Meta:
+            BuildMetaButtons();
+            AddButton("back", "返回", 156, 188, 72, 16, true, UiButton::StyleNormal);
+            break;
+        case ScreenId::Help:
+            AddButton("help_keys", "键位设置", 112, 188, 76, 16, true, UiButton::StyleNormal);
+            AddButton("back", "返回", 200, 188, 76, 16, true, UiButton::StyleNormal);
+            break;
+        case ScreenId::Keybinds:
+            BuildKeybindButtons();
+            AddButton("key_reset", "恢复默认", 104, 178, 82, 18, true, UiButton::StyleNormal);
+            AddButton("back", "返回", 198, 178, 82, 18, true, UiButton::StyleNormal);
+            break;
+        case ScreenId::Run:
+            break;
+        case ScreenId::BoonChoice:
+            if (Run != nullptr) {
+                const int32_t n = std::min<int32_t>(3, static_cast<int32_t>(Run->BoonChoices.size()));
+                for (int32_t i = 0; i < n; ++i) {
+                    AddButton(Numbered("boon", i), "", 26 + 112 * i, 52, 108, 118, true, UiButton::StyleBoonCard);
+                }
+            }
+            AddButton("skip", "跳过，获得废料 ×15", 132, 178, 120, 16, true, UiButton::StyleNormal);
+            break;
+        case ScreenId::Shop:
+            if (Run != nullptr && Run->ShopRoom != nullptr) {
+                const std::vector<ShopItem>& stock = Run->ShopRoom->Stock;
+                for (int32_t i = 0; i < static_cast<int32_t>(stock.size()); ++i) {
+                    AddButton(Numbered("shop", i), "", 56, 52 + 30 * i, 272, 28, !stock[static_cast<size_t>(i)].Sold,
+                              UiButton::StyleShopRow);
+                }
+            }
+            AddButton("shop_close", "离开售货机", 152, 176, 80, 16, true, UiButton::StyleNormal);
+            break;
+        case ScreenId::Pause:
+            AddButton("resume", "继续探索", 122, 60, 140, 16, true, UiButton::StylePrimary);
+            AddButton("pause_keys", "键位设置", 122, 79, 140, 16, true, UiButton::StyleNormal);
+            AddButton("pause_help", "操作说明", 122, 98, 140, 16, true, UiButton::StyleNormal);
+            AddButton("music", Settings.MusicOn ? "音乐：开" : "音乐：关", 122, 117, 140, 16, true,
+                      UiButton::StyleNormal);
+            AddButton("sfx", Settings.SfxOn ? "音效：开" : "音效：关", 122, 136, 140, 16, true, UiButton::StyleNormal);
+            AddButton("abandon", "放弃本局", 122, 155, 140, 16, true, UiButton::StyleDanger);
+            break;
+        case ScreenId::Death:
+            AddButton("retry", "再入回廊", 68, 176, 78, 18, true, UiButton::StylePrimary);
+            AddButton("death_meta", "维 修 台", 153, 176, 78, 18, true, UiButton::StyleNormal);
+            AddButton("title", "返回标题", 238, 176, 78, 18, true, UiButton::StyleNormal);
+            break;
+        case ScreenId::Victory:
+            AddButton("victory_next", "再次下潜", 80, 168, 132, 18, true, UiButton::StylePrimary);
+            AddButton("title", "返回标题", 224, 168, 84, 18, true, UiButton::StyleNormal);
+            break;
+    }
+    for (UiButton& b : Buttons) b.Hover = b.Rect.Contains(_mouseX, _mouseY);
+}
+
+void Game::HandlePointer(const InputFrame& input) {
+    if (!input.MouseLeftPressed) return;
+    // Last added first: later buttons lie on top.
+    for (size_t i = Buttons.size(); i-- > 0;) {
+        const UiButton& b = Buttons[i];
+        if (!b.Enabled || !b.Rect.Contains(_mouseX, _mouseY)) continue;
+        const std::string id = b.Id;  // the action may rebuild the list
+        Activate(id);
+        return;
+    }
+}
+
+bool Game::HandleRebindInput(const InputFrame& input) {
+    if (input.CancelPressed || input.PausePressed) {
+        RebindingIndex = -1;
+        AddSfx("uiMove");
+        return true;
+    }
+    if (input.PressedKey.empty()) return false;
+    const int32_t i = RebindingIndex;
+    if (i < 0 || i >= KeyBindings::ActionCount) {
+        // Nothing sensible awaits this key; drop the wait and let the frame go on.
+        RebindingIndex = -1;
+        return false;
+    }
+    Bindings.Set(i, input.PressedKey);
+    Bindings.Save(Save);
+    RebindingIndex = -1;
+    ShowToast("已绑定：" + std::string(KeyBindings::ActionNames[static_cast<size_t>(i)]) + " -> " +
+              KeyBindings::Display(input.PressedKey));
+    AddSfx("uiSelect");
+    return true;
+}
+
+void Game::Activate(std::string_view id) {
+    if (id.empty()) return;
+
+    if (const std::optional<int32_t> n = OneDigitSuffix(id, "boon")) {
+        PickBoon(*n);
+        return;
+    }
+    if (const std::optional<int32_t> n = OneDigitSuffix(id, "shop")) {
+        BuyShop(*n);
+        return;
+    }
+    if (const std::optional<int32_t> n = IntSuffix(id, "meta_buy")) {
+        BuyMeta(*n);
+        return;
+    }
+    if (const std::optional<int32_t> n = IntSuffix(id, "key_bind")) {
+        // Only rows 0..12 exist; any other number would leave a wait that no key can finish.
+        if (*n < 0 || *n >= KeyBindings::ActionCount) return;
+        RebindingIndex = *n;
+        AddSfx("uiSelect");
+        return;
+    }
+
+    if (id == "start") {
+        StartRun(false);
+    } else if (id == "endless") {
+        StartRun(true);
+    } else if (id == "victory_next") {
+        StartRun();
+    } else if (id == "retry") {
+        StartRun(LastEndless);
+    } else if (id == "meta") {
+        Screen = ScreenId::Meta;
+        AddSfx("uiSelect");
+    } else if (id == "death_meta") {
+        Run.reset();
+        Screen = ScreenId::Meta;
+        AddSfx("uiSelect");
+    } else if (id == "help") {
+        Screen = ScreenId::Help;
+        HelpReturn = ScreenId::Title;
+        AddSfx("uiSelect");
+    } else if (id == "pause_help") {
+        Screen = ScreenId::Help;
+        HelpReturn = ScreenId::Pause;
+        AddSfx("uiSelect");
+    } else if (id == "keys" || id == "help_keys" || id == "pause_keys") {
+        KeybindsReturn = id == "keys" ? ScreenId::Title : (id == "help_keys" ? ScreenId::Help : ScreenId::Pause);
+        Screen = ScreenId::Keybinds;
+        RebindingIndex = -1;
+        AddSfx("uiSelect");
+    } else if (id == "back") {
+        if (Screen == ScreenId::Keybinds) {
+            Screen = KeybindsReturn;
+            RebindingIndex = -1;
+        } else if (Screen == ScreenId::Help) {
+            Screen = HelpReturn;
+        } else {
+            Screen = ScreenId::Title;
+        }
+        AddSfx("uiMove");
+    } else if (id == "key_reset") {
+        Bindings.ResetDefaults();
+        Bindings.Save(Save);
+        RebindingIndex = -1;
+        ShowToast("已恢复默认键位。");
+        AddSfx("uiSelect");
+    } else if (id == "music") {
+        Settings.MusicOn = !Settings.MusicOn;
+        Settings.Save(Save);
+        AddSfx("uiSelect");
+    } else if (id == "sfx") {
+        Settings.SfxOn = !Settings.SfxOn;
+        Settings.Save(Save);
+        AddSfx("uiSelect");
+    } else if (id == "shake") {
+        Settings.ShakeOn = !Settings.ShakeOn;
+        Settings.Save(Save);
+        AddSfx("uiSelect");
+    } else if (id == "resume") {
+        Screen = ScreenId::Run;
+        AddSfx("uiMove");
+    } else if (id == "skip") {
+        SkipBoon();
+    } else if (id == "shop_close") {
+        if (Run != nullptr) {
+            Run->CloseShop();
+            Screen = ScreenId::Run;
+        }
+    } else if (id == "abandon" || id == "title") {
+        ExitToTitle();  // queues its own "uiMove"
+    } else if (id == "quit") {
+        QuitRequested = true;
+    }
+}
+
+}  // namespace Halvane::Core
