@@ -5,6 +5,8 @@
 #include <iterator>
 #include <string>
 
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "host/EngineSaveStore.hpp"
@@ -126,4 +128,36 @@ TEST_F(EngineSaveStoreTest, UnusableLocationStillPlaysInMemory) {
     EngineSaveStore memory("");
     EXPECT_FALSE(memory.IsPersistent());
     EXPECT_TRUE(memory.LastWarning().empty());
+}
+
+// A process killed outright in the middle of saving leaves the profile of one save or another, never
+// a mix of two: each Save is one transaction.
+TEST_F(EngineSaveStoreTest, KilledMidSaveReopensWithOneWholeSave) {
+    constexpr int Keys = 12;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            EngineSaveStore store(Db());
+            for (int32_t n = 1;; ++n) {
+                for (int k = 0; k < Keys; ++k) store.SetInt("halvane_rogue_k" + std::to_string(k), n);
+                store.SetString("halvane_rogue_records", std::string(static_cast<size_t>(200 + n % 50), 'x') +
+                                                             std::to_string(n));
+                store.Save();
+            }
+        }
+        usleep(static_cast<useconds_t>(60000 + attempt * 37000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        EngineSaveStore store(Db());
+        EXPECT_TRUE(store.LastWarning().empty()) << store.LastWarning();
+        const int32_t n = store.GetInt("halvane_rogue_k0", 0);
+        EXPECT_GT(n, 0) << "attempt " << attempt;
+        for (int k = 1; k < Keys; ++k) EXPECT_EQ(store.GetInt("halvane_rogue_k" + std::to_string(k), -1), n);
+        const std::string rec = store.GetString("halvane_rogue_records", "");
+        EXPECT_EQ(rec, std::string(static_cast<size_t>(200 + n % 50), 'x') + std::to_string(n));
+    }
 }
