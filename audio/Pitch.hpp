@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 
 namespace Halvane::Core::Audio {
 

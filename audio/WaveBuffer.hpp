@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Halvane::Core::Audio {
@@ -10,7 +11,9 @@ namespace Halvane::Core::Audio {
 // lets a music loop's tails fill its beginning.
 //
 // Positions and lengths are sample counts, frequencies Hz, decay rates per second, phases cycles.
-// Callers keep 0 <= start < Length; a voice may run up to one buffer length past the end.
+// Voices are placed with 0 <= start < Length and may run up to one buffer length past the end; a start
+// outside the buffer or a longer voice is folded back into it (modulo Length) instead of writing past
+// the array.
 class WaveBuffer {
 public:
     static constexpr int SampleRate = 44100;
@@ -41,6 +44,14 @@ public:
     // Band-limited noise over the whole buffer whose brightness sweeps `cycles` times between the two
     // cut-offs; its seam is cross-faded so the bed loops. Uses its own generator seeded by `seed`.
     void Ambient(float amp, float cutStart, float cutEnd, int cycles, uint32_t seed);
+    // Ambient in two steps: the bed itself (Length plus the crossfade length of samples, depending on
+    // nothing but Length and the arguments, so it can be rendered on another thread while voices are
+    // mixed into Data), then its seam-crossfaded mix. Ambient(amp, …) is MixAmbientBed(RenderAmbientBed(…), amp).
+    std::vector<float> RenderAmbientBed(float cutStart, float cutEnd, int cycles, uint32_t seed) const;
+    void MixAmbientBed(const std::vector<float>& bed, float amp);
+    // Adds another buffer's samples (up to the shorter length). A voice rendered alone into a silent
+    // buffer and mixed in here gives exactly the samples it would have added directly.
+    void MixIn(const WaveBuffer& other);
 
     void Kick(int start, float amp);
     void Snare(int start, float amp);
@@ -52,6 +63,8 @@ public:
 
     // Soft clipping: x -> tanh(x · drive) / drive. Ignored for drive <= 0.01.
     void Saturate(float drive);
+    // Saturate on samples [from, to) only; each sample is independent of the others.
+    void Saturate(float drive, int from, int to);
     // Clears non-finite samples, removes the mean, scales the peak to targetPeak. Returns the peak found
     // before scaling, or 0 for a silent buffer (which is left unscaled).
     float Finish(float targetPeak);
@@ -64,6 +77,7 @@ public:
 private:
     uint32_t _rng;
 
+    // start folded into [0, Length).
     int StartIndex(int start) const;
 };
 
