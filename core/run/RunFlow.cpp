@@ -81,8 +81,9 @@ void RunState::ApplyProfile() {
     Hero.InitForRun(Meta);
 }
 
-// Without settings the defaults apply, and screen shake is on by default.
-bool RunState::ShakeEnabled() const { return Settings == nullptr || Settings->ShakeOn; }
+// The room only shakes when there are settings and their switch is on: a run without settings
+// (a tool or a test) keeps the room still, while Shake itself decays as usual.
+bool RunState::ShakeEnabled() const { return Settings != nullptr && Settings->ShakeOn; }
 
 bool RunState::IsBossFight() const {
     return Current != nullptr && Current->Type() == RoomType::Boss && !Current->Cleared;

@@ -126,7 +126,7 @@ struct RunState {
     // Copies the profile's multipliers into the hero and starts it for the run; a run without a
     // profile plays as a fresh one.
     void ApplyProfile();
-    // The settings' screen-shake switch; on when the run has no settings.
+    // The settings' screen-shake switch; off when the run has no settings.
     bool ShakeEnabled() const;
 
     static std::string DepthTitle(int32_t depth);

@@ -283,7 +283,8 @@ TEST(RunFlowUpdate, VictoryAndDeathOnlyCountTheirTimers) {
 // ---- screen shake ----
 
 TEST(RunFlowShake, DecaysAndDrawsTwoNumbersPerFrame) {
-    RunState run(31, 0, nullptr, nullptr);
+    GameSettings settings;  // shaking on
+    RunState run(31, 0, nullptr, &settings);
     run.Shake = 2.0f;
     Rng ref = run.Rng;
     run.UpdateShake(0.1f);
@@ -307,7 +308,9 @@ TEST(RunFlowShake, SwitchedOffGivesNoOffsetButKeepsTheDraws) {
     GameSettings settings;
     settings.ShakeOn = false;
     RunState off(31, 0, nullptr, &settings);
-    RunState on(31, 0, nullptr, nullptr);  // no settings: the default, shaking
+    GameSettings shaking;
+    ASSERT_TRUE(shaking.ShakeOn);
+    RunState on(31, 0, nullptr, &shaking);
     off.AddShake(4.0f);
     on.AddShake(4.0f);
     for (int i = 0; i < 5; ++i) {
@@ -320,6 +323,26 @@ TEST(RunFlowShake, SwitchedOffGivesNoOffsetButKeepsTheDraws) {
     }
     EXPECT_FLOAT_EQ(off.Shake, 2.0f);
     EXPECT_NE(on.ShakeX, 0.0f);
+}
+
+// The offset needs settings that exist and have the switch on; without settings the room stays
+// still, yet the shake decays and the two draws per frame are taken all the same.
+TEST(RunFlowShake, NoSettingsMeansNoOffset) {
+    RunState none(31, 0, nullptr, nullptr);
+    GameSettings settings;
+    settings.ShakeOn = false;
+    RunState off(31, 0, nullptr, &settings);
+    none.AddShake(4.0f);
+    off.AddShake(4.0f);
+    for (int i = 0; i < 5; ++i) {
+        none.Update(InputFrame{}, 0.1f);
+        off.Update(InputFrame{}, 0.1f);
+        EXPECT_EQ(none.ShakeX, 0.0f);
+        EXPECT_EQ(none.ShakeY, 0.0f);
+        EXPECT_EQ(none.Shake, off.Shake);
+        EXPECT_EQ(none.Rng.State(), off.Rng.State());
+    }
+    EXPECT_FLOAT_EQ(none.Shake, 2.0f);
 }
 
 TEST(RunFlowShake, OnlyEverRaisedToANewValue) {
