@@ -1,6 +1,7 @@
 #include "core/game/Game.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -95,6 +96,9 @@ void Game::ShowToast(std::string_view text) {
 }
 
 void Game::Update(InputFrame input, float dt) {
+    // A step that is negative or not a finite number counts as no time at all: it would run the clock
+    // backwards or turn it into NaN (the run ignores such steps the same way).
+    if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
     Time += dt;
     if (ToastTimer > 0.0f) {
         ToastTimer -= dt;
@@ -110,6 +114,7 @@ void Game::Update(InputFrame input, float dt) {
     }
 
     RebuildButtons();
+    HandleMenuFocus(input);
     HandlePointer(input);
     UpdateScreen(input, dt);
     RebuildButtons();
