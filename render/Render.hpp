@@ -9,3 +9,5 @@
 #include "render/CjkFont.hpp"
 #include "render/CjkFontData.hpp"
 #include "render/Text.hpp"
+#include "render/RoomArt.hpp"
+#include "render/GameRenderer.hpp"

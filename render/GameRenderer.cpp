@@ -1,0 +1,238 @@
+#include "render/GameRenderer.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstddef>
+
+#include "core/foundation/Rng.hpp"
+#include "core/game/Game.hpp"
+#include "render/Palette.hpp"
+#include "render/Text.hpp"
+
+namespace Halvane::Core::Rendering {
+
+namespace {
+
+struct StarField {
+    std::array<float, GameRenderer::StarCount> X{};
+    std::array<float, GameRenderer::StarCount> Y{};
+    std::array<float, GameRenderer::StarCount> P{};
+};
+
+// The draws are interleaved per star (x, y, phase), so the sky is the same on every start.
+StarField MakeStars() {
+    StarField s;
+    Rng rng(998877);
+    for (size_t i = 0; i < static_cast<size_t>(GameRenderer::StarCount); ++i) {
+        s.X[i] = rng.Range(0.0f, 384.0f);
+        s.Y[i] = rng.Range(0.0f, 150.0f);
+        s.P[i] = rng.Range(0.0f, 6.28f);
+    }
+    return s;
+}
+
+const StarField& Stars() {
+    static const StarField stars = MakeStars();
+    return stars;
+}
+
+// Nearest integer, halves to the even neighbour, in double; a non-finite value counts as 0 and the
+// result is kept inside the int range so a runaway position cannot overflow the arithmetic after it.
+int RoundEven(double v) {
+    if (!std::isfinite(v)) return 0;
+    const double r = std::nearbyint(v);
+    if (r > 1.0e9) return 1000000000;
+    if (r < -1.0e9) return -1000000000;
+    return static_cast<int>(r);
+}
+
+bool IsRunScreen(ScreenId s) {
+    return s == ScreenId::Run || s == ScreenId::BoonChoice || s == ScreenId::Shop || s == ScreenId::Pause;
+}
+
+}  // namespace
+
+const std::array<float, GameRenderer::StarCount> GameRenderer::StarX = Stars().X;
+const std::array<float, GameRenderer::StarCount> GameRenderer::StarY = Stars().Y;
+const std::array<float, GameRenderer::StarCount> GameRenderer::StarP = Stars().P;
+
+GameRenderer::GameRenderer() : C(Cfg::ScreenW, Cfg::ScreenH) {
+    // Room for a busy room up front, so the first fights do not grow the lists mid-frame.
+    _drawItems.reserve(64);
+    _enemies.reserve(32);
+    _props.reserve(32);
+}
+
+int GameRenderer::SX(float localX) const {
+    return _shakeX + RoundEven(static_cast<double>(localX)) + Cfg::RoomX;
+}
+
+int GameRenderer::SY(float localY) const {
+    return _shakeY + RoundEven(static_cast<double>(localY)) + Cfg::RoomY;
+}
+
+void GameRenderer::Render(const Game& game, float dt) {
+    _time += dt;
+    const RunState* run = game.Run.get();
+    switch (game.Screen) {
+        case ScreenId::Title:
+            DrawSkyBackdrop(1.0f);
+            DrawTitle(game);
+            break;
+        case ScreenId::Meta:
+            DrawSkyBackdrop(0.55f);
+            C.Dim(0.4f);
+            DrawMeta(game);
+            break;
+        case ScreenId::Help:
+            DrawSkyBackdrop(0.55f);
+            C.Dim(0.5f);
+            DrawHelp(game);
+            break;
+        case ScreenId::Keybinds:
+            DrawSkyBackdrop(0.55f);
+            C.Dim(0.45f);
+            DrawKeybinds(game);
+            break;
+        case ScreenId::Run:
+            DrawRun(game);
+            DrawHud(game);
+            DrawRunFade(run);
+            break;
+        case ScreenId::BoonChoice:
+            DrawRun(game);
+            DrawHud(game);
+            DrawBoonChoice(game);
+            break;
+        case ScreenId::Shop:
+            DrawRun(game);
+            DrawHud(game);
+            DrawShop(game);
+            break;
+        case ScreenId::Pause:
+            // The fade goes under the pause panel, so the panel itself is never faded.
+            DrawRun(game);
+            DrawHud(game);
+            DrawRunFade(run);
+            DrawPause(game);
+            break;
+        case ScreenId::Death:
+            DrawRun(game);
+            DrawDeath(game);
+            break;
+        case ScreenId::Victory:
+            DrawRun(game);
+            DrawVictory(game);
+            break;
+        default: break;
+    }
+    DrawButtons(game);
+    if (game.ToastTimer > 0.0f && !game.ToastText.empty()) DrawToast(game);
+    if (!game.TouchMode && IsRunScreen(game.Screen)) DrawControlHint(game);
+}
+
+void GameRenderer::DrawRunFade(const RunState* r) {
+    if (r == nullptr) return;
+    const float f = std::max(r->RoomFade * 0.9f, r->FloorFade);
+    if (!(f > 0.0f)) return;
+    C.FadeTo(Rgba(3, 3, 6, 255), std::min(1.0f, f));
+}
+
+void GameRenderer::DrawVignette(const RunState*, const DepthTheme& theme) { C.ApplyVignette(0.42f, theme.Vignette); }
+
+void GameRenderer::DrawButtons(const Game& g) {
+    for (const UiButton& b : g.Buttons) {
+        if (b.Style == UiButton::StyleBoonCard || b.Style == UiButton::StyleShopRow) continue;
+        DrawButton(b);
+    }
+}
+
+void GameRenderer::DrawButton(const UiButton& b) {
+    Rgba fill, frame, text;
+    if (!b.Enabled) {
+        fill = Rgba(24, 26, 32, 255);
+        frame = Rgba(58, 60, 66, 255);
+        text = Rgba(100, 100, 96, 255);
+    } else if (b.Style == UiButton::StylePrimary) {
+        fill = b.Hover ? Rgba(120, 92, 36, 255) : Rgba(84, 64, 26, 255);
+        frame = Palette::Gold;
+        text = Palette::Gold;
+    } else if (b.Style == UiButton::StyleDanger) {
+        fill = b.Hover ? Rgba(82, 34, 32, 255) : Rgba(54, 24, 24, 255);
+        frame = Palette::Danger;
+        text = Rgba(230, 170, 160, 255);
+    } else {
+        fill = b.Hover ? Rgba(38, 46, 58, 255) : Rgba(26, 32, 42, 255);
+        frame = b.Hover ? Rgba(120, 130, 142, 255) : Rgba(64, 74, 88, 255);
+        text = Palette::TextMain;
+    }
+    const int x = b.Rect.X, y = b.Rect.Y, w = b.Rect.W, h = b.Rect.H;
+    C.FillRect(x, y, w, h, fill);
+    C.FillRect(x, y, w, 1, frame);
+    C.FillRect(x, y + h - 1, w, 1, Rgba::Mul(frame, 0.6f));
+    C.FillRect(x, y, 1, h, Rgba::Mul(frame, 0.8f));
+    C.FillRect(x + w - 1, y, 1, h, Rgba::Mul(frame, 0.7f));
+    if (b.Enabled && b.Hover) C.FillRect(x + 2, y + 2, w - 4, 1, Rgba::Mul(frame, 0.5f));
+    if (!b.Label.empty()) {
+        const int width = Text::Measure(b.Label, 1);
+        Text::Draw(C, b.Label, x + (w - width) / 2, y + (h - Text::Height) / 2, text, 1);
+    }
+}
+
+void GameRenderer::Panel(int x, int y, int w, int h) {
+    C.FillRect(x, y, w, h, Rgba(13, 16, 23, 255));
+    C.FillRect(x, y, w, 1, Rgba(74, 86, 102, 255));
+    C.FillRect(x, y + h - 1, w, 1, Rgba(38, 44, 56, 255));
+    C.FillRect(x, y, 1, h, Rgba(56, 66, 80, 255));
+    C.FillRect(x + w - 1, y, 1, h, Rgba(40, 48, 60, 255));
+    C.FillRect(x + 2, y + 2, w - 4, 1, Rgba(24, 30, 40, 255));
+    C.FillRect(x, y, 4, 1, Palette::Gold);
+    C.FillRect(x, y, 1, 4, Palette::Gold);
+    C.FillRect(x + w - 4, y + h - 1, 4, 1, Rgba(120, 100, 60, 255));
+    C.FillRect(x + w - 1, y + h - 4, 1, 4, Rgba(120, 100, 60, 255));
+}
+
+void GameRenderer::DrawSectionTitle(std::string_view title, int y) {
+    Text::DrawCenteredShadow(C, title, 192, y, Palette::Gold, Rgba(8, 8, 12, 255), 1);
+    const int width = Text::Measure(title, 1);
+    const Rgba rule(120, 100, 60, 255);
+    C.FillRect(174 - width / 2, y + 6, 14, 1, rule);
+    C.FillRect(196 + width / 2, y + 6, 14, 1, rule);
+}
+
+void GameRenderer::DrawToast(const Game& g) {
+    const std::string& text = g.ToastText;
+    if (text.empty()) return;
+    const int width = Text::Measure(text, 1);
+    const int left = (368 - width) / 2;
+    C.FillRect(left, 196, width + 16, 16, Rgba(10, 12, 16, 255));
+    C.FillRect(left, 196, width + 16, 1, Palette::Gold);
+    C.FillRect(left, 211, width + 16, 1, Rgba(80, 70, 44, 255));
+    Text::DrawCentered(C, text, 192, 198, Palette::Gold, 1);
+}
+
+void GameRenderer::DrawControlHint(const Game& g) {
+    // The hints name Esc literally: it is the fixed pause and cancel key, never rebound.
+    std::string_view text;
+    switch (g.Screen) {
+        case ScreenId::BoonChoice: text = "Esc 跳过"; break;
+        case ScreenId::Shop: text = "Esc 离开"; break;
+        case ScreenId::Pause: text = "Esc 继续"; break;
+        case ScreenId::Run: text = "Esc 暂停"; break;
+        default: return;
+    }
+    const int width = Text::Measure(text, 1);
+    Text::Draw(C, text, 378 - width, 202, Rgba(130, 128, 118, 200), 1);
+}
+
+std::string GameRenderer::FormatTime(float seconds) {
+    // Negative, non-finite and absurdly large times are shown as 0 or capped rather than cast
+    // out of range.
+    int t = 0;
+    if (seconds > 0.0f) t = seconds >= 2.0e9f ? 2000000000 : static_cast<int>(seconds);
+    const int s = t % 60;
+    return std::to_string(t / 60) + ":" + (s < 10 ? "0" : "") + std::to_string(s);
+}
+
+}  // namespace Halvane::Core::Rendering

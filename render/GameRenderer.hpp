@@ -1,0 +1,181 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/actors/BoonDef.hpp"
+#include "core/actors/Enemy.hpp"
+#include "core/actors/Player.hpp"
+#include "core/actors/Prop.hpp"
+#include "core/foundation/Enums.hpp"
+#include "core/foundation/Rgba.hpp"
+#include "core/foundation/Vec2.hpp"
+#include "render/Canvas.hpp"
+#include "render/DepthTheme.hpp"
+#include "render/Sprite.hpp"
+
+namespace Halvane::Core {
+struct Game;
+struct RunState;
+struct UiButton;
+}  // namespace Halvane::Core
+
+namespace Halvane::Core::Rendering {
+
+// Turns the state of a Game into one finished 384 × 216 picture per displayed frame. It owns the frame
+// canvas and a few scratch lists and never changes the game. The class is split by screen area:
+//   GameRenderer.cpp   frame dispatch, the shared widgets, the star field
+//   DrawWorld.cpp      the run layer: void, frame, room picture, light, gates, torches, depth sorting
+//   DrawActors.cpp     props, enemies, the hero and the slash arc
+//   DrawEffects.cpp    pickups, turrets, gears, bullets, particles, floating texts, crosshair, low-health pulse
+//   DrawHud.cpp, DrawMinimap.cpp, DrawOverlays.cpp, DrawTitle.cpp, DrawMenus.cpp   the HUD, the run overlays,
+//                      the title backdrop and the menu screens
+class GameRenderer {
+public:
+    // One thing of the depth-sorted layer: Y is the room-local y of its foot line.
+    struct DrawItem {
+        float Y = 0.0f;
+        int32_t Type = 0;   // 0 prop, 1 enemy, 2 player
+        int32_t Index = 0;  // into _props or _enemies; 0 for the player
+    };
+
+    static constexpr int32_t StarCount = 70;
+    // The sky's star field, the same on every start (drawn by the title backdrop).
+    static const std::array<float, StarCount> StarX;  // px, [0, 384)
+    static const std::array<float, StarCount> StarY;  // px, [0, 150)
+    static const std::array<float, StarCount> StarP;  // twinkle phase, radians, [0, 6.28)
+
+    Canvas C;
+
+    GameRenderer();
+
+    // Draws the whole frame into C. dt is the frame's clamped time step in seconds.
+    void Render(const Game& game, float dt);
+
+    // The framed panel behind every menu and overlay.
+    void Panel(int x, int y, int w, int h);
+
+    // Whole seconds as minutes, a colon and two-digit seconds: 75.9 → "1:15".
+    static std::string FormatTime(float seconds);
+
+    // Seconds of animation clock, the sum of every dt passed to Render.
+    float Time() const { return _time; }
+    // Sets the animation clock; tools and tests use it to draw a chosen moment.
+    void SetTime(float t) { _time = t; }
+
+    // Room-local to canvas coordinates with the current frame's shake (halves round to even).
+    int SX(float localX) const;
+    int SY(float localY) const;
+    // The shake offset of the last run frame, px.
+    int ShakeX() const { return _shakeX; }
+    int ShakeY() const { return _shakeY; }
+    // The depth-sorted list of the last run frame, in drawing order.
+    const std::vector<DrawItem>& DrawItems() const { return _drawItems; }
+
+    // Sprite and foot offset (px from the position down to the sprite's bottom) of an enemy kind.
+    static const Sprite& EnemySprite(EnemyKind kind);
+    static int EnemyFoot(EnemyKind kind);
+    // The alpha a corpse is drawn with (1 for the living).
+    static float EnemyAlpha(const Enemy& e);
+
+    // The run layer; a game without a run gives the cleared void. Public so that tools can draw it alone.
+    void DrawRun(const Game& g);
+    void DrawRun(const RunState* r);
+
+private:
+    float _time = 0.0f;
+    int _shakeX = 0;
+    int _shakeY = 0;
+    std::vector<DrawItem> _drawItems;
+    // Snapshots of the current room, rebuilt every run frame; pointers into the room's own storage,
+    // which does not change while a frame is drawn.
+    std::vector<const Enemy*> _enemies;
+    std::vector<const Prop*> _props;
+
+    // ---- widgets (GameRenderer.cpp) ----
+    void DrawButtons(const Game& g);
+    void DrawButton(const UiButton& b);
+    void DrawSectionTitle(std::string_view title, int y);
+    void DrawToast(const Game& g);
+    void DrawControlHint(const Game& g);
+    void DrawRunFade(const RunState* r);
+    void DrawVignette(const RunState* r, const DepthTheme& theme);
+
+    // ---- the run world (DrawWorld.cpp) ----
+    void DrawVoid(const DepthTheme& theme);
+    void DrawRoomFrame(const DepthTheme& theme);
+    void DrawAmbientLight(const RunState& r, const DepthTheme& theme);
+    void DrawGates(const RunState& r, const DepthTheme& theme);
+    void DrawTorches(const RunState& r, const DepthTheme& theme);
+    void DrawWorld(const RunState& r, const DepthTheme& theme);
+    void DrawShadow(Vec2 local, int rx, int ry, float alpha);
+
+    // ---- sorted things (DrawActors.cpp) ----
+    void DrawProp(const RunState& r, const Prop& p, const DepthTheme& theme);
+    void DrawEnemy(const RunState& r, const Enemy& e, const DepthTheme& theme);
+    void DrawPlayer(const RunState& r);
+    void DrawSlash(const Player& p);
+    void DrawAimLine(int x, int y, Vec2 dir, int length, Rgba color, float alpha);
+
+    // ---- unsorted layers and screen effects (DrawEffects.cpp) ----
+    void DrawPickups(const RunState& r);
+    void DrawTurrets(const RunState& r);
+    void DrawOrbitGears(const RunState& r);
+    void DrawBullets(const RunState& r);
+    void DrawParticles(const RunState& r);
+    void DrawFloatTexts(const RunState& r);
+    void DrawCrosshair(const RunState& r);
+    void DrawWorldEffects(const RunState& r);
+
+    // ---- HUD (DrawHud.cpp) ----
+    void DrawHud(const Game& g);
+    void DrawMinimap(const RunState& r);
+    void DrawSkillBar(const Game& g);
+    void DrawTouchControls(const Game& g);
+    static Rgba RoomColor(RoomType t);
+
+    // ---- run overlays (DrawOverlays.cpp) ----
+    void DrawPause(const Game& g);
+    void DrawBoonChoice(const Game& g);
+    void DrawBoonCard(const BoonDef& def, const UiButton& b, int key, int owned);
+    void DrawShop(const Game& g);
+    void DrawDeath(const Game& g);
+    void DrawVictory(const Game& g);
+    static const Sprite& ShopIcon(ShopItemKind kind);
+    static std::string ShopName(ShopItemKind kind);
+    static std::string ShopDesc(ShopItemKind kind);
+
+    // ---- title backdrop and menu screens (DrawMenus.cpp) ----
+    void DrawSkyBackdrop(float intensity);
+    void DrawCloudBand(float offsetX, int baseY, float scale, Rgba col, float alpha);
+    void DrawCloud(int x, int y, float s, Rgba col, float alpha);
+    void DrawIslandSilhouette(float intensity);
+    void DrawTower(int x, int y, int w, int h);
+    void DrawTitle(const Game& g);
+    void DrawRecordPanel(const Game& g);
+    void DrawMeta(const Game& g);
+    void DrawHelp(const Game& g);
+    void DrawKeybinds(const Game& g);
+
+    // ---- gamepad layout on the help page (DrawGamepadHelp.cpp) ----
+    // Called at the end of DrawHelp while Game::GamepadActive: draws the pad's buttons over the key
+    // lines, the two keyboard tips and the closing paragraph, in the same places and colours.
+    void DrawGamepadHelp(const Game& g);
+
+public:
+    // ---- HUD rules shared with tests (DrawHud.cpp) ----
+    // The HUD shows at most this many boon icons, one per level held, in the order taken.
+    static constexpr int MaxHudBoonIcons = 10;
+    // A key's display text as a skill bar slot shows it: its first three characters (code points, not
+    // bytes) when it is longer.
+    static std::string SkillKeyText(std::string_view display);
+
+    // ---- backdrop rule shared with tests (DrawTitle.cpp) ----
+    // Canvas x of cloud k (0–2) of a cloud band at animation time t s: drifting left at 4 px/s and wrapping
+    // round a 520 px loop, so it is always in [−60, 460) and comes back every 130 s.
+    static float CloudX(float offsetX, int k, float time);
+};
+
+}  // namespace Halvane::Core::Rendering

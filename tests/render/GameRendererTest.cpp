@@ -1,0 +1,280 @@
+// The frame rules that are easy to get wrong: the room-to-canvas transform with shake, the depth sort,
+// the fade of corpses, the void without a run, the widgets' visibility rules and the time format.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/foundation/Rng.hpp"
+#include "core/game/Game.hpp"
+#include "core/persist/MemorySaveStore.hpp"
+#include "core/run/RunState.hpp"
+#include "render/GameRenderer.hpp"
+#include "render/Palette.hpp"
+
+namespace {
+
+using namespace Halvane::Core;
+using namespace Halvane::Core::Rendering;
+
+std::unique_ptr<RunState> NewRun(int32_t seed = 4242) {
+    auto run = std::make_unique<RunState>(seed, 0, nullptr, nullptr);
+    run->RoomFade = 0.0f;
+    run->FloorFade = 0.0f;
+    return run;
+}
+
+Enemy MakeEnemy(EnemyKind kind, Vec2 pos, float radius) {
+    Enemy e;
+    e.Kind = kind;
+    e.Pos = pos;
+    e.Radius = radius;
+    e.Hp = e.MaxHp = 10.0f;
+    return e;
+}
+
+void AddEnemy(RunState& r, const Enemy& e) { r.Current->Enemies.push_back(std::make_unique<Enemy>(e)); }
+
+void AddProp(RunState& r, PropKind kind, Vec2 pos) {
+    r.Current->Props.push_back(std::make_unique<Prop>(Prop::Create(kind, pos, 1)));
+}
+
+struct ShakeCase {
+    float ShakeX, ShakeY;
+    int PxX, PxY;
+};
+
+// Halves go to the even neighbour, in both directions.
+TEST(GameRendererTransform, ShakeRoundsHalvesToEven) {
+    const ShakeCase cases[] = {
+        {2.5f, -1.5f, 2, -2}, {3.5f, 0.5f, 4, 0}, {-2.5f, -0.5f, -2, 0}, {0.49f, 1.51f, 0, 2}, {0.0f, 0.0f, 0, 0},
+    };
+    for (const ShakeCase& c : cases) {
+        GameRenderer gr;
+        auto run = NewRun();
+        run->ShakeX = c.ShakeX;
+        run->ShakeY = c.ShakeY;
+        gr.DrawRun(run.get());
+        EXPECT_EQ(gr.ShakeX(), c.PxX) << c.ShakeX;
+        EXPECT_EQ(gr.ShakeY(), c.PxY) << c.ShakeY;
+        EXPECT_EQ(gr.SX(0.0f), 32 + c.PxX);
+        EXPECT_EQ(gr.SY(0.0f), 20 + c.PxY);
+    }
+}
+
+TEST(GameRendererTransform, RoomPositionsRoundHalvesToEven) {
+    GameRenderer gr;  // no run drawn yet: no shake
+    EXPECT_EQ(gr.SX(0.5f), 32);
+    EXPECT_EQ(gr.SX(1.5f), 34);
+    EXPECT_EQ(gr.SX(2.5f), 34);
+    EXPECT_EQ(gr.SX(-0.5f), 32);
+    EXPECT_EQ(gr.SX(-1.5f), 30);
+    EXPECT_EQ(gr.SY(0.0f), 20);
+    EXPECT_EQ(gr.SY(87.5f), 108);
+}
+
+// The shake moves the room and everything in it, but not the void and its edge pipes.
+TEST(GameRendererTransform, ShakeMovesTheRoomNotTheVoid) {
+    auto run = NewRun();
+    GameRenderer still, shaken;
+    still.DrawRun(run.get());
+    run->ShakeX = 2.5f;
+    run->ShakeY = -1.5f;
+    shaken.DrawRun(run.get());
+    // The left edge pipe at x = 2 … 4, beside the frame, is not shaken.
+    for (int y = 22; y < 190; y += 7) EXPECT_EQ(still.C.GetPixel(3, y), shaken.C.GetPixel(3, y)) << y;
+    // The room frame's left bar (canvas x 28 … 30 unshaken) moves by 2 px right.
+    bool moved = false;
+    for (int y = 60; y < 150; ++y) moved = moved || !(still.C.GetPixel(28, y) == shaken.C.GetPixel(28, y));
+    EXPECT_TRUE(moved);
+}
+
+TEST(GameRendererWorld, NoRunClearsToTheVoidColour) {
+    GameRenderer gr;
+    gr.C.Clear(Rgba(200, 0, 0, 255));
+    gr.DrawRun(nullptr);
+    for (int y = 0; y < gr.C.H; y += 5) {
+        for (int x = 0; x < gr.C.W; x += 5) ASSERT_EQ(gr.C.GetPixel(x, y), Palette::Void) << x << "," << y;
+    }
+}
+
+TEST(GameRendererWorld, DepthSortDrawsFarThingsFirstAndKeepsAddOrderOnTies) {
+    auto run = NewRun();
+    RunState& r = *run;
+    r.Current->Enemies.clear();
+    r.Current->Props.clear();
+    r.Hero.Pos = Vec2(160.0f, 93.0f);                         // key 100
+    AddProp(r, PropKind::Crate, Vec2(60.0f, 94.0f));          // key 100, ties with the hero
+    AddProp(r, PropKind::Barrel, Vec2(90.0f, 40.0f));         // key 46
+    AddEnemy(r, MakeEnemy(EnemyKind::Crawler, Vec2(120.0f, 95.0f), 5.0f));  // key 100, ties too
+    AddEnemy(r, MakeEnemy(EnemyKind::Brute, Vec2(200.0f, 130.0f), 9.0f));   // key 139
+    GameRenderer gr;
+    gr.DrawRun(run.get());
+    const std::vector<GameRenderer::DrawItem>& items = gr.DrawItems();
+    ASSERT_EQ(items.size(), 5u);
+    // Barrel (46); then the three at 100 in the order they were added: prop, enemy, hero; then the brute.
+    EXPECT_EQ(items[0].Type, 0);
+    EXPECT_EQ(items[0].Index, 1);
+    EXPECT_FLOAT_EQ(items[0].Y, 46.0f);
+    EXPECT_EQ(items[1].Type, 0);
+    EXPECT_EQ(items[1].Index, 0);
+    EXPECT_EQ(items[2].Type, 1);
+    EXPECT_EQ(items[2].Index, 0);
+    EXPECT_EQ(items[3].Type, 2);
+    EXPECT_EQ(items[4].Type, 1);
+    EXPECT_EQ(items[4].Index, 1);
+    EXPECT_FLOAT_EQ(items[4].Y, 139.0f);
+}
+
+TEST(GameRendererWorld, DeadThingsLeaveTheSortOnceGone) {
+    auto run = NewRun();
+    RunState& r = *run;
+    r.Current->Enemies.clear();
+    r.Current->Props.clear();
+    AddProp(r, PropKind::Crate, Vec2(60.0f, 60.0f));
+    r.Current->Props.back()->Dead = true;  // a broken crate is not drawn at all
+    Enemy fading = MakeEnemy(EnemyKind::Crawler, Vec2(100.0f, 60.0f), 5.0f);
+    fading.Dead = true;
+    fading.DeathTimer = 0.2f;
+    Enemy gone = fading;
+    gone.DeathTimer = 0.0f;
+    AddEnemy(r, gone);
+    AddEnemy(r, fading);
+    GameRenderer gr;
+    gr.DrawRun(run.get());
+    int enemies = 0, props = 0;
+    for (const auto& item : gr.DrawItems()) {
+        enemies += item.Type == 1 ? 1 : 0;
+        props += item.Type == 0 ? 1 : 0;
+        if (item.Type == 1) {
+            EXPECT_EQ(item.Index, 1);  // only the one still fading
+        }
+    }
+    EXPECT_EQ(enemies, 1);
+    EXPECT_EQ(props, 0);
+}
+
+TEST(GameRendererWorld, CorpsesFadeOverTheirDeathTime) {
+    Enemy e = MakeEnemy(EnemyKind::Crawler, Vec2(), 5.0f);
+    EXPECT_FLOAT_EQ(GameRenderer::EnemyAlpha(e), 1.0f);
+    e.DeathTimer = 0.1f;  // a living enemy is opaque whatever its timer says
+    EXPECT_FLOAT_EQ(GameRenderer::EnemyAlpha(e), 1.0f);
+    e.Dead = true;
+    e.DeathTimer = Enemy::DeathFadeTime / 2.0f;
+    EXPECT_FLOAT_EQ(GameRenderer::EnemyAlpha(e), 0.5f);
+    e.DeathTimer = Enemy::DeathFadeTime;
+    EXPECT_FLOAT_EQ(GameRenderer::EnemyAlpha(e), 1.0f);
+    e.DeathTimer = -0.3f;
+    EXPECT_FLOAT_EQ(GameRenderer::EnemyAlpha(e), 0.0f);
+}
+
+// A half-faded corpse leaves a lighter mark on the floor than the living enemy in the same spot.
+TEST(GameRendererWorld, HalfFadedCorpseIsDrawnBetweenFloorAndBody) {
+    auto picture = [](bool dead, float timer) {
+        auto run = NewRun();
+        run->Current->Enemies.clear();
+        run->Current->Props.clear();
+        run->Hero.Pos = Vec2(40.0f, 40.0f);
+        Enemy e = MakeEnemy(EnemyKind::Brute, Vec2(200.0f, 120.0f), 9.0f);
+        e.Dead = dead;
+        e.DeathTimer = timer;
+        if (timer >= 0.0f) AddEnemy(*run, e);
+        GameRenderer gr;
+        gr.DrawRun(run.get());
+        return gr.C.Pixels;
+    };
+    const auto alive = picture(false, 0.0f);
+    const auto half = picture(true, Enemy::DeathFadeTime / 2.0f);
+    const auto gone = picture(true, 0.0f);
+    const auto empty = picture(false, -1.0f);
+    EXPECT_EQ(gone, empty);  // no body, no shadow, nothing
+    EXPECT_NE(half, alive);
+    EXPECT_NE(half, empty);
+}
+
+TEST(GameRendererText, FormatTime) {
+    const std::pair<float, const char*> cases[] = {
+        {75.9f, "1:15"}, {5.0f, "0:05"}, {3600.0f, "60:00"}, {59.99f, "0:59"}, {600.0f, "10:00"},
+        {0.0f, "0:00"},  {-4.0f, "0:00"},
+    };
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(GameRenderer::FormatTime(seconds), text) << seconds;
+}
+
+TEST(GameRendererStars, SameSkyOnEveryStartAndInRange) {
+    Rng rng(998877);
+    for (int i = 0; i < GameRenderer::StarCount; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        EXPECT_EQ(GameRenderer::StarX[k], rng.Range(0.0f, 384.0f));
+        EXPECT_EQ(GameRenderer::StarY[k], rng.Range(0.0f, 150.0f));
+        EXPECT_EQ(GameRenderer::StarP[k], rng.Range(0.0f, 6.28f));
+        EXPECT_GE(GameRenderer::StarX[k], 0.0f);
+        EXPECT_LT(GameRenderer::StarX[k], 384.0f);
+        EXPECT_LT(GameRenderer::StarY[k], 150.0f);
+    }
+}
+
+class GameRendererFrame : public ::testing::Test {
+protected:
+    MemorySaveStore Store;
+    Game G{&Store, 1u};
+
+    std::vector<uint8_t> Frame(float time = 1.0f) {
+        GameRenderer gr;
+        gr.SetTime(time);
+        gr.Render(G, 0.0f);
+        return gr.C.Pixels;
+    }
+};
+
+// Boon cards and shop rows are drawn by their screens; the button layer skips them even when hovered.
+TEST_F(GameRendererFrame, InvisibleButtonStylesAreNotDrawn) {
+    G.Screen = ScreenId::Title;
+    G.Buttons.clear();
+    const auto plain = Frame();
+    for (int style : {UiButton::StyleBoonCard, UiButton::StyleShopRow}) {
+        UiButton b;
+        b.Label = "X";
+        b.Rect = RectI(100, 100, 80, 20);
+        b.Style = style;
+        b.Hover = true;
+        G.Buttons = {b};
+        EXPECT_EQ(Frame(), plain) << style;
+    }
+}
+
+TEST_F(GameRendererFrame, DisabledButtonIgnoresHover) {
+    G.Screen = ScreenId::Title;
+    UiButton b;
+    b.Label = "开始";
+    b.Rect = RectI(100, 100, 80, 20);
+    b.Enabled = false;
+    G.Buttons = {b};
+    const auto still = Frame();
+    G.Buttons[0].Hover = true;
+    EXPECT_EQ(Frame(), still);
+    G.Buttons[0].Enabled = true;
+    EXPECT_NE(Frame(), still);
+}
+
+TEST_F(GameRendererFrame, ToastBoxIsSixteenWiderThanItsTextAndCentred) {
+    G.Screen = ScreenId::Title;
+    G.Buttons.clear();
+    G.ToastText = "AB";  // 12 px wide
+    G.ToastTimer = 1.0f;
+    GameRenderer gr;
+    gr.Render(G, 0.0f);
+    // Box 28 px wide from x = (368 − 12) / 2 = 178, its top rule gold, its bottom rule (80, 70, 44).
+    for (int x = 178; x < 206; ++x) {
+        EXPECT_EQ(gr.C.GetPixel(x, 196), Palette::Gold) << x;
+        EXPECT_EQ(gr.C.GetPixel(x, 211), Rgba(80, 70, 44, 255)) << x;
+    }
+    EXPECT_NE(gr.C.GetPixel(177, 211), Rgba(80, 70, 44, 255));
+    EXPECT_NE(gr.C.GetPixel(206, 211), Rgba(80, 70, 44, 255));
+    G.ToastTimer = 0.0f;  // an expired toast is not drawn, whatever its text
+    GameRenderer none;
+    none.Render(G, 0.0f);
+    EXPECT_NE(none.C.GetPixel(190, 211), Rgba(80, 70, 44, 255));
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+string halvane_rogue_key_0 I
+string halvane_rogue_key_1 K
+string halvane_rogue_key_2 J
+string halvane_rogue_key_3 L
+string halvane_rogue_key_4 Backspace
+string halvane_rogue_key_8 MouseRight
