@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "core/foundation/Cfg.hpp"
@@ -50,15 +49,6 @@ struct RoomLayout {
     // a cache owned by the renderer's side and never part of the room's rules, so it may be filled
     // through a read-only layout.
     mutable std::vector<uint8_t> Background;
-    // The scene renderer's cache of the baked room art. ArtPixels holds whatever pixel bytes it
-    // baked, ArtHash a key of what the picture was baked from (a depth theme, say) so a stale
-    // picture can be told apart, ArtValid whether the slot is filled; ArtCache is free for any other
-    // baked object the renderer wants to keep per room. Generation leaves all of it empty, the
-    // room's rules never read it, and like Background it may be filled through a read-only layout.
-    mutable std::vector<uint8_t> ArtPixels;
-    mutable uint64_t ArtHash = 0;
-    mutable bool ArtValid = false;
-    mutable std::shared_ptr<void> ArtCache;
 
     static RoomLayout Generate(RoomType type, int32_t depth, int32_t doorMask, int32_t seed);
 
@@ -72,14 +62,8 @@ struct RoomLayout {
     // Any side beyond West reads the east bit.
     bool HasDoor(DoorSide side) const;
     bool HasBackground() const { return !Background.empty(); }
-    // Drops every cached picture, so the next draw bakes afresh.
-    void InvalidateArt() const {
-        Background.clear();
-        ArtPixels.clear();
-        ArtHash = 0;
-        ArtValid = false;
-        ArtCache.reset();
-    }
+    // Drops the cached picture, so the next draw bakes afresh.
+    void InvalidateArt() const { Background.clear(); }
 
     // The room's centre, (160, 88).
     static constexpr Vec2 Center() { return Vec2(160.0f, 88.0f); }

@@ -346,8 +346,6 @@ TEST(RoomLayoutGeneration, SameArgumentsGiveTheSameLayout) {
             const RoomLayout b = RoomLayout::Generate(type, 6, 11, seed);
             ExpectSameLayout(a, b);
             EXPECT_TRUE(a.Background.empty());
-            EXPECT_FALSE(a.ArtValid);
-            EXPECT_TRUE(a.ArtPixels.empty());
         }
     }
     // A different seed reshuffles the spawn points.
@@ -407,14 +405,8 @@ TEST(RoomLayoutQueries, IsCircleFreeKeepsOffTheEdgeAndOffSolidTiles) {
 
 TEST(RoomLayoutQueries, ArtCacheCanBeFilledThroughAReadOnlyLayoutAndDropped) {
     const RoomLayout l = RoomLayout::Generate(RoomType::Start, 1, AllDoors, 8);
-    l.ArtPixels.assign(16, 7);
-    l.ArtHash = 99;
-    l.ArtValid = true;
     l.Background.assign(4, 1);
     EXPECT_TRUE(l.HasBackground());
     l.InvalidateArt();
-    EXPECT_FALSE(l.ArtValid);
-    EXPECT_TRUE(l.ArtPixels.empty());
-    EXPECT_EQ(l.ArtHash, 0u);
     EXPECT_FALSE(l.HasBackground());
 }
