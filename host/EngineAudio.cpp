@@ -103,7 +103,7 @@ void EngineAudio::SavePrefs() {
 }
 
 void EngineAudio::CreateSources() {
-    auto make = [this](bool loop) -> Voice {
+    auto make = [](bool loop) -> Voice {
         ALuint s = 0;
         alGenSources(1, &s);
         if (alGetError() != AL_NO_ERROR) return 0;
@@ -172,7 +172,7 @@ void EngineAudio::GenerateClips(const Catalogue& catalogue) {
         ++musicClips;
     }
     const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        catalogue.SynthMs + std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("[EngineAudio] procedural audio ready in %.0f ms (%d SFX clips, %d music clips, ~%.1f MB PCM)\n", ms,
                 static_cast<int>(_sfxClips.size()), musicClips, bytes / 1048576.0);
     std::fflush(stdout);

@@ -38,6 +38,7 @@ public:
     struct Catalogue {
         std::vector<std::pair<std::string, std::vector<float>>> Sfx;
         std::array<std::vector<float>, MoodCount> Music;
+        double SynthMs = 0.0;  // how long synthesising took, counted into the start-up log line
     };
     // Synthesises the whole catalogue (in parallel where that is faster).
     static Catalogue Synthesise();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace Halvane::Core {
@@ -39,6 +40,12 @@ struct InputFrame {
     bool AnyPressed = false;
     // While a key is being bound: the name of the key pressed this frame; empty otherwise.
     std::string PressedKey;
+    // Menu navigation pressed this frame (arrow keys, d-pad, a flick of the left stick): −1, 0 or +1 on
+    // each axis, y down. Only the menu screens read it; the run moves with MoveX/MoveY.
+    int32_t NavX = 0;
+    int32_t NavY = 0;
+    // The mouse pointer moved this frame: the menus drop their keyboard focus and follow the mouse again.
+    bool MouseMoved = false;
 
     static InputFrame Empty() { return InputFrame{}; }
     void Clear() { *this = InputFrame{}; }

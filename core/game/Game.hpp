@@ -11,6 +11,7 @@
 #include "core/foundation/InputFrame.hpp"
 #include "core/foundation/KeyBindings.hpp"
 #include "core/foundation/Rng.hpp"
+#include "core/game/MenuFocus.hpp"
 #include "core/game/UiButton.hpp"
 #include "core/persist/GameSettings.hpp"
 #include "core/persist/MetaProgress.hpp"
@@ -64,6 +65,10 @@ struct Game {
     int32_t LastCarryScrap = 0;
     bool LastEndless = false;
     DateSource Today;  // replaceable so that tests and tools get fixed dates
+    // Keyboard and gamepad play: the host sets GamepadActive while a gamepad was the last device used
+    // (the help page then shows the pad's layout); Focus is the menus' arrow-key and d-pad focus.
+    bool GamepadActive = false;
+    MenuFocus Focus;
     int32_t _mouseX = 0;  // canvas px, this frame
     int32_t _mouseY = 0;
 
@@ -111,6 +116,10 @@ struct Game {
     void HandlePointer(const InputFrame& input);
     // Key capture on the key-binding page; true when it used up the frame.
     bool HandleRebindInput(const InputFrame& input);
+    // Arrow keys / d-pad move the menu focus; Return / the pad's confirm activates the focused button
+    // and is then used up for this frame. A mouse move hides the focus. Not on the run screen, and not
+    // while the key-binding page waits for a key.
+    void HandleMenuFocus(InputFrame& input);
     void Activate(std::string_view id);
 
     // The local date of the system clock as "MM-dd".

@@ -144,6 +144,27 @@ void Game::RebuildButtons() {
             break;
     }
     for (UiButton& b : Buttons) b.Hover = b.Rect.Contains(_mouseX, _mouseY);
+    Focus.ApplyHover(Buttons, Screen);
+}
+
+void Game::HandleMenuFocus(InputFrame& input) {
+    if (input.MouseMoved) {
+        Focus.Hide();
+        return;
+    }
+    if (Screen == ScreenId::Run || IsWaitingForKey()) return;
+    if ((input.NavX != 0 || input.NavY != 0) && Focus.Navigate(Buttons, Screen, input.NavX, input.NavY)) {
+        AddSfx("uiMove");
+        Focus.ApplyHover(Buttons, Screen);
+    }
+    if (!input.ConfirmPressed || !Focus.Shown) return;
+    const int32_t index = Focus.Resolve(Buttons, Screen);
+    if (index < 0) return;
+    // The focused button takes the key instead of the screen's own confirm rule.
+    input.ConfirmPressed = false;
+    const std::string id = Buttons[static_cast<size_t>(index)].Id;  // the action may rebuild the list
+    Activate(id);
+    RebuildButtons();
 }
 
 void Game::HandlePointer(const InputFrame& input) {

@@ -1,0 +1,44 @@
+#include <string_view>
+
+#include "core/game/Game.hpp"
+#include "render/GameRenderer.hpp"
+#include "render/Palette.hpp"
+#include "render/Text.hpp"
+
+namespace Halvane::Core::Rendering {
+
+namespace {
+
+constexpr Rgba Opaque(uint8_t r, uint8_t g, uint8_t b) { return Rgba(r, g, b, 255); }
+// The fill of Panel, so that the pad's lines replace the key lines cleanly.
+constexpr Rgba PanelFill = Opaque(13, 16, 23);
+
+}  // namespace
+
+void GameRenderer::DrawGamepadHelp(const Game& g) {
+    if (!g.GamepadActive) return;
+
+    // The seven action lines of the left column, as the keyboard page lays them out.
+    C.FillRect(28, 28, 162, 88, PanelFill);
+    static constexpr std::string_view lines[7] = {
+        "移动      左摇杆 / 十字键", "攻击      X 或右摇杆", "冲刺      A", "互动      B",
+        "副武器    Y",              "超载      RT（击杀充能）", "暂停      Start",
+    };
+    for (int k = 0; k < 7; ++k) {
+        Text::Draw(C, lines[k], 32, 30 + 12 * k, k == 1 ? Palette::Gold : Palette::TextMain);
+    }
+    C.FillRect(28, 128, 328, 14, PanelFill);
+    Text::Draw(C, "技能      LB 脉冲 · RB 护盾 · LT 炮台", 32, 130, Palette::Energy);
+
+    // The two tips that speak of the mouse and the R key.
+    C.FillRect(190, 70, 162, 28, PanelFill);
+    Text::Draw(C, "右摇杆推出即朝该方向连击。", 192, 72, Opaque(176, 170, 152));
+    Text::Draw(C, "命中充能，满后按 RT 超载。", 192, 86, Opaque(176, 170, 152));
+
+    // The closing paragraph becomes the menu controls.
+    C.FillRect(28, 150, 328, 34, PanelFill);
+    Text::DrawWrapped(C, "菜单：十字键或左摇杆选择，A 确认，B 返回。\n暂停菜单里按 LB / RB 调节音量。", 32, 152, 320,
+                      Opaque(150, 146, 132));
+}
+
+}  // namespace Halvane::Core::Rendering

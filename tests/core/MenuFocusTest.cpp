@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Core.hpp"
+
+using namespace Halvane::Core;
+
+namespace {
+
+constexpr float Frame = 1.0f / 60.0f;
+
+struct Pad {
+    MemorySaveStore Store;
+    std::unique_ptr<Game> G;
+
+    Pad() {
+        G = std::make_unique<Game>(&Store, 7u);
+        G->Today = [] { return std::string("12-01"); };
+        G->RebuildButtons();
+    }
+    // One frame with only a navigation press; the pointer rests off every button.
+    void Nav(int32_t x, int32_t y) {
+        InputFrame in;
+        in.MouseX = in.MouseY = -50;
+        in.NavX = x;
+        in.NavY = y;
+        G->Update(in, Frame);
+    }
+    void Confirm() {
+        InputFrame in;
+        in.MouseX = in.MouseY = -50;
+        in.ConfirmPressed = true;
+        G->Update(in, Frame);
+    }
+    const UiButton* Find(const std::string& id) const {
+        for (const UiButton& b : G->Buttons) {
+            if (b.Id == id) return &b;
+        }
+        return nullptr;
+    }
+    // The ids of the buttons drawn as hovered.
+    std::vector<std::string> Hovered() const {
+        std::vector<std::string> ids;
+        for (const UiButton& b : G->Buttons) {
+            if (b.Hover) ids.push_back(b.Id);
+        }
+        return ids;
+    }
+    int32_t IndexOf(const std::string& id) const {
+        for (size_t i = 0; i < G->Buttons.size(); ++i) {
+            if (G->Buttons[i].Id == id) return static_cast<int32_t>(i);
+        }
+        return -1;
+    }
+};
+
+UiButton Button(const char* id, int32_t x, int32_t y, int32_t w, int32_t h, bool enabled = true) {
+    UiButton b;
+    b.Id = id;
+    b.Rect = RectI(x, y, w, h);
+    b.Enabled = enabled;
+    return b;
+}
+
+}  // namespace
+
+// The title's column of five with "endless" off to the lower right, and the key page's grid of three
+// columns above its two bottom buttons: the nearest button in the pressed direction, straight ahead
+// preferred over a closer one off to the side, and nothing past the edge.
+TEST(MenuFocusDirection, NearestButtonInThePressedDirection) {
+    struct Case {
+        ScreenId Screen;
+        const char* From;
+        int32_t Dx, Dy;
+        const char* To;  // nullptr: no button that way
+    } const cases[] = {
+        {ScreenId::Title, "start", 0, 1, "meta"},
+        {ScreenId::Title, "help", 0, 1, "quit"},
+        {ScreenId::Title, "start", 0, -1, nullptr},
+        {ScreenId::Title, "start", 1, 0, "endless"},
+        {ScreenId::Title, "quit", 1, 0, "endless"},
+        {ScreenId::Title, "endless", -1, 0, "quit"},
+        {ScreenId::Title, "endless", 0, -1, "help"},
+        {ScreenId::Title, "endless", 1, 0, nullptr},
+        {ScreenId::Keybinds, "key_bind0", 0, 1, "key_bind1"},
+        {ScreenId::Keybinds, "key_bind2", 1, 0, "key_bind7"},
+        {ScreenId::Keybinds, "key_bind11", 1, 0, nullptr},  // the third column has three rows only
+        {ScreenId::Keybinds, "key_bind4", 0, 1, "key_reset"},
+        {ScreenId::Keybinds, "key_bind12", 0, 1, "back"},
+        {ScreenId::Keybinds, "back", -1, 0, "key_reset"},
+        {ScreenId::Keybinds, "back", 0, -1, "key_bind9"},
+        {ScreenId::Death, "retry", 1, 0, "death_meta"},
+        {ScreenId::Death, "title", -1, 0, "death_meta"},
+        {ScreenId::Pause, "sfx", 0, 1, "abandon"},
+        {ScreenId::Pause, "resume", 0, -1, nullptr},
+    };
+    Pad p;
+    for (const Case& c : cases) {
+        p.G->Screen = c.Screen;
+        p.G->RebuildButtons();
+        const int32_t from = p.IndexOf(c.From);
+        ASSERT_GE(from, 0) << c.From;
+        const int32_t to = MenuFocus::Nearest(p.G->Buttons, p.G->Buttons[static_cast<size_t>(from)].Rect, c.Dx, c.Dy);
+        if (c.To == nullptr) {
+            EXPECT_EQ(to, -1) << c.From << " " << c.Dx << "," << c.Dy;
+        } else {
+            ASSERT_GE(to, 0) << c.From << " " << c.Dx << "," << c.Dy;
+            EXPECT_EQ(p.G->Buttons[static_cast<size_t>(to)].Id, c.To) << c.From << " " << c.Dx << "," << c.Dy;
+        }
+    }
+}
+
+TEST(MenuFocusDirection, DisabledButtonsAreSkipped) {
+    const std::vector<UiButton> column = {
+        Button("a", 10, 10, 50, 16, false),
+        Button("b", 10, 30, 50, 16),
+        Button("c", 10, 50, 50, 16, false),
+        Button("d", 10, 70, 50, 16),
+    };
+    EXPECT_EQ(MenuFocus::FirstEnabled(column), 1);
+    EXPECT_EQ(MenuFocus::Nearest(column, column[1].Rect, 0, 1), 3);
+    EXPECT_EQ(MenuFocus::Nearest(column, column[3].Rect, 0, -1), 1);
+    EXPECT_EQ(MenuFocus::Nearest(column, column[1].Rect, 0, -1), -1);
+
+    // A focused button that becomes disabled hands the focus to its nearest enabled neighbour.
+    MenuFocus f;
+    std::vector<UiButton> list = column;
+    ASSERT_TRUE(f.Navigate(list, ScreenId::Shop, 0, 1));
+    EXPECT_EQ(f.Id, "b");
+    list[1].Enabled = false;
+    list[2].Enabled = true;
+    EXPECT_EQ(f.Resolve(list, ScreenId::Shop), 2);
+    EXPECT_EQ(f.Id, "c");
+    // Nothing enabled: no focus at all.
+    for (UiButton& b : list) b.Enabled = false;
+    EXPECT_EQ(f.Resolve(list, ScreenId::Shop), -1);
+    EXPECT_FALSE(f.Shown);
+}
+
+TEST(MenuFocusGame, AppearsOnTheFirstPressAndMovesOnTheNext) {
+    Pad p;
+    EXPECT_FALSE(p.G->Focus.Shown);
+    EXPECT_TRUE(p.Hovered().empty());
+    p.Nav(0, 1);
+    ASSERT_TRUE(p.G->Focus.Shown);
+    EXPECT_EQ(p.Hovered(), std::vector<std::string>{"start"});  // the first press only shows it
+    EXPECT_EQ(p.G->Sfx, std::vector<std::string>{"uiMove"});
+    p.Nav(0, 1);
+    EXPECT_EQ(p.Hovered(), std::vector<std::string>{"meta"});
+    p.G->Sfx.clear();
+    p.Nav(0, 0);  // a frame without a press keeps it where it is, silently
+    EXPECT_EQ(p.Hovered(), std::vector<std::string>{"meta"});
+    EXPECT_TRUE(p.G->Sfx.empty());
+    EXPECT_EQ(p.G->Screen, ScreenId::Title);
+}
+
+TEST(MenuFocusGame, MouseMoveHidesItAndThePointerHoversAgain) {
+    Pad p;
+    p.Nav(0, 1);
+    p.Nav(0, 1);
+    // The pointer resting on "quit" does not show as hovered while the focus is shown.
+    const UiButton* quit = p.Find("quit");
+    ASSERT_NE(quit, nullptr);
+    InputFrame in;
+    in.MouseX = quit->Rect.X + 2;
+    in.MouseY = quit->Rect.Y + 2;
+    p.G->Update(in, Frame);
+    EXPECT_EQ(p.Hovered(), std::vector<std::string>{"meta"});
+    in.MouseMoved = true;
+    p.G->Update(in, Frame);
+    EXPECT_FALSE(p.G->Focus.Shown);
+    EXPECT_EQ(p.Hovered(), std::vector<std::string>{"quit"});
+    // Return now follows the title's own rule again.
+    in.MouseMoved = false;
+    in.ConfirmPressed = true;
+    in.MouseX = in.MouseY = -50;
+    p.G->Update(in, Frame);
+    ASSERT_NE(p.G->Run, nullptr);
+    EXPECT_FALSE(p.G->Run->Endless);
+}
+
+TEST(MenuFocusGame, ReturnActivatesTheFocusedButtonInsteadOfTheScreenRule) {
+    {
+        // Without a focus Return on the title starts a normal run.
+        Pad p;
+        p.Confirm();
+        ASSERT_NE(p.G->Run, nullptr);
+        EXPECT_FALSE(p.G->Run->Endless);
+        EXPECT_EQ(p.G->Screen, ScreenId::Run);
+        EXPECT_FALSE(p.G->Focus.Shown);  // the run has no buttons to focus
+    }
+    {
+        // With the focus on "endless" it starts the endless run instead.
+        Pad p;
+        p.Nav(1, 0);
+        p.Nav(1, 0);
+        EXPECT_EQ(p.G->Focus.Id, "endless");
+        p.Confirm();
+        ASSERT_NE(p.G->Run, nullptr);
+        EXPECT_TRUE(p.G->Run->Endless);
+    }
+    {
+        // On the help page Return goes back by its rule, but opens the key page from its focused button.
+        Pad p;
+        p.G->Activate("help");
+        p.G->RebuildButtons();
+        p.Nav(0, 1);
+        EXPECT_EQ(p.G->Focus.Id, "help_keys");
+        p.Confirm();
+        EXPECT_EQ(p.G->Screen, ScreenId::Keybinds);
+        EXPECT_EQ(p.G->KeybindsReturn, ScreenId::Help);
+    }
+    {
+        // The key is used up by the button: "title" on the death page must not start a run on the
+        // title page it leads to.
+        Pad p;
+        p.G->StartRun(5);
+        p.G->EnterDeath();
+        p.G->RebuildButtons();
+        p.Nav(1, 0);
+        p.Nav(1, 0);
+        p.Nav(1, 0);
+        EXPECT_EQ(p.G->Focus.Id, "title");
+        p.Confirm();
+        EXPECT_EQ(p.G->Screen, ScreenId::Title);
+        EXPECT_EQ(p.G->Run, nullptr);
+        // The focus goes along to the new screen's first button.
+        EXPECT_EQ(p.Hovered(), std::vector<std::string>{"start"});
+    }
+}
+
+TEST(MenuFocusGame, NoNavigationWhileAKeyIsAwaitedAndNoneDuringTheRun) {
+    Pad p;
+    p.G->Activate("keys");
+    p.G->RebuildButtons();
+    p.Nav(0, 1);
+    p.Nav(0, 1);
+    EXPECT_EQ(p.G->Focus.Id, "key_bind1");
+    p.Confirm();
+    ASSERT_TRUE(p.G->IsWaitingForKey());
+    EXPECT_EQ(p.G->RebindingIndex, 1);
+    p.G->Sfx.clear();
+    p.Nav(0, 1);
+    p.Confirm();
+    EXPECT_EQ(p.G->Focus.Id, "key_bind1");
+    EXPECT_EQ(p.G->RebindingIndex, 1);
+    EXPECT_TRUE(p.G->Sfx.empty());
+    // The arrow key itself is captured as the new binding, as on any other frame of the wait.
+    InputFrame in;
+    in.NavY = 1;
+    in.PressedKey = "Down";
+    p.G->Update(in, Frame);
+    EXPECT_FALSE(p.G->IsWaitingForKey());
+    EXPECT_EQ(p.G->Bindings.Get(1), "Down");
+    EXPECT_EQ(p.G->Focus.Id, "key_bind1");
+
+    // During the run the presses move nothing and show nothing.
+    p.G->StartRun(3);
+    p.Nav(0, 1);
+    EXPECT_FALSE(p.G->Focus.Shown);
+    EXPECT_EQ(p.G->Screen, ScreenId::Run);
+}

@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "core/Core.hpp"
+#include "host/EngineHost.hpp"
+
+using Halvane::Core::KeyAction;
+using Halvane::Core::KeyBindings;
+using Halvane::EngineLayer::EngineHost;
+using Device = EngineHost::DeviceState;
+
+TEST(EngineHostView, WholeNumberScaleCentredAndFractionalBelowOneCanvas) {
+    struct Case {
+        int w, h;
+        float scale, x, y, rw, rh;
+    } const cases[] = {
+        {1920, 1080, 5.0f, 0, 0, 1920, 1080},
+        {1280, 720, 3.0f, 64, 36, 1152, 648},
+        {300, 200, 0.78125f, 0, 15, 300, 168.75f},
+        {100, 50, 0.25f, 2, -2, 96, 54},  // the floor of the scale: taller than the window
+        {384, 216, 1.0f, 0, 0, 384, 216},
+        {800, 600, 2.0f, 16, 84, 768, 432},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(EngineHost::ViewScale(c.w, c.h), c.scale) << c.w << "x" << c.h;
+        const SDL_FRect r = EngineHost::ViewRect(c.w, c.h);
+        EXPECT_FLOAT_EQ(r.x, c.x) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(r.y, c.y) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(r.w, c.rw) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(r.h, c.rh) << c.w << "x" << c.h;
+    }
+}
+
+TEST(EngineHostKeys, TableOrderAndCaseInsensitiveLookup) {
+    const auto& keys = EngineHost::BindableKeys();
+    ASSERT_EQ(keys.size(), 26u + 10u + 13u + 9u);
+    EXPECT_STREQ(keys.front().Name, "A");
+    EXPECT_STREQ(keys[36].Name, "Space");
+    EXPECT_STREQ(keys.back().Name, "F10");
+    SDL_Keycode code = 0;
+    EXPECT_TRUE(EngineHost::TryParseKeyCode("lshift", code));
+    EXPECT_EQ(code, SDLK_LSHIFT);
+    EXPECT_FALSE(EngineHost::TryParseKeyCode("F1", code));  // the help key is not bindable
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(EngineHost::TryParseKeyCode("Escape", code));
+}
+
+TEST(EngineHostKeys, ReadingWithRebindingAndFallbacks) {
+    bool suppress = false;
+    KeyBindings kb;
+    Device dev;
+    dev.KeysHeld = {SDLK_LEFT, SDLK_RIGHT};
+    EXPECT_EQ(EngineHost::BuildInput(dev, &kb, false, suppress).MoveX, 0.0f);  // opposite keys cancel
+
+    kb.Set(static_cast<int>(KeyAction::MoveLeft), "J");
+    dev = Device{};
+    dev.KeysHeld = {SDLK_j};
+    dev.KeysDown = {SDLK_j};
+    auto f = EngineHost::BuildInput(dev, &kb, false, suppress);
+    EXPECT_EQ(f.MoveX, -1.0f);
+    EXPECT_FALSE(f.AttackPressed);  // J belongs to movement now
+    dev.KeysHeld = {SDLK_LEFT};
+    dev.KeysDown = {};
+    EXPECT_EQ(EngineHost::BuildInput(dev, &kb, false, suppress).MoveX, -1.0f);  // the arrow still moves
+    kb.Set(static_cast<int>(KeyAction::Dash), "Left");
+    EXPECT_EQ(EngineHost::BuildInput(dev, &kb, false, suppress).MoveX, 0.0f);  // ...unless it is bound
+
+    dev = Device{};
+    dev.KeysDown = {SDLK_j};
+    EXPECT_TRUE(EngineHost::BuildInput(dev, nullptr, false, suppress).AttackPressed);  // J attacks by default
+    dev.KeysDown = {SDLK_ESCAPE, SDLK_KP_ENTER, SDLK_F1, SDLK_KP_2};
+    dev.RightDown = true;
+    f = EngineHost::BuildInput(dev, nullptr, false, suppress);
+    EXPECT_TRUE(f.PausePressed && f.CancelPressed && f.ConfirmPressed && f.HelpPressed && f.Num2Pressed);
+    EXPECT_TRUE(f.SecondaryPressed);  // right click fires the fan shot while nothing binds it
+    EXPECT_TRUE(f.PressedKey.empty());  // only captured while a binding waits
+}
+
+TEST(EngineHostKeys, CaptureTakesTheFirstKeyOfTheTable) {
+    bool suppress = false;
+    Device dev;
+    dev.KeysDown = {SDLK_1, SDLK_a};
+    EXPECT_EQ(EngineHost::BuildInput(dev, nullptr, true, suppress).PressedKey, "A");
+    dev.KeysDown = {SDLK_LSHIFT, SDLK_SPACE};
+    EXPECT_EQ(EngineHost::BuildInput(dev, nullptr, true, suppress).PressedKey, "Space");
+    dev.KeysDown = {SDLK_ESCAPE, SDLK_F1};
+    EXPECT_EQ(EngineHost::BuildInput(dev, nullptr, true, suppress).PressedKey, "");
+    dev.RightDown = true;
+    EXPECT_EQ(EngineHost::BuildInput(dev, nullptr, true, suppress).PressedKey, "MouseRight");
+}
+
+TEST(EngineHostPointer, MappedIntoTheCanvasAndTheRefocusClickDropped) {
+    Device dev;
+    dev.WindowW = 1280;
+    dev.WindowH = 720;
+    dev.PointerX = 64 + 3 * 100 + 2;
+    dev.PointerY = 36 - 1;  // above the picture: negative canvas row
+    dev.LeftDown = dev.LeftHeld = true;
+    bool suppress = true;
+    auto f = EngineHost::BuildInput(dev, nullptr, false, suppress);
+    EXPECT_EQ(f.MouseX, 100);
+    EXPECT_EQ(f.MouseY, -1);
+    EXPECT_TRUE(f.AimValid);
+    EXPECT_FALSE(f.MouseLeftPressed);
+    EXPECT_FALSE(f.AttackAimed);
+    EXPECT_FALSE(suppress);
+    f = EngineHost::BuildInput(dev, nullptr, false, suppress);
+    EXPECT_TRUE(f.MouseLeftPressed);
+    EXPECT_TRUE(f.AttackAimed);
+}
+
+TEST(EngineHostKeys, ArrowsStepTheMenuFocusAndAMouseMoveIsReported) {
+    bool suppress = false;
+    Device dev;
+    dev.KeysDown = {SDLK_DOWN};
+    dev.KeysHeld = {SDLK_DOWN};
+    auto f = EngineHost::BuildInput(dev, nullptr, false, suppress);
+    EXPECT_EQ(f.NavY, 1);
+    EXPECT_EQ(f.NavX, 0);
+    EXPECT_EQ(f.MoveY, 1.0f);  // the run still walks with it
+    EXPECT_FALSE(f.MouseMoved);
+    dev.KeysDown = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP};
+    f = EngineHost::BuildInput(dev, nullptr, false, suppress);
+    EXPECT_EQ(f.NavX, 0);
+    EXPECT_EQ(f.NavY, -1);
+    dev.KeysDown = {};  // held, not pressed: no further step
+    dev.MouseMoved = true;
+    f = EngineHost::BuildInput(dev, nullptr, false, suppress);
+    EXPECT_EQ(f.NavY, 0);
+    EXPECT_TRUE(f.MouseMoved);
+}
+
+TEST(EngineHostVolume, StepsOfATenthClampedToZeroAndOne) {
+    struct Case {
+        float From;
+        int32_t Step;
+        float To;
+    } const cases[] = {
+        {0.7f, 1, 0.8f},   {0.7f, -1, 0.6f}, {0.9f, 1, 1.0f}, {1.0f, 1, 1.0f},  {0.1f, -1, 0.0f},
+        {0.0f, -1, 0.0f},  {0.75f, 1, 0.8f}, {0.75f, -1, 0.7f}, {1.7f, -1, 0.9f}, {-0.3f, 1, 0.1f},
+        {NAN, 1, 0.8f},  // a broken stored value starts from the default
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(EngineHost::StepVolume(c.From, c.Step), c.To) << c.From << " " << c.Step;
+    }
+    // Ten steps down and up land exactly on the ends, with no drift on the way.
+    float v = 0.7f;
+    for (int i = 0; i < 10; ++i) v = EngineHost::StepVolume(v, -1);
+    EXPECT_EQ(v, 0.0f);
+    for (int i = 0; i < 7; ++i) v = EngineHost::StepVolume(v, 1);
+    EXPECT_EQ(v, 0.7f);
+    EXPECT_EQ(EngineHost::VolumeText(0.7f), "音量 70%");
+    EXPECT_EQ(EngineHost::VolumeText(1.0f), "音量 100%");
+    EXPECT_EQ(EngineHost::VolumeText(0.0f), "音量 0%");
+
+    Device dev;
+    dev.KeysDown = {SDLK_MINUS};
+    EXPECT_EQ(EngineHost::VolumeKeyStep(dev), -1);
+    dev.KeysDown = {SDLK_EQUALS};
+    EXPECT_EQ(EngineHost::VolumeKeyStep(dev), 1);
+    dev.KeysDown = {SDLK_KP_PLUS};
+    EXPECT_EQ(EngineHost::VolumeKeyStep(dev), 1);
+    dev.KeysDown = {SDLK_KP_MINUS, SDLK_EQUALS};
+    EXPECT_EQ(EngineHost::VolumeKeyStep(dev), 0);
+}
+
+namespace {
+
+void PushKey(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&e);
+}
+
+void PushPadButton(SDL_GameControllerButton b) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.which = 0;
+    e.cbutton.button = static_cast<Uint8>(b);
+    e.cbutton.state = SDL_PRESSED;
+    SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+// The gamepad through the whole host: A starts a run from the title, Start pauses, the shoulder buttons
+// step the saved volume with a toast, the keyboard takes over again, and the help page knows which
+// device was used last.
+TEST(EngineHostWindow, GamepadPlaysMenusAndStepsTheVolume) {
+    const auto dir = std::filesystem::temp_directory_path() / "halvane-host-pad-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string db = (dir / "profile.sqlite3").string();
+    {
+        EngineHost host(db);
+        if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+        Halvane::Core::Game& g = *host.GameState();
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_FALSE(host.GamepadActive());
+
+        PushPadButton(SDL_CONTROLLER_BUTTON_A);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_TRUE(host.GamepadActive());
+        EXPECT_TRUE(g.GamepadActive);
+        ASSERT_NE(g.Run, nullptr);
+        EXPECT_EQ(g.Screen, Halvane::Core::ScreenId::Run);
+
+        PushPadButton(SDL_CONTROLLER_BUTTON_START);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_EQ(g.Screen, Halvane::Core::ScreenId::Pause);
+
+        PushPadButton(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_FLOAT_EQ(g.Settings.Volume, 0.8f);
+        EXPECT_EQ(g.ToastText, "音量 80%");
+        EXPECT_EQ(g.Screen, Halvane::Core::ScreenId::Pause);  // no layout or screen change
+
+        PushKey(SDLK_MINUS);
+        PushKey(SDLK_MINUS);  // two presses in one frame still step once
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_FLOAT_EQ(g.Settings.Volume, 0.7f);
+        EXPECT_EQ(g.ToastText, "音量 70%");
+        EXPECT_FALSE(host.GamepadActive());  // the keyboard was used last
+
+        PushKey(SDLK_MINUS);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_FLOAT_EQ(g.Settings.Volume, 0.6f);
+
+        // The d-pad shows the focus on the pause menu and A activates it instead of resuming blindly.
+        PushPadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        PushPadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        PushPadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_EQ(g.Focus.Id, "pause_keys");  // two presses in one frame are one step
+        PushPadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_EQ(g.Focus.Id, "pause_help");
+        PushPadButton(SDL_CONTROLLER_BUTTON_A);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_EQ(g.Screen, Halvane::Core::ScreenId::Help);
+        EXPECT_TRUE(g.GamepadActive);
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(host.Step(1.0f / 60.0f));  // the help page draws the pad layout
+
+        SDL_Event q{};
+        q.type = SDL_QUIT;
+        SDL_PushEvent(&q);
+        EXPECT_FALSE(host.Step(1.0f / 60.0f));
+    }
+    Halvane::EngineLayer::EngineSaveStore store(db);
+    EXPECT_FLOAT_EQ(store.GetFloat("halvane_rogue_volume", -1.0f), 0.6f);
+    std::filesystem::remove_all(dir);
+}
+
+// A virtual controller, plugged in while the game runs: its sticks walk and aim the hero, and pulling it
+// out mid-fight pauses the run.
+TEST(EngineHostWindow, HotPluggedControllerMovesAimsAndPausesWhenPulled) {
+    const auto dir = std::filesystem::temp_directory_path() / "halvane-host-hotplug-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    // The dummy window never has the focus, and SDL ignores pads of an unfocused program by default.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    {
+        EngineHost host((dir / "profile.sqlite3").string());
+        if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+        Halvane::Core::Game& g = *host.GameState();
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        PushKey(SDLK_RETURN);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        ASSERT_NE(g.Run, nullptr);
+
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "test pad";
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        if (index < 0) GTEST_SKIP() << "no virtual joystick: " << SDL_GetError();
+        SDL_Joystick* joy = SDL_JoystickOpen(index);
+        ASSERT_NE(joy, nullptr) << SDL_GetError();
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));  // the device-added event opens it
+
+        const Halvane::Core::Vec2 start = g.Run->Hero.Pos;
+        SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+        SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_RIGHTY, 32767);
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_GT(g.Run->Hero.Pos.X, start.X + 2.0f);  // walked right (slowly: it swings all the way)
+        EXPECT_TRUE(g.Run->Hero.AimValid);
+        EXPECT_NEAR(g.Run->Hero.AimAngle, 1.5707964f, 1e-3f);  // aimed down
+        EXPECT_TRUE(host.GamepadActive());
+
+        SDL_JoystickClose(joy);
+        SDL_JoystickDetachVirtual(index);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_EQ(g.Screen, Halvane::Core::ScreenId::Pause);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// The whole host on SDL's dummy video driver and OpenAL's null output: it starts, shows frames, starts
+// a run from the keyboard and saves the profile when it quits.
+TEST(EngineHostWindow, StartsRunsAndSavesOnQuit) {
+    const auto dir = std::filesystem::temp_directory_path() / "halvane-host-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string db = (dir / "profile.sqlite3").string();
+    {
+        EngineHost host(db);
+        if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_RETURN;
+        e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        SDL_PushEvent(&e);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        ASSERT_NE(host.GameState()->Run, nullptr);
+        EXPECT_EQ(host.GameState()->Screen, Halvane::Core::ScreenId::Run);
+        for (int i = 0; i < 30; ++i) ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        SDL_Event q{};
+        q.type = SDL_QUIT;
+        SDL_PushEvent(&q);
+        EXPECT_FALSE(host.Step(1.0f / 60.0f));
+    }
+    Halvane::EngineLayer::EngineSaveStore store(db);
+    EXPECT_EQ(store.GetInt("halvane_rogue_runs", 0), 1);
+    std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host/Gamepad.hpp"
+
+using Halvane::Core::InputFrame;
+using Halvane::EngineLayer::Gamepad;
+using Halvane::EngineLayer::PadState;
+
+namespace {
+
+int16_t Raw(float fraction) { return static_cast<int16_t>(std::lround(fraction * 32767.0f)); }
+
+PadState Connected() {
+    PadState p;
+    p.Connected = true;
+    return p;
+}
+
+InputFrame InRun(const PadState& p) {
+    InputFrame f;
+    Gamepad::Apply(p, true, true, f);
+    return f;
+}
+
+InputFrame Menu(const PadState& p, bool menuButtons = true) {
+    InputFrame f;
+    Gamepad::Apply(p, false, menuButtons, f);
+    return f;
+}
+
+}  // namespace
+
+TEST(GamepadSticks, RadialDeadZoneRescalesAndKeepsTheDirection) {
+    struct Case {
+        float X, Y, Dz, OutX, OutY;
+    } const cases[] = {
+        {0.20f, 0.0f, 0.24f, 0.0f, 0.0f},   // resting drift
+        {0.24f, 0.0f, 0.24f, 0.0f, 0.0f},   // the edge still counts as rest
+        {0.62f, 0.0f, 0.24f, 0.5f, 0.0f},   // half way between the edge and full deflection
+        {0.0f, -1.0f, 0.24f, 0.0f, -1.0f},  // full deflection up
+        {0.8f, 0.8f, 0.24f, 0.70710677f, 0.70710677f},  // past the unit circle: clamped, direction kept
+        {0.15f, 0.15f, 0.24f, 0.0f, 0.0f},  // 0.21 long: inside on both axes
+        {0.65f, 0.0f, 0.30f, 0.5f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        float x = 9.0f;
+        float y = 9.0f;
+        Gamepad::ApplyDeadZone(c.X, c.Y, c.Dz, x, y);
+        EXPECT_NEAR(x, c.OutX, 1e-5f) << c.X << "," << c.Y;
+        EXPECT_NEAR(y, c.OutY, 1e-5f) << c.X << "," << c.Y;
+    }
+    float x = 1.0f;
+    float y = 1.0f;
+    Gamepad::ApplyDeadZone(NAN, 0.5f, 0.24f, x, y);
+    EXPECT_EQ(x, 0.0f);
+    EXPECT_EQ(y, 0.0f);
+    EXPECT_FLOAT_EQ(Gamepad::Axis(-32768), -1.0f);
+    EXPECT_FLOAT_EQ(Gamepad::Axis(32767), 1.0f);
+}
+
+TEST(GamepadRun, LeftStickAndDpadMoveTheKeyboardWins) {
+    PadState p = Connected();
+    p.LeftX = Raw(0.2f);
+    InputFrame f = InRun(p);
+    EXPECT_EQ(f.MoveX, 0.0f);  // inside the dead zone
+    EXPECT_FALSE(f.AttackPressed);
+
+    p.LeftX = Raw(0.62f);
+    p.LeftY = 0;
+    f = InRun(p);
+    EXPECT_NEAR(f.MoveX, 0.5f, 1e-3f);
+    EXPECT_EQ(f.MoveY, 0.0f);
+
+    p.Held = PadState::Bit(SDL_CONTROLLER_BUTTON_DPAD_UP);  // the d-pad wins over the stick
+    f = InRun(p);
+    EXPECT_EQ(f.MoveX, 0.0f);
+    EXPECT_EQ(f.MoveY, -1.0f);
+
+    InputFrame keys;
+    keys.MoveX = -1.0f;  // a key held wins over the pad
+    Gamepad::Apply(p, true, true, keys);
+    EXPECT_EQ(keys.MoveX, -1.0f);
+    EXPECT_EQ(keys.MoveY, 0.0f);
+}
+
+TEST(GamepadRun, RightStickAimsAndAttacksEveryFrameLikeTheTouchStick) {
+    PadState p = Connected();
+    p.RightX = Raw(0.25f);  // within its dead zone: nothing
+    InputFrame f = InRun(p);
+    EXPECT_FALSE(f.AttackPressed);
+    EXPECT_FALSE(f.AimDirValid);
+
+    p.RightX = 0;
+    p.RightY = Raw(0.9f);  // pushed down
+    for (int frame = 0; frame < 3; ++frame) {
+        // Held: pressed again every frame, so the game's cooldown paces the swings.
+        InputFrame g;
+        g.AimValid = true;  // what the mouse left there
+        Gamepad::Apply(p, true, true, g);
+        EXPECT_TRUE(g.AttackPressed);
+        EXPECT_TRUE(g.AttackAimed);
+        ASSERT_TRUE(g.AimDirValid);
+        EXPECT_FALSE(g.AimValid);
+        EXPECT_NEAR(std::atan2(g.AimDirY, g.AimDirX), 1.5707964f, 1e-5f);
+        EXPECT_GT(g.AimDirY, 0.8f);
+    }
+    // A stick on the move attack is also pointed the way of the aim stick, not the walk.
+    p.LeftX = Raw(-1.0f);
+    f = InRun(p);
+    EXPECT_LT(f.MoveX, -0.9f);
+    EXPECT_GT(f.AimDirY, 0.8f);
+}
+
+TEST(GamepadRun, ButtonsFireOnceOnTheFrameTheyGoDown) {
+    struct Case {
+        SDL_GameControllerButton Button;
+        bool InputFrame::*Field;
+    } const cases[] = {
+        {SDL_CONTROLLER_BUTTON_X, &InputFrame::AttackPressed},
+        {SDL_CONTROLLER_BUTTON_A, &InputFrame::DashPressed},
+        {SDL_CONTROLLER_BUTTON_B, &InputFrame::InteractPressed},
+        {SDL_CONTROLLER_BUTTON_Y, &InputFrame::SecondaryPressed},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, &InputFrame::Skill1Pressed},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, &InputFrame::Skill2Pressed},
+    };
+    for (const Case& c : cases) {
+        PadState p = Connected();
+        p.Press(c.Button);
+        const InputFrame f = InRun(p);
+        EXPECT_TRUE(f.*c.Field) << c.Button;
+        EXPECT_FALSE(f.ConfirmPressed || f.CancelPressed || f.PausePressed) << c.Button;  // no menu meaning in play
+        p.Down = 0;  // still held next frame
+        EXPECT_FALSE(InRun(p).*c.Field) << c.Button;
+    }
+
+    // The triggers: one press per pull past half way.
+    PadState p = Connected();
+    p.TriggerLeft = Raw(0.6f);
+    InputFrame f = InRun(p);
+    EXPECT_TRUE(f.Skill3Pressed);
+    EXPECT_FALSE(f.OverdrivePressed);
+    p.PrevTriggerLeft = p.TriggerLeft;  // held
+    p.TriggerRight = Raw(1.0f);
+    f = InRun(p);
+    EXPECT_FALSE(f.Skill3Pressed);
+    EXPECT_TRUE(f.OverdrivePressed);
+    p.PrevTriggerRight = 0;
+    p.TriggerRight = Raw(0.4f);  // not far enough
+    EXPECT_FALSE(InRun(p).OverdrivePressed);
+}
+
+TEST(GamepadAnyScreen, StartPausesAndCancelsBackAsksForHelp) {
+    for (const bool onRun : {true, false}) {
+        PadState p = Connected();
+        p.Press(SDL_CONTROLLER_BUTTON_START);
+        InputFrame f;
+        Gamepad::Apply(p, onRun, false, f);  // not held back like A and B
+        EXPECT_TRUE(f.PausePressed) << onRun;
+        EXPECT_TRUE(f.CancelPressed) << onRun;
+        EXPECT_FALSE(f.HelpPressed) << onRun;
+        p = Connected();
+        p.Press(SDL_CONTROLLER_BUTTON_BACK);
+        f = InputFrame{};
+        Gamepad::Apply(p, onRun, true, f);
+        EXPECT_TRUE(f.HelpPressed) << onRun;
+        EXPECT_FALSE(f.PausePressed) << onRun;
+    }
+}
+
+TEST(GamepadMenus, DpadAndStickFlicksNavigateAConfirmsBCancels) {
+    PadState p = Connected();
+    p.Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    InputFrame f = Menu(p);
+    EXPECT_EQ(f.NavX, 0);
+    EXPECT_EQ(f.NavY, 1);
+    EXPECT_EQ(f.MoveY, 0.0f);
+    p.Down = 0;  // held: one step only
+    EXPECT_EQ(Menu(p).NavY, 0);
+
+    // The stick: one step when pushed past half way, none while held there, one more on a new direction.
+    p = Connected();
+    p.LeftX = Raw(-0.8f);
+    p.LeftY = Raw(0.3f);
+    f = Menu(p);
+    EXPECT_EQ(f.NavX, -1);
+    EXPECT_EQ(f.NavY, 0);  // the dominant axis only
+    p.PrevLeftX = p.LeftX;
+    p.PrevLeftY = p.LeftY;
+    f = Menu(p);
+    EXPECT_EQ(f.NavX, 0);
+    p.LeftX = Raw(0.1f);
+    p.LeftY = Raw(-0.7f);
+    f = Menu(p);
+    EXPECT_EQ(f.NavX, 0);
+    EXPECT_EQ(f.NavY, -1);
+    p.LeftY = Raw(-0.45f);  // short of half way
+    p.PrevLeftX = p.PrevLeftY = 0;
+    EXPECT_EQ(Menu(p).NavY, 0);
+
+    p = Connected();
+    p.Press(SDL_CONTROLLER_BUTTON_A);
+    f = Menu(p);
+    EXPECT_TRUE(f.ConfirmPressed);
+    EXPECT_FALSE(f.DashPressed);  // A means confirm here
+    EXPECT_FALSE(Menu(p, false).ConfirmPressed);  // held back just after a menu popped up
+    p = Connected();
+    p.Press(SDL_CONTROLLER_BUTTON_B);
+    f = Menu(p);
+    EXPECT_TRUE(f.CancelPressed);
+    EXPECT_FALSE(f.PausePressed);
+    EXPECT_FALSE(f.InteractPressed);
+    EXPECT_FALSE(Menu(p, false).CancelPressed);
+}
+
+TEST(GamepadUse, PressesAndPushesCountAsUseButAStickHeldOutDoesNot) {
+    PadState p;
+    InputFrame f;
+    EXPECT_FALSE(Gamepad::Apply(p, true, true, f));  // nothing connected, nothing pressed
+
+    p = Connected();
+    EXPECT_FALSE(Gamepad::Apply(p, true, true, f));
+    p.Press(SDL_CONTROLLER_BUTTON_Y);
+    EXPECT_TRUE(Gamepad::Apply(p, false, true, f));
+
+    p = Connected();
+    p.RightX = Raw(0.9f);
+    EXPECT_TRUE(Gamepad::Apply(p, true, true, f));  // pushed out of the dead zone
+    p.PrevRightX = p.RightX;
+    EXPECT_FALSE(Gamepad::Apply(p, true, true, f));  // held out: a drifting stick cannot fight the mouse
+    p = Connected();
+    p.LeftY = Raw(0.5f);
+    EXPECT_TRUE(Gamepad::Apply(p, true, true, f));
+    p = Connected();
+    p.TriggerRight = Raw(0.9f);
+    EXPECT_TRUE(Gamepad::Apply(p, true, true, f));
+}
+
+TEST(GamepadMenus, ShouldersStepTheVolume) {
+    PadState p = Connected();
+    EXPECT_EQ(Gamepad::PauseVolumeStep(p), 0);
+    p.Press(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+    EXPECT_EQ(Gamepad::PauseVolumeStep(p), -1);
+    p.Press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    EXPECT_EQ(Gamepad::PauseVolumeStep(p), 0);
+    p = Connected();
+    p.Press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    EXPECT_EQ(Gamepad::PauseVolumeStep(p), 1);
+    p.Down = 0;  // held, not pressed
+    EXPECT_EQ(Gamepad::PauseVolumeStep(p), 0);
+}
