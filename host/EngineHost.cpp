@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
 
 #include "core/Core.hpp"
 #include "render/Render.hpp"
@@ -80,6 +81,9 @@ SDL_FRect EngineHost::ViewRect(int32_t w, int32_t h) {
 
 EngineHost::EngineHost(const std::string& storePath) {
     _startCounter = SDL_GetPerformanceCounter();
+    // The sounds take the longest to make and need nothing else: synthesise them while the window,
+    // the renderer and the game are set up, and wait for them just before the first frame.
+    std::future<EngineAudio::Catalogue> sounds = std::async(std::launch::async, &EngineAudio::Synthesise);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");    // nearest-neighbour: sharp pixels
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");      // touches are read as touches, not as a mouse
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -119,7 +123,7 @@ EngineHost::EngineHost(const std::string& storePath) {
     _game->Screen = ScreenId::Title;
     _touchUI = false;  // a desktop; turned on by the first real touch (see PumpEvents)
     _game->TouchMode = _touchUI;
-    _audio = std::make_unique<EngineAudio>(_store.get(), EngineAudio::Synthesise());
+    _audio = std::make_unique<EngineAudio>(_store.get(), sounds.get());
     SyncAudioSettings();
     _audio->SetMood(MusicMood::Menu, false);
     _lastMood = MusicMood::Menu;
@@ -128,6 +132,10 @@ EngineHost::EngineHost(const std::string& storePath) {
 }
 
 EngineHost::~EngineHost() {
+    if (_frameCount > 0) {
+        std::printf("[EngineHost] %lld frames; game update and drawing took %.3f ms on average, %.3f ms at most\n",
+                    static_cast<long long>(_frameCount), _frameWorkMs / static_cast<double>(_frameCount), _frameWorstMs);
+    }
     _audio.reset();
     _game.reset();
     for (SDL_GameController* c : _pads) SDL_GameControllerClose(c);
@@ -165,7 +173,13 @@ bool EngineHost::Step(float dt) {
         QuitGame();
         return false;
     }
+    const uint64_t workStart = SDL_GetPerformanceCounter();
     Frame(dt, ev);
+    const double workMs = static_cast<double>(SDL_GetPerformanceCounter() - workStart) * 1000.0 /
+                          static_cast<double>(SDL_GetPerformanceFrequency());
+    ++_frameCount;
+    _frameWorkMs += workMs;
+    _frameWorstMs = std::max(_frameWorstMs, workMs);
     if (_quit) return false;
     Present();
     if (!_firstFrameShown) {

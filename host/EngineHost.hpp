@@ -136,6 +136,9 @@ private:
     bool _suppressFocusClick = false;
     bool _quit = false;
     bool _firstFrameShown = false;
+    int64_t _frameCount = 0;     // frames stepped, for the frame-cost line printed at exit
+    double _frameWorkMs = 0.0;   // summed update + render + upload time
+    double _frameWorstMs = 0.0;
     uint64_t _startCounter = 0;
     uint64_t _lastCounter = 0;
     double _nextFrame = 0.0;
