@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "core/foundation/Util.hpp"
 
@@ -47,6 +48,67 @@ inline void BlendWeighted(uint8_t* p, Rgba c, int a) {
 inline uint8_t LerpChannel(uint8_t channel, uint8_t target, float t) {
     const float v = static_cast<float>(channel) + t * (static_cast<float>(target) - static_cast<float>(channel));
     return static_cast<uint8_t>(static_cast<int>(v));
+}
+
+// The whole-canvas and whole-rectangle passes work on blocks of 16 pixels (64 bytes) with a fixed-length inner
+// loop over one weight per byte, laid out R, G, B, A, R, G, B, A …; compilers turn such loops into vector
+// code. Each byte still goes through exactly the one-pixel formula, in the same order; the alpha lane gets
+// weights that give the alpha the formula asks for (kept, or 255). Pixels after the last whole block take the
+// one-pixel path.
+constexpr size_t BlockBytes = 64;
+constexpr size_t BlockPixels = BlockBytes / 4;
+
+// Each kernel works on a local copy of its 64 bytes, so that the compiler can see that nothing else aliases
+// them while it vectorises; no byte depends on another, so this is the same as working in place.
+
+// d = (k + m × d) div 255 per byte. Every sum stays ≤ 255 × 255, so it is done in 16 bits.
+inline void WeightedBlock(uint8_t* d, const uint16_t* k, const uint16_t* m) {
+    uint8_t b[BlockBytes];
+    std::memcpy(b, d, BlockBytes);
+    for (size_t j = 0; j < BlockBytes; ++j) b[j] = static_cast<uint8_t>(static_cast<uint16_t>(k[j] + m[j] * b[j]) / 255);
+    std::memcpy(d, b, BlockBytes);
+}
+
+// d = (ms × s + md × d + k) div 255 per byte, sums ≤ 255 × 255. s must not overlap d.
+inline void MixBlock(uint8_t* d, const uint8_t* s, const uint16_t* ms, const uint16_t* md, const uint16_t* k) {
+    uint8_t b[BlockBytes];
+    uint8_t a[BlockBytes];
+    std::memcpy(b, d, BlockBytes);
+    std::memcpy(a, s, BlockBytes);
+    for (size_t j = 0; j < BlockBytes; ++j) {
+        b[j] = static_cast<uint8_t>(static_cast<uint16_t>(ms[j] * a[j] + md[j] * b[j] + k[j]) / 255);
+    }
+    std::memcpy(d, b, BlockBytes);
+}
+
+// d = (m × d) >> 8 per byte; m ≤ 256, so the product fits 16 bits.
+inline void ScaleBlock(uint8_t* d, const uint16_t* m) {
+    uint8_t b[BlockBytes];
+    std::memcpy(b, d, BlockBytes);
+    for (size_t j = 0; j < BlockBytes; ++j) b[j] = static_cast<uint8_t>(static_cast<uint16_t>(m[j] * b[j]) >> 8);
+    std::memcpy(d, b, BlockBytes);
+}
+
+// d = trunc(d + t × (target − d)) per byte, LerpChannel's float arithmetic; t = 0 leaves a byte as it is.
+inline void LerpBlock(uint8_t* d, const float* target, const float* t) {
+    uint8_t b[BlockBytes];
+    std::memcpy(b, d, BlockBytes);
+    for (size_t j = 0; j < BlockBytes; ++j) {
+        const float c = static_cast<float>(b[j]);
+        b[j] = static_cast<uint8_t>(static_cast<int>(c + t[j] * (target[j] - c)));
+    }
+    std::memcpy(d, b, BlockBytes);
+}
+
+// The per-byte layout of three colour-channel values and one alpha value.
+template <typename T>
+inline void FillLanes(T* lanes, T r, T g, T b, T a) {
+    for (size_t j = 0; j < BlockBytes; j += 4) {
+        lanes[j] = r;
+        lanes[j + 1] = g;
+        lanes[j + 2] = b;
+        lanes[j + 3] = a;
+    }
 }
 
 }  // namespace
@@ -98,10 +160,27 @@ void Canvas::BlitRaw(std::span<const uint8_t> src, int srcW, int srcH, int dx, i
     }
     const int e = static_cast<int>(alpha * 255.0f);
     const int ie = 255 - e;
+    // Alpha lane: 0 × src + 0 × dst + 65025, divided by 255, is the 255 the blend writes.
+    uint16_t ms[BlockBytes], md[BlockBytes], k[BlockBytes];
+    FillLanes<uint16_t>(ms, static_cast<uint16_t>(e), static_cast<uint16_t>(e), static_cast<uint16_t>(e), 0);
+    FillLanes<uint16_t>(md, static_cast<uint16_t>(ie), static_cast<uint16_t>(ie), static_cast<uint16_t>(ie), 0);
+    FillLanes<uint16_t>(k, 0, 0, 0, 255 * 255);
+    // A source lying inside this canvas's own bytes is read pixel by pixel as it is being written; keep that
+    // order exactly and leave such a blit to the one-pixel path.
+    const std::less<const uint8_t*> before;
+    const uint8_t* ownBegin = Pixels.data();
+    const uint8_t* ownEnd = ownBegin + Pixels.size();
+    const bool overlaps = before(src.data(), ownEnd) && before(ownBegin, src.data() + src.size());
     for (int y = y0; y < y1; ++y) {
         const uint8_t* s = src.data() + static_cast<size_t>(y - dy) * srcStride + static_cast<size_t>(x0 - dx) * 4u;
         uint8_t* d = &Pixels[(static_cast<size_t>(y) * W + x0) * 4u];
-        for (int x = x0; x < x1; ++x, s += 4, d += 4) {
+        int x = x0;
+        if (!overlaps) {
+            for (; x1 - x >= static_cast<int>(BlockPixels); x += static_cast<int>(BlockPixels), s += BlockBytes, d += BlockBytes) {
+                MixBlock(d, s, ms, md, k);
+            }
+        }
+        for (; x < x1; ++x, s += 4, d += 4) {
             d[0] = static_cast<uint8_t>((e * s[0] + ie * d[0]) / 255);
             d[1] = static_cast<uint8_t>((e * s[1] + ie * d[1]) / 255);
             d[2] = static_cast<uint8_t>((e * s[2] + ie * d[2]) / 255);
@@ -157,9 +236,17 @@ void Canvas::FillRectBlend(int x, int y, int w, int h, Rgba c, float alpha) {
     const int r = a * c.R;
     const int g = a * c.G;
     const int b = a * c.B;
+    // Alpha lane: (65025 + 0 × A) div 255 = 255, the alpha the blend writes.
+    uint16_t k[BlockBytes], m[BlockBytes];
+    FillLanes<uint16_t>(k, static_cast<uint16_t>(r), static_cast<uint16_t>(g), static_cast<uint16_t>(b), 255 * 255);
+    FillLanes<uint16_t>(m, static_cast<uint16_t>(ia), static_cast<uint16_t>(ia), static_cast<uint16_t>(ia), 0);
     for (int yy = y0; yy < y1; ++yy) {
         uint8_t* d = &Pixels[(static_cast<size_t>(yy) * W + x0) * 4u];
-        for (int xx = x0; xx < x1; ++xx, d += 4) {
+        int xx = x0;
+        for (; x1 - xx >= static_cast<int>(BlockPixels); xx += static_cast<int>(BlockPixels), d += BlockBytes) {
+            WeightedBlock(d, k, m);
+        }
+        for (; xx < x1; ++xx, d += 4) {
             d[0] = static_cast<uint8_t>((r + ia * d[0]) / 255);
             d[1] = static_cast<uint8_t>((g + ia * d[1]) / 255);
             d[2] = static_cast<uint8_t>((b + ia * d[2]) / 255);
@@ -175,7 +262,12 @@ void Canvas::Dim(float amount) {
     if (k >= 256) return;  // multiplying by 256 and shifting by 8 changes nothing
     uint8_t* p = Pixels.data();
     const size_t count = static_cast<size_t>(W) * static_cast<size_t>(H);
-    for (size_t i = 0; i < count; ++i, p += 4) {
+    // Alpha lane: (256 × A) >> 8 = A, untouched.
+    uint16_t m[BlockBytes];
+    FillLanes<uint16_t>(m, static_cast<uint16_t>(k), static_cast<uint16_t>(k), static_cast<uint16_t>(k), 256);
+    size_t i = 0;
+    for (; count - i >= BlockPixels; i += BlockPixels, p += BlockBytes) ScaleBlock(p, m);
+    for (; i < count; ++i, p += 4) {
         p[0] = static_cast<uint8_t>((k * p[0]) >> 8);
         p[1] = static_cast<uint8_t>((k * p[1]) >> 8);
         p[2] = static_cast<uint8_t>((k * p[2]) >> 8);
@@ -276,13 +368,18 @@ void Canvas::DrawShadow(int cx, int cy, int rx, int ry, float alpha) {
     static constexpr Rgba ShadowColour(8, 6, 10, 255);
     const float rx2 = static_cast<float>(rx) * static_cast<float>(rx);
     const float ry2 = static_cast<float>(ry) * static_cast<float>(ry);
-    for (int dy = -ry; dy <= ry; ++dy) {
-        const int py = cy + dy;
-        if (py < 0 || py >= H) continue;  // BlendPixel would skip every pixel of this row
+    // Only the rows and columns on the canvas (BlendPixel would skip the others), counted in 64 bits so that
+    // a centre near the ends of the int range cannot overflow.
+    const int64_t dyFrom = std::max<int64_t>(-static_cast<int64_t>(ry), -static_cast<int64_t>(cy));
+    const int64_t dyTo = std::min<int64_t>(ry, static_cast<int64_t>(H) - 1 - cy);
+    const int64_t dxFrom = std::max<int64_t>(-static_cast<int64_t>(rx), -static_cast<int64_t>(cx));
+    const int64_t dxTo = std::min<int64_t>(rx, static_cast<int64_t>(W) - 1 - cx);
+    for (int64_t dy = dyFrom; dy <= dyTo; ++dy) {
+        const int py = static_cast<int>(cy + dy);
         const float fy = static_cast<float>(dy) * static_cast<float>(dy) / ry2;
-        for (int dx = -rx; dx <= rx; ++dx) {
+        for (int64_t dx = dxFrom; dx <= dxTo; ++dx) {
             const float d = fy + static_cast<float>(dx) * static_cast<float>(dx) / rx2;
-            if (d <= 1.0f) BlendPixel(cx + dx, py, ShadowColour, (1.0f - d) * 0.45f * alpha);
+            if (d <= 1.0f) BlendPixel(static_cast<int>(cx + dx), py, ShadowColour, (1.0f - d) * 0.45f * alpha);
         }
     }
 }
@@ -361,21 +458,62 @@ void Canvas::AdditiveGlow(int cx, int cy, int radius, Rgba color, float strength
     const float cr = color.R;
     const float cg = color.G;
     const float cb = color.B;
-    const int64_t dyFrom = std::max<int64_t>(-static_cast<int64_t>(radius), -static_cast<int64_t>(cy));
-    const int64_t dyTo = std::min<int64_t>(radius, static_cast<int64_t>(H) - 1 - cy);
-    const int64_t dxFrom = std::max<int64_t>(-static_cast<int64_t>(radius), -static_cast<int64_t>(cx));
-    const int64_t dxTo = std::min<int64_t>(radius, static_cast<int64_t>(W) - 1 - cx);
-    for (int64_t dy = dyFrom; dy <= dyTo; ++dy) {
-        const size_t row = static_cast<size_t>(cy + dy) * static_cast<size_t>(W);
-        for (int64_t dx = dxFrom; dx <= dxTo; ++dx) {
-            const int64_t q = dx * dx + dy * dy;
-            if (q > r2) continue;
+    const int64_t x = cx;
+    const int64_t y = cy;
+    // The light depends only on the distance, so the up to four mirror images (±dx, ±dy) of a point of the
+    // quadrant dx, dy ≥ 0 get the same addition: it is worked out once for all of them. Each pixel is still
+    // lit exactly once.
+    for (int64_t ady = 0; ady <= radius; ++ady) {
+        const int64_t yUp = y - ady;
+        const int64_t yDown = y + ady;
+        const bool upIn = yUp >= 0 && yUp < H;
+        const bool downIn = ady != 0 && yDown >= 0 && yDown < H;
+        if (!upIn && !downIn) continue;
+        // The widest dx on this row with dx² + dy² ≤ radius².
+        const int64_t rest = r2 - ady * ady;
+        int64_t half = static_cast<int64_t>(std::sqrt(static_cast<double>(rest)));
+        while (half * half > rest) --half;
+        while ((half + 1) * (half + 1) <= rest) ++half;
+        // dx for which x − dx or x + dx is a column of the canvas; the two ranges meet or one is empty.
+        int64_t lo = half + 1;
+        int64_t hi = -1;
+        const int64_t leftLo = std::max<int64_t>(0, x - W + 1), leftHi = std::min<int64_t>(half, x);
+        const int64_t rightLo = std::max<int64_t>(0, -x), rightHi = std::min<int64_t>(half, W - 1 - x);
+        if (leftLo <= leftHi) {
+            lo = leftLo;
+            hi = leftHi;
+        }
+        if (rightLo <= rightHi) {
+            lo = std::min(lo, rightLo);
+            hi = std::max(hi, rightHi);
+        }
+        uint8_t* rowUp = upIn ? &Pixels[static_cast<size_t>(yUp) * static_cast<size_t>(W) * 4u] : nullptr;
+        uint8_t* rowDown = downIn ? &Pixels[static_cast<size_t>(yDown) * static_cast<size_t>(W) * 4u] : nullptr;
+        for (int64_t adx = lo; adx <= hi; ++adx) {
+            const int64_t q = adx * adx + ady * ady;
             float f = 1.0f - static_cast<float>(std::sqrt(static_cast<double>(q))) / fr;
             f = f * f * strength;
-            uint8_t* d = &Pixels[(row + static_cast<size_t>(cx + dx)) * 4u];
-            d[0] = static_cast<uint8_t>(std::min(255, d[0] + GlowAdd(f, cr)));
-            d[1] = static_cast<uint8_t>(std::min(255, d[1] + GlowAdd(f, cg)));
-            d[2] = static_cast<uint8_t>(std::min(255, d[2] + GlowAdd(f, cb)));
+            const int ar = GlowAdd(f, cr);
+            const int ag = GlowAdd(f, cg);
+            const int ab = GlowAdd(f, cb);
+            if ((ar | ag | ab) == 0) continue;
+            const auto light = [ar, ag, ab](uint8_t* d) {
+                d[0] = static_cast<uint8_t>(std::min(255, d[0] + ar));
+                d[1] = static_cast<uint8_t>(std::min(255, d[1] + ag));
+                d[2] = static_cast<uint8_t>(std::min(255, d[2] + ab));
+            };
+            const int64_t xLeft = x - adx;
+            const int64_t xRight = x + adx;
+            const bool leftIn = xLeft >= 0 && xLeft < W;
+            const bool rightIn = adx != 0 && xRight >= 0 && xRight < W;
+            if (leftIn) {
+                if (rowUp != nullptr) light(rowUp + static_cast<size_t>(xLeft) * 4u);
+                if (rowDown != nullptr) light(rowDown + static_cast<size_t>(xLeft) * 4u);
+            }
+            if (rightIn) {
+                if (rowUp != nullptr) light(rowUp + static_cast<size_t>(xRight) * 4u);
+                if (rowDown != nullptr) light(rowDown + static_cast<size_t>(xRight) * 4u);
+            }
         }
     }
 }
@@ -397,14 +535,37 @@ void Canvas::BuildVignette() {
 }
 
 void Canvas::ApplyVignette(float strength, Rgba tint) {
-    if (W == 0 || H == 0) return;
+    // No weight × a strength that is not positive is above 0, so nothing would change.
+    if (W == 0 || H == 0 || !(strength > 0.0f)) return;
     if (_vignette.size() != static_cast<size_t>(W) * static_cast<size_t>(H)) BuildVignette();
     uint8_t* p = Pixels.data();
     const size_t count = _vignette.size();
-    for (size_t i = 0; i < count; ++i, p += 4) {
-        float a = _vignette[i] * strength;
+    const float* w = _vignette.data();
+    float target[BlockBytes], t[BlockBytes];
+    FillLanes<float>(target, tint.R, tint.G, tint.B, 0.0f);
+    size_t i = 0;
+    for (; count - i >= BlockPixels; i += BlockPixels, p += BlockBytes) {
+        // Blocks near the centre have no weight at all and are passed over: the weights are never negative,
+        // so their sum is 0 only when every one of them is.
+        float sum = 0.0f;
+        for (size_t q = 0; q < BlockPixels; ++q) sum += w[i + q];
+        if (!(sum > 0.0f)) continue;
+        // A pixel whose weight is skipped gets the fraction 0, which leaves its bytes as they are; every
+        // alpha byte gets 0 too.
+        for (size_t q = 0; q < BlockPixels; ++q) {
+            float a = w[i + q] * strength;
+            a = a > 0.0f ? (a > 1.0f ? 1.0f : a) : 0.0f;  // above 1 would push channels past the tint
+            t[4 * q] = a;
+            t[4 * q + 1] = a;
+            t[4 * q + 2] = a;
+            t[4 * q + 3] = 0.0f;
+        }
+        LerpBlock(p, target, t);
+    }
+    for (; i < count; ++i, p += 4) {
+        float a = w[i] * strength;
         if (!(a > 0.0f)) continue;
-        if (a > 1.0f) a = 1.0f;  // a strength above 1 would push channels past the tint and out of byte range
+        if (a > 1.0f) a = 1.0f;
         p[0] = LerpChannel(p[0], tint.R, a);
         p[1] = LerpChannel(p[1], tint.G, a);
         p[2] = LerpChannel(p[2], tint.B, a);
@@ -416,7 +577,12 @@ void Canvas::FadeTo(Rgba color, float t) {
     const float m = std::min(t, 1.0f);
     uint8_t* p = Pixels.data();
     const size_t count = static_cast<size_t>(W) * static_cast<size_t>(H);
-    for (size_t i = 0; i < count; ++i, p += 4) {
+    float target[BlockBytes], lanes[BlockBytes];
+    FillLanes<float>(target, color.R, color.G, color.B, 0.0f);
+    FillLanes<float>(lanes, m, m, m, 0.0f);  // alpha lane 0: untouched
+    size_t i = 0;
+    for (; count - i >= BlockPixels; i += BlockPixels, p += BlockBytes) LerpBlock(p, target, lanes);
+    for (; i < count; ++i, p += 4) {
         p[0] = LerpChannel(p[0], color.R, m);
         p[1] = LerpChannel(p[1], color.G, m);
         p[2] = LerpChannel(p[2], color.B, m);

@@ -147,7 +147,7 @@ private:
     static std::string ShopName(ShopItemKind kind);
     static std::string ShopDesc(ShopItemKind kind);
 
-    // ---- title backdrop and menu screens (DrawMenus.cpp) ----
+    // ---- title backdrop (DrawTitle.cpp) and menu screens (DrawMenus.cpp) ----
     void DrawSkyBackdrop(float intensity);
     void DrawCloudBand(float offsetX, int baseY, float scale, Rgba col, float alpha);
     void DrawCloud(int x, int y, float s, Rgba col, float alpha);

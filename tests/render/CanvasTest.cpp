@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <limits>
+#include <random>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -503,6 +509,232 @@ TEST(CanvasShape, FadeToClampsAtOneAndTruncates) {
     half.FadeTo(Rgba(0, 0, 0, 255), 0.0f);
     half.FadeTo(Rgba(0, 0, 0, 255), -1.0f);
     EXPECT_EQ(half.GetPixel(0, 0), Rgba(127, 100, 255, 50));
+}
+
+// ---- The fast passes against the one-pixel formulas ------------------------------------------------------
+// The whole-canvas and whole-rectangle passes work on blocks of pixels and the glow on mirrored quadrants;
+// these tests hold them byte for byte to plain per-pixel versions of the same formulas over many inputs,
+// with canvas sizes and rectangles that leave partial blocks at the ends of rows and of the buffer.
+
+using Rng = std::mt19937;
+
+Canvas Noise(int w, int h, Rng& rng) {
+    Canvas c(w, h);
+    for (uint8_t& b : c.Pixels) b = static_cast<uint8_t>(rng());
+    return c;
+}
+
+Rgba AnyColour(Rng& rng) {
+    return Rgba(static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                static_cast<uint8_t>(rng()));
+}
+
+int Between(Rng& rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+float Fraction(Rng& rng) { return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng); }
+
+uint8_t* At(Canvas& c, int x, int y) { return &c.Pixels[(static_cast<size_t>(y) * c.W + x) * 4]; }
+
+uint8_t Lerp(uint8_t channel, uint8_t target, float t) {
+    return static_cast<uint8_t>(static_cast<int>(static_cast<float>(channel) +
+                                                 t * (static_cast<float>(target) - static_cast<float>(channel))));
+}
+
+void ReferenceFillRectBlend(Canvas& c, int x, int y, int w, int h, Rgba col, float alpha) {
+    const int a = static_cast<int>(static_cast<float>(col.A) * alpha + 0.5f);
+    for (int yy = std::max(0, y); yy < std::min(c.H, y + h); ++yy) {
+        for (int xx = std::max(0, x); xx < std::min(c.W, x + w); ++xx) {
+            uint8_t* d = At(c, xx, yy);
+            d[0] = static_cast<uint8_t>((a * col.R + (255 - a) * d[0]) / 255);
+            d[1] = static_cast<uint8_t>((a * col.G + (255 - a) * d[1]) / 255);
+            d[2] = static_cast<uint8_t>((a * col.B + (255 - a) * d[2]) / 255);
+            d[3] = 255;
+        }
+    }
+}
+
+void ReferenceBlit(Canvas& c, const uint8_t* src, int sw, int sh, int dx, int dy, float alpha) {
+    const int e = static_cast<int>(alpha * 255.0f);
+    for (int y = std::max(0, dy); y < std::min(c.H, dy + sh); ++y) {
+        for (int x = std::max(0, dx); x < std::min(c.W, dx + sw); ++x) {
+            const uint8_t* s = src + (static_cast<size_t>(y - dy) * sw + (x - dx)) * 4;
+            uint8_t* d = At(c, x, y);
+            for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>((e * s[k] + (255 - e) * d[k]) / 255);
+            d[3] = 255;
+        }
+    }
+}
+
+void ReferenceDim(Canvas& c, float amount) {
+    const int k = static_cast<int>((1.0f - std::clamp(amount, 0.0f, 1.0f)) * 256.0f);
+    for (size_t i = 0; i < c.Pixels.size(); i += 4)
+        for (size_t j = 0; j < 3; ++j) c.Pixels[i + j] = static_cast<uint8_t>((k * c.Pixels[i + j]) >> 8);
+}
+
+void ReferenceFade(Canvas& c, Rgba col, float t) {
+    if (!(t > 0.0f)) return;
+    const float m = std::min(t, 1.0f);
+    for (size_t i = 0; i < c.Pixels.size(); i += 4) {
+        c.Pixels[i] = Lerp(c.Pixels[i], col.R, m);
+        c.Pixels[i + 1] = Lerp(c.Pixels[i + 1], col.G, m);
+        c.Pixels[i + 2] = Lerp(c.Pixels[i + 2], col.B, m);
+    }
+}
+
+void ReferenceVignette(Canvas& c, float strength, Rgba tint) {
+    const float hx = static_cast<float>(c.W) * 0.5f;
+    const float hy = static_cast<float>(c.H) * 0.5f;
+    const float r = std::sqrt(hx * hx + hy * hy);
+    for (int y = 0; y < c.H; ++y) {
+        for (int x = 0; x < c.W; ++x) {
+            const float ddy = static_cast<float>(y) - hy;
+            const float ddx = static_cast<float>(x) - hx;
+            const float v = std::clamp((std::sqrt(ddy * ddy + ddx * ddx) / r - 0.52f) / 0.48f, 0.0f, 1.0f);
+            float a = v * v * strength;
+            if (!(a > 0.0f)) continue;
+            a = std::min(a, 1.0f);  // the kept guard for strengths above 1
+            uint8_t* d = At(c, x, y);
+            d[0] = Lerp(d[0], tint.R, a);
+            d[1] = Lerp(d[1], tint.G, a);
+            d[2] = Lerp(d[2], tint.B, a);
+        }
+    }
+}
+
+void ReferenceGlow(Canvas& c, int cx, int cy, int radius, Rgba col, float strength) {
+    if (radius <= 0 || !(strength > 0.0f)) return;
+    for (int dy = -radius; dy <= radius; ++dy) {
+        if (cy + dy < 0 || cy + dy >= c.H) continue;
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const int q = dx * dx + dy * dy;
+            if (q > radius * radius || cx + dx < 0 || cx + dx >= c.W) continue;
+            float f = 1.0f - static_cast<float>(std::sqrt(static_cast<double>(q))) / static_cast<float>(radius);
+            f = f * f * strength;
+            uint8_t* d = At(c, cx + dx, cy + dy);
+            const uint8_t ch[3] = {col.R, col.G, col.B};
+            for (int k = 0; k < 3; ++k) {
+                const float v = f * static_cast<float>(ch[k]);
+                const int add = v >= 255.0f ? 255 : static_cast<int>(v);
+                d[k] = static_cast<uint8_t>(std::min(255, d[k] + add));
+            }
+        }
+    }
+}
+
+void ReferenceShadow(Canvas& c, int cx, int cy, int rx, int ry, float alpha) {
+    for (int dy = -ry; dy <= ry; ++dy) {
+        for (int dx = -rx; dx <= rx; ++dx) {
+            const float d = static_cast<float>(dy) * static_cast<float>(dy) / static_cast<float>(ry * ry) +
+                            static_cast<float>(dx) * static_cast<float>(dx) / static_cast<float>(rx * rx);
+            if (d <= 1.0f) c.BlendPixel(cx + dx, cy + dy, Rgba(8, 6, 10, 255), (1.0f - d) * 0.45f * alpha);
+        }
+    }
+}
+
+// Sizes with partial blocks at the ends of rows and of the buffer, the frame, and nothing at all.
+const Point FastPassSizes[] = {{384, 216}, {37, 23}, {16, 1}, {1, 17}, {320, 176}, {0, 0}, {5, 0}};
+
+TEST(CanvasFastPass, FillRectBlendMatchesTheOnePixelFormula) {
+    Rng rng(11);
+    for (int round = 0; round < 140; ++round) {
+        const Point size = FastPassSizes[round % std::size(FastPassSizes)];
+        Canvas fast = Noise(size.first, size.second, rng);
+        Canvas slow = fast;
+        const int x = Between(rng, -40, size.first + 5), y = Between(rng, -10, size.second + 2);
+        const int w = round % 5 == 0 ? size.first + 80 : Between(rng, 0, 70), h = Between(rng, 0, 30);
+        const Rgba col = AnyColour(rng);
+        const float alpha = round % 7 == 0 ? 0.999999f : Fraction(rng);
+        fast.FillRectBlend(x, y, w, h, col, alpha);
+        if (alpha > 0.0f) ReferenceFillRectBlend(slow, x, y, w, h, col, alpha);
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << "round " << round;
+    }
+}
+
+TEST(CanvasFastPass, TranslucentBlitMatchesTheOnePixelFormula) {
+    Rng rng(12);
+    for (int round = 0; round < 100; ++round) {
+        const Point size = FastPassSizes[round % std::size(FastPassSizes)];
+        Canvas fast = Noise(size.first, size.second, rng);
+        Canvas slow = fast;
+        const int sw = Between(rng, 1, 90), sh = Between(rng, 1, 40);
+        const Canvas src = Noise(sw, sh, rng);
+        const int dx = Between(rng, -sw, size.first + 2), dy = Between(rng, -sh, size.second + 2);
+        const float alpha = std::max(Fraction(rng), 0.0001f);
+        fast.BlitRaw(src.Pixels, sw, sh, dx, dy, alpha);
+        ReferenceBlit(slow, src.Pixels.data(), sw, sh, dx, dy, alpha);
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << "round " << round;
+    }
+}
+
+TEST(CanvasFastPass, BlitOfTheCanvasOntoItselfKeepsThePixelOrder) {
+    // Each pixel reads its source after the pixels before it were written, as the one-pixel loop does.
+    Rng rng(13);
+    for (const Point& at : {Point{1, 0}, Point{-3, 0}, Point{17, 2}, Point{0, 1}, Point{-40, -1}}) {
+        Canvas fast = Noise(96, 12, rng);
+        Canvas slow = fast;
+        const std::vector<uint8_t> own = fast.Pixels;
+        fast.BlitRaw(std::span<const uint8_t>(fast.Pixels), fast.W, fast.H, at.first, at.second, 0.6f);
+        ReferenceBlit(slow, slow.Pixels.data(), slow.W, slow.H, at.first, at.second, 0.6f);
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << at.first << "," << at.second;
+        ASSERT_NE(fast.Pixels, own);
+    }
+}
+
+TEST(CanvasFastPass, DimFadeAndVignetteMatchTheOnePixelFormulas) {
+    Rng rng(14);
+    const float specials[] = {0.0f, 1.0f, -0.5f, 2.5f, 1e-7f, 0.99999994f, std::numeric_limits<float>::quiet_NaN()};
+    for (int round = 0; round < 70; ++round) {
+        const Point size = FastPassSizes[round % std::size(FastPassSizes)];
+        const Rgba col = AnyColour(rng);
+        const float amount = round < static_cast<int>(std::size(specials)) ? specials[round] : Fraction(rng);
+        Canvas fast = Noise(size.first, size.second, rng);
+        Canvas slow = fast;
+        fast.Dim(amount);
+        if (!std::isnan(amount)) ReferenceDim(slow, amount);
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << "dim round " << round;
+        fast.FadeTo(col, amount);
+        ReferenceFade(slow, col, amount);
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << "fade round " << round;
+        fast.ApplyVignette(amount, col);
+        ReferenceVignette(slow, amount, col);
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << "vignette round " << round;
+    }
+}
+
+TEST(CanvasFastPass, GlowMatchesThePerPixelLoop) {
+    Rng rng(15);
+    for (int round = 0; round < 160; ++round) {
+        const Point size = FastPassSizes[round % 5];
+        Canvas fast = Noise(size.first, size.second, rng);
+        Canvas slow = fast;
+        const int radius = round % 9 == 0 ? Between(rng, 100, 160) : Between(rng, -2, 40);
+        const int cx = Between(rng, -radius - 5, size.first + radius + 5);
+        const int cy = Between(rng, -radius - 5, size.second + radius + 5);
+        const float strength = round % 11 == 0 ? 1e30f : Fraction(rng) * 1.5f;
+        const Rgba col = AnyColour(rng);
+        fast.AdditiveGlow(cx, cy, radius, col, strength);
+        ReferenceGlow(slow, cx, cy, radius, col, strength);
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << "round " << round << " r " << radius << " at " << cx << "," << cy;
+    }
+}
+
+TEST(CanvasFastPass, ShadowMatchesThePerPixelLoopAndIgnoresFarCentres) {
+    Rng rng(16);
+    for (int round = 0; round < 200; ++round) {
+        Canvas fast = Noise(40, 24, rng);
+        Canvas slow = fast;
+        const int rx = Between(rng, 1, 30), ry = Between(rng, 1, 12);
+        const int cx = Between(rng, -rx - 3, 43 + rx), cy = Between(rng, -ry - 3, 27 + ry);
+        const float alpha = Fraction(rng) * 2.0f;
+        fast.DrawShadow(cx, cy, rx, ry, alpha);
+        ReferenceShadow(slow, cx, cy, rx, ry, alpha);
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << "round " << round;
+    }
+    Canvas c = Noise(8, 8, rng);
+    const Canvas before = c;
+    c.DrawShadow(INT_MAX, INT_MIN, 5, 5, 1.0f);
+    c.DrawShadow(INT_MIN + 2, 4, 3, 3, 1.0f);
+    c.AdditiveGlow(INT_MAX, INT_MAX, 50, Rgba::White, 1.0f);
+    EXPECT_EQ(c.Pixels, before.Pixels);
 }
 
 }  // namespace

@@ -259,4 +259,24 @@ TEST(Sprites, KindLookupsMatchTheFields) {
     EXPECT_EQ(&Sprites::Prop(static_cast<PropKind>(-1)), &Sprites::Crate());
 }
 
+TEST(Sprites, ProceduralRulesGivenAsFormulas) {
+    // The warden's robe: row y from x = 9 − (y − 12) div 3, 14 + 2 × ((y − 12) div 3) wide, the lighter
+    // fold on rows that are multiples of 4; the stairs' steps: y = 7 + 3k, x = 5 + 4k, 16 − 4k wide.
+    const Rgba fold(86, 62, 104, 255), robe(58, 42, 74, 255), step(110, 80, 52, 255), inside(40, 36, 34, 255);
+    struct Probe {
+        const Sprite* Sp;
+        int X, Y;
+        Rgba Want;
+    };
+    const Probe probes[] = {
+        {&Sprites::Warden(), 7, 20, fold},          {&Sprites::Warden(), 24, 20, fold},
+        {&Sprites::Warden(), 6, 20, Rgba(0, 0, 0, 0)}, {&Sprites::Warden(), 6, 22, robe},
+        {&Sprites::Warden(), 25, 23, robe},         {&Sprites::Warden(), 12, 29, Rgba(22, 18, 30, 255)},
+        {&Sprites::Stairs(), 5, 7, step},           {&Sprites::Stairs(), 20, 8, step},
+        {&Sprites::Stairs(), 4, 7, inside},         {&Sprites::Stairs(), 17, 16, step},
+        {&Sprites::Stairs(), 16, 16, inside},       {&Sprites::Stairs(), 21, 16, inside},
+    };
+    for (const Probe& p : probes) EXPECT_EQ(p.Sp->At(p.X, p.Y), p.Want) << p.X << "," << p.Y;
+}
+
 }  // namespace

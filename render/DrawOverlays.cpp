@@ -1,0 +1,220 @@
+#include <string>
+#include <string_view>
+
+#include "core/foundation/Cfg.hpp"
+#include "core/game/Game.hpp"
+#include "core/run/RunState.hpp"
+#include "render/GameRenderer.hpp"
+#include "render/Palette.hpp"
+#include "render/Sprites.hpp"
+#include "render/Text.hpp"
+
+// The five overlays drawn over a run: pause, boon choice, the vending machine, death and victory. Their
+// buttons are drawn afterwards by the shared button widget; boon cards and shop rows are invisible buttons
+// that these overlays paint themselves at the buttons' rectangles, tied to their data by the button id.
+namespace Halvane::Core::Rendering {
+
+namespace {
+
+constexpr Rgba Opaque(uint8_t r, uint8_t g, uint8_t b) { return Rgba(r, g, b, 255); }
+
+int WrapIndex(int value, int count) {
+    if (count <= 0) return 0;
+    const int m = value % count;
+    return m < 0 ? m + count : m;
+}
+
+// The first button with that id, or none.
+const UiButton* FindButton(const Game& g, const std::string& id) {
+    for (const UiButton& b : g.Buttons) {
+        if (b.Id == id) return &b;
+    }
+    return nullptr;
+}
+
+// One label/value row of the death and victory summaries.
+void SummaryRow(Canvas& c, std::string_view label, const std::string& value, int y, int valueX) {
+    Text::Draw(c, label, 80, y, Opaque(140, 138, 126));
+    Text::Draw(c, value, valueX, y, Palette::TextMain);
+}
+
+}  // namespace
+
+void GameRenderer::DrawPause(const Game& g) {
+    C.FillRectBlend(0, 0, Canvas::Width, Canvas::Height, Opaque(4, 5, 8), 0.7f);
+    Panel(104, 16, 176, 192);
+    DrawSectionTitle("暂 停", 23);
+    if (g.Run) {
+        const RunState& r = *g.Run;
+        std::string line = r.Endless ? "深度 无尽 " + std::to_string(r.Depth)
+                                     : "深度 " + std::to_string(r.Depth) + "/" + std::to_string(Cfg::MaxDepth);
+        line += " · 废料 " + std::to_string(r.Hero.Scrap);
+        Text::DrawCentered(C, line, 192, 41, Opaque(166, 162, 148));
+    }
+    Text::DrawCentered(C, "本局进度会在死亡时重置。", 192, 182, Opaque(120, 118, 108));
+}
+
+void GameRenderer::DrawBoonChoice(const Game& g) {
+    C.FillRectBlend(0, 0, Canvas::Width, Canvas::Height, Opaque(4, 5, 8), 0.82f);
+    C.FillRectBlend(0, 6, Canvas::Width, 46, Opaque(4, 5, 8), 0.55f);
+    Text::DrawCenteredShadow(C, "选 择 一 项 回 响", 192, 12, Palette::Gold, Opaque(6, 8, 12), 2);
+    Text::DrawCentered(C, "普通回响可升 3 级 · 稀有回响每局仅一次", 192, 36, Opaque(150, 144, 128));
+    if (!g.Run) return;
+    const RunState& r = *g.Run;
+    for (size_t i = 0; i < 3 && i < r.BoonChoices.size(); ++i) {
+        const UiButton* b = FindButton(g, "boon" + std::to_string(i));
+        if (b == nullptr) continue;
+        const BoonDef& def = r.BoonChoices[i];
+        DrawBoonCard(def, *b, static_cast<int>(i) + 1, r.Hero.BoonCount(def.Id));
+    }
+}
+
+void GameRenderer::DrawBoonCard(const BoonDef& def, const UiButton& b, int key, int owned) {
+    const int x = b.Rect.X;
+    const int y = b.Rect.Y;
+    const int w = b.Rect.W;
+    const int h = b.Rect.H;
+    const Rgba a = b.Hover ? Palette::White : Palette::Rarity(def.Rare);
+
+    C.FillRect(x, y, w, h, b.Hover ? Opaque(30, 36, 46) : Opaque(18, 22, 30));
+    C.FillRect(x, y, w, 2, a);
+    C.FillRect(x, y + h - 2, w, 2, Rgba::Mul(a, 0.55f));
+    C.FillRect(x, y, 2, h, a);
+    C.FillRect(x + w - 2, y, 2, h, Rgba::Mul(a, 0.6f));
+    if (def.Rare) C.FillRect(x + w - 32, y + 5, 28, 12, Opaque(60, 36, 86));
+
+    // The icon at double size on a dark square, with a soft glow in the accent colour.
+    const Sprite& s = Sprites::BoonIcons()[static_cast<size_t>(WrapIndex(def.Icon, Sprites::BoonIconCount))];
+    const int d = s.W;
+    const int ix = x + (w - 2 * d) / 2;
+    C.FillRect(ix - 3, y + 10, 2 * d + 6, 2 * d + 6, Opaque(10, 12, 16));
+    C.DrawSprite(s, ix, y + 11, false, 1.0f, 2);
+    C.AdditiveGlow(x + w / 2, y + d + 14, 20, a, 0.2f);
+
+    Text::DrawCentered(C, def.Name, x + w / 2, y + 47, def.Rare ? Palette::Purple : Palette::Gold);
+    Text::DrawWrapped(C, def.Desc, x + 8, y + 64, w - 16, Opaque(190, 186, 170));
+
+    // Key number top-left; rarity or the level it would reach top-right.
+    C.FillRect(x + 5, y + 5, 12, 12, Opaque(10, 12, 16));
+    Text::Draw(C, std::to_string(key), x + 8, y + 5, a);
+    if (def.Rare) {
+        Text::Draw(C, "稀有", x + w - 30, y + 5, Opaque(230, 210, 255));
+    } else {
+        const std::string level = "升" + std::to_string(owned + 1);
+        Text::Draw(C, level, x + w - Text::Measure(level, 1) - 5, y + 5, Palette::Energy);
+    }
+}
+
+const Sprite& GameRenderer::ShopIcon(ShopItemKind kind) {
+    switch (kind) {
+        case ShopItemKind::HealHearts: return Sprites::HeartPickup();
+        case ShopItemKind::RandomBoon: return Sprites::BoonIcons()[6];
+        case ShopItemKind::MaxHp: return Sprites::BoonIcons()[2];
+        default: return Sprites::HeartIcon();
+    }
+}
+
+std::string GameRenderer::ShopName(ShopItemKind kind) {
+    switch (kind) {
+        case ShopItemKind::HealHearts: return "修复凝胶";
+        case ShopItemKind::RandomBoon: return "回响盲盒";
+        case ShopItemKind::MaxHp: return "生命扩容";
+        default: return "急救包";
+    }
+}
+
+std::string GameRenderer::ShopDesc(ShopItemKind kind) {
+    switch (kind) {
+        case ShopItemKind::HealHearts: return "回复 2 点生命";
+        case ShopItemKind::RandomBoon: return "随机获得一项未满级回响";
+        case ShopItemKind::MaxHp: return "最大生命 +1，可重复购买";
+        default: return "回复 1 点生命";
+    }
+}
+
+void GameRenderer::DrawShop(const Game& g) {
+    C.FillRectBlend(0, 0, Canvas::Width, Canvas::Height, Opaque(4, 5, 8), 0.72f);
+    Panel(42, 12, 300, 188);
+    DrawSectionTitle("维 修 售 货 机", 18);
+    if (!g.Run) return;
+    const RunState& r = *g.Run;
+    const int scrap = r.Hero.Scrap;
+    const std::string wallet = "废料 " + std::to_string(scrap);
+    Text::Draw(C, wallet, 328 - Text::Measure(wallet, 1), 18, Palette::ScrapCol);
+    Text::Draw(C, "本局货币，死亡带入 35% 至下局", 56, 36, Opaque(120, 118, 108));
+    if (r.ShopRoom == nullptr) return;
+
+    const std::vector<ShopItem>& stock = r.ShopRoom->Stock;
+    for (size_t i = 0; i < stock.size(); ++i) {
+        const UiButton* b = FindButton(g, "shop" + std::to_string(i));
+        if (b == nullptr) continue;  // more wares than rows: the rest are not shown
+        const ShopItem& item = stock[i];
+        const int x = b->Rect.X;
+        const int y = b->Rect.Y;
+        const int w = b->Rect.W;
+        const int h = b->Rect.H;
+        const bool sold = item.Sold;
+        const bool hover = !sold && b->Hover;
+
+        C.FillRect(x, y, w, h, sold ? Opaque(18, 20, 24) : (hover ? Opaque(36, 44, 54) : Opaque(22, 27, 34)));
+        C.FillRect(x, y, w, 1, sold ? Opaque(52, 54, 58) : (hover ? Palette::Gold : Opaque(64, 74, 86)));
+
+        const Sprite& s = ShopIcon(item.Kind);
+        C.DrawSprite(s, x + (16 - s.W) / 2 + 4, y + (h - s.H) / 2, false, sold ? 0.4f : 1.0f);
+        Text::Draw(C, ShopName(item.Kind), x + 24, y + 2, sold ? Opaque(100, 100, 96) : Palette::TextMain);
+        Text::Draw(C, ShopDesc(item.Kind), x + 24, y + 15, Opaque(120, 120, 112));
+
+        const std::string price = sold ? std::string("已售") : std::to_string(item.Price) + " 废料";
+        const Rgba priceColor =
+            sold ? Opaque(100, 100, 96) : (scrap < item.Price ? Palette::Danger : Palette::Gold);
+        Text::Draw(C, price, x + w - Text::Measure(price, 1) - 8, y + 8, priceColor);
+    }
+}
+
+void GameRenderer::DrawDeath(const Game& g) {
+    C.FillRectBlend(0, 0, Canvas::Width, Canvas::Height, Opaque(10, 4, 6), 0.8f);
+    Panel(52, 20, 280, 182);
+    Text::DrawCenteredShadow(C, "你 倒 下 了", 192, 28, Palette::Danger, Opaque(6, 4, 6), 2);
+    if (!g.LastStats) return;
+    const RunStats& s = *g.LastStats;
+
+    const std::string depth = g.LastEndless
+                                  ? "无尽 " + std::to_string(s.DepthReached)
+                                  : std::to_string(s.DepthReached) + " / " + std::to_string(Cfg::MaxDepth);
+    SummaryRow(C, "抵达深度", depth, 58, 160);
+    SummaryRow(C, "击倒敌人", std::to_string(s.Kills), 72, 160);
+    SummaryRow(C, "清理房间", std::to_string(s.RoomsCleared), 86, 160);
+    SummaryRow(C, "存活时间", FormatTime(s.Time), 100, 160);
+    SummaryRow(C, "拾取废料", std::to_string(s.ScrapEarned), 114, 160);
+
+    C.DrawSprite(Sprites::ShardIcon(), 80, 136);
+    Text::Draw(C, "残响碎片 +" + std::to_string(g.LastShards), 94, 134, Palette::Gold);
+    Text::Draw(C, "回廊会记住这一次。", 200, 134, Opaque(150, 140, 124));
+
+    if (g.LastCarryScrap > 0) {
+        C.DrawSprite(Sprites::ScrapIcon(), 80, 152);
+        Text::Draw(C, "保留废料 +" + std::to_string(g.LastCarryScrap) + "（带入下局）", 94, 150, Palette::ScrapCol);
+    } else {
+        Text::Draw(C, "去维修台强化后再下潜。", 80, 150, Opaque(150, 140, 124));
+    }
+}
+
+void GameRenderer::DrawVictory(const Game& g) {
+    C.FillRectBlend(0, 0, Canvas::Width, Canvas::Height, Opaque(8, 8, 6), 0.62f);
+    C.AdditiveGlow(192, 100, 140, Opaque(255, 210, 120), 0.12f);
+    Panel(52, 18, 280, 186);
+    Text::DrawCenteredShadow(C, "核 心 归 位", 192, 26, Palette::Gold, Opaque(10, 8, 4), 2);
+    Text::DrawCentered(C, "残响号重新启动了。", 192, 56, Opaque(190, 184, 164));
+    if (!g.LastStats) return;
+    const RunStats& s = *g.LastStats;
+
+    SummaryRow(C, "总用时", FormatTime(s.Time), 78, 170);
+    SummaryRow(C, "击倒敌人", std::to_string(s.Kills), 96, 170);
+    SummaryRow(C, "恩赐数量", std::to_string(s.BoonsTaken), 114, 170);
+
+    C.DrawSprite(Sprites::ShardIcon(), 80, 136);
+    Text::Draw(C, "残响碎片 +" + std::to_string(g.LastShards), 94, 134, Palette::Gold);
+    Text::Draw(C, "轮回 +1 · 下一次下潜会更危险", 80, 152, Opaque(200, 180, 140));
+}
+
+}  // namespace Halvane::Core::Rendering

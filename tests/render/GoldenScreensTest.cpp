@@ -1,0 +1,148 @@
+// Golden pictures of screen states that no input script reaches in reasonable time: the victory summary
+// (it needs the ninth depth's boss beaten) and a HUD with more boons than it shows. Each case builds its
+// game directly, then steps and draws it frame by frame exactly as the host and the headless runner do,
+// and compares the last frame byte for byte with tests/render/golden/<file>. With HALVANE_UPDATE_GOLDEN=1
+// the pictures are rewritten instead; look at them before committing. The scripted screens (title, menus,
+// HUD, touch controls, pause, boon choice, shop, death) are golden scripts beside these pictures.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/Core.hpp"
+#include "render/GameRenderer.hpp"
+#include "tools/PngWriter.hpp"
+#include "tools/Script.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Halvane::Core;
+using Halvane::Core::Rendering::GameRenderer;
+
+constexpr float FrameDt = 1.0f / 60.0f;
+
+struct ScreenCase {
+    const char* File;
+    int Frames;                            // frames stepped and drawn; the last one is compared
+    std::function<void(Game&)> Setup;      // before the first frame
+    std::function<void(Game&)> LastFrame;  // before the last frame's update (may be empty)
+};
+
+void DescendTo(RunState& r, int depth) {
+    while (r.Depth < depth) r.Descend();
+}
+
+const std::vector<ScreenCase>& Cases() {
+    static const std::vector<ScreenCase> cases = {
+        // The core taken on the ninth depth: the game switches to the summary 0.7 s later by itself.
+        {"screens-victory.png", 80,
+         [](Game& g) {
+             g.StartRun(6, false);
+             RunState& r = *g.Run;
+             DescendTo(r, 9);
+             r.Stats.Kills = 212;
+             r.Stats.BoonsTaken = 11;
+             r.Stats.Time = 1874.6f;
+             r.Stats.BossKilled = true;
+             r.Victory = true;
+         },
+         {}},
+        // Eleven boon entries (the hammer at level 3, the wrench at 2): ten icons, the counts in gold, the
+        // eleventh entry not shown. Low health (red numbers and the pulsing warning), a full overdrive meter
+        // (gold slot with its breathing top rule) and a shield recharging.
+        {"screens-hud-boons.png", 40,
+         [](Game& g) {
+             g.StartRun(6, false);
+             g.Run->Hero.Boons = {BoonId::HeavyHammer, BoonId::HeavyHammer,   BoonId::HeavyHammer,
+                                  BoonId::QuickWrench, BoonId::QuickWrench,   BoonId::ArmorPlate,
+                                  BoonId::MagnetClaw,  BoonId::SparkPlug,     BoonId::CoolantLoop,
+                                  BoonId::Finisher,    BoonId::ChainLightning};
+         },
+         [](Game& g) {
+             Player& p = g.Run->Hero;
+             p.Hp = 2;
+             p.OverdriveCharge = Cfg::OverdriveChargeMax;
+             p.Skill2Cd = 6.0f;
+             p.SecondaryCd = 0.5f;
+         }},
+    };
+    return cases;
+}
+
+fs::path GoldenDir() { return fs::path(HALVANE_GOLDEN_DIR); }
+
+bool UpdateRequested() {
+    const char* v = std::getenv("HALVANE_UPDATE_GOLDEN");
+    return v != nullptr && std::string(v) == "1";
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// Steps and draws the case, and returns the presented pixels of its last frame.
+std::vector<uint8_t> Play(const ScreenCase& c) {
+    MemorySaveStore store;
+    Game game(&store, 1u);
+    game.Today = [] { return std::string("01-01"); };
+    c.Setup(game);
+    GameRenderer renderer;
+    for (int frame = 0; frame < c.Frames; ++frame) {
+        if (frame == c.Frames - 1 && c.LastFrame) c.LastFrame(game);
+        game.Update(InputFrame{}, FrameDt);
+        renderer.Render(game, FrameDt);
+        game.Sfx.clear();
+    }
+    return Halvane::Tools::PresentedPixels(renderer.C);
+}
+
+class GoldenScreensTest : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(GoldenScreensTest, LastFrameMatchesTheCommittedPicture) {
+    const ScreenCase& c = Cases()[GetParam()];
+    const std::vector<uint8_t> px = Play(c);
+    const fs::path golden = GoldenDir() / c.File;
+    if (UpdateRequested()) {
+        ASSERT_TRUE(Halvane::Tools::WritePng(golden.string(), px, Cfg::ScreenW, Cfg::ScreenH)) << golden;
+        return;
+    }
+    const fs::path scratch = fs::temp_directory_path() / "halvane_golden_screens";
+    fs::create_directories(scratch);
+    const fs::path out = scratch / c.File;
+    ASSERT_TRUE(Halvane::Tools::WritePng(out.string(), px, Cfg::ScreenW, Cfg::ScreenH)) << out;
+    const std::vector<uint8_t> expected = ReadBytes(golden);
+    ASSERT_FALSE(expected.empty()) << golden << " is missing; run with HALVANE_UPDATE_GOLDEN=1 to create it";
+    EXPECT_TRUE(expected == ReadBytes(out)) << c.File << " differs from the golden picture; the new one is " << out;
+}
+
+TEST(GoldenScreensReached, TheCasesShowTheScreensTheyAreNamedFor) {
+    // The victory case must really end on the victory screen, not stop short of it on the run screen.
+    MemorySaveStore store;
+    Game game(&store, 1u);
+    const ScreenCase& victory = Cases()[0];
+    victory.Setup(game);
+    for (int frame = 0; frame < victory.Frames; ++frame) game.Update(InputFrame{}, FrameDt);
+    EXPECT_EQ(game.Screen, ScreenId::Victory);
+    ASSERT_TRUE(game.LastStats.has_value());
+    EXPECT_EQ(game.LastStats->Kills, 212);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<size_t>& info) {
+    std::string n = fs::path(Cases()[info.param].File).stem().string();
+    for (char& ch : n) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GoldenScreensTest, ::testing::Range<size_t>(0, Cases().size()), CaseName);
+
+}  // namespace

@@ -1,0 +1,292 @@
+// The HUD rules that are easy to get wrong, checked on the rendered frame: how many boon icons show, which
+// boss gets the bar, how the skill bar cuts a long key name, which unvisited rooms the minimap hints at,
+// and when the low-health warning shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Core.hpp"
+#include "render/GameRenderer.hpp"
+#include "render/Palette.hpp"
+
+namespace {
+
+using namespace Halvane::Core;
+using Halvane::Core::Rendering::Canvas;
+using Halvane::Core::Rendering::GameRenderer;
+
+constexpr int32_t Seed = 424242;
+
+// A game on the run screen in the start room of depth 1, the floor fade over, drawn at a fixed moment.
+struct HudFixture : ::testing::Test {
+    MemorySaveStore store;
+    Game game{&store, 7u};
+    std::unique_ptr<GameRenderer> renderer = std::make_unique<GameRenderer>();
+
+    void SetUp() override {
+        game.StartRun(Seed, false);
+        game.Run->FloorFade = 0.0f;
+        game.Run->RoomFade = 0.0f;
+        game.Screen = ScreenId::Run;
+        game.RebuildButtons();
+    }
+
+    RunState& Run() { return *game.Run; }
+
+    const Canvas& Draw() {
+        renderer->SetTime(2.0f);
+        renderer->Render(game, 0.0f);
+        return renderer->C;
+    }
+
+    // The pixels of a rectangle, row by row, for comparing two frames region by region.
+    static std::vector<Rgba> Region(const Canvas& c, int x, int y, int w, int h) {
+        std::vector<Rgba> out;
+        for (int yy = y; yy < y + h; ++yy) {
+            for (int xx = x; xx < x + w; ++xx) out.push_back(c.GetPixel(xx, yy));
+        }
+        return out;
+    }
+
+    void AddEnemy(EnemyKind kind, float hp, float maxHp, bool dead) {
+        Rng rng(1);
+        Enemy e = Enemy::Create(kind, Vec2(160.0f, 60.0f), 1, 0, rng);
+        e.Hp = hp;
+        e.MaxHp = maxHp;
+        e.Dead = dead;
+        if (dead) e.DeathTimer = Enemy::DeathFadeTime;
+        Run().Current->Enemies.push_back(std::make_unique<Enemy>(e));
+    }
+};
+
+constexpr Rgba BarFill{180, 60, 60, 255};
+constexpr Rgba BarEmpty{40, 20, 26, 255};
+
+TEST_F(HudFixture, OnlyTheFirstLivingBossGetsTheBar) {
+    // A dead boss first, then a living one at half health, then a living one at full health.
+    Run().Current->Enemies.clear();
+    AddEnemy(EnemyKind::Warden, 10.0f, 100.0f, true);
+    AddEnemy(EnemyKind::Colossus, 50.0f, 100.0f, false);
+    AddEnemy(EnemyKind::AbyssCore, 100.0f, 100.0f, false);
+    const Canvas& c = Draw();
+    // The 160 px bar starts at x = 112; half of it is filled, on every row below the top highlight.
+    for (int y = 15; y < 20; ++y) {
+        EXPECT_EQ(c.GetPixel(112 + 79, y), BarFill) << y;
+        EXPECT_EQ(c.GetPixel(112 + 80, y), BarEmpty) << y;
+        EXPECT_EQ(c.GetPixel(271, y), BarEmpty) << y;  // the full-health boss drew no bar over it
+    }
+    EXPECT_EQ(c.GetPixel(150, 14), Rgba(90, 40, 44, 255));
+}
+
+TEST_F(HudFixture, NoBarWithoutALivingBoss) {
+    Run().Current->Enemies.clear();
+    AddEnemy(EnemyKind::Warden, 0.0f, 100.0f, true);
+    AddEnemy(EnemyKind::Crawler, 5.0f, 10.0f, false);
+    const Canvas& c = Draw();
+    EXPECT_NE(c.GetPixel(200, 17), BarEmpty);
+    EXPECT_NE(c.GetPixel(111, 13), Rgba(10, 8, 12, 255));
+}
+
+TEST_F(HudFixture, ABossWithoutMaximumShowsAnEmptyBar) {
+    Run().Current->Enemies.clear();
+    AddEnemy(EnemyKind::Warden, 30.0f, 0.0f, false);
+    const Canvas& c = Draw();
+    EXPECT_EQ(c.GetPixel(112, 17), BarEmpty);
+}
+
+TEST_F(HudFixture, AtMostTenBoonIconsAreShown) {
+    // Eleven different boons, none of which changes the world picture (no orbit gear).
+    const std::vector<BoonId> eleven = {
+        BoonId::HeavyHammer, BoonId::QuickWrench,    BoonId::ArmorPlate,  BoonId::HydraulicBoots,
+        BoonId::MagnetClaw,  BoonId::SparkPlug,      BoonId::CoolantLoop, BoonId::ChainLightning,
+        BoonId::ThornsArmor, BoonId::OverloadCore,   BoonId::Finisher,
+    };
+    // The boon column: two icons of 14 px per row, rows 15 px apart from y = 47.
+    constexpr int colX = 0, colY = 44, colW = 34, colH = 100;
+
+    Run().Hero.Boons.assign(eleven.begin(), eleven.begin() + 9);
+    const auto nine = Region(Draw(), colX, colY, colW, colH);
+    Run().Hero.Boons.assign(eleven.begin(), eleven.begin() + 10);
+    const auto ten = Region(Draw(), colX, colY, colW, colH);
+    Run().Hero.Boons = eleven;
+    const auto all = Region(Draw(), colX, colY, colW, colH);
+
+    EXPECT_NE(nine, ten);  // the tenth icon is drawn
+    EXPECT_EQ(ten, all);   // the eleventh is not
+}
+
+TEST_F(HudFixture, ABoonHeldSeveralTimesShowsOneIconPerLevelMarkedWithTheCount) {
+    Run().Hero.Boons = {BoonId::HeavyHammer};
+    const auto once = Region(Draw(), 0, 44, 34, 40);
+    Run().Hero.Boons = {BoonId::HeavyHammer, BoonId::HeavyHammer, BoonId::HeavyHammer};
+    const Canvas& c = Draw();
+    // The count "3" in gold at (x + 9, y + 5) of the first icon.
+    bool gold = false;
+    for (int y = 52; y < 64; ++y) {
+        for (int x = 12; x < 18; ++x) gold = gold || c.GetPixel(x, y) == Rendering::Palette::Gold;
+    }
+    EXPECT_TRUE(gold);
+    EXPECT_NE(once, Region(c, 0, 44, 34, 40));
+}
+
+TEST(HudSkillKey, LongKeyNamesAreCutToThreeCharacters) {
+    struct Case {
+        const char* Display;
+        const char* Shown;
+    };
+    const Case cases[] = {
+        {"Q", "Q"},          {"ABC", "ABC"},        {"Shift", "Shi"}, {"RIGHT", "RIG"},
+        {"空格", "空格"},    {"右键", "右键"},      {"", ""},
+        // Characters, not bytes: three wide characters stay, a fourth goes.
+        {"一二三", "一二三"}, {"一二三四", "一二三"}, {"F1键盘", "F1键"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GameRenderer::SkillKeyText(c.Display), c.Shown) << c.Display;
+}
+
+TEST_F(HudFixture, TheSkillBarDrawsOnlyTheFirstThreeCharactersOfTheKey) {
+    // Slot 0 (the secondary weapon) spans x = 194..227, y = 176..195.
+    const int x = 194, y = 176, w = 34, h = 20;
+    game.Bindings.Set(static_cast<int32_t>(KeyAction::Secondary), "ABCD");
+    const auto abcd = Region(Draw(), x, y, w, h);
+    game.Bindings.Set(static_cast<int32_t>(KeyAction::Secondary), "ABCE");
+    const auto abce = Region(Draw(), x, y, w, h);
+    game.Bindings.Set(static_cast<int32_t>(KeyAction::Secondary), "ABD");
+    const auto abd = Region(Draw(), x, y, w, h);
+    EXPECT_EQ(abcd, abce);
+    EXPECT_NE(abcd, abd);
+}
+
+// Top-left pixel of a cell's 4 × 4 minimap square.
+int CellX(int gx) { return 339 + 5 * gx; }
+int CellY(int gy) { return 11 + 5 * gy; }
+
+TEST_F(HudFixture, TheMinimapMarksUnvisitedNeighboursOfVisitedRoomsOnly) {
+    const Dungeon& map = Run().Map;
+    const DungeonCell* start = map.StartCell;
+    ASSERT_NE(start, nullptr);
+    const Canvas& c = Draw();
+    const Rgba dot{50, 56, 66, 255};
+
+    int dots = 0;
+    for (int gy = 0; gy < Dungeon::GridSize; ++gy) {
+        for (int gx = 0; gx < Dungeon::GridSize; ++gx) {
+            const DungeonCell* cell = map.At(gx, gy);
+            const bool exists = cell != nullptr && cell->Exists;
+            const int dist = std::abs(gx - start->GX) + std::abs(gy - start->GY);
+            const Rgba at = c.GetPixel(CellX(gx) + 1, CellY(gy) + 1);
+            if (cell == start) {
+                // The start room itself, visited, in its colour.
+                EXPECT_EQ(at, Rgba(200, 198, 180, 255));
+            } else if (exists && dist == 1) {
+                EXPECT_EQ(at, dot) << gx << "," << gy;
+                ++dots;
+            } else {
+                EXPECT_NE(at, dot) << gx << "," << gy;
+            }
+        }
+    }
+    EXPECT_GT(dots, 0);
+}
+
+int GridDistance(const DungeonCell* a, const DungeonCell* b) {
+    return std::abs(a->GX - b->GX) + std::abs(a->GY - b->GY);
+}
+
+TEST_F(HudFixture, TheMinimapLinksVisitedNeighboursAndOutlinesTheCurrentRoom) {
+    const Dungeon& map = Run().Map;
+    const DungeonCell* start = map.StartCell;
+    // Visit a room next to the start, and stand in a third room away from both, so that the current
+    // room's outline (drawn last) covers neither the link nor the two squares.
+    const DungeonCell* next = nullptr;
+    for (const DungeonCell* cell : map.Cells) {
+        if (GridDistance(cell, start) == 1) {
+            next = cell;
+            break;
+        }
+    }
+    ASSERT_NE(next, nullptr);
+    const DungeonCell* here = nullptr;
+    for (const DungeonCell* cell : map.Cells) {
+        if (GridDistance(cell, start) >= 2 && GridDistance(cell, next) >= 2) here = cell;
+    }
+    ASSERT_NE(here, nullptr);
+    Run().RoomOf(next)->Visited = true;
+    Run().RoomOf(here)->Visited = true;
+    Run().Current = Run().RoomOf(here);
+    const Canvas& c = Draw();
+
+    const int gx = std::min(start->GX, next->GX);
+    const int gy = std::min(start->GY, next->GY);
+    const Rgba link{90, 100, 108, 255};
+    const Rgba white{255, 255, 255, 255};
+    if (start->GY == next->GY) {
+        EXPECT_EQ(c.GetPixel(343 + 5 * gx, 12 + 5 * gy), link);
+        EXPECT_EQ(c.GetPixel(343 + 5 * gx, 13 + 5 * gy), link);
+    } else {
+        EXPECT_EQ(c.GetPixel(340 + 5 * gx, 15 + 5 * gy), link);
+        EXPECT_EQ(c.GetPixel(341 + 5 * gx, 15 + 5 * gy), link);
+    }
+    // A white outline one pixel outside the current room's square, and none round the start.
+    EXPECT_EQ(c.GetPixel(CellX(here->GX) - 1, CellY(here->GY) - 1), white);
+    EXPECT_EQ(c.GetPixel(CellX(here->GX) + 4, CellY(here->GY) + 4), white);
+    EXPECT_NE(c.GetPixel(CellX(start->GX) - 1, CellY(start->GY) + 2), white);
+}
+
+TEST_F(HudFixture, LowHealthWarningShowsAtTwoOrLessWhileAlive) {
+    // "生命值低" centred on x = 192 at y = 190: x 168..215.
+    const int x = 166, y = 190, w = 52, h = 8;
+    Run().PromptText.clear();
+    Run().Hero.MaxHp = 6;
+    Run().Hero.Hp = 3;
+    const auto three = Region(Draw(), x, y, w, h);
+    Run().Hero.Hp = 2;
+    const auto two = Region(Draw(), x, y, w, h);
+    Run().Hero.Dead = true;
+    const auto dead = Region(Draw(), x, y, w, h);
+    EXPECT_NE(three, two);
+    EXPECT_EQ(three, dead);
+}
+
+TEST_F(HudFixture, HealthTextTurnsRedBelowThree) {
+    Run().Hero.MaxHp = 6;
+    auto hasDanger = [&](const Canvas& c) {
+        for (int y = 1; y < 13; ++y) {
+            for (int x = 17; x < 41; ++x) {
+                if (c.GetPixel(x, y) == Rendering::Palette::Danger) return true;
+            }
+        }
+        return false;
+    };
+    Run().Hero.Hp = 3;
+    EXPECT_FALSE(hasDanger(Draw()));
+    Run().Hero.Hp = 2;
+    EXPECT_TRUE(hasDanger(Draw()));
+}
+
+TEST_F(HudFixture, TouchModeReplacesTheSkillBarOnTheRunScreenOnly) {
+    const int x = 194, y = 176, w = 180, h = 20;  // the skill bar's five slots
+    game.TouchMode = false;
+    const auto keyboard = Region(Draw(), x, y, w, h);
+    game.TouchMode = true;
+    const auto touch = Region(Draw(), x, y, w, h);
+    EXPECT_NE(keyboard, touch);
+}
+
+TEST_F(HudFixture, AnAttackStickDeflectionOfExactlyTheDeadZoneShowsTheRestingKnob) {
+    game.TouchMode = true;
+    const int x = 300, y = 130, w = 76, h = 70;  // the attack stick
+    game.AttackStickX = 0.0f;
+    const auto rest = Region(Draw(), x, y, w, h);
+    game.AttackStickX = 0.12f;
+    const auto edge = Region(Draw(), x, y, w, h);
+    game.AttackStickX = 0.13f;
+    const auto pulled = Region(Draw(), x, y, w, h);
+    EXPECT_EQ(rest, edge);
+    EXPECT_NE(rest, pulled);
+}
+
+}  // namespace
