@@ -37,7 +37,9 @@ struct Text {
     // Advance of one character at scale 1: line feed 0, space 6, other control characters 0, CJK 12, a glyph
     // of the ASCII font 6, anything else 12.
     static int GlyphAdvance(char32_t c);
-    // Width in px of the widest line at the given scale, trailing advance included; empty text 0.
+    // Width in px of the widest line at the given scale, trailing advance included; empty text 0. A scale
+    // below 2 counts as 1 here too, so the width is always that of the text as Draw puts it down (and
+    // DrawCentered stays centred).
     static int Measure(std::string_view text, int scale = 1);
     // 1 + the number of line feeds.
     static int LineCount(std::string_view text);

@@ -88,6 +88,20 @@ TEST(TextMeasure, WidestLineTimesScale) {
     EXPECT_EQ(Text::Measure("ABC"), 18);
 }
 
+TEST(TextMeasure, ScaleBelowOneMeasuresWhatIsDrawn) {
+    // Drawing takes a scale below 2 as 1, so the width of a text drawn at scale 0 or −2 is its scale-1
+    // width; a width of 0 or a negative one would push centred text off to the side.
+    for (int scale : {0, -2}) {
+        EXPECT_EQ(Text::Measure("ABC", scale), 18) << scale;
+        EXPECT_EQ(Text::Measure("\u661F" "1", scale), 18) << scale;
+
+        Canvas drawn(128, 32), expected(128, 32);
+        Text::DrawCentered(drawn, "ABC", 64, 4, Ink, scale);
+        Text::Draw(expected, "ABC", 55, 4, Ink, 1);
+        EXPECT_EQ(drawn.Pixels, expected.Pixels) << scale;
+    }
+}
+
 TEST(TextMeasure, LineCountIsOnePlusLineFeeds) {
     EXPECT_EQ(Text::LineCount(""), 1);
     EXPECT_EQ(Text::LineCount("A"), 1);
@@ -136,6 +150,15 @@ TEST(TextDraw, UnknownCharactersShowTheWhiteSquareAndAdvanceTwelve) {
     AsciiFont::Draw(expected, U'A', 12, 2, Ink);
     CjkFont::Draw(expected, U'\u25A1', 18, 0, Ink, 1);
     EXPECT_EQ(drawn.Pixels, expected.Pixels);
+
+    // A control character measures 0 but is drawn like any other character the ASCII font lacks: the
+    // fallback square, 12 px wide.
+    Canvas control(64, 16), controlExpected(64, 16);
+    Text::Draw(control, "\tA", 0, 0, Ink);
+    CjkFont::Draw(controlExpected, U'\u25A1', 0, 0, Ink, 1);
+    AsciiFont::Draw(controlExpected, U'A', 12, 2, Ink);
+    EXPECT_EQ(control.Pixels, controlExpected.Pixels);
+    EXPECT_EQ(Text::Measure("\tA"), 6);
 }
 
 TEST(TextDraw, FlatReplacementKeepsTheColoursAlphaByte) {
