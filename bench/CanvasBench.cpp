@@ -88,7 +88,7 @@ void BM_AdditiveGlow(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * (2 * r + 1) * (2 * r + 1));
 }
-BENCHMARK(BM_AdditiveGlow)->Arg(24)->Arg(90);
+BENCHMARK(BM_AdditiveGlow)->Arg(24)->Arg(90)->Arg(124);  // 124: the room's ambient light, every frame
 
 void BM_ApplyVignette(benchmark::State& state) {
     Canvas c = Frame();
@@ -147,5 +147,31 @@ void BM_BuildVignetteTable(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildVignetteTable);
+
+// The canvas work of a busy run frame: the room picture, its ambient light, a dozen actors with shadows and
+// small glows, a translucent panel and the vignette.
+void BM_RunFrameCanvasWork(benchmark::State& state) {
+    Canvas c = Frame();
+    Canvas room(320, 176);
+    room.Clear(Palette::ForDepth(1).FloorBase);
+    const auto& sp = Sprites::Brute();
+    c.ApplyVignette(0.3f, Palette::ForDepth(1).Vignette);
+    for (auto _ : state) {
+        c.Clear(Palette::ForDepth(1).VoidA);
+        c.BlitRaw(room.Pixels, room.W, room.H, 32, 20);
+        c.AdditiveGlow(192, 108, 124, Palette::ForDepth(1).Glow, 0.1f);
+        for (int i = 0; i < 12; ++i) {
+            const int x = 50 + 25 * i;
+            const int y = 60 + 9 * (i % 7);
+            c.DrawShadow(x, y + 10, 8, 3, 1.0f);
+            c.DrawSprite(sp, x - sp.W / 2, y - sp.H / 2);
+            c.AdditiveGlow(x, y, 30, Palette::Energy, 0.16f);
+        }
+        c.FillRectBlend(4, 4, 120, 20, Palette::Panel, 0.8f);
+        c.ApplyVignette(0.3f, Palette::ForDepth(1).Vignette);
+        benchmark::DoNotOptimize(c.Pixels.data());
+    }
+}
+BENCHMARK(BM_RunFrameCanvasWork);
 
 }  // namespace

@@ -65,7 +65,9 @@ constexpr size_t BlockPixels = BlockBytes / 4;
 inline void WeightedBlock(uint8_t* d, const uint16_t* k, const uint16_t* m) {
     uint8_t b[BlockBytes];
     std::memcpy(b, d, BlockBytes);
-    for (size_t j = 0; j < BlockBytes; ++j) b[j] = static_cast<uint8_t>(static_cast<uint16_t>(k[j] + m[j] * b[j]) / 255);
+    for (size_t j = 0; j < BlockBytes; ++j) {
+        b[j] = static_cast<uint8_t>(static_cast<uint16_t>(k[j] + m[j] * b[j]) / 255);
+    }
     std::memcpy(d, b, BlockBytes);
 }
 
@@ -176,8 +178,10 @@ void Canvas::BlitRaw(std::span<const uint8_t> src, int srcW, int srcH, int dx, i
         uint8_t* d = &Pixels[(static_cast<size_t>(y) * W + x0) * 4u];
         int x = x0;
         if (!overlaps) {
-            for (; x1 - x >= static_cast<int>(BlockPixels); x += static_cast<int>(BlockPixels), s += BlockBytes, d += BlockBytes) {
+            for (; x1 - x >= static_cast<int>(BlockPixels); x += static_cast<int>(BlockPixels)) {
                 MixBlock(d, s, ms, md, k);
+                s += BlockBytes;
+                d += BlockBytes;
             }
         }
         for (; x < x1; ++x, s += 4, d += 4) {
@@ -552,13 +556,14 @@ void Canvas::ApplyVignette(float strength, Rgba tint) {
         if (!(sum > 0.0f)) continue;
         // A pixel whose weight is skipped gets the fraction 0, which leaves its bytes as they are; every
         // alpha byte gets 0 too.
+        float a[BlockPixels];
         for (size_t q = 0; q < BlockPixels; ++q) {
-            float a = w[i + q] * strength;
-            a = a > 0.0f ? (a > 1.0f ? 1.0f : a) : 0.0f;  // above 1 would push channels past the tint
-            t[4 * q] = a;
-            t[4 * q + 1] = a;
-            t[4 * q + 2] = a;
-            t[4 * q + 3] = 0.0f;
+            const float v = w[i + q] * strength;
+            a[q] = v > 0.0f ? (v > 1.0f ? 1.0f : v) : 0.0f;  // above 1 would push channels past the tint
+        }
+        for (size_t q = 0; q < BlockPixels; ++q) {
+            const float lanes[4] = {a[q], a[q], a[q], 0.0f};
+            std::memcpy(t + 4 * q, lanes, sizeof lanes);
         }
         LerpBlock(p, target, t);
     }
