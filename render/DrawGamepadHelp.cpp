@@ -5,6 +5,8 @@
 #include "render/Palette.hpp"
 #include "render/Text.hpp"
 
+// The help page as a gamepad player needs it: the same layout, with the pad's buttons in place of the key
+// lines, of the two tips that name the mouse and the R key, and of the closing paragraph.
 namespace Halvane::Core::Rendering {
 
 namespace {

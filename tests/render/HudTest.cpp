@@ -267,6 +267,74 @@ TEST_F(HudFixture, HealthTextTurnsRedBelowThree) {
     EXPECT_TRUE(hasDanger(Draw()));
 }
 
+// The colour of a pixel without its alpha byte, which the presented frame ignores.
+Rgba Opaque(Rgba c) { return Rgba(c.R, c.G, c.B, 255); }
+
+TEST_F(HudFixture, TheOverdriveSlotShowsTheChargeAndIsGoldWhenFullAndEnergyWhileActive) {
+    // Slot 1 is anchored at a = 244: top rule (231, 176, 34, 1), readiness bar from x = 234 at y = 192.
+    const Rgba dim{120, 112, 92, 255};
+    const Rgba barBack{36, 32, 24, 255};
+    struct Case {
+        float Charge;
+        float Time;  // overdrive seconds left; > 0 means active
+        int Filled;  // bar pixels in the slot colour
+        Rgba Colour;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, 0, dim},
+        {50.0f, 0.0f, 14, dim},  // half a meter is half a bar: a charge, not a cooldown running down
+        {99.0f, 0.0f, 27, dim},
+        {Cfg::OverdriveChargeMax, 0.0f, 28, Rendering::Palette::Gold},
+        {0.0f, 3.0f, 28, Rendering::Palette::Energy},  // spent on activation, full while it lasts
+    };
+    for (const Case& k : cases) {
+        Run().Hero.OverdriveCharge = k.Charge;
+        Run().Hero.OverdriveTime = k.Time;
+        const Canvas& c = Draw();
+        for (int x = 234; x < 262; ++x) {
+            EXPECT_EQ(c.GetPixel(x, 193), x < 234 + k.Filled ? k.Colour : barBack) << k.Charge << " " << x;
+        }
+        EXPECT_EQ(Opaque(c.GetPixel(240, 176)), k.Filled == 28 ? k.Colour : Rgba(58, 52, 40, 255)) << k.Charge;
+    }
+}
+
+TEST_F(HudFixture, ThePromptKeyCapShowsTheWholeKeyAndIsAtLeast14PixelsWide) {
+    // "打开" is 24 px wide. The box is centred: left = (372 − (24 + kw)) / 2, the cap at (left + 2, 200, kw, 11).
+    const Rgba cap{60, 50, 30, 255};
+    const Rgba box{8, 10, 14, 255};
+    struct Case {
+        const char* Key;
+        int Kw;
+    };
+    const Case cases[] = {{"E", 14}, {"AB", 18}, {"ABCD", 30}};
+    for (const Case& k : cases) {
+        game.Bindings.Set(static_cast<int32_t>(KeyAction::Interact), k.Key);
+        Run().Messages.clear();
+        Run().PromptText = "打开";
+        const int left = (372 - (24 + k.Kw)) / 2;
+        const Canvas& c = Draw();
+        EXPECT_EQ(c.GetPixel(left + 2, 210), cap) << k.Key;
+        EXPECT_EQ(c.GetPixel(left + 1 + k.Kw, 210), cap) << k.Key;
+        EXPECT_EQ(c.GetPixel(left + 2 + k.Kw, 210), box) << k.Key;
+        // The last character of the key is drawn in the cap, not cut as on the skill bar.
+        const int last = left + 3 + 6 * (static_cast<int>(std::string(k.Key).size()) - 1);
+        bool gold = false;
+        for (int y = 200; y < 211; ++y) {
+            for (int x = last; x < last + 6; ++x) gold = gold || c.GetPixel(x, y) == Rendering::Palette::Gold;
+        }
+        EXPECT_TRUE(gold) << k.Key;
+    }
+}
+
+TEST_F(HudFixture, WithoutAMaximumTheHealthBarIsEmpty) {
+    Run().Hero.MaxHp = 0;
+    Run().Hero.Hp = 3;
+    const Canvas& c = Draw();
+    for (int y = 14; y < 17; ++y) {
+        for (int x = 17; x < 63; ++x) EXPECT_EQ(c.GetPixel(x, y), Rgba(10, 10, 14, 255)) << x << "," << y;
+    }
+}
+
 TEST_F(HudFixture, TouchModeReplacesTheSkillBarOnTheRunScreenOnly) {
     const int x = 194, y = 176, w = 180, h = 20;  // the skill bar's five slots
     game.TouchMode = false;
@@ -274,6 +342,18 @@ TEST_F(HudFixture, TouchModeReplacesTheSkillBarOnTheRunScreenOnly) {
     game.TouchMode = true;
     const auto touch = Region(Draw(), x, y, w, h);
     EXPECT_NE(keyboard, touch);
+
+    // Paused in touch mode: no skill bar (the slots right of the pause panel) and no joystick either.
+    const int sx = 282, sw = 94;      // slots 3 and 4, beside the panel
+    const int jx = 16, jy = 124, js = 72;  // the movement stick
+    game.Screen = ScreenId::Pause;
+    game.RebuildButtons();
+    game.TouchMode = false;
+    const auto pausedKeys = Region(Draw(), sx, y, sw, h);
+    const auto pausedStickArea = Region(Draw(), jx, jy, js, js);
+    game.TouchMode = true;
+    EXPECT_NE(pausedKeys, Region(Draw(), sx, y, sw, h));
+    EXPECT_EQ(pausedStickArea, Region(Draw(), jx, jy, js, js));
 }
 
 TEST_F(HudFixture, AnAttackStickDeflectionOfExactlyTheDeadZoneShowsTheRestingKnob) {

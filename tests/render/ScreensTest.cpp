@@ -226,6 +226,28 @@ TEST_F(ScreensFixture, DeathShowsTheCarriedScrapOrTheAdvice) {
     EXPECT_FALSE(Contains(carried, 80, 150, 200, 12, Rgba(150, 140, 124, 255)));
 }
 
+TEST_F(ScreensFixture, TheGamepadHelpReplacesOnlyTheKeyLinesTheTwoKeyboardTipsAndTheClosingText) {
+    game.GamepadActive = false;
+    const Canvas& keys = Show(ScreenId::Help);
+    const auto keyLines = Region(keys, 32, 30, 156, 84);
+    const auto tipsAbove = Region(keys, 192, 30, 160, 40);   // heading and the first two tips
+    const auto tipsBelow = Region(keys, 192, 100, 160, 26);  // the last two tips
+    const auto skills = Region(keys, 32, 130, 320, 12);
+    const auto closing = Region(keys, 32, 152, 320, 30);
+    const auto rule = Region(keys, 32, 146, 320, 1);
+    game.GamepadActive = true;
+    const Canvas& pad = Show(ScreenId::Help);
+    EXPECT_NE(keyLines, Region(pad, 32, 30, 156, 84));
+    EXPECT_NE(skills, Region(pad, 32, 130, 320, 12));
+    EXPECT_NE(closing, Region(pad, 32, 152, 320, 30));
+    EXPECT_EQ(tipsAbove, Region(pad, 192, 30, 160, 40));
+    EXPECT_EQ(tipsBelow, Region(pad, 192, 100, 160, 26));
+    EXPECT_EQ(rule, Region(pad, 32, 146, 320, 1));
+    // The pad's lines keep the page's colours: the attack line in gold, the skills in the energy colour.
+    EXPECT_TRUE(Contains(pad, 32, 42, 150, 12, Palette::Gold));
+    EXPECT_TRUE(Contains(pad, 32, 130, 320, 12, Palette::Energy));
+}
+
 TEST(ScreensClouds, CloudsStayInTheirLoopAndComeBackEvery130Seconds) {
     const float offsets[] = {40.0f, 220.0f, 120.0f, 30.0f, 150.0f};
     const float times[] = {0.0f, 0.5f, 15.0f, 129.99f, 130.0f, 4000.0f, 1.0e6f, 3.0e7f};
