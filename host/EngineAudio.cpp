@@ -83,6 +83,7 @@ void EngineAudio::OpenDevice() {
     _device = device;
     _context = context;
     _floatFormat = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
+    _canTellLoss = alcIsExtensionPresent(device, "ALC_EXT_disconnect") == ALC_TRUE;
     alGetError();
 }
 
@@ -103,10 +104,13 @@ void EngineAudio::SavePrefs() {
 }
 
 void EngineAudio::CreateSources() {
-    auto make = [](bool loop) -> Voice {
+    auto make = [this](bool loop) -> Voice {
         ALuint s = 0;
         alGenSources(1, &s);
-        if (alGetError() != AL_NO_ERROR) return 0;
+        if (alGetError() != AL_NO_ERROR) {
+            Warn("awake failed: the audio device has too few voices");  // the others still play
+            return 0;
+        }
         alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
         alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);  // non-positional: at the listener
         alSource3f(s, AL_POSITION, 0.0f, 0.0f, 0.0f);
@@ -201,6 +205,13 @@ bool EngineAudio::IsPlayingClip(Voice v, uint32_t buffer) const {
 bool EngineAudio::SfxVoicePlaying(int32_t index) const {
     if (index < 0 || index >= SfxVoiceCount) return false;
     return IsPlaying(_sfxVoices[static_cast<size_t>(index)]);
+}
+
+float EngineAudio::SfxVoicePitch(int32_t index) const {
+    if (index < 0 || index >= SfxVoiceCount || _context == nullptr) return 1.0f;
+    ALfloat pitch = 1.0f;
+    alGetSourcef(_sfxVoices[static_cast<size_t>(index)], AL_PITCH, &pitch);
+    return pitch;
 }
 
 std::string EngineAudio::SfxVoiceEffect(int32_t index) const {
@@ -311,6 +322,15 @@ void EngineAudio::Update(float dt) {
     if (silent && _musicGain <= 0.0004f && !_fading) StopMusicSources();
     _failingOp = "update failed: ";
     Failed();
+    if (_canTellLoss && !_deviceLost) {
+        // A device unplugged or failing mid-game stops every voice; say so once and play on silent.
+        ALCint connected = ALC_TRUE;
+        alcGetIntegerv(Dev(_device), ALC_CONNECTED, 1, &connected);
+        if (connected == ALC_FALSE) {
+            _deviceLost = true;
+            Warn("update failed: the audio device was lost; the game runs silent");
+        }
+    }
 }
 
 void EngineAudio::EnsureMusicPlaying() {

@@ -70,6 +70,8 @@ public:
     float MusicGain() const { return _musicGain; }
     bool Fading() const { return _fading; }
     bool SfxVoicePlaying(int32_t index) const;
+    // The pitch an effect voice was last started with (1 when none).
+    float SfxVoicePitch(int32_t index) const;
     // The effect an effect voice holds (playing or finished), empty when none.
     std::string SfxVoiceEffect(int32_t index) const;
     // The mood whose loop the active music voice plays, or −1.
@@ -108,6 +110,8 @@ private:
     void* _device = nullptr;   // ALCdevice*
     void* _context = nullptr;  // ALCcontext*
     bool _floatFormat = false;
+    bool _canTellLoss = false;  // the device reports being unplugged
+    bool _deviceLost = false;
     std::string _failingOp;
 
     bool _musicEnabled = true;

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int32_t CanvasW = 384;
 constexpr int32_t CanvasH = 216;
-constexpr double FrameSeconds = 1.0 / 60.0;
 
 bool SameName(std::string_view a, std::string_view b) { return KeyBindings::SameKey(a, b); }
 
@@ -114,6 +113,9 @@ EngineHost::EngineHost(const std::string& storePath) {
     _screen = SDL_CreateTexture(_sdlRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, CanvasW, CanvasH);
     if (_screen != nullptr) {
         SDL_SetTextureBlendMode(_screen, SDL_BLENDMODE_NONE);
+        // Also on the texture itself: a scale-quality hint from the environment beats ours, and the
+        // pixels must stay sharp whatever the user's SDL settings are.
+        SDL_SetTextureScaleMode(_screen, SDL_ScaleModeNearest);
         std::vector<uint8_t> zeros(static_cast<size_t>(CanvasW) * CanvasH * 4, 0);
         SDL_UpdateTexture(_screen, nullptr, zeros.data(), CanvasW * 4);
     }
@@ -159,10 +161,14 @@ int EngineHost::Run() {
         double t = static_cast<double>(SDL_GetPerformanceCounter()) / freq;
         if (_nextFrame - t > 0.002) SDL_Delay(static_cast<uint32_t>((_nextFrame - t - 0.001) * 1000.0));
         while ((t = static_cast<double>(SDL_GetPerformanceCounter()) / freq) < _nextFrame) SDL_Delay(0);
-        _nextFrame += FrameSeconds;
-        if (t - _nextFrame > 0.25) _nextFrame = t + FrameSeconds;  // after a stall, do not rush to catch up
+        _nextFrame = NextFrameDeadline(_nextFrame, t);
     }
     return 0;
+}
+
+double EngineHost::NextFrameDeadline(double deadline, double now) {
+    const double next = deadline + FrameSeconds;
+    return now >= next ? now + FrameSeconds : next;
 }
 
 bool EngineHost::Step(float dt) {
@@ -212,14 +218,7 @@ void EngineHost::PumpEvents(FrameEvents& ev) {
     const SDL_FRect r = ViewRect(w, h);
     const float s = ViewScale(w, h);
     // Fingers that ended last frame are gone; the rest stand still unless they move again.
-    for (auto it = _fingers.begin(); it != _fingers.end();) {
-        if (it->second.Phase == TouchPhase::Ended || it->second.Phase == TouchPhase::Cancelled) {
-            it = _fingers.erase(it);
-        } else {
-            it->second.Phase = TouchPhase::Stationary;
-            ++it;
-        }
-    }
+    _fingers.BeginFrame();
     ev.WindowW = w;
     ev.WindowH = h;
     SDL_Event e;
@@ -239,10 +238,11 @@ void EngineHost::PumpEvents(FrameEvents& ev) {
                 if (e.button.button == SDL_BUTTON_RIGHT) ev.RightDown = true;
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.xrel != 0 || e.motion.yrel != 0)) {
-                    ev.MouseMoved = true;
-                }
-                if (e.motion.which != SDL_TOUCH_MOUSEID && _touchUI && _fingers.empty()) {
+                // Only a mouse that really moved: the window manager's own pointer events (the window
+                // coming up under a resting pointer) must not switch a touch player back to the mouse.
+                if (e.motion.which == SDL_TOUCH_MOUSEID || (e.motion.xrel == 0 && e.motion.yrel == 0)) break;
+                ev.MouseMoved = true;
+                if (_touchUI && _fingers.Empty()) {
                     _touchUI = false;  // the player went back to the mouse
                     if (_game) _game->TouchMode = false;
                 }
@@ -256,27 +256,28 @@ void EngineHost::PumpEvents(FrameEvents& ev) {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                const float px = e.tfinger.x * static_cast<float>(w);
-                const float py = e.tfinger.y * static_cast<float>(h);
-                Touch t;
-                t.Id = static_cast<int64_t>(e.tfinger.fingerId);
-                t.X = (px - r.x) / s;
-                t.Y = (py - r.y) / s;
+                // A laptop's trackpad reports its fingers too, in trackpad coordinates: those are the
+                // mouse, not touches on the picture.
+                const SDL_TouchDeviceType device = SDL_GetTouchDeviceType(e.tfinger.touchId);
+                if (device == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE || device == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE) {
+                    break;
+                }
+                // SDL gives the finger as a fraction of the window; the canvas wants its own pixels.
+                const float x = (e.tfinger.x * static_cast<float>(w) - r.x) / s;
+                const float y = (e.tfinger.y * static_cast<float>(h) - r.y) / s;
+                const auto id = static_cast<int64_t>(e.tfinger.fingerId);
                 if (e.type == SDL_FINGERDOWN) {
-                    t.Phase = TouchPhase::Began;
+                    _fingers.Down(id, x, y);
                     ev.AnyDown = true;
                     if (!_touchUI) {
                         _touchUI = true;
                         if (_game) _game->TouchMode = true;
                     }
                 } else if (e.type == SDL_FINGERUP) {
-                    t.Phase = TouchPhase::Ended;
+                    _fingers.Up(id, x, y);
                 } else {
-                    const auto it = _fingers.find(e.tfinger.fingerId);
-                    t.Phase = it != _fingers.end() && it->second.Phase == TouchPhase::Began ? TouchPhase::Began
-                                                                                             : TouchPhase::Moved;
+                    _fingers.Move(id, x, y);
                 }
-                _fingers[e.tfinger.fingerId] = t;
                 break;
             }
             case SDL_WINDOWEVENT:
@@ -543,9 +544,7 @@ void EngineHost::ChangeVolume(int32_t step) {
 }
 
 void EngineHost::ApplyTouchInput(InputFrame& frame) {
-    std::vector<Touch> touches;
-    touches.reserve(_fingers.size());
-    for (const auto& [id, t] : _fingers) touches.push_back(t);
+    const std::vector<Touch>& touches = _fingers.Touches();
     TouchSticks sticks{_game->TouchStickX, _game->TouchStickY, _game->AttackStickX, _game->AttackStickY};
     const bool onRun = _game->Screen == ScreenId::Run;
     _touch.Apply(frame, touches, onRun, sticks);
@@ -559,6 +558,7 @@ void EngineHost::ApplyTouchInput(InputFrame& frame) {
 
 void EngineHost::Frame(float dt, const FrameEvents& ev) {
     if (!_game) return;
+    const float frameTime = dt;  // the audio player keeps its own clock from the real frame time
     if (!(dt > 0.0f)) dt = 0.016f;
     if (dt > 0.1f) dt = 0.1f;
     _padMenuGuard = std::max(0.0f, _padMenuGuard - dt);
@@ -573,7 +573,7 @@ void EngineHost::Frame(float dt, const FrameEvents& ev) {
     DrainSfx();
     SyncAudioSettings();
     UpdateMusic();
-    if (_audio) _audio->Update(dt);
+    if (_audio) _audio->Update(frameTime);
     if (_game->QuitRequested) {
         QuitGame();
         return;

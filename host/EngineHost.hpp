@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +75,12 @@ public:
     static std::string VolumeText(float volume);
     // −1 for the minus key, +1 for the equals/plus key (main row or keypad), 0 for neither or both.
     static int32_t VolumeKeyStep(const DeviceState& dev);
+    // The frame limiter's schedule, in seconds: the deadline of the next frame after the frame due at
+    // `deadline` was shown at `now` (not before its deadline). A frame a little late is made up by the
+    // next one, so the rate stays at 60 on average; a frame later than a whole frame period starts the
+    // schedule afresh, so a stall is never followed by a burst of frames hurried out to catch up.
+    static constexpr double FrameSeconds = 1.0 / 60.0;
+    static double NextFrameDeadline(double deadline, double now);
     // Seconds during which the pad's A and B are held back after a menu pops up during play.
     static constexpr float PadMenuGuard = 0.4f;
 
@@ -94,6 +99,7 @@ public:
     // Writes what the window shows now to a BMP file. False when that is not possible.
     bool Screenshot(const std::string& path);
     Core::Game* GameState() { return _game.get(); }
+    SDL_Window* Window() { return _window; }
     // A gamepad was the last device used (the keyboard, the mouse or a touch clears it).
     bool GamepadActive() const { return _gamepadActive; }
 
@@ -143,7 +149,7 @@ private:
     uint64_t _lastCounter = 0;
     double _nextFrame = 0.0;
     TouchInput _touch;
-    std::map<SDL_FingerID, Touch> _fingers;  // live touches, canvas positions
+    FingerTracker _fingers;  // live touches, canvas positions, in the order they went down
     std::vector<SDL_GameController*> _pads;  // open game controllers, hot-plugged
     PadState _padLast;                       // last frame's merged pad, for flicks and trigger pulls
     bool _gamepadActive = false;

@@ -37,10 +37,18 @@ bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, 
 EngineSaveStore::EngineSaveStore(std::string path) : _path(std::move(path)) {
     if (_path.empty()) return;
     if (OpenDatabase() && LoadAll()) return;
-    // Whatever is there is not a profile we can read: keep it for the player, start afresh.
     const std::string reason = _db != nullptr ? sqlite3_errmsg(_db) : "cannot open";
+    const int code = _db != nullptr ? (sqlite3_errcode(_db) & 0xff) : SQLITE_NOMEM;
     CloseDatabase();
     _entries.clear();
+    if (!IsDamage(code)) {
+        // The file may be perfectly good: another copy of the game holds it locked, the disk is full
+        // or the file is not ours to read. Leave it exactly where it is and play without saving.
+        Warn("profile database " + _path + " cannot be used now (" + reason +
+             "); it was left untouched and this session's progress will not be saved");
+        return;
+    }
+    // Whatever is there is not a profile we can read: keep it for the player, start afresh.
     MoveAside();
     if (!_movedAside.empty()) {
         Warn("profile database " + _path + " is unreadable (" + reason + "); moved it to " + _movedAside +
@@ -53,6 +61,13 @@ EngineSaveStore::EngineSaveStore(std::string path) : _path(std::move(path)) {
 }
 
 EngineSaveStore::~EngineSaveStore() { CloseDatabase(); }
+
+bool EngineSaveStore::IsDamage(int primaryCode) {
+    // Only what says something about the file itself: not a database, damaged, or one whose table is
+    // not the one we write (SQLITE_ERROR from the reading statement).
+    return primaryCode == SQLITE_CORRUPT || primaryCode == SQLITE_NOTADB || primaryCode == SQLITE_FORMAT ||
+           primaryCode == SQLITE_ERROR;
+}
 
 std::string EngineSaveStore::DefaultPath() {
     char* dir = SDL_GetPrefPath("Halvane", "Duskhollow");

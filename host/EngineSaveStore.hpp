@@ -17,9 +17,11 @@ namespace Halvane::EngineLayer {
 // cut leaves either the old profile or the new one, never half of each. As in the in-memory store,
 // one key may hold one value of each kind (integer, float, text) at the same time.
 //
-// A database that cannot be opened or read as ours (damaged, not a database, unreadable) is moved
-// aside under a new name, never deleted, one warning line goes to stderr, and the game starts with a
-// fresh profile. When even that fails the store keeps working in memory only for this session.
+// A database that cannot be read as ours (damaged, not a database, another table) is moved aside
+// under a new name, never deleted, one warning line goes to stderr, and the game starts with a fresh
+// profile. One that cannot be used for a reason outside the file (locked by another copy of the game,
+// no permission, disk full) is left untouched. In both cases, when no database can be used, the store
+// keeps working in memory only for this session.
 class EngineSaveStore final : public Core::ISaveStore {
 public:
     // Opens (or creates) the database at `path`. An empty path keeps everything in memory.
@@ -60,6 +62,8 @@ private:
         bool Dirty = false;  // changed since the last Save
     };
 
+    // Whether an SQLite result code (primary part) means the file itself is not a readable profile.
+    static bool IsDamage(int primaryCode);
     bool OpenDatabase();
     bool LoadAll();
     void CloseDatabase();

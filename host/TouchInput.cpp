@@ -1,5 +1,6 @@
 #include "host/TouchInput.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/foundation/TouchLayout.hpp"
@@ -24,6 +25,63 @@ int32_t ToPixel(float v) {
 int32_t FloorPixel(float v) { return ToPixel(std::floor(v)); }
 
 }  // namespace
+
+Touch* FingerTracker::Find(int64_t id) {
+    for (Touch& t : _touches) {
+        if (t.Id == id) return &t;
+    }
+    return nullptr;
+}
+
+void FingerTracker::BeginFrame() {
+    std::erase_if(_touches, [](const Touch& t) { return IsOver(t.Phase); });
+    for (Touch& t : _touches) {
+        const bool endsNow = std::find(_endNextFrame.begin(), _endNextFrame.end(), t.Id) != _endNextFrame.end();
+        t.Phase = endsNow ? TouchPhase::Ended : TouchPhase::Stationary;
+    }
+    _endNextFrame.clear();
+}
+
+void FingerTracker::Down(int64_t id, float x, float y) {
+    std::erase(_endNextFrame, id);
+    Touch* t = Find(id);
+    if (t == nullptr) {
+        _touches.push_back(Touch{id, x, y, TouchPhase::Began});
+        return;
+    }
+    // The platform reused the id of a finger we still list: that one has lifted, this one is new.
+    t->X = x;
+    t->Y = y;
+    t->Phase = TouchPhase::Began;
+}
+
+void FingerTracker::Move(int64_t id, float x, float y) {
+    Touch* t = Find(id);
+    if (t == nullptr) {
+        // Down before we listened (the window opened under the finger): it counts from now, moving.
+        _touches.push_back(Touch{id, x, y, TouchPhase::Moved});
+        return;
+    }
+    if (IsOver(t->Phase)) return;
+    t->X = x;
+    t->Y = y;
+    if (t->Phase != TouchPhase::Began) t->Phase = TouchPhase::Moved;
+}
+
+void FingerTracker::Up(int64_t id, float x, float y) {
+    Touch* t = Find(id);
+    if (t == nullptr || IsOver(t->Phase)) return;
+    t->X = x;
+    t->Y = y;
+    if (t->Phase == TouchPhase::Began) {
+        // Down and up between two frames: seen as begun now, as ended in the next frame.
+        if (std::find(_endNextFrame.begin(), _endNextFrame.end(), id) == _endNextFrame.end()) {
+            _endNextFrame.push_back(id);
+        }
+        return;
+    }
+    t->Phase = TouchPhase::Ended;
+}
 
 bool TouchInput::Present(const std::vector<Touch>& touches, int64_t id) {
     for (const Touch& t : touches) {
@@ -56,7 +114,10 @@ void TouchInput::Apply(InputFrame& frame, const std::vector<Touch>& touches, boo
         const int32_t x = ToPixel(t.X);
         const int32_t y = ToPixel(t.Y);
         const bool began = t.Phase == TouchPhase::Began;
-        if (t.Id == _atkId) {
+        // −1 marks a free stick, so a finger the platform numbers −1 must not count as its owner.
+        const bool ownsAttack = _atkId != -1 && t.Id == _atkId;
+        const bool ownsJoystick = _joyId != -1 && t.Id == _joyId;
+        if (ownsAttack) {
             if (IsOver(t.Phase)) {
                 _atkId = -1;
                 continue;
@@ -67,8 +128,8 @@ void TouchInput::Apply(InputFrame& frame, const std::vector<Touch>& touches, boo
             _atkId = t.Id;
             ApplyAttackStick(frame, x, y, sticks);
             attackTouched = true;
-        } else if (t.Id == _joyId || (_joyId == -1 && began && TouchLayout::InJoystick(x, y))) {
-            if (t.Id == _joyId && IsOver(t.Phase)) {
+        } else if (ownsJoystick || (_joyId == -1 && began && TouchLayout::InJoystick(x, y))) {
+            if (ownsJoystick && IsOver(t.Phase)) {
                 _joyId = -1;
                 continue;
             }

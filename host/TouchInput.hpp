@@ -24,6 +24,28 @@ struct TouchSticks {
     float AttackY = 0.0f;
 };
 
+// The fingers on the screen as a frame sees them, fed from the platform's touch events in the order
+// they arrive. A finger keeps its place in the list from the frame it goes down until the frame after
+// it lifts, so the list is in the order the fingers went down. A tap that goes down and up between two
+// frames is still seen: it is reported as begun in this frame and as ended in the next, so a quick tap
+// presses a button like a slow one.
+class FingerTracker {
+public:
+    // Before a frame's events: fingers that ended last frame are gone, the others stand still.
+    void BeginFrame();
+    void Down(int64_t id, float x, float y);
+    void Move(int64_t id, float x, float y);
+    void Up(int64_t id, float x, float y);
+    const std::vector<Touch>& Touches() const { return _touches; }
+    bool Empty() const { return _touches.empty(); }
+
+private:
+    Touch* Find(int64_t id);
+
+    std::vector<Touch> _touches;
+    std::vector<int64_t> _endNextFrame;  // went down and up within one frame
+};
+
 // Turns the touches of a frame into the fields of its InputFrame: during a run two sticks (movement
 // and attack) and the round buttons; on every other screen the first finger acts as the mouse.
 // It keeps only which finger holds which stick, so it runs and tests without a device.

@@ -114,6 +114,40 @@ TEST_F(EngineAudioTest, MusicSlewsCrossfadesAndDucks) {
     EXPECT_EQ(_audio->MusicGain(), 0.0f);
 }
 
+TEST_F(EngineAudioTest, PitchIsClampedToAQuarterAndThree) {
+    const struct {
+        float In, Out;
+    } cases[] = {{10.0f, 3.0f}, {0.0f, 0.25f}, {-2.0f, 0.25f}, {NAN, 0.25f}, {1.5f, 1.5f}};
+    int voice = 0;
+    for (const auto& c : cases) {
+        _audio->Play("fx" + std::to_string(voice), 1.0f, c.In);
+        EXPECT_FLOAT_EQ(_audio->SfxVoicePitch(voice), c.Out) << c.In;
+        ++voice;
+    }
+}
+
+// Volume 0 silences without stopping: the loop runs on inaudibly and comes back where it is.
+TEST_F(EngineAudioTest, MasterZeroFadesTheMusicButKeepsItRunning) {
+    for (int i = 0; i < 10; ++i) _audio->Update(0.05f);
+    _audio->SetMasterVolume(0.0f);
+    for (int i = 0; i < 10; ++i) _audio->Update(0.05f);
+    EXPECT_EQ(_audio->MusicGain(), 0.0f);
+    EXPECT_EQ(_audio->PlayingMood(), 0);
+    _audio->SetMasterVolume(1.0f);
+    _audio->Update(0.05f);
+    EXPECT_NEAR(_audio->MusicGain(), 2.2004f * 0.05f, 1e-6f);  // slewed, not jumped
+    // Switching the music off and on again within the fade-out only raises the level again.
+    for (int i = 0; i < 10; ++i) _audio->Update(0.05f);
+    _audio->SetMusicEnabled(false);
+    _audio->Update(0.05f);
+    EXPECT_NEAR(_audio->MusicGain(), 0.55f - 2.2004f * 0.05f, 1e-6f);
+    _audio->SetMusicEnabled(true);
+    EXPECT_FALSE(_audio->Fading());
+    EXPECT_EQ(_audio->PlayingMood(), 0);
+    _audio->Update(0.05f);
+    EXPECT_FLOAT_EQ(_audio->MusicGain(), 0.55f);
+}
+
 TEST(EngineAudioPrefs, LoadAndClampTheirOwnKeys) {
     MemorySaveStore store;
     store.SetInt(EngineAudio::PrefMusic, 0);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "core/Core.hpp"
@@ -330,5 +333,239 @@ TEST(EngineHostWindow, StartsRunsAndSavesOnQuit) {
     }
     Halvane::EngineLayer::EngineSaveStore store(db);
     EXPECT_EQ(store.GetInt("halvane_rogue_runs", 0), 1);
+    std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+// Restores an environment variable when the test ends.
+struct ScopedEnv {
+    std::string Name;
+    std::optional<std::string> Old;
+    ScopedEnv(const char* name, const char* value) : Name(name) {
+        if (const char* v = std::getenv(name)) Old = v;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (Old) setenv(Name.c_str(), Old->c_str(), 1);
+        else unsetenv(Name.c_str());
+    }
+};
+
+}  // namespace
+
+// What the window shows: the canvas at a whole-number scale with every canvas pixel a sharp square
+// (even when the user's environment asks SDL for smooth scaling), and black bars around it.
+TEST(EngineHostWindow, ShowsTheCanvasSharpAndLetterboxedInBlack) {
+    const ScopedEnv smooth("SDL_RENDER_SCALE_QUALITY", "linear");
+    const auto dir = std::filesystem::temp_directory_path() / "halvane-host-view-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        EngineHost host((dir / "profile.sqlite3").string());
+        if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+        SDL_SetWindowSize(host.Window(), 1280, 720);
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        const std::string shot = (dir / "shot.bmp").string();
+        ASSERT_TRUE(host.Screenshot(shot)) << SDL_GetError();
+        SDL_Surface* loaded = SDL_LoadBMP(shot.c_str());
+        ASSERT_NE(loaded, nullptr) << SDL_GetError();
+        SDL_Surface* img = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(img, nullptr);
+        ASSERT_EQ(img->w, 1280);
+        ASSERT_EQ(img->h, 720);
+        auto px = [&](int x, int y) {
+            const auto* p = static_cast<const uint8_t*>(img->pixels) + y * img->pitch + x * 4;
+            return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+        };
+        // The picture is 1152 × 648 at (64, 36); outside it everything is black.
+        int bars = 0;
+        for (int y = 0; y < 720; ++y) {
+            for (int x = 0; x < 1280; ++x) {
+                const bool inside = x >= 64 && x < 64 + 1152 && y >= 36 && y < 36 + 648;
+                if (!inside && px(x, y) != 0) ++bars;
+            }
+        }
+        EXPECT_EQ(bars, 0) << "lit pixels in the letterbox";
+        // Inside, each canvas pixel is a uniform 3 × 3 square, and the title is not one flat colour.
+        int blurred = 0;
+        std::set<uint32_t> colours;
+        for (int cy = 0; cy < 216; ++cy) {
+            for (int cx = 0; cx < 384; ++cx) {
+                const uint32_t c = px(64 + cx * 3, 36 + cy * 3);
+                colours.insert(c);
+                for (int k = 1; k < 9; ++k) {
+                    if (px(64 + cx * 3 + k % 3, 36 + cy * 3 + k / 3) != c) ++blurred;
+                }
+            }
+        }
+        EXPECT_EQ(blurred, 0) << "canvas pixels smeared by smooth scaling";
+        EXPECT_GT(colours.size(), 8u);
+        SDL_FreeSurface(img);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(EngineHostPacing, LateFramesAreMadeUpButAStallIsNotChased) {
+    constexpr double P = EngineHost::FrameSeconds;
+    struct Case {
+        double Deadline, Now, Next;
+    } const cases[] = {
+        {1.0, 1.0, 1.0 + P},              // on time
+        {1.0, 1.0 + 0.004, 1.0 + P},      // a little late: the next frame keeps the 60 Hz grid
+        {1.0, 1.0 + P * 0.99, 1.0 + P},
+        {1.0, 1.0 + P, 1.0 + 2 * P},      // a whole frame late: start afresh from now
+        {1.0, 1.2, 1.2 + P},              // after a 0.2 s stall: one frame period from now, no burst
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(EngineHost::NextFrameDeadline(c.Deadline, c.Now), c.Next) << c.Deadline << " " << c.Now;
+    }
+}
+
+namespace {
+
+void PushWindowEvent(SDL_WindowEventID what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = static_cast<Uint8>(what);
+    SDL_PushEvent(&e);
+}
+
+void PushClick(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+// Mute, key capture and the window's focus through the real host: the mute key toggles the audio with
+// its toast, except while the key-binding page waits for a key, which takes the M as the new key; the
+// click that brings the window back is dropped; losing the focus mid-run pauses and ducks the music.
+TEST(EngineHostWindow, MuteCaptureAndFocus) {
+    const auto dir = std::filesystem::temp_directory_path() / "halvane-host-mute-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        EngineHost host((dir / "profile.sqlite3").string());
+        if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+        Halvane::Core::Game& g = *host.GameState();
+        Halvane::EngineLayer::EngineAudio* audio = Halvane::EngineLayer::EngineAudio::Instance();
+        ASSERT_NE(audio, nullptr);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+
+        PushKey(SDLK_m);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_EQ(g.ToastText, "音频已静音（按 M 恢复）");
+        EXPECT_FALSE(audio->MusicEnabled());
+        EXPECT_FALSE(audio->SfxEnabled());
+        EXPECT_TRUE(g.Settings.MusicOn);  // the game's own settings are untouched
+        PushKey(SDLK_m);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_EQ(g.ToastText, "音频已恢复");
+        EXPECT_TRUE(audio->MusicEnabled());
+        EXPECT_TRUE(audio->SfxEnabled());
+
+        // Rebinding Mute to K: the toast names the new key.
+        g.Bindings.Set(static_cast<int>(KeyAction::Mute), "K");
+        PushKey(SDLK_k);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_EQ(g.ToastText, "音频已静音（按 K 恢复）");
+        PushKey(SDLK_k);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_TRUE(audio->MusicEnabled());
+
+        // Waiting for a key: the mute key is captured as the new binding, not toggled.
+        g.Screen = Halvane::Core::ScreenId::Keybinds;
+        g.RebindingIndex = static_cast<int>(KeyAction::Interact);
+        PushKey(SDLK_k);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_TRUE(audio->MusicEnabled());
+        EXPECT_EQ(g.Bindings.Get(KeyAction::Interact), "K");
+        g.Screen = Halvane::Core::ScreenId::Title;
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+
+        // The title's start button is at canvas (44, 106, 118 × 16); the window shows the canvas at 3×.
+        SDL_WarpMouseInWindow(host.Window(), 103 * 3, 114 * 3);
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        PushClick(103 * 3, 114 * 3);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_EQ(g.Screen, Halvane::Core::ScreenId::Title) << "the refocusing click pressed a button";
+        PushClick(103 * 3, 114 * 3);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        ASSERT_EQ(g.Screen, Halvane::Core::ScreenId::Run);
+
+        for (int i = 0; i < 30; ++i) ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        const float full = audio->MusicGain();
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_EQ(g.Screen, Halvane::Core::ScreenId::Pause);
+        for (int i = 0; i < 30; ++i) ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        if (audio->HasDevice()) {
+            EXPECT_NEAR(audio->MusicGain(), full * 0.35f, 1e-5f);  // ducked under the menu
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+void PushFinger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+// Touch on a desktop: the first touch turns the touch controls on (and hides the cursor); a quick tap
+// that goes down and up between two frames presses the title's start button; the real mouse moving
+// turns the touch controls off again.
+TEST(EngineHostWindow, QuickTapPressesAndTheMouseTakesOver) {
+    const auto dir = std::filesystem::temp_directory_path() / "halvane-host-touch-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        EngineHost host((dir / "profile.sqlite3").string());
+        if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+        Halvane::Core::Game& g = *host.GameState();
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_FALSE(g.TouchMode);
+        // The start button's centre, canvas (103, 114), as a fraction of the 1152 × 648 window.
+        const float fx = 103.5f / 384.0f;
+        const float fy = 114.5f / 216.0f;
+        PushFinger(SDL_FINGERDOWN, 5, fx, fy);
+        PushFinger(SDL_FINGERUP, 5, fx, fy);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_TRUE(g.TouchMode);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+        ASSERT_EQ(g.Screen, Halvane::Core::ScreenId::Run) << "the quick tap was lost";
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+
+        // A pointer event that moves nothing (a warp, the window coming up under the pointer) is not
+        // the player taking the mouse.
+        SDL_WarpMouseInWindow(host.Window(), 10, 10);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_TRUE(g.TouchMode);
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = 40;
+        motion.motion.y = 30;
+        motion.motion.xrel = 30;
+        motion.motion.yrel = 20;
+        SDL_PushEvent(&motion);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_FALSE(g.TouchMode);
+    }
     std::filesystem::remove_all(dir);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <csignal>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -160,4 +161,44 @@ TEST_F(EngineSaveStoreTest, KilledMidSaveReopensWithOneWholeSave) {
         const std::string rec = store.GetString("halvane_rogue_records", "");
         EXPECT_EQ(rec, std::string(static_cast<size_t>(200 + n % 50), 'x') + std::to_string(n));
     }
+}
+
+// A profile another copy of the game holds locked is a good profile: it must stay where it is (moving
+// it aside would hide the other copy's saves from every later start). This copy plays without saving.
+TEST_F(EngineSaveStoreTest, LockedDatabaseIsLeftInPlace) {
+    {
+        EngineSaveStore store(Db());
+        store.SetInt("halvane_rogue_shards", 42);
+        store.Save();
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(Db().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        EngineSaveStore store(Db());  // waits for the lock a little, then gives up
+        EXPECT_FALSE(store.IsPersistent());
+        EXPECT_FALSE(store.LastWarning().empty());
+        EXPECT_TRUE(store.MovedAsidePath().empty());
+        store.SetInt("halvane_rogue_shards", 1);
+        store.Save();
+        EXPECT_EQ(store.GetInt("halvane_rogue_shards", 0), 1);  // this session still plays
+    }
+    EXPECT_FALSE(fs::exists(Db() + ".damaged-1"));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EngineSaveStore again(Db());
+    EXPECT_TRUE(again.LastWarning().empty());
+    EXPECT_EQ(again.GetInt("halvane_rogue_shards", 0), 42);
+}
+
+// A database of the right format holding some other table layout is not ours: moved aside like a
+// damaged one.
+TEST_F(EngineSaveStoreTest, ForeignTableIsMovedAside) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(Db().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE prefs (name TEXT, value BLOB)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EngineSaveStore store(Db());
+    EXPECT_TRUE(store.IsPersistent());
+    EXPECT_EQ(store.MovedAsidePath(), Db() + ".damaged-1");
 }

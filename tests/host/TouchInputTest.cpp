@@ -113,3 +113,69 @@ TEST(TouchInput, ButtonsPauseButtonAndPointerOffTheRun) {
     s = Feed(in, {}, true, mouse);
     EXPECT_FALSE(s.Frame.MouseLeftDown);
 }
+
+using Halvane::EngineLayer::FingerTracker;
+
+// A tap that goes down and up between two frames (a fast finger, or a slow frame) still presses: the
+// frame sees it begin, the next frame sees it end, the one after has forgotten it.
+TEST(FingerTracker, TapWithinOneFrameIsSeenBeginningThenEnding) {
+    FingerTracker fingers;
+    TouchInput in;
+    fingers.BeginFrame();
+    fingers.Down(7, 368, 122);  // the dash button
+    fingers.Up(7, 368, 122);
+    ASSERT_EQ(fingers.Touches().size(), 1u);
+    EXPECT_EQ(fingers.Touches()[0].Phase, TouchPhase::Began);
+    EXPECT_TRUE(Feed(in, fingers.Touches()).Frame.DashPressed);
+
+    fingers.BeginFrame();
+    ASSERT_EQ(fingers.Touches().size(), 1u);
+    EXPECT_EQ(fingers.Touches()[0].Phase, TouchPhase::Ended);
+    EXPECT_FALSE(Feed(in, fingers.Touches()).Frame.DashPressed);
+    fingers.BeginFrame();
+    EXPECT_TRUE(fingers.Empty());
+
+    // On a menu the same quick tap is a click: pressed in one frame, released in the next.
+    fingers.Down(8, 100.5f, 60.5f);
+    fingers.Up(8, 100.5f, 60.5f);
+    Step s = Feed(in, fingers.Touches(), false);
+    EXPECT_TRUE(s.Frame.MouseLeftPressed);
+    EXPECT_TRUE(s.Frame.MouseLeftDown);
+    fingers.BeginFrame();
+    s = Feed(in, fingers.Touches(), false);
+    EXPECT_FALSE(s.Frame.MouseLeftPressed);
+    EXPECT_FALSE(s.Frame.MouseLeftDown);
+}
+
+// Fingers are listed in the order they went down, whatever their ids, so "the first touch" that
+// works the menus is the oldest finger; a held finger stands still until it moves.
+TEST(FingerTracker, OrderOfGoingDownAndPhasesOverFrames) {
+    FingerTracker fingers;
+    fingers.BeginFrame();
+    fingers.Down(42, 10, 10);
+    fingers.Move(42, 12, 10);  // moved in the frame it went down: still "began"
+    fingers.Down(3, 20, 20);
+    ASSERT_EQ(fingers.Touches().size(), 2u);
+    EXPECT_EQ(fingers.Touches()[0].Id, 42);
+    EXPECT_EQ(fingers.Touches()[0].Phase, TouchPhase::Began);
+    EXPECT_FLOAT_EQ(fingers.Touches()[0].X, 12.0f);
+    fingers.BeginFrame();
+    EXPECT_EQ(fingers.Touches()[0].Phase, TouchPhase::Stationary);
+    fingers.Move(3, 25, 20);
+    fingers.Up(42, 12, 10);
+    EXPECT_EQ(fingers.Touches()[0].Phase, TouchPhase::Ended);
+    EXPECT_EQ(fingers.Touches()[1].Phase, TouchPhase::Moved);
+    fingers.BeginFrame();
+    ASSERT_EQ(fingers.Touches().size(), 1u);
+    EXPECT_EQ(fingers.Touches()[0].Id, 3);
+    fingers.Up(99, 0, 0);  // a finger never seen going down is ignored
+    EXPECT_EQ(fingers.Touches().size(), 1u);
+}
+
+// −1 is the mark of a free stick: a finger the platform happens to number −1 is an ordinary finger.
+TEST(TouchInput, FingerNumberedMinusOneDoesNotOwnAFreeStick) {
+    TouchInput in;
+    const Step s = Feed(in, {{-1, 200, 40, TouchPhase::Stationary}});
+    EXPECT_FALSE(s.Frame.AttackPressed);
+    EXPECT_EQ(s.Frame.MoveX, 0.0f);
+}
