@@ -496,6 +496,13 @@ InputFrame EngineHost::ReadInput(const DeviceState& ev) {
     const bool onRun = _game && _game->Screen == ScreenId::Run;
     if (ev.AnyDown || ev.MouseMoved) _gamepadActive = false;
     if (Gamepad::Apply(ev.Pad, onRun, _padMenuGuard <= 0.0f, f)) _gamepadActive = true;
+    // On the title Start begins, as players expect of it: Escape's meaning there (quit) would close
+    // the game under a pad player's thumb.
+    if (_game && _game->Screen == ScreenId::Title && ev.Pad.WentDown(SDL_CONTROLLER_BUTTON_START)) {
+        f.PausePressed = false;
+        f.CancelPressed = false;
+        f.ConfirmPressed = true;
+    }
     if (ev.Pad.Down != 0) f.AnyPressed = true;
     if (_gamepadActive && !f.AimDirValid) f.AimValid = false;  // the resting pointer must not aim the hero
     if (_game) _game->GamepadActive = _gamepadActive;

@@ -213,6 +213,16 @@ TEST(EngineHostWindow, GamepadPlaysMenusAndStepsTheVolume) {
         ASSERT_NE(g.Run, nullptr);
         EXPECT_EQ(g.Screen, Halvane::Core::ScreenId::Run);
 
+        // Start on the title begins a run too; it never quits the game.
+        g.ExitToTitle();
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        PushPadButton(SDL_CONTROLLER_BUTTON_START);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_FALSE(g.QuitRequested);
+        ASSERT_NE(g.Run, nullptr);
+        EXPECT_EQ(g.Screen, Halvane::Core::ScreenId::Run);
+        for (int i = 0; i < 30; ++i) ASSERT_TRUE(host.Step(1.0f / 60.0f));  // past the pad's menu guard
+
         PushPadButton(SDL_CONTROLLER_BUTTON_START);
         ASSERT_TRUE(host.Step(1.0f / 60.0f));
         EXPECT_EQ(g.Screen, Halvane::Core::ScreenId::Pause);
