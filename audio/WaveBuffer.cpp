@@ -301,10 +301,22 @@ void WaveBuffer::Hat(int start, float amp, bool open) {
     }
 }
 
+namespace {
+
+// A ringing voice's length: trunc(seconds × 44100), at least `least` samples. A NaN or negative length
+// gives the minimum and a huge one stops at a billion samples, so the cast to int is always defined.
+int DecaySamples(double seconds, int least) {
+    const double samples = seconds * Rate;
+    if (!(samples >= static_cast<double>(least))) return least;
+    return static_cast<int>(std::min(samples, 1.0e9));
+}
+
+}  // namespace
+
 void WaveBuffer::Metal(int start, double baseFreq, float amp, double decaySeconds) {
     static constexpr double Ratios[4] = {1.0, 2.76, 5.4, 8.93};
     static constexpr float Gains[4] = {1.0f, 0.55f, 0.32f, 0.18f};
-    const int base = std::max(static_cast<int>(std::clamp(decaySeconds * Rate, 0.0, 1.0e9)), 32);
+    const int base = DecaySamples(decaySeconds, 32);
     for (int i = 0; i < 4; ++i) {
         const double f = Ratios[i] * baseFreq;
         if (f > 16000.0) continue;  // would only alias at 44.1 kHz
@@ -314,7 +326,7 @@ void WaveBuffer::Metal(int start, double baseFreq, float amp, double decaySecond
 }
 
 void WaveBuffer::Bell(int start, double freq, float amp, double decaySeconds) {
-    const int n = std::max(static_cast<int>(std::clamp(decaySeconds * Rate, 0.0, 1.0e9)), 64);
+    const int n = DecaySamples(decaySeconds, 64);
     Tone(start, n, freq, freq, amp, 5, n / 2, 2.5, 1);
     Tone(start, n, 2.01 * freq, 2.01 * freq, amp * 0.22f, 4, n / 3, 3.5, 1);
     Tone(start, n / 2, 3.96 * freq, 3.96 * freq, amp * 0.09f, 4, n / 4, 5.0, 1);

@@ -36,6 +36,8 @@ TEST(MusicTest, LoopLengths) {
     EXPECT_EQ(8 * 4 * MusicFactory::BeatAt(112, 1), 756000);
     EXPECT_EQ(12 * 4 * MusicFactory::BeatAt(150, 1), 846720);
     EXPECT_EQ(8 * MusicFactory::BeatAt(96, 4), 882000);
+    // The dungeon's 128 sixteenths of 5906 samples stop 32 samples short of its end; wrapped tails fill that.
+    EXPECT_EQ(MusicFactory::LoopSamples(1) - 128 * MusicFactory::BeatAt(112, 0.25), 32);
 }
 
 TEST(MusicTest, MoodsOutsideTheTableHaveNoLoop) {

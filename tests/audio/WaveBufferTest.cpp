@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +38,161 @@ bool AllZero(const std::vector<float>& v, size_t from, size_t to) {
     for (size_t i = from; i < to; ++i)
         if (v[i] != 0.0f) return false;
     return true;
+}
+
+// The primitives exactly as written out sample by sample, with no shortcuts: one loop per voice, the
+// envelope formula evaluated in full on every sample, the glide position formed on every sample and
+// the wrap as a plain index test. WaveBuffer splits the envelope into its ramps and a plain middle and
+// specialises held and pure tones; these references show that the shortcuts change no bit.
+struct Reference {
+    std::vector<float> Data;
+    uint32_t Rng;
+
+    Reference(int length, uint32_t seed) : Data(static_cast<size_t>(length), 0.0f), Rng(seed) {}
+
+    int Length() const { return static_cast<int>(Data.size()); }
+    float& At(int start, int i) {
+        const int index = start + i;
+        return Data[static_cast<size_t>(index >= Length() ? index - Length() : index)];
+    }
+    static float Gain(int i, int count, int attack, int release, float d) {
+        const int a = std::clamp(attack, 1, count);
+        const int r = std::clamp(release, 0, count);
+        float g = d;
+        if (i < a) g = d * static_cast<float>(i) / static_cast<float>(a);
+        if (r >= 1 && count - i <= r) g = g * static_cast<float>(count - i - 1) / static_cast<float>(r);
+        return g;
+    }
+    static float DecayStep(double rate) { return rate > 0.0 ? static_cast<float>(std::exp(-rate / 44100.0)) : 1.0f; }
+    static double Glide(int i, int count) { return count < 2 ? 0.0 : static_cast<double>(i) / (count - 1); }
+
+    void Tone(int start, int count, double f0, double f1, float amp, int attack, int release, double decay,
+              int harmonics) {
+        if (f0 <= 0.0 || count <= 0 || amp <= 0.0f) return;
+        if (f1 <= 0.0) f1 = f0;
+        const int h = std::clamp(harmonics, 1, 8);
+        const float m = DecayStep(decay);
+        float d = 1.0f;
+        double phase = 0.0;
+        for (int i = 0; i < count; ++i) {
+            float s = WaveTable::Sin(phase);
+            if (h >= 2) {
+                float sum = s;
+                for (int j = 2; j <= h; ++j)
+                    sum += WaveTable::Sin(j * phase) * static_cast<float>(1.0 / std::pow(static_cast<double>(j), 1.25));
+                s = 0.55f * sum;
+            }
+            At(start, i) += Gain(i, count, attack, release, d) * (s * amp);
+            phase += f0 / 44100.0 + (f1 / 44100.0 - f0 / 44100.0) * Glide(i, count);
+            if (phase >= 1.0) phase -= 1.0;
+            d *= m;
+        }
+    }
+
+    void Noise(int start, int count, float amp, int attack, int release, double decay, float cutStart, float cutEnd,
+               bool highPass) {
+        if (count <= 0 || amp <= 0.0f) return;
+        const float twoPi = static_cast<float>(2.0 * 3.14159265358979323846);
+        const float k0 = std::min(std::clamp(cutStart, 40.0f, 16000.0f) * twoPi / 44100.0f, 0.92f);
+        const float k1 = std::min(std::clamp(cutEnd, 40.0f, 16000.0f) * twoPi / 44100.0f, 0.92f);
+        const float m = DecayStep(decay);
+        float d = 1.0f;
+        float y = 0.0f;
+        for (int i = 0; i < count; ++i) {
+            Rng = XorShift(Rng);
+            const float n = Signed(Rng);
+            const float k = k0 + (k1 - k0) * static_cast<float>(Glide(i, count));
+            y += k * (n - y);
+            At(start, i) += (highPass ? n - y : y) * amp * Gain(i, count, attack, release, d);
+            d *= m;
+        }
+    }
+
+    void Ambient(float amp, float cutStart, float cutEnd, int cycles, uint32_t seed) {
+        const int n = Length();
+        const int fade = n >= 88200 ? 44100 : (n < 32 ? 16 : n / 2);
+        const float c0 = std::clamp(cutStart, 60.0f, 12000.0f);
+        const float c1 = std::clamp(cutEnd, 60.0f, 12000.0f);
+        const float twoPi = static_cast<float>(2.0 * 3.14159265358979323846);
+        uint32_t b = seed == 0 ? 625341585u : seed;
+        std::vector<float> t(static_cast<size_t>(n + fade));
+        double q = 0.0;
+        float y = 0.0f;
+        float z = 0.0f;
+        for (float& out : t) {
+            const float s = WaveTable::Sin(q);
+            q += static_cast<double>(cycles) / n;
+            if (q >= 1.0) q -= 1.0;
+            const float c = c0 + (c1 - c0) * (0.5f * s + 0.5f);
+            b = XorShift(b);
+            y += (Signed(b) - y) * std::min(c * twoPi / 44100.0f, 0.9f);
+            z += (std::max(c * 0.18f, 50.0f) * twoPi / 44100.0f) * (y - z);
+            out = y - z;
+        }
+        for (int i = 0; i < n; ++i) {
+            if (i < std::min(n, fade)) {
+                const double theta = (static_cast<double>(i) / fade) * (3.14159265358979323846 / 2.0);
+                Data[static_cast<size_t>(i)] += (t[static_cast<size_t>(n + i)] * static_cast<float>(std::cos(theta)) +
+                                                 t[static_cast<size_t>(i)] * static_cast<float>(std::sin(theta))) *
+                                                amp;
+            } else {
+                Data[static_cast<size_t>(i)] += t[static_cast<size_t>(i)] * amp;
+            }
+        }
+    }
+};
+
+TEST(WaveBufferTest, ToneAndNoiseMatchTheirPlainFormulas) {
+    // Envelopes whose ramps are absent, overlap, cover the whole voice or exceed it; one- and two-sample
+    // voices; glides, held pitches and harmonics; voices that wrap past the end of the buffer.
+    struct Envelope {
+        int Attack;
+        int Release;
+    };
+    const Envelope envelopes[] = {{0, 0}, {1, 0}, {3, 2}, {40, 0}, {0, 40}, {30, 30}, {60, 50},
+                                  {-5, -5}, {500, 7}, {7, 500}, {119, 119}, {120, 120}, {2, 119}};
+    const int counts[] = {1, 2, 3, 61, 120};
+    struct Voice {
+        double F0;
+        double F1;
+        double Decay;
+        int Harmonics;
+        bool HighPass;
+    };
+    const Voice voices[] = {{441.0, 441.0, 0.0, 1, false}, {300.0, 1900.0, 25.0, 1, true},
+                            {2000.0, 150.0, 9.0, 3, false}, {523.25, 0.0, 140.0, 8, true}};
+    constexpr int Length = 150;
+    for (const Envelope& e : envelopes) {
+        for (int count : counts) {
+            for (const Voice& v : voices) {
+                for (int start : {0, 17, Length - 1}) {
+                    WaveBuffer b(Length, 77);
+                    Reference r(Length, 77);
+                    b.Tone(start, count, v.F0, v.F1, 0.6f, e.Attack, e.Release, v.Decay, v.Harmonics);
+                    r.Tone(start, count, v.F0, v.F1, 0.6f, e.Attack, e.Release, v.Decay, v.Harmonics);
+                    b.Noise(start, count, 0.4f, e.Attack, e.Release, v.Decay, 350.0f, static_cast<float>(v.F0) * 4.0f,
+                            v.HighPass);
+                    r.Noise(start, count, 0.4f, e.Attack, e.Release, v.Decay, 350.0f, static_cast<float>(v.F0) * 4.0f,
+                            v.HighPass);
+                    ASSERT_EQ(Bits(b.Data), Bits(r.Data))
+                        << "attack " << e.Attack << " release " << e.Release << " count " << count << " f0 " << v.F0
+                        << " start " << start;
+                    ASSERT_EQ(b.NextBits(), XorShift(r.Rng));
+                }
+            }
+        }
+    }
+}
+
+TEST(WaveBufferTest, AmbientMatchesItsPlainFormula) {
+    // Short buffers (16-sample fade), a half-length fade and the full one-second fade of a long loop.
+    for (int length : {5, 31, 1000, 88199, 88200, 100000}) {
+        WaveBuffer b(length, 3);
+        Reference r(length, 3);
+        b.Ambient(0.3f, 20.0f, 15000.0f, 3, 4242u);
+        r.Ambient(0.3f, 20.0f, 15000.0f, 3, 4242u);
+        ASSERT_EQ(Bits(b.Data), Bits(r.Data)) << length;
+    }
 }
 
 TEST(PitchTest, MidiNotesToHertz) {
@@ -211,6 +367,20 @@ TEST(WaveBufferTest, AbsurdFrequenciesStayInsideTheTable) {
     oneCycle.Drone(44100.0 / 64.0, 0.5f, 1, 0.2f, 0.1f);
     infiniteDrone.Drone(inf, 0.5f, 1, 0.2f, 0.1f);
     EXPECT_EQ(Bits(infiniteDrone.Data), Bits(oneCycle.Data));
+
+    // A ringing voice with no sensible length rings for its minimum length (32 or 64 samples).
+    for (double decay : {std::nan(""), -1.0, 0.0}) {
+        WaveBuffer metal(64, 1);
+        WaveBuffer shortest(64, 1);
+        metal.Metal(0, 400.0, 0.5f, decay);
+        shortest.Metal(0, 400.0, 0.5f, 32.0 / 44100.0);
+        EXPECT_EQ(Bits(metal.Data), Bits(shortest.Data)) << decay;
+        WaveBuffer bell(128, 1);
+        WaveBuffer shortestBell(128, 1);
+        bell.Bell(0, 400.0, 0.5f, decay);
+        shortestBell.Bell(0, 400.0, 0.5f, 64.0 / 44100.0);
+        EXPECT_EQ(Bits(bell.Data), Bits(shortestBell.Data)) << decay;
+    }
 
     // Far above the sample rate: meaningless, but finite and within the buffer.
     WaveBuffer high(64, 1);
