@@ -310,14 +310,7 @@ void RunState::UpdateEnemyAi(Enemy& e, float dt) {
                     e.AimDir = dir;
                 }
             } else if (e.State == 1) {
-                e.StateTimer = CountDown(e.StateTimer, dt);
-                if (e.StateTimer > 0.25f) e.AimDir = dir;
-                if (e.StateTimer <= 0.0f) {
-                    e.State = 2;
-                    e.StateTimer = 0.42f;
-                    Sfx("dash");
-                    AddShake(1.5f);
-                }
+                WindUpCharge(e, dt, dir, 0.25f, 0.42f, 1.5f);
             } else if (e.State == 2) {
                 e.StateTimer = CountDown(e.StateTimer, dt);
                 move(e.AimDir * 250.0f);
@@ -326,11 +319,7 @@ void RunState::UpdateEnemyAi(Enemy& e, float dt) {
                     e.StateTimer = 0.8f;
                 }
             } else {
-                e.StateTimer = CountDown(e.StateTimer, dt);
-                if (e.StateTimer <= 0.0f) {
-                    e.State = 0;
-                    e.SpecialTimer = 2.0f;
-                }
+                RecoverFromCharge(e, dt, 2.0f);
             }
             break;
         }
@@ -354,14 +343,7 @@ void RunState::UpdateCharger(Enemy& e, float dt, Vec2 dir, float dist) {
             Sfx("dash");
         }
     } else if (e.State == 1) {
-        e.StateTimer = CountDown(e.StateTimer, dt);
-        if (e.StateTimer > 0.22f) e.AimDir = dir;
-        if (e.StateTimer <= 0.0f) {
-            e.State = 2;
-            e.StateTimer = 0.38f;
-            Sfx("dash");
-            AddShake(1.2f);
-        }
+        WindUpCharge(e, dt, dir, 0.22f, 0.38f, 1.2f);
     } else if (e.State == 2) {
         e.StateTimer = CountDown(e.StateTimer, dt);
         const Vec2 before = e.Pos;
@@ -374,11 +356,26 @@ void RunState::UpdateCharger(Enemy& e, float dt, Vec2 dir, float dist) {
             if (blocked) AddShake(1.5f);
         }
     } else {
-        e.StateTimer = CountDown(e.StateTimer, dt);
-        if (e.StateTimer <= 0.0f) {
-            e.State = 0;
-            e.SpecialTimer = 1.7f;
-        }
+        RecoverFromCharge(e, dt, 1.7f);
+    }
+}
+
+void RunState::WindUpCharge(Enemy& e, float dt, Vec2 dir, float trackAbove, float chargeTime, float shake) {
+    e.StateTimer = CountDown(e.StateTimer, dt);
+    if (e.StateTimer > trackAbove) e.AimDir = dir;
+    if (e.StateTimer <= 0.0f) {
+        e.State = 2;
+        e.StateTimer = chargeTime;
+        Sfx("dash");
+        AddShake(shake);
+    }
+}
+
+void RunState::RecoverFromCharge(Enemy& e, float dt, float cooldown) {
+    e.StateTimer = CountDown(e.StateTimer, dt);
+    if (e.StateTimer <= 0.0f) {
+        e.State = 0;
+        e.SpecialTimer = cooldown;
     }
 }
 

@@ -17,11 +17,8 @@ namespace Halvane::Core {
 
 namespace {
 
-// Log and effect colours of the run.
-constexpr Rgba MessageText = Rendering::Palette::MessageText;
-constexpr Rgba MessageGood = Rendering::Palette::MessageGood;
-constexpr Rgba MessageBad = Rendering::Palette::MessageBad;
-constexpr Rgba MessageGold = Rendering::Palette::MessageGold;
+using Rendering::Palette;
+
 
 constexpr float RoomFadeRate = 6.0f;   // 1/s: a room fade lasts 1/6 s
 constexpr float FloorFadeRate = 3.5f;  // 1/s: a floor fade lasts 2/7 s
@@ -117,19 +114,23 @@ void RunState::BuildFloor() {
         InitRoom(*Current);
     }
 
-    Hero.Pos = RoomLayout::Center();
-    Hero.Face = Vec2(0.0f, 1.0f);
-    Hero.Dir = 0;
-    Hero.Invuln = std::max(Hero.Invuln, FloorInvuln);
+    PlaceArrivingHero(RoomLayout::Center(), Vec2(0.0f, 1.0f), 0, FloorInvuln, FloorEntryLock);
+    AimValid = false;
+}
+
+void RunState::PlaceArrivingHero(Vec2 pos, Vec2 face, int32_t dir, float invuln, float lock) {
+    Hero.Pos = pos;
+    Hero.Face = face;
+    Hero.Dir = dir;
+    Hero.Invuln = std::max(Hero.Invuln, invuln);
 
     Bullets.clear();
     Turrets.clear();
 
     RoomFade = 1.0f;
-    TransitionLock = FloorEntryLock;
+    TransitionLock = lock;
     PromptProp = nullptr;
     PromptText.clear();
-    AimValid = false;
 }
 
 RoomRuntime* RunState::RoomOf(const DungeonCell* cell) {
@@ -267,7 +268,7 @@ void RunState::AddMessage(const std::string& text, Rgba color) {
     Messages.push_back(std::move(m));
 }
 
-void RunState::AddMessage(const std::string& text) { AddMessage(text, MessageText); }
+void RunState::AddMessage(const std::string& text) { AddMessage(text, Palette::MessageText); }
 
 void RunState::AddShake(float amount) {
     if (amount > 0.0f && amount > Shake) Shake = amount;
@@ -355,7 +356,7 @@ void RunState::ClearCurrentRoom() {
     if (type == RoomType::Elite) {
         const int32_t seed = Rng.NextInt(9999);
         room.Props.push_back(std::make_unique<Prop>(Prop::Create(PropKind::Chest, Vec2(c.X, c.Y + ChestOffsetY), seed)));
-        AddMessage("精英已倒下，出现宝箱。", MessageGold);
+        AddMessage("精英已倒下，出现宝箱。", Palette::MessageGold);
     } else if (type == RoomType::Boss) {
         room.BossDefeated = true;
         Stats.BossKilled = true;
@@ -363,15 +364,15 @@ void RunState::ClearCurrentRoom() {
         const std::string name = BossTable::Name(BossTable::Kind(Depth));
         if (Endless || Depth < Cfg::MaxDepth) {
             room.Props.push_back(std::make_unique<Prop>(Prop::Create(PropKind::Stairs, c, 0)));
-            AddMessage(name + "倒下。通往更深处的楼梯开启。", MessageGold);
+            AddMessage(name + "倒下。通往更深处的楼梯开启。", Palette::MessageGold);
             Sfx("door");
         } else {
             room.Props.push_back(std::make_unique<Prop>(Prop::Create(PropKind::Core, c, 0)));
-            AddMessage("最终 Boss「" + name + "」倒下。取回残响核心。", MessageGold);
+            AddMessage("最终 Boss「" + name + "」倒下。取回残响核心。", Palette::MessageGold);
             Sfx("victory");
         }
     } else {
-        AddMessage("房间已清理。", MessageGood);
+        AddMessage("房间已清理。", Palette::MessageGood);
     }
 
     if (type != RoomType::Boss && type != RoomType::Shop && Stats.RoomsCleared % AltarEvery == 0) {
@@ -383,7 +384,7 @@ void RunState::ClearCurrentRoom() {
             const int32_t seed = Rng.NextInt(9999);
             room.Props.push_back(
                 std::make_unique<Prop>(Prop::Create(PropKind::Altar, Vec2(c.X + AltarOffsetX, c.Y), seed)));
-            AddMessage("回响凝聚，祭坛出现了。", MessageGold);
+            AddMessage("回响凝聚，祭坛出现了。", Palette::MessageGold);
             Sfx("shrine");
         }
     }
@@ -422,21 +423,16 @@ void RunState::EnterRoom(DungeonCell* cell, DoorSide entry) {
     room->Visited = true;
     Stats.RoomsVisited += 1;
 
-    Hero.Pos = RoomLayout::EntryPoint(entry);
+    // The hero faces into the room, away from the door it came through.
+    Vec2 face(-1.0f, 0.0f);
+    int32_t dir = 3;
     switch (entry) {
-        case DoorSide::North: Hero.Face = Vec2(0.0f, 1.0f); Hero.Dir = 0; break;
-        case DoorSide::South: Hero.Face = Vec2(0.0f, -1.0f); Hero.Dir = 1; break;
-        case DoorSide::West: Hero.Face = Vec2(1.0f, 0.0f); Hero.Dir = 2; break;
-        default: Hero.Face = Vec2(-1.0f, 0.0f); Hero.Dir = 3; break;
+        case DoorSide::North: face = Vec2(0.0f, 1.0f); dir = 0; break;
+        case DoorSide::South: face = Vec2(0.0f, -1.0f); dir = 1; break;
+        case DoorSide::West: face = Vec2(1.0f, 0.0f); dir = 2; break;
+        default: break;
     }
-    Hero.Invuln = std::max(Hero.Invuln, RoomInvuln);
-
-    Bullets.clear();
-    Turrets.clear();
-    RoomFade = 1.0f;
-    TransitionLock = RoomEntryLock;
-    PromptProp = nullptr;
-    PromptText.clear();
+    PlaceArrivingHero(RoomLayout::EntryPoint(entry), face, dir, RoomInvuln, RoomEntryLock);
     Sfx("door");
 
     if (room->IsCombatRoom()) {
@@ -444,13 +440,13 @@ void RunState::EnterRoom(DungeonCell* cell, DoorSide entry) {
         if (!room->Cleared && !room->EnemiesSpawned) SpawnEnemies(*room);
     } else {
         room->Cleared = true;
-        if (room->Type() != RoomType::Start) AddMessage(RoomTitle(room->Type()), MessageGood);
+        if (room->Type() != RoomType::Start) AddMessage(RoomTitle(room->Type()), Palette::MessageGood);
     }
 
     if (room->Type() == RoomType::Boss && !room->Cleared) {
         Sfx("bossRoar");
         AddShake(5.0f);
-        AddMessage(BossTable::Name(BossTable::Kind(Depth)) + "苏醒了。", MessageBad);
+        AddMessage(BossTable::Name(BossTable::Kind(Depth)) + "苏醒了。", Palette::MessageBad);
     }
 }
 
@@ -464,7 +460,7 @@ void RunState::Descend() {
     BuildFloor();
     FloorFade = 1.0f;
     Hero.Heal(2);
-    AddMessage("进入第 " + std::to_string(Depth) + " 层，回复 2 点生命。", MessageGood);
+    AddMessage("进入第 " + std::to_string(Depth) + " 层，回复 2 点生命。", Palette::MessageGood);
 }
 
 // ---- names ----

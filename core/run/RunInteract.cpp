@@ -10,12 +10,7 @@ namespace Halvane::Core {
 
 namespace {
 
-// Log and effect colours of the run.
-constexpr Rgba MessageText = Rendering::Palette::MessageText;
-constexpr Rgba MessageGood = Rendering::Palette::MessageGood;
-constexpr Rgba MessageBad = Rendering::Palette::MessageBad;
-constexpr Rgba MessageGold = Rendering::Palette::MessageGold;
-constexpr Rgba Energy = Rendering::Palette::Energy;
+using Rendering::Palette;
 
 constexpr float PromptRangeSq = 1600.0f;  // px²: an interactable prompts when strictly closer than 40 px
 constexpr int32_t MaxedOfferScrap = 25;   // scrap instead of an offer when every boon is at its maximum
@@ -102,8 +97,8 @@ void RunState::Interact(Prop* prop) {
             VictoryTimer = 0.0f;
             Sfx("victory");
             AddShake(8.0f);
-            SpawnBurst(prop->Pos, Energy, 40, 70.0f, 0.9f, 2.0f, true);
-            AddMessage("你取回了残响核心。", MessageGood);
+            SpawnBurst(prop->Pos, Palette::Energy, 40, 70.0f, 0.9f, 2.0f, true);
+            AddMessage("你取回了残响核心。", Palette::MessageGood);
             break;
         default: break;
     }
@@ -116,13 +111,13 @@ void RunState::OfferBoon(const std::string& message) {
     if (!BoonChoices.empty()) {
         BoonPending = true;
         Sfx("boon");
-        AddMessage(message, MessageGood);
+        AddMessage(message, Palette::MessageGood);
         return;
     }
     BoonPending = false;
     Hero.Scrap += MaxedOfferScrap;
     Stats.ScrapEarned += MaxedOfferScrap;
-    AddMessage("所有回响都已满级，获得废料 ×25。", MessageGold);
+    AddMessage("所有回响都已满级，获得废料 ×25。", Palette::MessageGold);
     Sfx("scrap");
 }
 
@@ -136,7 +131,7 @@ void RunState::ApplyBoon(BoonId id) {
     BoonPending = false;
     BoonChoices.clear();
     Sfx("boon");
-    AddMessage(BoonGainText(Boons::Get(id), Hero.BoonCount(id)), MessageGold);
+    AddMessage(BoonGainText(Boons::Get(id), Hero.BoonCount(id)), Palette::MessageGold);
 }
 
 void RunState::SkipBoon() {
@@ -145,7 +140,7 @@ void RunState::SkipBoon() {
     Hero.Scrap += SkipScrap;
     Stats.ScrapEarned += SkipScrap;
     Sfx("uiSelect");
-    AddMessage("跳过恩赐，获得废料 ×15。", MessageText);
+    AddMessage("跳过恩赐，获得废料 ×15。", Palette::MessageText);
 }
 
 void RunState::AddSfxDeny() { Sfx("deny"); }
@@ -184,7 +179,7 @@ void RunState::BuyShopItem(int32_t index) {
     }
     if (Hero.Scrap < w.Price) {
         Sfx("deny");
-        AddMessage("废料不足。", MessageBad);
+        AddMessage("废料不足。", Palette::MessageBad);
         return;
     }
     Hero.Scrap -= w.Price;
@@ -198,12 +193,12 @@ void RunState::BuyShopItem(int32_t index) {
             const std::optional<BoonDef> b = Boons::RandomAvailable(Rng, &Hero);
             if (b.has_value() && Hero.AddBoon(b->Id)) {
                 Stats.BoonsTaken += 1;
-                AddMessage(BoonGainText(*b, Hero.BoonCount(b->Id)), MessageGold);
+                AddMessage(BoonGainText(*b, Hero.BoonCount(b->Id)), Palette::MessageGold);
                 Sfx("buy");
             } else {
                 Hero.Scrap += w.Price;
                 w.Sold = false;
-                AddMessage("所有回响都已满级，无法购买。", MessageBad);
+                AddMessage("所有回响都已满级，无法购买。", Palette::MessageBad);
                 Sfx("deny");
             }
             break;
@@ -214,7 +209,7 @@ void RunState::BuyShopItem(int32_t index) {
             // Stays on sale, dearer each time.
             w.Sold = false;
             w.Price += MaxHpPriceStep;
-            AddMessage("生命上限 +1（当前上限 " + std::to_string(Hero.MaxHp) + "）", MessageGood);
+            AddMessage("生命上限 +1（当前上限 " + std::to_string(Hero.MaxHp) + "）", Palette::MessageGood);
             Sfx("buy");
             break;
         case ShopItemKind::Heart:

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include "core/foundation/Cfg.hpp"
@@ -90,19 +91,11 @@ void RunState::UpdatePlayer(const InputFrame& input, float dt) {
     Player& p = Hero;
 
     // Timers. DashTimer and AttackTimer run down with the moves they time, below.
-    p.Invuln = CountDown(p.Invuln, dt);
-    p.DashCd = CountDown(p.DashCd, dt);
-    p.HurtFlash = CountDown(p.HurtFlash, dt);
-    p.AttackCd = CountDown(p.AttackCd, dt);
-    p.SecondaryCd = CountDown(p.SecondaryCd, dt);
-    p.SecondaryFlash = CountDown(p.SecondaryFlash, dt);
-    p.OverdriveTime = CountDown(p.OverdriveTime, dt);
-    p.Skill1Cd = CountDown(p.Skill1Cd, dt);
-    p.Skill2Cd = CountDown(p.Skill2Cd, dt);
-    p.Skill3Cd = CountDown(p.Skill3Cd, dt);
-    p.ShieldTime = CountDown(p.ShieldTime, dt);
-    p.ShieldFlash = CountDown(p.ShieldFlash, dt);
-    p.ComboWindow = CountDown(p.ComboWindow, dt);
+    for (float* t : {&p.Invuln, &p.DashCd, &p.HurtFlash, &p.AttackCd, &p.SecondaryCd, &p.SecondaryFlash,
+                     &p.OverdriveTime, &p.Skill1Cd, &p.Skill2Cd, &p.Skill3Cd, &p.ShieldTime, &p.ShieldFlash,
+                     &p.ComboWindow}) {
+        *t = CountDown(*t, dt);
+    }
     if (p.ComboWindow <= 0.0f && p.AttackTimer <= 0.0f) p.AttackStep = 0;
 
     // Knock-back slides the hero and fades out.

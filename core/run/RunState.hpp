@@ -122,6 +122,9 @@ struct RunState {
     void CheckDoorCrossing();
     void GoThrough(DoorSide moving, DoorSide entry);
     void EnterRoom(DungeonCell* cell, DoorSide entry);
+    // Puts the hero down on arrival (a new floor or a door): grace of at least invuln s, no shots or
+    // turrets left in the air, the view faded in and the world held for lock s.
+    void PlaceArrivingHero(Vec2 pos, Vec2 face, int32_t dir, float invuln, float lock);
     void Descend();
     // Copies the profile's multipliers into the hero and starts it for the run; a run without a
     // profile plays as a fresh one.
@@ -173,6 +176,11 @@ struct RunState {
     void UpdateEnemies(float dt);
     void UpdateEnemyAi(Enemy& e, float dt);
     void UpdateCharger(Enemy& e, float dt, Vec2 dir, float dist);
+    // The charge shared by the brute and the charger. The wind-up (State 1) aims at the hero while
+    // more than trackAbove s remain, then starts a charge (State 2) of chargeTime s; the recovery
+    // (State 3) ends in the walk (State 0) with the next charge cooldown s away.
+    void WindUpCharge(Enemy& e, float dt, Vec2 dir, float trackAbove, float chargeTime, float shake);
+    void RecoverFromCharge(Enemy& e, float dt, float cooldown);
     void UpdateBomber(Enemy& e, float dt, Vec2 dir, float dist);
     void UpdateSplitter(Enemy& e, float dt, Vec2 dir, float dist);
     void UpdateWarden(Enemy& e, float dt, Vec2 dir, float dist);

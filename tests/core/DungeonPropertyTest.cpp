@@ -10,31 +10,14 @@
 #include <vector>
 
 #include "core/Core.hpp"
+#include "tests/core/WorldFixtures.hpp"
 
 using namespace Halvane::Core;
+using namespace Halvane::Core::WorldFixtures;
 
 namespace {
 
-bool InCentreBlock(int32_t tx, int32_t ty) { return tx >= 7 && tx <= 12 && ty >= 3 && ty <= 7; }
-bool InDoorZone(int32_t tx, int32_t ty) {
-    const bool northSouth = tx >= 7 && tx <= 12 && (ty <= 2 || ty >= 8);
-    const bool westEast = (tx <= 2 || tx >= 17) && ty >= 3 && ty <= 7;
-    return northSouth || westEast;
-}
-
 int32_t ExpectedRooms(int32_t depth) { return std::min(depth + 5, 9); }
-
-void ExpectSameLayout(const RoomLayout& a, const RoomLayout& b) {
-    EXPECT_EQ(a.Tiles, b.Tiles);
-    EXPECT_EQ(a.Solid, b.Solid);
-    EXPECT_EQ(a.DoorMask, b.DoorMask);
-    EXPECT_EQ(a.Depth, b.Depth);
-    EXPECT_EQ(a.Seed, b.Seed);
-    EXPECT_EQ(a.Type, b.Type);
-    EXPECT_EQ(a.Torches, b.Torches);
-    EXPECT_EQ(a.Props, b.Props);
-    EXPECT_EQ(a.SpawnPoints, b.SpawnPoints);
-}
 
 void ExpectSameFloor(const Dungeon& a, const Dungeon& b) {
     EXPECT_EQ(a.Depth, b.Depth);
@@ -279,13 +262,11 @@ TEST(DungeonProperties, EveryFloorKeepsItsPromises) {
                 int32_t inKeepOut = 0;
                 for (const PropSpec& p : c->Layout.Props) {
                     if (p.Kind != PropKind::Crate && p.Kind != PropKind::Barrel) continue;
-                    const int32_t tx = static_cast<int32_t>(p.Pos.X / 16.0f);
-                    const int32_t ty = static_cast<int32_t>(p.Pos.Y / 16.0f);
+                    const auto [tx, ty] = TileOf(p.Pos);
                     inKeepOut += InCentreBlock(tx, ty) || InDoorZone(tx, ty) ? 1 : 0;
                 }
                 for (const Vec2 p : c->Layout.SpawnPoints) {
-                    const int32_t tx = static_cast<int32_t>(p.X / 16.0f);
-                    const int32_t ty = static_cast<int32_t>(p.Y / 16.0f);
+                    const auto [tx, ty] = TileOf(p);
                     inKeepOut += InCentreBlock(tx, ty) || InDoorZone(tx, ty) ? 1 : 0;
                 }
                 EXPECT_EQ(inKeepOut, 0);

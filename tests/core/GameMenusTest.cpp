@@ -5,32 +5,21 @@
 #include <vector>
 
 #include "core/Core.hpp"
+#include "tests/core/MenuFixtures.hpp"
 
 using namespace Halvane::Core;
+using namespace Halvane::Core::MenuFixtures;
 
 namespace {
 
-constexpr float Frame = 1.0f / 60.0f;
+struct Menus : MenuGame {
+    Menus() : MenuGame(99u) {}
 
-struct Menus {
-    MemorySaveStore Store;
-    std::unique_ptr<Game> G;
-
-    Menus() {
-        G = std::make_unique<Game>(&Store, 99u);
-        G->Today = [] { return std::string("12-01"); };
-    }
     // Rebuilds the current screen's buttons with the pointer at (x, y).
     void Rebuild(int32_t x = -100, int32_t y = -100) {
         G->_mouseX = x;
         G->_mouseY = y;
         G->RebuildButtons();
-    }
-    const UiButton* Find(const std::string& id) const {
-        for (const UiButton& b : G->Buttons) {
-            if (b.Id == id) return &b;
-        }
-        return nullptr;
     }
     // One frame with a click in the middle of the button with that id.
     void Click(const std::string& id) {

@@ -5,22 +5,16 @@
 #include <vector>
 
 #include "core/Core.hpp"
+#include "tests/core/MenuFixtures.hpp"
 
 using namespace Halvane::Core;
+using namespace Halvane::Core::MenuFixtures;
 
 namespace {
 
-constexpr float Frame = 1.0f / 60.0f;
+struct Pad : MenuGame {
+    Pad() : MenuGame(7u) { G->RebuildButtons(); }
 
-struct Pad {
-    MemorySaveStore Store;
-    std::unique_ptr<Game> G;
-
-    Pad() {
-        G = std::make_unique<Game>(&Store, 7u);
-        G->Today = [] { return std::string("12-01"); };
-        G->RebuildButtons();
-    }
     // One frame with only a navigation press; the pointer rests off every button.
     void Nav(int32_t x, int32_t y) {
         InputFrame in;
@@ -35,12 +29,6 @@ struct Pad {
         in.ConfirmPressed = true;
         G->Update(in, Frame);
     }
-    const UiButton* Find(const std::string& id) const {
-        for (const UiButton& b : G->Buttons) {
-            if (b.Id == id) return &b;
-        }
-        return nullptr;
-    }
     // The ids of the buttons drawn as hovered.
     std::vector<std::string> Hovered() const {
         std::vector<std::string> ids;
@@ -48,12 +36,6 @@ struct Pad {
             if (b.Hover) ids.push_back(b.Id);
         }
         return ids;
-    }
-    int32_t IndexOf(const std::string& id) const {
-        for (size_t i = 0; i < G->Buttons.size(); ++i) {
-            if (G->Buttons[i].Id == id) return static_cast<int32_t>(i);
-        }
-        return -1;
     }
 };
 

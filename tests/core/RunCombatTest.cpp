@@ -14,49 +14,16 @@
 #include "core/foundation/Util.hpp"
 #include "core/run/RunState.hpp"
 #include "core/world/RoomLayout.hpp"
+#include "tests/core/RunArena.hpp"
 
 using namespace Halvane::Core;
+using namespace Halvane::Core::RunTest;
 
 namespace {
 
-constexpr Rgba Gold{255, 207, 92, 255};
-constexpr Rgba Energy{111, 227, 214, 255};
-constexpr Rgba TextMain{232, 226, 205, 255};
-constexpr Rgba Danger{232, 105, 90, 255};
-
-// A run whose hero stands at the centre of an empty, locked combat room the test fills itself.
-struct Arena {
-    RunState Run{777, 0, nullptr, nullptr};
-    DungeonCell Cell;
-    RoomRuntime Room;
-
-    Arena() {
-        Cell.Exists = true;
-        Cell.Type = RoomType::Combat;
-        Room.Cell = &Cell;
-        Room.Visited = true;
-        Room.EnemiesSpawned = true;
-        Room.Initialized = true;
-        Run.Current = &Room;
-        Run.Bullets.clear();
-        Run.Turrets.clear();
-        Run.Particles.clear();
-        Run.FloatTexts.clear();
-        Run.Messages.clear();
-        Run.SfxEvents.clear();
-        Run.Shake = 0.0f;
-        Run.HitStop = 0.0f;
-        Run.Hero.Pos = Vec2(160.0f, 88.0f);
-        Run.Hero.Face = Vec2(1.0f, 0.0f);
-        Run.Hero.Invuln = 0.0f;
-    }
-
-    Enemy& AddEnemy(EnemyKind kind, Vec2 pos, float hp = -1.0f) {
-        Room.Enemies.push_back(std::make_unique<Enemy>(Enemy::Create(kind, pos, 1, 0, Run.Rng)));
-        Enemy& e = *Room.Enemies.back();
-        if (hp > 0.0f) e.Hp = hp;
-        return e;
-    }
+// The locked combat arena, its hero facing east.
+struct Arena : RunArena {
+    Arena() : RunArena(777) { Run.Hero.Face = Vec2(1.0f, 0.0f); }
 
     // A swing of the given kind already under way along the angle, resolved now.
     void Swing(float angle, bool finisher) {
@@ -64,23 +31,6 @@ struct Arena {
         Run.Hero.AttackFinisher = finisher;
         Run.Hero.AttackStep = finisher ? 2 : 0;
         Run.DoMeleeHit();
-    }
-
-    int CountSfx(const std::string& name) const {
-        return static_cast<int>(std::count(Run.SfxEvents.begin(), Run.SfxEvents.end(), name));
-    }
-    bool HasMessage(const std::string& text) const {
-        return std::any_of(Run.Messages.begin(), Run.Messages.end(), [&](const Message& m) { return m.Text == text; });
-    }
-    const FloatText* FindText(const std::string& text) const {
-        for (const FloatText& t : Run.FloatTexts) {
-            if (t.Text == text) return &t;
-        }
-        return nullptr;
-    }
-    int Living() const {
-        return static_cast<int>(std::count_if(Room.Enemies.begin(), Room.Enemies.end(),
-                                              [](const std::unique_ptr<Enemy>& e) { return !e->Dead; }));
     }
 };
 
@@ -221,16 +171,10 @@ TEST(RunCombatMelee, SwingValuesByStepAndFinisherLevel) {
 
 TEST(RunCombatMelee, SwingSwatsEnemyBulletsInItsArcAndHitsCrates) {
     Arena a;
-    auto bullet = [&](Vec2 pos, bool fromPlayer) {
-        Bullet b;
-        b.Pos = pos;
-        b.FromPlayer = fromPlayer;
-        a.Run.Bullets.push_back(b);
-    };
-    bullet(Vec2(190.0f, 88.0f), false);  // 30 px ahead: swatted
-    bullet(Vec2(195.0f, 88.0f), false);  // 35 px: out of reach
-    bullet(Vec2(130.0f, 88.0f), false);  // behind
-    bullet(Vec2(185.0f, 88.0f), true);   // the hero's own
+    a.AddPlainBullet(Vec2(190.0f, 88.0f), false);  // 30 px ahead: swatted
+    a.AddPlainBullet(Vec2(195.0f, 88.0f), false);  // 35 px: out of reach
+    a.AddPlainBullet(Vec2(130.0f, 88.0f), false);  // behind
+    a.AddPlainBullet(Vec2(185.0f, 88.0f), true);   // the hero's own
     a.Room.Props.push_back(std::make_unique<Prop>(Prop::Create(PropKind::Crate, Vec2(196.0f, 88.0f), 3)));
     a.Room.Props.push_back(std::make_unique<Prop>(Prop::Create(PropKind::Chest, Vec2(180.0f, 88.0f), 3)));
     Prop& crate = *a.Room.Props[0];

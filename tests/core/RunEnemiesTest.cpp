@@ -11,77 +11,20 @@
 #include "core/foundation/Util.hpp"
 #include "core/run/RunState.hpp"
 #include "core/world/RoomLayout.hpp"
+#include "tests/core/RunArena.hpp"
 
 using namespace Halvane::Core;
+using namespace Halvane::Core::RunTest;
 
 namespace {
 
-// A room of bare floor inside the one-tile wall ring, with no doors, props or spawn points.
-RoomLayout OpenLayout(RoomType type) {
-    RoomLayout l;
-    l.Type = type;
-    for (int32_t ty = 0; ty < RoomLayout::H; ++ty) {
-        for (int32_t tx = 0; tx < RoomLayout::W; ++tx) {
-            const bool ring = tx == 0 || ty == 0 || tx == RoomLayout::W - 1 || ty == RoomLayout::H - 1;
-            const size_t i = static_cast<size_t>(RoomLayout::Index(tx, ty));
-            l.Tiles[i] = ring ? RoomLayout::TileWall : RoomLayout::TileFloor;
-            l.Solid[i] = ring;
-        }
-    }
-    return l;
-}
-
-void SetTile(RoomLayout& l, int32_t tx, int32_t ty, uint8_t code) {
-    const size_t i = static_cast<size_t>(RoomLayout::Index(tx, ty));
-    l.Tiles[i] = code;
-    l.Solid[i] = code == RoomLayout::TileWall || code == RoomLayout::TilePillar;
-}
-
-// A run whose current room is a hand-made one the test controls. The hero stands at the room
-// centre with no grace time; nothing left over from the run's own first room.
-struct Arena {
-    DungeonCell Cell;
-    RoomRuntime Room;
-    RunState Run{4242, 0, nullptr, nullptr};
-
-    explicit Arena(RoomType type = RoomType::Combat, int32_t depth = 1) {
-        Cell.Exists = true;
-        Cell.Type = type;
-        Cell.Layout = OpenLayout(type);
-        Room.Cell = &Cell;
-        Room.Visited = true;
-        Room.Initialized = true;
-        Room.EnemiesSpawned = true;
-        Run.Current = &Room;
-        Run.Depth = depth;
-        Run.Hero.Pos = Vec2(160.0f, 88.0f);
-        Run.Hero.Invuln = 0.0f;
-        Run.Bullets.clear();
-        Run.Turrets.clear();
-        Run.Particles.clear();
-        Run.FloatTexts.clear();
-        Run.Messages.clear();
-        Run.SfxEvents.clear();
-        Run.Shake = 0.0f;
-    }
-
-    Enemy& Add(EnemyKind kind, Vec2 pos) {
-        Room.Enemies.push_back(std::make_unique<Enemy>(Enemy::Create(kind, pos, Run.Depth, Run.Ascension, Run.Rng)));
-        return *Room.Enemies.back();
-    }
+// An open room inside its wall ring, of the given kind and depth.
+struct Arena : RunArena {
+    explicit Arena(RoomType type = RoomType::Combat, int32_t depth = 1)
+        : RunArena(4242, type, depth, ArenaLayout::Open) {}
 
     void Step(float dt, int32_t frames = 1) {
         for (int32_t i = 0; i < frames; ++i) Run.UpdateEnemies(dt);
-    }
-
-    bool Heard(const std::string& name) const {
-        return std::find(Run.SfxEvents.begin(), Run.SfxEvents.end(), name) != Run.SfxEvents.end();
-    }
-
-    int32_t CountKind(EnemyKind kind) const {
-        int32_t n = 0;
-        for (const auto& e : Room.Enemies) n += e->Kind == kind ? 1 : 0;
-        return n;
     }
 };
 
@@ -95,8 +38,6 @@ int32_t StepUntil(Arena& a, Pred pred, float dt, int32_t max = 400) {
     }
     return n;
 }
-
-bool Near(Vec2 a, Vec2 b, float eps = 1e-3f) { return std::fabs(a.X - b.X) <= eps && std::fabs(a.Y - b.Y) <= eps; }
 
 // The kind table of ordinary combat rooms, restated: upper bounds of Crawler, Sentry, Drifter, Charger,
 // Bomber, the last kind taking the rest.
@@ -269,12 +210,12 @@ TEST(RunEnemiesSpawn, FindFreeSpawnKeepsBodiesInOpenFloor) {
 
     // Everything solid but one tile far from the preferred point: the grid scan finds that tile.
     for (int32_t ty = 0; ty < RoomLayout::H; ++ty) {
-        for (int32_t tx = 0; tx < RoomLayout::W; ++tx) SetTile(a.Cell.Layout, tx, ty, RoomLayout::TileWall);
+        for (int32_t tx = 0; tx < RoomLayout::W; ++tx) a.SetTile(tx, ty, RoomLayout::TileWall);
     }
-    SetTile(a.Cell.Layout, 17, 8, RoomLayout::TileFloor);
+    a.SetTile(17, 8, RoomLayout::TileFloor);
     EXPECT_TRUE(Near(a.Run.FindFreeSpawn(Vec2(24.0f, 24.0f), 5.0f), Vec2(280.0f, 136.0f)));
     // Nothing free at all: the room centre.
-    SetTile(a.Cell.Layout, 17, 8, RoomLayout::TileWall);
+    a.SetTile(17, 8, RoomLayout::TileWall);
     EXPECT_TRUE(Near(a.Run.FindFreeSpawn(Vec2(24.0f, 24.0f), 5.0f), RoomLayout::Center()));
 }
 
@@ -282,8 +223,8 @@ TEST(RunEnemiesSpawn, FindFreeSpawnKeepsBodiesInOpenFloor) {
 
 TEST(RunEnemiesUpdate, DeadEnemiesFadeAndAreRemoved) {
     Arena a;
-    Enemy& e = a.Add(EnemyKind::Crawler, Vec2(60.0f, 60.0f));
-    a.Add(EnemyKind::Sentry, Vec2(250.0f, 60.0f));
+    Enemy& e = a.AddEnemy(EnemyKind::Crawler, Vec2(60.0f, 60.0f));
+    a.AddEnemy(EnemyKind::Sentry, Vec2(250.0f, 60.0f));
     e.Dead = true;
     e.DeathTimer = Enemy::DeathFadeTime;
     a.Run._dashHits.push_back(&e);
@@ -297,7 +238,7 @@ TEST(RunEnemiesUpdate, DeadEnemiesFadeAndAreRemoved) {
 
 TEST(RunEnemiesUpdate, StunnedEnemiesOnlyDriftAndCountDown) {
     Arena a;
-    Enemy& e = a.Add(EnemyKind::Crawler, Vec2(100.0f, 88.0f));
+    Enemy& e = a.AddEnemy(EnemyKind::Crawler, Vec2(100.0f, 88.0f));
     e.StunTime = 0.5f;
     e.HurtFlash = 0.3f;
     e.KnockX = -100.0f;
@@ -310,7 +251,7 @@ TEST(RunEnemiesUpdate, StunnedEnemiesOnlyDriftAndCountDown) {
 
     // Touching the hero while stunned does no harm.
     Arena b;
-    Enemy& t = b.Add(EnemyKind::Crawler, Vec2(165.0f, 88.0f));
+    Enemy& t = b.AddEnemy(EnemyKind::Crawler, Vec2(165.0f, 88.0f));
     t.StunTime = 1.0f;
     const int32_t hp = b.Run.Hero.Hp;
     b.Step(0.05f);
@@ -320,7 +261,7 @@ TEST(RunEnemiesUpdate, StunnedEnemiesOnlyDriftAndCountDown) {
 
 TEST(RunEnemiesUpdate, ContactHurtsTheHeroOncePerCooldown) {
     Arena a;
-    Enemy& e = a.Add(EnemyKind::Crawler, Vec2(170.0f, 88.0f));
+    Enemy& e = a.AddEnemy(EnemyKind::Crawler, Vec2(170.0f, 88.0f));
     const int32_t hp = a.Run.Hero.Hp;
     a.Step(0.02f);
     EXPECT_EQ(a.Run.Hero.Hp, hp - e.Damage);
@@ -339,14 +280,14 @@ TEST(RunEnemiesBehaviour, CrawlerChasesFasterWhenCloseAndWandersWhenFar) {
     };
     for (const Case c : {Case{100.0f, 4.4f}, Case{130.0f, 6.6f}}) {
         Arena a;
-        Enemy& e = a.Add(EnemyKind::Crawler, Vec2(c.StartX, 88.0f));
+        Enemy& e = a.AddEnemy(EnemyKind::Crawler, Vec2(c.StartX, 88.0f));
         a.Step(0.1f);
         EXPECT_NEAR(e.Pos.X - c.StartX, c.Expected, 1e-3f) << c.StartX;
         EXPECT_EQ(e.Facing, 2);
     }
     Arena far;
     far.Run.Hero.Pos = Vec2(300.0f, 150.0f);
-    Enemy& e = far.Add(EnemyKind::Crawler, Vec2(40.0f, 40.0f));
+    Enemy& e = far.AddEnemy(EnemyKind::Crawler, Vec2(40.0f, 40.0f));
     far.Step(0.1f);
     // AnimTime is 0.1 when the wander is evaluated: (sin 0.17, cos 0.13) × 9 px/s.
     EXPECT_NEAR(e.Pos.X, 40.0f + std::sin(0.17f) * 0.9f, 1e-3f);
@@ -356,7 +297,7 @@ TEST(RunEnemiesBehaviour, CrawlerChasesFasterWhenCloseAndWandersWhenFar) {
 TEST(RunEnemiesBehaviour, SentryAimsFreezesAndFires) {
     Arena a;
     a.Run.Hero.Pos = Vec2(200.0f, 88.0f);
-    Enemy& s = a.Add(EnemyKind::Sentry, Vec2(60.0f, 88.0f));
+    Enemy& s = a.AddEnemy(EnemyKind::Sentry, Vec2(60.0f, 88.0f));
     s.ShootCd = 0.0f;
     a.Step(0.05f);
     ASSERT_EQ(s.State, 4);
@@ -385,17 +326,17 @@ TEST(RunEnemiesBehaviour, SentryAimsFreezesAndFires) {
 TEST(RunEnemiesBehaviour, SentryDropsItsAimWhenTheLineIsBrokenAndAimsAgainWhenClear) {
     Arena a;
     a.Run.Hero.Pos = Vec2(200.0f, 88.0f);
-    Enemy& s = a.Add(EnemyKind::Sentry, Vec2(60.0f, 88.0f));
+    Enemy& s = a.AddEnemy(EnemyKind::Sentry, Vec2(60.0f, 88.0f));
     s.ShootCd = 0.0f;
     a.Step(0.05f, 3);
     ASSERT_EQ(s.State, 4);
-    SetTile(a.Cell.Layout, 8, 5, RoomLayout::TilePillar);  // x 128..144 on the line y = 88
+    a.SetTile(8, 5, RoomLayout::TilePillar);  // x 128..144 on the line y = 88
     a.Step(0.05f);
     EXPECT_EQ(s.State, 0);
     a.Step(0.05f, 20);
     EXPECT_EQ(s.State, 0);
     EXPECT_TRUE(a.Run.Bullets.empty());
-    SetTile(a.Cell.Layout, 8, 5, RoomLayout::TileFloor);
+    a.SetTile(8, 5, RoomLayout::TileFloor);
     a.Step(0.05f);
     EXPECT_EQ(s.State, 4) << "the cool-down ran out long ago";
     EXPECT_FLOAT_EQ(s.StateTimer, 0.5f);
@@ -408,14 +349,14 @@ TEST(RunEnemiesBehaviour, DrifterKeepsItsDistanceAndFiresAFan) {
     };
     for (const Case c : {Case{100.0f, -1.0f}, Case{24.0f, 1.0f}}) {
         Arena a;
-        Enemy& d = a.Add(EnemyKind::Drifter, Vec2(c.StartX, 88.0f));
+        Enemy& d = a.AddEnemy(EnemyKind::Drifter, Vec2(c.StartX, 88.0f));
         d.ShootCd = 5.0f;
         a.Step(0.1f);
         EXPECT_NEAR((d.Pos.X - c.StartX) * c.Sign, 4.8f, 1e-3f) << c.StartX;
     }
 
     Arena a;
-    Enemy& d = a.Add(EnemyKind::Drifter, Vec2(60.0f, 88.0f));
+    Enemy& d = a.AddEnemy(EnemyKind::Drifter, Vec2(60.0f, 88.0f));
     d.ShootCd = 0.01f;
     a.Step(0.02f);
     ASSERT_EQ(a.Run.Bullets.size(), 3u);
@@ -432,9 +373,9 @@ TEST(RunEnemiesBehaviour, DrifterKeepsItsDistanceAndFiresAFan) {
 
 TEST(RunEnemiesBehaviour, DrifterHoldsFireWithoutLineOfSight) {
     Arena a;
-    Enemy& d = a.Add(EnemyKind::Drifter, Vec2(40.0f, 88.0f));
+    Enemy& d = a.AddEnemy(EnemyKind::Drifter, Vec2(40.0f, 88.0f));
     d.ShootCd = 0.0f;
-    for (int32_t ty = 1; ty <= 9; ++ty) SetTile(a.Cell.Layout, 5, ty, RoomLayout::TilePillar);
+    for (int32_t ty = 1; ty <= 9; ++ty) a.SetTile(5, ty, RoomLayout::TilePillar);
     a.Step(0.02f, 10);
     EXPECT_TRUE(a.Run.Bullets.empty());
 }
@@ -442,7 +383,7 @@ TEST(RunEnemiesBehaviour, DrifterHoldsFireWithoutLineOfSight) {
 TEST(RunEnemiesBehaviour, BruteWindsUpChargesAndRecovers) {
     Arena a;
     a.Run.Hero.Pos = Vec2(220.0f, 88.0f);
-    Enemy& b = a.Add(EnemyKind::Brute, Vec2(100.0f, 88.0f));
+    Enemy& b = a.AddEnemy(EnemyKind::Brute, Vec2(100.0f, 88.0f));
     b.SpecialTimer = 0.0f;
     a.Step(0.01f);
     ASSERT_EQ(b.State, 1);
@@ -466,7 +407,7 @@ TEST(RunEnemiesBehaviour, BruteWindsUpChargesAndRecovers) {
 TEST(RunEnemiesBehaviour, ChargerChargesAtThreeHundredAndStopsAtWalls) {
     Arena a;
     a.Run.Hero.Pos = Vec2(200.0f, 88.0f);
-    Enemy& c = a.Add(EnemyKind::Charger, Vec2(80.0f, 88.0f));
+    Enemy& c = a.AddEnemy(EnemyKind::Charger, Vec2(80.0f, 88.0f));
     c.SpecialTimer = 0.0f;
     a.Step(0.01f);
     ASSERT_EQ(c.State, 1);
@@ -482,7 +423,7 @@ TEST(RunEnemiesBehaviour, ChargerChargesAtThreeHundredAndStopsAtWalls) {
 
     // Pressed against the west wall and charging into it: stops on the first charge frame.
     Arena w;
-    Enemy& d = w.Add(EnemyKind::Charger, Vec2(23.5f, 88.0f));
+    Enemy& d = w.AddEnemy(EnemyKind::Charger, Vec2(23.5f, 88.0f));
     d.State = 2;
     d.StateTimer = 0.38f;
     d.AimDir = Vec2(-1.0f, 0.0f);
@@ -497,7 +438,7 @@ TEST(RunEnemiesBehaviour, ChargerChargesAtThreeHundredAndStopsAtWalls) {
 
 TEST(RunEnemiesBehaviour, BomberFuseBurnsEvenWhenTheHeroWalksAway) {
     Arena a;
-    Enemy& b = a.Add(EnemyKind::Bomber, Vec2(110.0f, 88.0f));  // 50 px from the hero
+    Enemy& b = a.AddEnemy(EnemyKind::Bomber, Vec2(110.0f, 88.0f));  // 50 px from the hero
     a.Step(0.01f);
     ASSERT_EQ(b.State, 1);
     EXPECT_FLOAT_EQ(b.StateTimer, 0.9f);
@@ -515,9 +456,9 @@ TEST(RunEnemiesBehaviour, BomberFuseBurnsEvenWhenTheHeroWalksAway) {
 
 TEST(RunEnemiesBehaviour, BomberBlastReachesEnemiesWithinTheirRadiusPlus54AndTheHeroWithin60) {
     Arena a;
-    Enemy& b = a.Add(EnemyKind::Bomber, Vec2(100.0f, 88.0f));
-    Enemy& inReach = a.Add(EnemyKind::Crawler, Vec2(100.0f, 88.0f - 59.0f));   // radius 6: reach 60
-    Enemy& outReach = a.Add(EnemyKind::Crawler, Vec2(100.0f, 88.0f + 61.0f));
+    Enemy& b = a.AddEnemy(EnemyKind::Bomber, Vec2(100.0f, 88.0f));
+    Enemy& inReach = a.AddEnemy(EnemyKind::Crawler, Vec2(100.0f, 88.0f - 59.0f));   // radius 6: reach 60
+    Enemy& outReach = a.AddEnemy(EnemyKind::Crawler, Vec2(100.0f, 88.0f + 61.0f));
     a.Run.Hero.Pos = Vec2(159.0f, 88.0f);  // 59 px
     const int32_t hp = a.Run.Hero.Hp;
     a.Run.ExplodeBomber(b);
@@ -528,7 +469,7 @@ TEST(RunEnemiesBehaviour, BomberBlastReachesEnemiesWithinTheirRadiusPlus54AndThe
 
     // The hero at 61 px is spared; a second explosion of a dead bomber does nothing.
     Arena c;
-    Enemy& d = c.Add(EnemyKind::Bomber, Vec2(99.0f, 88.0f));
+    Enemy& d = c.AddEnemy(EnemyKind::Bomber, Vec2(99.0f, 88.0f));
     const int32_t hp2 = c.Run.Hero.Hp;
     c.Run.ExplodeBomber(d);
     EXPECT_EQ(c.Run.Hero.Hp, hp2);
@@ -540,8 +481,8 @@ TEST(RunEnemiesBehaviour, BomberBlastReachesEnemiesWithinTheirRadiusPlus54AndThe
 TEST(RunEnemiesBehaviour, BomberBlastThatBreaksASplitterAlsoReachesItsHalves) {
     Arena a;
     a.Run.Hero.Pos = Vec2(280.0f, 150.0f);
-    Enemy& b = a.Add(EnemyKind::Bomber, Vec2(100.0f, 88.0f));
-    Enemy& s = a.Add(EnemyKind::Splitter, Vec2(120.0f, 88.0f));
+    Enemy& b = a.AddEnemy(EnemyKind::Bomber, Vec2(100.0f, 88.0f));
+    Enemy& s = a.AddEnemy(EnemyKind::Splitter, Vec2(120.0f, 88.0f));
     s.Hp = 1.0f;
     a.Run.ExplodeBomber(b);
     EXPECT_TRUE(s.Dead);
@@ -555,11 +496,11 @@ TEST(RunEnemiesBehaviour, BomberBlastThatBreaksASplitterAlsoReachesItsHalves) {
 
 TEST(RunEnemiesBehaviour, SplitterClosesInThenCircles) {
     Arena a;
-    Enemy& s = a.Add(EnemyKind::Splitter, Vec2(60.0f, 88.0f));
+    Enemy& s = a.AddEnemy(EnemyKind::Splitter, Vec2(60.0f, 88.0f));
     a.Step(0.1f);
     EXPECT_NEAR(s.Pos.X, 63.2f, 1e-3f);  // 32 px/s
     Arena b;
-    Enemy& t = b.Add(EnemyKind::Splitter, Vec2(110.0f, 88.0f));  // 50 px: strafes along y
+    Enemy& t = b.AddEnemy(EnemyKind::Splitter, Vec2(110.0f, 88.0f));  // 50 px: strafes along y
     b.Step(0.1f);
     EXPECT_NEAR(t.Pos.X, 110.0f, 1e-4f);
     EXPECT_NEAR(t.Pos.Y, 88.0f + std::sin(0.11f) * 16.0f * 0.1f, 1e-3f);
@@ -598,7 +539,7 @@ TEST(RunEnemiesBosses, AttacksRotateChargeVolleySummonStartingWithTheCharge) {
         Arena a(RoomType::Boss, 3);
         a.Run.Hero.Pos = Vec2(40.0f, 88.0f);
         a.Run.Hero.Invuln = 1.0e6f;
-        Enemy& e = a.Add(c.Kind, Vec2(200.0f, 88.0f));
+        Enemy& e = a.AddEnemy(c.Kind, Vec2(200.0f, 88.0f));
         e.Hp = e.MaxHp = 1.0e6f;
         std::vector<int32_t> kinds;
         for (int32_t attack = 0; attack < 4; ++attack) {
@@ -620,7 +561,7 @@ TEST(RunEnemiesBosses, MoveSpeedsOfBothPhases) {
         for (const bool phase2 : {false, true}) {
             Arena a(RoomType::Boss, 3);
             a.Run.Hero.Pos = Vec2(40.0f, 88.0f);
-            Enemy& e = a.Add(c.Kind, Vec2(220.0f, 88.0f));
+            Enemy& e = a.AddEnemy(c.Kind, Vec2(220.0f, 88.0f));
             e.SpecialTimer = 10.0f;
             e.Phase2 = phase2;
             a.Step(0.1f);
@@ -632,7 +573,7 @@ TEST(RunEnemiesBosses, MoveSpeedsOfBothPhases) {
 TEST(RunEnemiesBosses, ChargeLocksItsAimLateAndRushesAt320) {
     Arena a(RoomType::Boss, 3);
     a.Run.Hero.Pos = Vec2(60.0f, 88.0f);
-    Enemy& e = a.Add(EnemyKind::Warden, Vec2(200.0f, 88.0f));
+    Enemy& e = a.AddEnemy(EnemyKind::Warden, Vec2(200.0f, 88.0f));
     e.SpecialTimer = 0.005f;
     a.Step(0.01f);
     ASSERT_EQ(e.State, 1);
@@ -658,7 +599,7 @@ TEST(RunEnemiesBosses, VolleyRingsOfBothPhases) {
         for (const bool phase2 : {false, true}) {
             Arena a(RoomType::Boss, 3);
             a.Run.Hero.Pos = Vec2(40.0f, 88.0f);
-            Enemy& e = a.Add(c.Kind, Vec2(200.0f, 88.0f));
+            Enemy& e = a.AddEnemy(c.Kind, Vec2(200.0f, 88.0f));
             e.Phase2 = phase2;
             e.AttackCycle = 1;
             e.SpecialTimer = 0.005f;
@@ -690,7 +631,7 @@ TEST(RunEnemiesBosses, SummonBringsTwoMinionsOfTheBossesKind) {
         for (const bool phase2 : {false, true}) {
             Arena a(RoomType::Boss, 6);
             a.Run.Hero.Pos = Vec2(160.0f, 150.0f);
-            Enemy& e = a.Add(c.Kind, Vec2(160.0f, 88.0f));
+            Enemy& e = a.AddEnemy(c.Kind, Vec2(160.0f, 88.0f));
             e.Phase2 = phase2;
             e.AttackCycle = 2;
             e.SpecialTimer = 0.005f;
@@ -715,12 +656,12 @@ TEST(RunEnemiesBosses, SummonBringsTwoMinionsOfTheBossesKind) {
 TEST(RunEnemiesBosses, SummonWithFourOthersAliveBringsNobodyButKeepsTheRhythm) {
     Arena a(RoomType::Boss, 3);
     a.Run.Hero.Pos = Vec2(160.0f, 160.0f);
-    Enemy& e = a.Add(EnemyKind::Warden, Vec2(160.0f, 60.0f));
+    Enemy& e = a.AddEnemy(EnemyKind::Warden, Vec2(160.0f, 60.0f));
     for (int32_t i = 0; i < 4; ++i) {
-        Enemy& m = a.Add(EnemyKind::Sentry, Vec2(40.0f + 70.0f * static_cast<float>(i), 140.0f));
+        Enemy& m = a.AddEnemy(EnemyKind::Sentry, Vec2(40.0f + 70.0f * static_cast<float>(i), 140.0f));
         m.ShootCd = 100.0f;
     }
-    a.Add(EnemyKind::Crawler, Vec2(40.0f, 40.0f)).Dead = true;  // the dead do not count
+    a.AddEnemy(EnemyKind::Crawler, Vec2(40.0f, 40.0f)).Dead = true;  // the dead do not count
     a.Room.Enemies.back()->DeathTimer = 100.0f;
     e.AttackCycle = 2;
     e.SpecialTimer = 0.005f;
@@ -747,7 +688,7 @@ TEST(RunEnemiesBosses, PhaseTwoStartsOnTheStepAfterFallingBelowHalf) {
     for (const BossCase& c : kBosses) {
         Arena a(RoomType::Boss, 3);
         a.Run.Hero.Pos = Vec2(40.0f, 88.0f);
-        Enemy& e = a.Add(c.Kind, Vec2(220.0f, 88.0f));
+        Enemy& e = a.AddEnemy(c.Kind, Vec2(220.0f, 88.0f));
         e.SpecialTimer = 10.0f;
         e.Hp = 0.5f * e.MaxHp;
         a.Step(0.01f);
@@ -773,14 +714,14 @@ TEST(RunEnemiesSight, LineOfSightIsBlockedBySolidTilesOnly) {
     Arena a;
     EXPECT_TRUE(a.Run.HasLineOfSight(Vec2(30.0f, 30.0f), Vec2(290.0f, 150.0f)));
     EXPECT_TRUE(a.Run.HasLineOfSight(Vec2(5.0f, 5.0f), Vec2(5.0f, 5.0005f))) << "coincident points, even in a wall";
-    SetTile(a.Cell.Layout, 10, 5, RoomLayout::TilePillar);
+    a.SetTile(10, 5, RoomLayout::TilePillar);
     EXPECT_FALSE(a.Run.HasLineOfSight(Vec2(30.0f, 88.0f), Vec2(290.0f, 88.0f)));
     EXPECT_TRUE(a.Run.HasLineOfSight(Vec2(30.0f, 40.0f), Vec2(290.0f, 40.0f)));
     // A door opening does not block.
-    SetTile(a.Cell.Layout, 10, 5, RoomLayout::TileDoor);
+    a.SetTile(10, 5, RoomLayout::TileDoor);
     EXPECT_TRUE(a.Run.HasLineOfSight(Vec2(30.0f, 88.0f), Vec2(290.0f, 88.0f)));
     // The end point itself is sampled.
-    SetTile(a.Cell.Layout, 15, 5, RoomLayout::TileWall);
+    a.SetTile(15, 5, RoomLayout::TileWall);
     EXPECT_FALSE(a.Run.HasLineOfSight(Vec2(200.0f, 88.0f), Vec2(245.0f, 88.0f)));
     EXPECT_TRUE(a.Run.HasLineOfSight(Vec2(200.0f, 88.0f), Vec2(239.0f, 88.0f)));
 }
@@ -813,8 +754,8 @@ TEST(RunEnemiesDeterminism, ABusyRoomPlaysOutTheSameTwice) {
         a.Cell.Layout = RoomLayout::Generate(RoomType::Combat, 8, 0, 4321);
         a.Room.EnemiesSpawned = false;
         a.Run.SpawnEnemies(a.Room);
-        a.Add(EnemyKind::AbyssCore, Vec2(160.0f, 40.0f));
-        a.Add(EnemyKind::Splitter, Vec2(60.0f, 130.0f));
+        a.AddEnemy(EnemyKind::AbyssCore, Vec2(160.0f, 40.0f));
+        a.AddEnemy(EnemyKind::Splitter, Vec2(60.0f, 130.0f));
         a.Run.Hero.AddBoon(BoonId::OrbitGear);
         a.Run.Hero.MaxHp = a.Run.Hero.Hp = 200;
         a.Run.TransitionLock = 0.0f;

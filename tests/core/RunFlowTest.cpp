@@ -16,22 +16,12 @@
 #include "core/persist/MetaProgress.hpp"
 #include "core/run/RunState.hpp"
 #include "core/world/RoomLayout.hpp"
+#include "tests/core/RunArena.hpp"
 
 using namespace Halvane::Core;
+using namespace Halvane::Core::RunTest;
 
 namespace {
-
-constexpr Rgba MessageGood{143, 227, 168, 255};
-constexpr Rgba MessageBad{232, 105, 90, 255};
-constexpr Rgba MessageGold{255, 207, 92, 255};
-
-int CountSfx(const RunState& run, const std::string& name) {
-    return static_cast<int>(std::count(run.SfxEvents.begin(), run.SfxEvents.end(), name));
-}
-
-bool HasMessage(const RunState& run, const std::string& text) {
-    return std::any_of(run.Messages.begin(), run.Messages.end(), [&](const Message& m) { return m.Text == text; });
-}
 
 int CountProps(const RoomRuntime& room, PropKind kind) {
     return static_cast<int>(std::count_if(room.Props.begin(), room.Props.end(),

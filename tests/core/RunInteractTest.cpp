@@ -7,19 +7,12 @@
 
 #include "core/actors/Boons.hpp"
 #include "core/run/RunState.hpp"
+#include "tests/core/RunArena.hpp"
 
 using namespace Halvane::Core;
+using namespace Halvane::Core::RunTest;
 
 namespace {
-
-constexpr Rgba MessageText{204, 198, 180, 255};
-constexpr Rgba MessageGood{143, 227, 168, 255};
-constexpr Rgba MessageBad{232, 105, 90, 255};
-constexpr Rgba MessageGold{255, 207, 92, 255};
-
-int CountSfx(const RunState& run, const std::string& name) {
-    return static_cast<int>(std::count(run.SfxEvents.begin(), run.SfxEvents.end(), name));
-}
 
 // A run whose current room holds only the props a test puts there, with the hero at the centre.
 struct RunFixture : ::testing::Test {

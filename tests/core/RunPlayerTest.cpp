@@ -15,71 +15,22 @@
 #include "core/foundation/Util.hpp"
 #include "core/run/RunState.hpp"
 #include "core/world/RoomLayout.hpp"
+#include "tests/core/RunArena.hpp"
 
 using namespace Halvane::Core;
+using namespace Halvane::Core::RunTest;
 
 namespace {
 
 constexpr float Dt = 0.02f;
 
-// A run whose hero stands in a hand-made room: no walls unless a test builds them, enemies placed by
-// the test. The room is an uncleared combat room that has been entered (so it is locked).
-struct Arena {
-    RunState Run{4242, 0, nullptr, nullptr};
-    DungeonCell Cell;
-    RoomRuntime Room;
-
-    explicit Arena(RoomType type = RoomType::Combat) {
-        Cell.Exists = true;
-        Cell.Type = type;
-        Room.Cell = &Cell;
-        Room.Visited = true;
-        Room.Cleared = !Room.IsCombatRoom();
-        Room.EnemiesSpawned = true;
-        Room.Initialized = true;
-        Run.Current = &Room;
-        Run.Bullets.clear();
-        Run.Turrets.clear();
-        Run.Particles.clear();
-        Run.FloatTexts.clear();
-        Run.Messages.clear();
-        Run.SfxEvents.clear();
-        Run.Shake = 0.0f;
-        Run.HitStop = 0.0f;
-        Run.Hero.Pos = Vec2(160.0f, 88.0f);
-        Run.Hero.Invuln = 0.0f;
-    }
-
-    Enemy& AddEnemy(EnemyKind kind, Vec2 pos) {
-        Room.Enemies.push_back(std::make_unique<Enemy>(Enemy::Create(kind, pos, 1, 0, Run.Rng)));
-        return *Room.Enemies.back();
-    }
-
-    Prop& AddProp(PropKind kind, Vec2 pos) {
-        Room.Props.push_back(std::make_unique<Prop>(Prop::Create(kind, pos, 1)));
-        return *Room.Props.back();
-    }
-
-    void SetTile(int32_t tx, int32_t ty, uint8_t code) {
-        const size_t i = static_cast<size_t>(RoomLayout::Index(tx, ty));
-        Cell.Layout.Tiles[i] = code;
-        Cell.Layout.Solid[i] = code == RoomLayout::TileWall || code == RoomLayout::TilePillar;
-    }
+// An uncleared, entered combat room with no walls unless a test builds them.
+struct Arena : RunArena {
+    Arena() : RunArena(4242) {}
 
     void Frame(const InputFrame& input, float dt = Dt) {
         Run.UpdateAim(input);
         Run.UpdatePlayer(input, dt);
-    }
-
-    int CountSfx(const std::string& name) const {
-        return static_cast<int>(std::count(Run.SfxEvents.begin(), Run.SfxEvents.end(), name));
-    }
-    bool HasText(const std::string& text) const {
-        return std::any_of(Run.FloatTexts.begin(), Run.FloatTexts.end(),
-                           [&](const FloatText& t) { return t.Text == text; });
-    }
-    bool HasMessage(const std::string& text) const {
-        return std::any_of(Run.Messages.begin(), Run.Messages.end(), [&](const Message& m) { return m.Text == text; });
     }
 };
 
@@ -546,15 +497,9 @@ TEST(RunPlayerOverdrive, StartsOnlyWithAFullMeter) {
 
 TEST(RunPlayerSkills, EmpClearsBulletsInRangeStunsAndDamagesEnemies) {
     Arena a;
-    auto bullet = [&](Vec2 pos, bool fromPlayer) {
-        Bullet b;
-        b.Pos = pos;
-        b.FromPlayer = fromPlayer;
-        a.Run.Bullets.push_back(b);
-    };
-    bullet(Vec2(160.0f + 104.0f, 88.0f), false);  // exactly at the radius: removed
-    bullet(Vec2(160.0f, 88.0f + 104.5f), false);  // just outside: kept
-    bullet(Vec2(170.0f, 88.0f), true);            // the hero's own: kept
+    a.AddPlainBullet(Vec2(160.0f + 104.0f, 88.0f), false);  // exactly at the radius: removed
+    a.AddPlainBullet(Vec2(160.0f, 88.0f + 104.5f), false);  // just outside: kept
+    a.AddPlainBullet(Vec2(170.0f, 88.0f), true);            // the hero's own: kept
     Enemy& edge = a.AddEnemy(EnemyKind::Brute, Vec2(160.0f - 104.0f - 9.0f, 88.0f));  // radius 9
     Enemy& far = a.AddEnemy(EnemyKind::Brute, Vec2(160.0f, 88.0f - 104.0f - 9.5f));
     Enemy& boss = a.AddEnemy(EnemyKind::Warden, Vec2(200.0f, 88.0f));

@@ -9,90 +9,17 @@
 #include "core/foundation/Util.hpp"
 #include "core/run/RunState.hpp"
 #include "core/world/RoomLayout.hpp"
+#include "tests/core/RunArena.hpp"
 
 using namespace Halvane::Core;
+using namespace Halvane::Core::RunTest;
 
 namespace {
 
-// A room of bare floor inside the one-tile wall ring, with no doors, props or spawn points.
-RoomLayout OpenLayout() {
-    RoomLayout l;
-    l.Type = RoomType::Combat;
-    for (int32_t ty = 0; ty < RoomLayout::H; ++ty) {
-        for (int32_t tx = 0; tx < RoomLayout::W; ++tx) {
-            const bool ring = tx == 0 || ty == 0 || tx == RoomLayout::W - 1 || ty == RoomLayout::H - 1;
-            const size_t i = static_cast<size_t>(RoomLayout::Index(tx, ty));
-            l.Tiles[i] = ring ? RoomLayout::TileWall : RoomLayout::TileFloor;
-            l.Solid[i] = ring;
-        }
-    }
-    return l;
-}
-
-// A run whose current room is a hand-made one the test controls; the hero at the centre, no grace.
-struct Arena {
-    DungeonCell Cell;
-    RoomRuntime Room;
-    RunState Run{777, 0, nullptr, nullptr};
-
-    Arena() {
-        Cell.Exists = true;
-        Cell.Type = RoomType::Combat;
-        Cell.Layout = OpenLayout();
-        Room.Cell = &Cell;
-        Room.Visited = true;
-        Room.Initialized = true;
-        Room.EnemiesSpawned = true;
-        Run.Current = &Room;
-        Run.Hero.Pos = Vec2(160.0f, 88.0f);
-        Run.Hero.Invuln = 0.0f;
-        Run.Bullets.clear();
-        Run.Turrets.clear();
-        Run.Particles.clear();
-        Run.FloatTexts.clear();
-        Run.Messages.clear();
-        Run.SfxEvents.clear();
-    }
-
-    Enemy& Add(EnemyKind kind, Vec2 pos) {
-        Room.Enemies.push_back(std::make_unique<Enemy>(Enemy::Create(kind, pos, Run.Depth, Run.Ascension, Run.Rng)));
-        return *Room.Enemies.back();
-    }
-
-    Prop& AddProp(PropKind kind, Vec2 pos) {
-        Room.Props.push_back(std::make_unique<Prop>(Prop::Create(kind, pos, 1)));
-        return *Room.Props.back();
-    }
-
-    Pickup& AddPickup(PickupKind kind, Vec2 pos, int32_t value) {
-        auto p = std::make_unique<Pickup>();
-        p->Kind = kind;
-        p->Pos = pos;
-        p->Value = value;
-        Room.Pickups.push_back(std::move(p));
-        return *Room.Pickups.back();
-    }
-
-    Bullet& AddBullet(bool fromPlayer, Vec2 pos, Vec2 vel, float damage = 1.0f, int32_t kind = Bullet::SentryShot) {
-        Bullet b;
-        b.FromPlayer = fromPlayer;
-        b.Pos = pos;
-        b.Vel = vel;
-        b.Radius = 2.5f;
-        b.Damage = damage;
-        b.Life = 3.0f;
-        b.Kind = fromPlayer ? Bullet::PlayerShot : kind;
-        b.TrailTimer = 1.0f;
-        Run.Bullets.push_back(b);
-        return Run.Bullets.back();
-    }
-
-    bool Heard(const std::string& name) const {
-        return std::find(Run.SfxEvents.begin(), Run.SfxEvents.end(), name) != Run.SfxEvents.end();
-    }
+// The open combat room inside its wall ring.
+struct Arena : RunArena {
+    Arena() : RunArena(777, RoomType::Combat, 1, ArenaLayout::Open) {}
 };
-
-bool Near(Vec2 a, Vec2 b, float eps = 1e-3f) { return std::fabs(a.X - b.X) <= eps && std::fabs(a.Y - b.Y) <= eps; }
 
 }  // namespace
 
@@ -129,7 +56,7 @@ TEST(RunOrbitGears, AGearHitsATouchedEnemyOncePer038Seconds) {
     a.Run.Hero.AddBoon(BoonId::OrbitGear);
     a.Run.Hero.MetaDamage = 1.3f;
     // A huge stunned body on the hero: every gear position touches it, and it never acts.
-    Enemy& e = a.Add(EnemyKind::Sentry, Vec2(160.0f, 88.0f));
+    Enemy& e = a.AddEnemy(EnemyKind::Sentry, Vec2(160.0f, 88.0f));
     e.Radius = 40.0f;
     e.Hp = e.MaxHp = 1000.0f;
     e.StunTime = 100.0f;
@@ -158,7 +85,7 @@ TEST(RunTurrets, HoldsFireUntilAnEnemyIsInRangeThenShootsThatFrame) {
     t.Pos = Vec2(30.0f, 88.0f);
     t.FireTimer = 0.0f;
     a.Run.Turrets.push_back(t);
-    Enemy& e = a.Add(EnemyKind::Sentry, Vec2(295.0f, 88.0f));  // 265 px away
+    Enemy& e = a.AddEnemy(EnemyKind::Sentry, Vec2(295.0f, 88.0f));  // 265 px away
     for (int32_t i = 0; i < 10; ++i) a.Run.UpdateTurrets(0.01f);
     EXPECT_TRUE(a.Run.Bullets.empty());
     EXPECT_LE(a.Run.Turrets[0].FireTimer, 0.0f);
@@ -183,10 +110,10 @@ TEST(RunTurrets, AimsAtTheNearestLivingEnemyAndExpires) {
     t.FireTimer = 0.0f;
     t.Life = 0.05f;
     a.Run.Turrets.push_back(t);
-    Enemy& dead = a.Add(EnemyKind::Crawler, Vec2(160.0f, 60.0f));
+    Enemy& dead = a.AddEnemy(EnemyKind::Crawler, Vec2(160.0f, 60.0f));
     dead.Dead = true;
-    a.Add(EnemyKind::Crawler, Vec2(100.0f, 88.0f));   // 60 px west
-    a.Add(EnemyKind::Crawler, Vec2(160.0f, 138.0f));  // 50 px south: nearest living
+    a.AddEnemy(EnemyKind::Crawler, Vec2(100.0f, 88.0f));   // 60 px west
+    a.AddEnemy(EnemyKind::Crawler, Vec2(160.0f, 138.0f));  // 50 px south: nearest living
     a.Run.UpdateTurrets(0.01f);
     ASSERT_EQ(a.Run.Bullets.size(), 1u);
     EXPECT_NEAR(a.Run.Turrets[0].Angle, Util::Pi / 2.0f, 1e-5f);
@@ -242,8 +169,8 @@ TEST(RunBullets, WallsEdgesAndDoorOpeningsStopEveryBullet) {
 
 TEST(RunBullets, APlayerShotHitsOnlyTheFirstEnemyInListOrder) {
     Arena a;
-    Enemy& first = a.Add(EnemyKind::Crawler, Vec2(100.0f, 60.0f));
-    Enemy& second = a.Add(EnemyKind::Crawler, Vec2(104.0f, 60.0f));
+    Enemy& first = a.AddEnemy(EnemyKind::Crawler, Vec2(100.0f, 60.0f));
+    Enemy& second = a.AddEnemy(EnemyKind::Crawler, Vec2(104.0f, 60.0f));
     a.AddBullet(true, Vec2(102.0f, 60.0f), Vec2(0.0f, 0.0f), 2.0f);
     a.Run.UpdateBullets(0.01f);
     EXPECT_TRUE(a.Run.Bullets.empty());
@@ -272,7 +199,7 @@ TEST(RunBullets, PlayerShotsBreakCratesAndSkipTheDeadAndTheUnbreakable) {
 
 TEST(RunBullets, EnemyShotsPassEnemiesAndPropsAndAreSpentOnTheHero) {
     Arena a;
-    Enemy& e = a.Add(EnemyKind::Crawler, Vec2(100.0f, 60.0f));
+    Enemy& e = a.AddEnemy(EnemyKind::Crawler, Vec2(100.0f, 60.0f));
     a.AddProp(PropKind::Crate, Vec2(200.0f, 60.0f));
     a.AddBullet(false, Vec2(100.0f, 60.0f), Vec2());
     a.AddBullet(false, Vec2(200.0f, 60.0f), Vec2());
@@ -307,7 +234,7 @@ TEST(RunBullets, TheEmergencyRestartEmptyingTheListMidWalkIsSafe) {
 
 TEST(RunBullets, APlayerShotThatBreaksASplitterIsSafe) {
     Arena a;
-    Enemy& s = a.Add(EnemyKind::Splitter, Vec2(100.0f, 60.0f));
+    Enemy& s = a.AddEnemy(EnemyKind::Splitter, Vec2(100.0f, 60.0f));
     s.Hp = 1.0f;
     for (int32_t i = 0; i < 6; ++i) a.AddBullet(true, Vec2(100.0f, 60.0f), Vec2());
     a.Run.UpdateBullets(0.01f);

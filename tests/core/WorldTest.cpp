@@ -11,37 +11,17 @@
 #include <vector>
 
 #include "core/Core.hpp"
+#include "tests/core/WorldFixtures.hpp"
 
 using namespace Halvane::Core;
+using namespace Halvane::Core::WorldFixtures;
 
 namespace {
 
 constexpr int32_t AllDoors = RoomLayout::DoorN | RoomLayout::DoorS | RoomLayout::DoorW | RoomLayout::DoorE;
 
-// The keep-out zones, written out from the room's rules rather than borrowed from the layout code.
-bool InCentreBlock(int32_t tx, int32_t ty) { return tx >= 7 && tx <= 12 && ty >= 3 && ty <= 7; }
-bool InDoorZone(int32_t tx, int32_t ty) {
-    const bool northSouth = tx >= 7 && tx <= 12 && (ty <= 2 || ty >= 8);
-    const bool westEast = (tx <= 2 || tx >= 17) && ty >= 3 && ty <= 7;
-    return northSouth || westEast;
-}
-Vec2 Centre(int32_t tx, int32_t ty) { return Vec2(static_cast<float>(tx * 16 + 8), static_cast<float>(ty * 16 + 8)); }
-std::pair<int32_t, int32_t> TileOf(Vec2 p) { return {static_cast<int32_t>(p.X / 16.0f), static_cast<int32_t>(p.Y / 16.0f)}; }
-
 uint32_t LayoutRngSeed(int32_t seed, int32_t depth) {
     return static_cast<uint32_t>(seed) * 31u + static_cast<uint32_t>(depth) * 7u + 1337u;
-}
-
-void ExpectSameLayout(const RoomLayout& a, const RoomLayout& b) {
-    EXPECT_EQ(a.Tiles, b.Tiles);
-    EXPECT_EQ(a.Solid, b.Solid);
-    EXPECT_EQ(a.DoorMask, b.DoorMask);
-    EXPECT_EQ(a.Depth, b.Depth);
-    EXPECT_EQ(a.Seed, b.Seed);
-    EXPECT_EQ(a.Type, b.Type);
-    EXPECT_EQ(a.Torches, b.Torches);
-    EXPECT_EQ(a.Props, b.Props);
-    EXPECT_EQ(a.SpawnPoints, b.SpawnPoints);
 }
 
 // The four pillar blocks of each pattern, by top-left tile.
