@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 namespace Halvane::Core {
@@ -59,6 +60,13 @@ struct Cfg {
     static constexpr float TransitionTime = 0.22f;       // nominal; the room transition uses its own times
     static constexpr float FloorTransitionTime = 0.35f;  // nominal; the floor transition uses its own times
     static constexpr std::string_view SavePrefix = "halvane_rogue_";
+
+    // The store key for one of the game's values: SavePrefix followed by the suffix.
+    static std::string SaveKey(std::string_view suffix) {
+        std::string key(SavePrefix);
+        key += suffix;
+        return key;
+    }
 };
 
 static_assert(Cfg::RoomPxW == Cfg::RoomTilesW * Cfg::Tile, "room width must be whole tiles");

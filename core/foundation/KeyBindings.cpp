@@ -55,10 +55,7 @@ void KeyBindings::Set(int32_t index, std::string_view code) {
 }
 
 std::string KeyBindings::StoreKey(int32_t index) {
-    std::string key(Cfg::SavePrefix);
-    key += "key_";
-    key += std::to_string(index);
-    return key;
+    return Cfg::SaveKey("key_" + std::to_string(index));
 }
 
 void KeyBindings::Load(const ISaveStore* store) {

@@ -9,11 +9,7 @@
 namespace Halvane::Core {
 
 namespace {
-std::string Key(std::string_view suffix) {
-    std::string key(Cfg::SavePrefix);
-    key += suffix;
-    return key;
-}
+std::string Key(std::string_view suffix) { return Cfg::SaveKey(suffix); }
 
 // Ranking of the record board: deeper first, then more kills, then the faster run.
 bool RanksBefore(const RunRecord& a, const RunRecord& b) {
