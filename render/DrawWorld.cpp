@@ -27,12 +27,16 @@ void GameRenderer::DrawRun(const RunState* run) {
     _shakeX = SX(r.ShakeX) - Cfg::RoomX;
     _shakeY = SY(r.ShakeY) - Cfg::RoomY;
 
-    DrawVoid(theme);
+    // The room picture is copied opaque over the void, so the void need not be painted where it lands.
+    const RoomLayout* layout = r.Current != nullptr ? &static_cast<const RoomRuntime*>(r.Current)->Layout() : nullptr;
+    if (layout != nullptr) RoomArt::Ensure(*layout);
+    const bool roomCovers =
+        layout != nullptr && layout->Background.size() >= static_cast<size_t>(RoomArt::W) * RoomArt::H * 4u;
+    const RectI roomRect(_shakeX + Cfg::RoomX, _shakeY + Cfg::RoomY, RoomArt::W, RoomArt::H);
+    DrawVoid(theme, roomCovers ? &roomRect : nullptr);
     DrawRoomFrame(theme);
-    if (r.Current != nullptr) {
-        const RoomLayout& layout = static_cast<const RoomRuntime*>(r.Current)->Layout();
-        RoomArt::Ensure(layout);
-        C.BlitRaw(layout.Background, RoomArt::W, RoomArt::H, _shakeX + Cfg::RoomX, _shakeY + Cfg::RoomY, 1.0f);
+    if (layout != nullptr) {
+        C.BlitRaw(layout->Background, RoomArt::W, RoomArt::H, roomRect.X, roomRect.Y, 1.0f);
         DrawAmbientLight(r, theme);
         DrawGates(r, theme);
         DrawTorches(r, theme);
@@ -42,15 +46,26 @@ void GameRenderer::DrawRun(const RunState* run) {
     DrawVignette(&r, theme);
 }
 
-void GameRenderer::DrawVoid(const DepthTheme& theme) {
+void GameRenderer::DrawVoid(const DepthTheme& theme, const RectI* covered) {
     for (int y = 0; y < Cfg::ScreenH; ++y) {
-        C.FillRect(0, y, Cfg::ScreenW, 1, Rgba::Lerp(theme.VoidA, theme.VoidB, static_cast<float>(y) / 216.0f));
+        const Rgba row = Rgba::Lerp(theme.VoidA, theme.VoidB, static_cast<float>(y) / 216.0f);
+        if (covered != nullptr && y >= covered->Y && y < covered->Bottom()) {
+            // Only the parts beside the room picture, which will be copied over the rest.
+            C.FillRect(0, y, covered->X, 1, row);
+            C.FillRect(covered->Right(), y, Cfg::ScreenW - covered->Right(), 1, row);
+        } else {
+            C.FillRect(0, y, Cfg::ScreenW, 1, row);
+        }
     }
     // Dust drifting right at 4 to 8 px/s, wrapping 20 px beyond either edge.
     for (int i = 0; i < 22; ++i) {
         const float speed = static_cast<float>(i % 5 + 4);
         const int x = static_cast<int>(std::fmod(speed * _time + static_cast<float>(71 * i), 420.0f) - 20.0f);
         const int y = static_cast<int>(std::fmod(static_cast<float>(37 * i), 160.0f) + 40.0f);
+        if (covered != nullptr && x >= covered->X && x + 2 <= covered->Right() && y >= covered->Y &&
+            y + 1 <= covered->Bottom()) {
+            continue;  // wholly under the room picture
+        }
         C.FillRectBlend(x, y, 2, 1, Rgba(90, 110, 120, 255), 0.1f);
     }
     for (int i = 0; i < 3; ++i) {
@@ -157,9 +172,19 @@ void GameRenderer::DrawWorld(const RunState& r, const DepthTheme& theme) {
         }
     }
     _drawItems.push_back(DrawItem{r.Hero.Pos.Y + 7.0f, 2, 0});
-    // Far (upper) things first. Stable, so equal keys keep props before enemies before the hero.
-    std::stable_sort(_drawItems.begin(), _drawItems.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.Y < b.Y; });
+    // Far (upper) things first. Stable, so equal keys keep props before enemies before the hero. An
+    // insertion sort: a room holds a few dozen things, mostly still in last frame's order, and unlike
+    // std::stable_sort it needs no scratch buffer (no allocation per frame) and stays in bounds even if a
+    // key were NaN.
+    for (size_t i = 1; i < _drawItems.size(); ++i) {
+        const DrawItem item = _drawItems[i];
+        size_t j = i;
+        while (j > 0 && item.Y < _drawItems[j - 1].Y) {
+            _drawItems[j] = _drawItems[j - 1];
+            --j;
+        }
+        _drawItems[j] = item;
+    }
     for (const DrawItem& item : _drawItems) {
         switch (item.Type) {
             case 1: DrawEnemy(r, *_enemies[static_cast<size_t>(item.Index)], theme); break;

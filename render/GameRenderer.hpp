@@ -10,6 +10,7 @@
 #include "core/actors/Player.hpp"
 #include "core/actors/Prop.hpp"
 #include "core/foundation/Enums.hpp"
+#include "core/foundation/RectI.hpp"
 #include "core/foundation/Rgba.hpp"
 #include "core/foundation/Vec2.hpp"
 #include "render/Canvas.hpp"
@@ -104,7 +105,9 @@ private:
     void DrawVignette(const RunState* r, const DepthTheme& theme);
 
     // ---- the run world (DrawWorld.cpp) ----
-    void DrawVoid(const DepthTheme& theme);
+    // covered: the canvas rectangle the opaque room picture is copied over afterwards (nothing under it
+    // needs painting), or null when no picture follows.
+    void DrawVoid(const DepthTheme& theme, const RectI* covered = nullptr);
     void DrawRoomFrame(const DepthTheme& theme);
     void DrawAmbientLight(const RunState& r, const DepthTheme& theme);
     void DrawGates(const RunState& r, const DepthTheme& theme);

@@ -2,7 +2,9 @@
 // the fade of corpses, the void without a run, the widgets' visibility rules and the time format.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,25 @@
 #include "core/run/RunState.hpp"
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
+
+// Every heap allocation of this test program is counted, so a test can check that a steady frame
+// allocates nothing.
+namespace {
+long g_allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    ++g_allocations;
+    return std::malloc(n == 0 ? 1 : n);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -191,6 +212,92 @@ TEST(GameRendererWorld, HalfFadedCorpseIsDrawnBetweenFloorAndBody) {
     EXPECT_EQ(gone, empty);  // no body, no shadow, nothing
     EXPECT_NE(half, alive);
     EXPECT_NE(half, empty);
+}
+
+// An empty room with the hero out of the way, so that one thing can be looked at alone.
+std::unique_ptr<RunState> EmptyRoom() {
+    auto run = NewRun();
+    run->Current->Enemies.clear();
+    run->Current->Props.clear();
+    run->Current->Pickups.clear();
+    run->Hero.Pos = Vec2(300.0f, 30.0f);
+    return run;
+}
+
+// The dashes of a telegraph are plain fills of the danger colour with the line's alpha in the alpha byte
+// (0.8 → 204), which nothing else in the frame stores: they mark exactly where the dashes are.
+TEST(GameRendererWorld, ChargerTelegraphDashesEveryTwelvePixelsFromSix) {
+    struct Case {
+        Vec2 Dir;
+        int StepX, StepY;  // expected canvas offset of the dash at d = 102 (0.85 flattens the vertical)
+    };
+    const Case cases[] = {{Vec2(1.0f, 0.0f), 102, 0}, {Vec2(0.0f, 1.0f), 0, 86}};
+    for (const Case& c : cases) {
+        auto run = EmptyRoom();
+        Enemy e = MakeEnemy(EnemyKind::Charger, Vec2(100.0f, 40.0f), 6.0f);
+        e.State = 1;  // winding up
+        e.AimDir = c.Dir;
+        AddEnemy(*run, e);
+        GameRenderer gr;
+        gr.DrawRun(run.get());
+        const int cx = gr.SX(100.0f), cy = gr.SY(40.0f);
+        auto marked = [&](int d) {
+            const int x = cx + static_cast<int>(c.Dir.X * static_cast<float>(d));
+            const int y = cy + static_cast<int>(c.Dir.Y * static_cast<float>(d) * 0.85f);
+            return gr.C.GetPixel(x, y).A == 204 && gr.C.GetPixel(x + 1, y).A == 204;
+        };
+        // Dashes at 18, 30, … 102 (the one at 6 lies under the body); none at 12, 24, … 108.
+        for (int d = 18; d <= 102; d += 12) EXPECT_TRUE(marked(d)) << d;
+        for (int d = 12; d <= 108; d += 12) EXPECT_FALSE(marked(d)) << d;
+        EXPECT_EQ(gr.C.GetPixel(cx + c.StepX, cy + c.StepY), Palette::Danger.WithAlpha(static_cast<uint8_t>(204)));
+        int count = 0;
+        for (size_t i = 3; i < gr.C.Pixels.size(); i += 4) count += gr.C.Pixels[i] == 204 ? 1 : 0;
+        EXPECT_LE(count, 2 * 9);  // nothing else carries the mark: nine dashes of 2 px at most
+        EXPECT_GE(count, 2 * 8);
+    }
+}
+
+// A turret about to run out blinks its warning dot four times a second; a fresh one shows none.
+TEST(GameRendererWorld, ExpiringTurretBlinksFourTimesASecond) {
+    const struct {
+        float Life, Time;
+        bool Dot;
+    } cases[] = {{1.9f, 0.01f, true}, {1.9f, 0.13f, false}, {1.9f, 0.26f, true}, {1.9f, 0.38f, false},
+                 {2.5f, 0.01f, false}};
+    for (const auto& c : cases) {
+        auto run = EmptyRoom();
+        Turret t;
+        t.Pos = Vec2(160.0f, 88.0f);
+        t.Life = c.Life;
+        run->Turrets.push_back(t);
+        GameRenderer gr;
+        gr.SetTime(c.Time);
+        gr.DrawRun(run.get());
+        const int cx = gr.SX(160.0f), cy = gr.SY(88.0f);
+        EXPECT_EQ(gr.C.GetPixel(cx - 1, cy - 16) == Palette::Danger && gr.C.GetPixel(cx, cy - 15) == Palette::Danger,
+                  c.Dot)
+            << c.Life << " " << c.Time;
+    }
+}
+
+// The scratch lists are kept from frame to frame: once the room picture is baked, drawing the same busy
+// room again allocates nothing (the depth sort included).
+TEST(GameRendererWorld, SteadyFrameAllocatesNothing) {
+    auto run = NewRun();
+    RunState& r = *run;
+    for (int i = 0; i < 12; ++i) {
+        const float x = 40.0f + 20.0f * static_cast<float>(i);
+        const float y = 150.0f - 9.0f * static_cast<float>(i % 5);
+        AddEnemy(r, MakeEnemy(i % 2 == 0 ? EnemyKind::Crawler : EnemyKind::Brute, Vec2(x, y), 6.0f));
+        if (i % 3 == 0) AddProp(r, PropKind::Crate, Vec2(x + 7.0f, 170.0f - y));
+    }
+    GameRenderer gr;
+    gr.DrawRun(run.get());  // bakes the room
+    const long before = g_allocations;
+    gr.DrawRun(run.get());
+    gr.DrawRun(run.get());
+    EXPECT_EQ(g_allocations - before, 0);
+    EXPECT_GE(gr.DrawItems().size(), 17u);
 }
 
 TEST(GameRendererText, FormatTime) {
