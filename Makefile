@@ -1,11 +1,12 @@
 # Thin wrapper over CMake. `make run` starts the game, `make test` builds and tests everything.
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
+BUILD_FUZZ ?= build-fuzz
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR  ?= Ninja
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build run test test-normal test-asan bench clean
+.PHONY: all deps configure build run test test-normal test-asan test-fuzz bench clean
 
 all: build
 
@@ -32,11 +33,20 @@ test-asan: deps
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# The test command of the README: a normal build and a sanitizer build, each with the whole suite.
-test: test-normal test-asan
+# A clang build with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer: every committed fuzz
+# corpus file is replayed once, and the clang build's determinism fingerprint is checked.
+test-fuzz: deps
+	cmake -S . -B $(BUILD_FUZZ) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHALVANE_BUILD_FUZZ=ON \
+	  -DHALVANE_BUILD_TESTS=OFF -DHALVANE_BUILD_BENCH=OFF -DHALVANE_BUILD_HOST=OFF -DHALVANE_BUILD_TOOLS=OFF $(CMAKE_ARGS)
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz-regression
+
+# The test command of the README: a normal build and a sanitizer build, each with the whole suite,
+# and the fuzz corpora replayed in a clang build.
+test: test-normal test-asan test-fuzz
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)

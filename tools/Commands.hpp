@@ -7,4 +7,17 @@ namespace Halvane::Tools {
 
 using Args = std::vector<std::string>;
 
+// sheet <out.png> [--scale N]: every sprite, the palette and the depth themes on one PNG.
+int RunSheet(const Args& args);
+
+// wav <outdir> [--pcm16] [--threads N]: every sound effect and music loop as a 44.1 kHz mono WAV file.
+int RunWav(const Args& args);
+
+// run <script> [--out DIR] [--profile FILE]: a scripted headless session; writes the script's shots as PNGs.
+int RunRun(const Args& args);
+
+// autoplay [--seeds N] [--first S] [--endless] [--ascension A] [--minutes M] [--careless]: seeded runs
+// played by the scripted player, one line per run (depth, outcome, frames) and a summary.
+int RunAutoplay(const Args& args);
+
 }  // namespace Halvane::Tools

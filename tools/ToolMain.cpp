@@ -18,6 +18,10 @@ struct Command {
 
 const std::vector<Command>& CommandTable() {
     static const std::vector<Command> table = {
+        {"sheet", "draw every sprite and the palette onto a PNG", Halvane::Tools::RunSheet},
+        {"wav", "write every sound effect and music loop as a WAV file", Halvane::Tools::RunWav},
+        {"run", "play a scripted session headless and write chosen frames as PNGs", Halvane::Tools::RunRun},
+        {"autoplay", "play seeded runs with the scripted player and report depths", Halvane::Tools::RunAutoplay},
     };
     return table;
 }

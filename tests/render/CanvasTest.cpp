@@ -630,6 +630,44 @@ void ReferenceShadow(Canvas& c, int cx, int cy, int rx, int ry, float alpha) {
     }
 }
 
+// The glow formula for one pixel at squared distance q from the centre, channel by channel.
+int GlowAddition(int64_t q, int radius, uint8_t channel, float strength) {
+    float f = 1.0f - static_cast<float>(std::sqrt(static_cast<double>(q))) / static_cast<float>(radius);
+    f = f * f * strength;
+    const float v = f * static_cast<float>(channel);
+    if (!(v > 0.0f)) return 0;
+    return v >= 255.0f ? 255 : static_cast<int>(v);
+}
+
+// The glow over the canvas's own pixels only, in 64 bits, for any radius and centre.
+void ReferenceGlowOnCanvas(Canvas& c, int64_t cx, int64_t cy, int radius, Rgba col, float strength) {
+    if (radius <= 0 || !(strength > 0.0f)) return;
+    const int64_t r2 = static_cast<int64_t>(radius) * radius;
+    for (int y = 0; y < c.H; ++y) {
+        for (int x = 0; x < c.W; ++x) {
+            const int64_t dx = x - cx, dy = y - cy;
+            if (dx < -radius || dx > radius || dy < -radius || dy > radius) continue;  // keeps q inside 64 bits
+            const int64_t q = dx * dx + dy * dy;
+            if (q > r2) continue;
+            uint8_t* d = At(c, x, y);
+            const uint8_t ch[3] = {col.R, col.G, col.B};
+            for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>(std::min(255, d[k] + GlowAddition(q, radius, ch[k], strength)));
+        }
+    }
+}
+
+void ReferenceFillRect(Canvas& c, int x, int y, int w, int h, Rgba col) {
+    for (int yy = std::max(0, y); yy < std::min(c.H, y + h); ++yy) {
+        for (int xx = std::max(0, x); xx < std::min(c.W, x + w); ++xx) {
+            uint8_t* d = At(c, xx, yy);
+            d[0] = col.R;
+            d[1] = col.G;
+            d[2] = col.B;
+            d[3] = col.A;
+        }
+    }
+}
+
 // Sizes with partial blocks at the ends of rows and of the buffer, the frame, and nothing at all.
 const Point FastPassSizes[] = {{384, 216}, {37, 23}, {16, 1}, {1, 17}, {320, 176}, {0, 0}, {5, 0}};
 
@@ -714,6 +752,110 @@ TEST(CanvasFastPass, GlowMatchesThePerPixelLoop) {
         fast.AdditiveGlow(cx, cy, radius, col, strength);
         ReferenceGlow(slow, cx, cy, radius, col, strength);
         ASSERT_EQ(fast.Pixels, slow.Pixels) << "round " << round << " r " << radius << " at " << cx << "," << cy;
+    }
+}
+
+// The glow works out its additions per squared distance and stops at the first distance that adds nothing;
+// that is only exact if no channel's addition ever grows with the distance inside the radius.
+TEST(CanvasFastPass, GlowAdditionsNeverGrowWithTheDistance) {
+    Rng rng(17);
+    const float strengths[] = {1e-7f, 0.004f, 0.05f, 0.1f, 0.55f, 1.0f, 3.0f, 1e30f,
+                               std::numeric_limits<float>::infinity()};
+    for (int round = 0; round < 60; ++round) {
+        const int radius = round < 6 ? std::vector<int>{1, 2, 124, 140, 255, 256}[static_cast<size_t>(round)]
+                                     : Between(rng, 1, 256);
+        const float strength = strengths[static_cast<size_t>(round) % std::size(strengths)];
+        const uint8_t channel = round % 4 == 0 ? 255 : static_cast<uint8_t>(rng());
+        int previous = 255;
+        for (int64_t q = 0; q <= static_cast<int64_t>(radius) * radius; ++q) {
+            const int add = GlowAddition(q, radius, channel, strength);
+            ASSERT_LE(add, previous) << "radius " << radius << " strength " << strength << " q " << q;
+            previous = add;
+        }
+    }
+}
+
+TEST(CanvasFastPass, GlowMatchesAtTheTableEdgeAndBeyondAndAtTheBufferEnd) {
+    Rng rng(18);
+    const int radii[] = {1, 2, 3, 15, 16, 17, 124, 255, 256, 257, 300, 700};
+    for (int round = 0; round < 120; ++round) {
+        const Point size = FastPassSizes[round % 5];
+        Canvas fast = Noise(size.first, size.second, rng);
+        Canvas slow = fast;
+        const int radius = radii[static_cast<size_t>(round) % std::size(radii)];
+        // Every fourth glow is centred on the last pixel of the buffer, so that the rows it lights end there.
+        const bool atEnd = round % 4 == 1;
+        const int cx = atEnd ? size.first - 1 : Between(rng, -radius - 2, size.first + radius + 2);
+        const int cy = atEnd ? size.second - 1 : Between(rng, -radius - 2, size.second + radius + 2);
+        const float strength = round % 6 == 0 ? 1e-6f : (round % 13 == 0 ? 1e30f : Fraction(rng) * 0.6f);
+        const Rgba col = AnyColour(rng);
+        fast.AdditiveGlow(cx, cy, radius, col, strength);
+        ReferenceGlowOnCanvas(slow, cx, cy, radius, col, strength);
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << "round " << round << " r " << radius << " at " << cx << "," << cy;
+    }
+}
+
+TEST(CanvasFastPass, GlowsInARowOnOneCanvasEachMatch) {
+    // The scratch tables are kept between glows: a small or dim glow after a large bright one must not pick
+    // up anything left from it.
+    Rng rng(19);
+    Canvas fast = Noise(384, 216, rng);
+    Canvas slow = fast;
+    for (int round = 0; round < 80; ++round) {
+        const int radius = round % 3 == 0 ? Between(rng, 60, 256) : Between(rng, 1, 30);
+        const int cx = Between(rng, -20, 404), cy = Between(rng, -20, 236);
+        const float strength = Fraction(rng) * (round % 3 == 0 ? 0.2f : 0.6f);
+        const Rgba col = AnyColour(rng);
+        fast.AdditiveGlow(cx, cy, radius, col, strength);
+        ReferenceGlowOnCanvas(slow, cx, cy, radius, col, strength);
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << "round " << round;
+        if (round % 10 == 9) {  // keep the canvas from saturating
+            fast.Dim(0.5f);
+            slow.Dim(0.5f);
+        }
+    }
+}
+
+TEST(CanvasFastPass, GlowOfAHugeRadiusCostsOnlyTheCanvas) {
+    Rng rng(20);
+    for (const Point& centre : {Point{3, 2}, Point{-1000000, 5}, Point{INT_MAX, INT_MIN}, Point{0, INT_MAX}}) {
+        Canvas fast = Noise(9, 7, rng);
+        Canvas slow = fast;
+        fast.AdditiveGlow(centre.first, centre.second, INT_MAX, Rgba(200, 100, 50, 0), 0.3f);
+        ReferenceGlowOnCanvas(slow, centre.first, centre.second, INT_MAX, Rgba(200, 100, 50, 0), 0.3f);
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << centre.first << "," << centre.second;
+    }
+}
+
+TEST(CanvasFastPass, FillRectMatchesThePerPixelWrite) {
+    Rng rng(21);
+    for (int round = 0; round < 140; ++round) {
+        const Point size = FastPassSizes[round % std::size(FastPassSizes)];
+        Canvas fast = Noise(size.first, size.second, rng);
+        Canvas slow = fast;
+        const int x = Between(rng, -40, size.first + 5), y = Between(rng, -10, size.second + 2);
+        const int w = round % 5 == 0 ? size.first + 80 : Between(rng, -2, 70), h = Between(rng, -1, 30);
+        const Rgba col = AnyColour(rng);
+        fast.FillRect(x, y, w, h, col);
+        ReferenceFillRect(slow, x, y, w, h, col);
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << "round " << round;
+    }
+}
+
+TEST(CanvasFastPass, VignetteMatchesOnCopiedCanvasesAndOddSizes) {
+    // The weight table and its weight-0 spans travel with a copy; sizes whose middle spans start and end
+    // inside blocks.
+    Rng rng(22);
+    for (const Point& size : {Point{384, 216}, Point{383, 215}, Point{50, 3}, Point{17, 40}, Point{2, 2}}) {
+        Canvas fast = Noise(size.first, size.second, rng);
+        fast.ApplyVignette(0.4f, Rgba(4, 4, 8, 255));
+        Canvas slow = Noise(size.first, size.second, rng);
+        fast.Pixels = slow.Pixels;
+        Canvas copy = fast;
+        const Rgba tint = AnyColour(rng);
+        copy.ApplyVignette(0.42f, tint);
+        ReferenceVignette(slow, 0.42f, tint);
+        ASSERT_EQ(copy.Pixels, slow.Pixels) << size.first << "x" << size.second;
     }
 }
 

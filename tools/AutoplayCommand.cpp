@@ -1,0 +1,113 @@
+// autoplay: plays seeded runs with the scripted player and prints how each went.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "tools/Commands.hpp"
+#include "tools/autoplay/AutoplaySession.hpp"
+#include "tools/autoplay/Determinism.hpp"
+
+namespace Halvane::Tools {
+
+namespace {
+
+bool ParseInt(const std::string& text, long long min, long long max, long long& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (end == nullptr || *end != '\0' || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: halvane-tool autoplay [--seeds N] [--first S] [--endless] [--ascension A] "
+                 "[--minutes M] [--careless]\n"
+                 "       halvane-tool autoplay --fingerprint\n"
+                 "  plays N runs (seeds S .. S+N-1, default 1 .. 10) with the scripted player at 60 Hz;\n"
+                 "  a run that has not ended after M minutes of game frames (default 40) counts as a timeout;\n"
+                 "  --careless plays without dodging, keeping distance or skills;\n"
+                 "  --fingerprint prints this build's determinism fingerprint\n");
+    return 2;
+}
+
+}  // namespace
+
+int RunAutoplay(const Args& args) {
+    long long seeds = 10;
+    long long first = 1;
+    long long ascension = 0;
+    long long minutes = 40;
+    bool endless = false;
+    bool careless = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--fingerprint") {
+            // The determinism fingerprint of this build, for tools/autoplay/Determinism.hpp.
+            const uint64_t got = DeterminismFingerprint();
+            std::printf("0x%016llx (pinned 0x%016llx)\n", static_cast<unsigned long long>(got),
+                        static_cast<unsigned long long>(ExpectedDeterminismFingerprint));
+            return got == ExpectedDeterminismFingerprint ? 0 : 1;
+        }
+        if (a == "--endless") {
+            endless = true;
+        } else if (a == "--careless") {
+            careless = true;
+        } else if (a == "--seeds" && hasValue) {
+            if (!ParseInt(args[++i], 1, 1000000, seeds)) return Usage();
+        } else if (a == "--first" && hasValue) {
+            if (!ParseInt(args[++i], 0, 0x7FFFFFFF, first)) return Usage();
+        } else if (a == "--ascension" && hasValue) {
+            if (!ParseInt(args[++i], 0, 9, ascension)) return Usage();
+        } else if (a == "--minutes" && hasValue) {
+            if (!ParseInt(args[++i], 1, 24 * 60, minutes)) return Usage();
+        } else {
+            return Usage();
+        }
+    }
+    if (first + seeds - 1 > 0x7FFFFFFF) return Usage();
+
+    std::printf("%-10s %5s %-8s %9s %8s %5s %6s %5s\n", "seed", "depth", "outcome", "frames", "time_s", "kills",
+                "rooms", "boons");
+    std::map<int32_t, int32_t> byDepth;
+    std::map<std::string, int32_t> byOutcome;
+    long long depthSum = 0;
+    long long frameSum = 0;
+    int32_t depth3 = 0;
+    for (long long s = first; s < first + seeds; ++s) {
+        AutoplayOptions o;
+        o.Seed = static_cast<int32_t>(s);
+        o.Endless = endless;
+        o.Ascension = static_cast<int32_t>(ascension);
+        o.Careless = careless;
+        o.MaxFrames = minutes * 60 * 60;
+        const AutoplayResult r = PlayAutoRun(o);
+        std::printf("%-10d %5d %-8s %9lld %8.1f %5d %6d %5d\n", r.Seed, r.Depth, r.Outcome.c_str(),
+                    static_cast<long long>(r.Frames), static_cast<double>(r.GameTime), r.Kills, r.RoomsCleared,
+                    r.Boons);
+        std::fflush(stdout);
+        byDepth[r.Depth] += 1;
+        byOutcome[r.Outcome] += 1;
+        depthSum += r.Depth;
+        frameSum += r.Frames;
+        if (r.Depth >= 3) ++depth3;
+    }
+    std::printf("\nsummary: %lld runs, %s, ascension %lld%s\n", seeds, endless ? "endless" : "normal", ascension,
+                careless ? ", careless player" : "");
+    std::printf("  mean depth %.2f, reached depth 3 or deeper: %d of %lld (%.0f%%), frames %lld\n",
+                static_cast<double>(depthSum) / static_cast<double>(seeds), depth3, seeds,
+                100.0 * static_cast<double>(depth3) / static_cast<double>(seeds), frameSum);
+    std::printf("  outcomes:");
+    for (const auto& [name, n] : byOutcome) std::printf(" %s %d", name.c_str(), n);
+    std::printf("\n  depth reached:");
+    for (const auto& [d, n] : byDepth) std::printf(" %d:%d", d, n);
+    std::printf("\n");
+    return 0;
+}
+
+}  // namespace Halvane::Tools
