@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/actors/Boons.hpp"
 #include "core/foundation/Cfg.hpp"
@@ -34,9 +35,13 @@ void Player::InitForRun(const MetaProgress* meta) {
 void Player::InitForRun(const MetaProgress& meta) { InitForRun(&meta); }
 
 void Player::InitForRun(int32_t bonusMaxHp, int32_t bonusStartScrap, int32_t carryScrap) {
-    MaxHp = Cfg::PlayerMaxHp + bonusMaxHp;
+    // Summed wide and kept in range: the carried scrap comes from the stored profile, which a player
+    // can edit, and must not overflow into a negative purse.
+    const int64_t maxHp = static_cast<int64_t>(Cfg::PlayerMaxHp) + bonusMaxHp;
+    const int64_t scrap = static_cast<int64_t>(Cfg::StartingScrap) + bonusStartScrap + std::max(carryScrap, 0);
+    MaxHp = static_cast<int32_t>(std::clamp<int64_t>(maxHp, 1, INT32_MAX));
     Hp = MaxHp;
-    Scrap = Cfg::StartingScrap + bonusStartScrap + carryScrap;
+    Scrap = static_cast<int32_t>(std::clamp<int64_t>(scrap, 0, INT32_MAX));
     Pos = Vec2(StartX, StartY);
     Face = Vec2(0.0f, 1.0f);
     Dir = 0;

@@ -1,6 +1,7 @@
 #include "core/game/Game.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <chrono>
 #include <cstdint>
@@ -99,7 +100,7 @@ void Game::Update(InputFrame input, float dt) {
     // A step that is negative or not a finite number counts as no time at all: it would run the clock
     // backwards or turn it into NaN (the run ignores such steps the same way).
     if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
-    Time += dt;
+    Time = std::min(Time + dt, FLT_MAX);  // a huge step must not push the clock to infinity
     if (ToastTimer > 0.0f) {
         ToastTimer -= dt;
         if (ToastTimer <= 0.0f) ToastText.clear();

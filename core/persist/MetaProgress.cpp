@@ -22,8 +22,10 @@ bool RanksBefore(const RunRecord& a, const RunRecord& b) {
 std::string MetaProgress::LevelKey(int32_t index) { return Key("meta" + std::to_string(index)); }
 
 int32_t MetaProgress::GetLevel(MetaUpgrade id) const {
+    // The profile is outside input: a level below 0 reads as none, one above the top as fully
+    // bought, so no cost lookup or bonus formula ever sees a value the game could not have written.
     const int32_t level = Levels[static_cast<size_t>(MetaUpgrades::Index(id))];
-    return level < 0 ? 0 : level;
+    return std::clamp(level, 0, MetaUpgrades::Get(id).MaxLevel);
 }
 
 const MetaUpgradeDef& MetaProgress::Def(MetaUpgrade id) const { return MetaUpgrades::Get(id); }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -431,6 +434,15 @@ TEST(GameTest, CorruptCountersSaturateInsteadOfOverflowing) {
     g.EnterVictory();
     EXPECT_EQ(g.Meta.Wins, INT32_MAX);
     EXPECT_EQ(g.Meta.Ascension, INT32_MAX);  // above the ceiling: left alone
+}
+
+TEST(GameTest, HugeOrBrokenStepsKeepTheClockFinite) {
+    Session s;
+    s.Create();
+    Game& g = *s.G;
+    for (const float dt : {FLT_MAX, FLT_MAX, -1.0f, NAN, INFINITY}) g.Update(InputFrame{}, dt);
+    EXPECT_TRUE(std::isfinite(g.Time));
+    EXPECT_GE(g.Time, 0.0f);
 }
 
 TEST(GameTest, EndOfRunWithoutARunDoesNothing) {

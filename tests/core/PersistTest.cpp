@@ -128,10 +128,16 @@ TEST(MetaProgressTest, NegativeStoredLevelReadsAsZero) {
 TEST(MetaProgressTest, LevelAboveMaximumReadsFullyBought) {
     MemorySaveStore s;
     s.SetInt("halvane_rogue_meta0", 7);
+    s.SetInt("halvane_rogue_meta4", 269488144);  // an edited profile: the bonus must not overflow
     MetaProgress m;
     m.Load(&s);
-    EXPECT_EQ(m.GetLevel(MetaUpgrade::MaxHp), 7);  // taken as stored
+    EXPECT_EQ(m.Levels[0], 7);  // kept as stored, and saved back so
+    EXPECT_EQ(m.GetLevel(MetaUpgrade::MaxHp), 3);
     EXPECT_EQ(m.Cost(MetaUpgrade::MaxHp), -1);
+    EXPECT_FALSE(m.Buy(MetaUpgrade::MaxHp));
+    EXPECT_EQ(m.BonusMaxHp(), 3);
+    EXPECT_EQ(m.BonusStartScrap(), 40);
+    EXPECT_FLOAT_EQ(m.DamageMultiplier(), 1.0f);
 }
 
 TEST(MetaProgressTest, RecordBoardKeepsTheBestFive) {

@@ -65,6 +65,20 @@ TEST(PlayerInit, HitPointsAndScrapComeFromTheProfile) {
     EXPECT_EQ(byValues.Scrap, 57);
 }
 
+TEST(PlayerInit, EditedProfileNumbersStayInRange) {
+    MetaProgress meta;
+    meta.Levels = {INT32_MAX, 0, 0, 0, INT32_MAX};
+    meta.CarryScrap = INT32_MAX;
+    Player p;
+    p.InitForRun(&meta);
+    EXPECT_EQ(p.MaxHp, 6 + 3);
+    EXPECT_EQ(p.Hp, p.MaxHp);
+    EXPECT_EQ(p.Scrap, INT32_MAX);  // saturated, never wrapped negative
+    meta.CarryScrap = -50;
+    p.InitForRun(&meta);
+    EXPECT_EQ(p.Scrap, 10 + 40);  // a negative carry takes nothing away
+}
+
 TEST(PlayerInit, ResetsAUsedHeroButKeepsTheMetaMultipliers) {
     Player p;
     p.MetaDamage = 1.24f;
