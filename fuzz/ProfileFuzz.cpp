@@ -58,19 +58,6 @@ bool SameMeta(const MetaProgress& a, const MetaProgress& b) {
     return a.RecordsText() == b.RecordsText();
 }
 
-// Numbers the game can reach by playing: levels within the table, the carry cap, ascension 0..9,
-// counters that are not negative and far from overflowing.
-bool Writable(const MetaProgress& m) {
-    for (int32_t i = 0; i < MetaUpgrades::Count; ++i) {
-        const int32_t level = m.Levels[static_cast<size_t>(i)];
-        if (level < 0 || level > MetaUpgrades::All()[static_cast<size_t>(i)].MaxLevel) return false;
-    }
-    constexpr int32_t big = 1 << 24;
-    return m.Ascension >= 0 && m.Ascension <= 9 && m.CarryScrap >= 0 && m.CarryScrap <= 40 && m.Shards >= 0 &&
-           m.Shards < big && m.Runs >= 0 && m.Runs < big && m.Wins >= 0 && m.Wins < big && m.TotalKills >= 0 &&
-           m.TotalKills < big && m.BestDepth >= 0 && m.BestDepth < big;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -131,10 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             settings.ShakeOn == settings2.ShakeOn && SameFloat(settings.Volume, settings2.Volume));
     for (int32_t i = 0; i < KeyBindings::ActionCount; ++i) Require(bindings.Get(i) == bindings2.Get(i));
 
-    // The profile in play: the title, the workshop screen, and a run started with Confirm. The loader
-    // takes numbers as stored, so only profiles whose numbers the game itself could have written are
-    // played (huge levels or carried scrap overflow the run's start-up sums).
-    if ((mode & 1u) != 0 && Writable(meta)) {
+    // The profile in play: the title, the workshop screen, and a run started with Confirm, whatever
+    // numbers the profile holds (levels read within their range, start-up sums saturate).
+    if ((mode & 1u) != 0) {
         Game game(&store, 1234u);
         game.Today = [] { return std::string("01-01"); };
         InputFrame frame;
