@@ -131,16 +131,46 @@ Vec2 RunState::FindFreeSpawn(Vec2 preferred, float radius) {
     return FindFreeSpawnIn(static_cast<const RoomRuntime*>(Current)->Layout(), preferred, radius);
 }
 
+bool RunState::IsSpawnFree(const RoomLayout& layout, Vec2 p, float r) const {
+    if (!layout.IsCircleFree(p, r)) return false;
+    // The layout counts doorways as open floor, but a doorway stops enemies, and so does a crate or a
+    // barrel: a body placed overlapping either is pushed out through it by the next move and ends up
+    // inside the wall.
+    const float tile = static_cast<float>(Cfg::Tile);
+    const int32_t tx0 = std::max(0, static_cast<int32_t>((p.X - r) / tile));
+    const int32_t tx1 = std::min(RoomLayout::W - 1, static_cast<int32_t>((p.X + r) / tile));
+    const int32_t ty0 = std::max(0, static_cast<int32_t>((p.Y - r) / tile));
+    const int32_t ty1 = std::min(RoomLayout::H - 1, static_cast<int32_t>((p.Y + r) / tile));
+    for (int32_t ty = ty0; ty <= ty1; ++ty) {
+        for (int32_t tx = tx0; tx <= tx1; ++tx) {
+            if (layout.Tiles[static_cast<size_t>(RoomLayout::Index(tx, ty))] != RoomLayout::TileDoor) continue;
+            const float left = static_cast<float>(tx) * tile;
+            const float top = static_cast<float>(ty) * tile;
+            if (Util::CircleOverlapsRect(p.X, p.Y, r, left, top, tile, tile)) return false;
+        }
+    }
+    if (Current == nullptr || &static_cast<const RoomRuntime*>(Current)->Layout() != &layout) return true;
+    for (size_t i = 0; i < Current->Props.size(); ++i) {
+        const Prop* prop = Current->Props[i].get();
+        if (prop == nullptr || !prop->Solid || prop->Dead) continue;
+        const float hw = PropHalfW(prop->Kind);
+        const float hh = PropHalfH(prop->Kind);
+        if (Util::CircleOverlapsRect(p.X, p.Y, r, prop->Pos.X - hw, prop->Pos.Y - hh, 2.0f * hw, 2.0f * hh)) return false;
+    }
+    return true;
+}
+
 Vec2 RunState::FindFreeSpawnIn(const RoomLayout& layout, Vec2 preferred, float radius) const {
     const float r = radius + SpawnTestMargin;
-    if (layout.IsCircleFree(preferred, r)) return preferred;
+    if (!std::isfinite(preferred.X) || !std::isfinite(preferred.Y)) return RoomLayout::Center();
+    if (IsSpawnFree(layout, preferred, r)) return preferred;
 
     for (int32_t k = 1; k <= SpawnRings; ++k) {
         const float dist = SpawnRingStep * static_cast<float>(k);
         for (int32_t j = 0; j < SpawnRingPoints; ++j) {
             const float a = static_cast<float>(j) * Util::Tau / static_cast<float>(SpawnRingPoints);
             const Vec2 p = preferred + Vec2(std::cos(a), std::sin(a)) * dist;
-            if (layout.IsCircleFree(p, r)) return p;
+            if (IsSpawnFree(layout, p, r)) return p;
         }
     }
 
@@ -148,7 +178,7 @@ Vec2 RunState::FindFreeSpawnIn(const RoomLayout& layout, Vec2 preferred, float r
     for (int32_t row = 2; row <= 8; ++row) {
         for (int32_t col = 2; col <= 17; ++col) {
             const Vec2 p((static_cast<float>(col) + 0.5f) * tile, (static_cast<float>(row) + 0.5f) * tile);
-            if (layout.IsCircleFree(p, r)) return p;
+            if (IsSpawnFree(layout, p, r)) return p;
         }
     }
     return RoomLayout::Center();

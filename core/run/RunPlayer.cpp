@@ -345,14 +345,34 @@ void RunState::ShootPlayerBullet(Vec2 pos, Vec2 dir, float speed, float damage) 
 
 Vec2 RunState::MoveEntity(Vec2 pos, float dx, float dy, float radius, bool forPlayer) {
     // A non-finite step (a broken velocity) is dropped rather than carried into the position.
-    if (dx != 0.0f && std::isfinite(dx)) pos = ResolveAxis(Vec2(pos.X + dx, pos.Y), radius, true, dx > 0.0f, forPlayer);
-    if (dy != 0.0f && std::isfinite(dy)) pos = ResolveAxis(Vec2(pos.X, pos.Y + dy), radius, false, dy > 0.0f, forPlayer);
+    if (dx != 0.0f && std::isfinite(dx)) {
+        pos = ResolveAxis(Vec2(pos.X + dx, pos.Y), radius, true, dx > 0.0f, forPlayer, pos.X);
+    }
+    if (dy != 0.0f && std::isfinite(dy)) {
+        pos = ResolveAxis(Vec2(pos.X, pos.Y + dy), radius, false, dy > 0.0f, forPlayer, pos.Y);
+    }
     const float m = radius + 1.0f;
     return Vec2(ClampInRoom(pos.X, m, static_cast<float>(Cfg::RoomPxW) - m),
                 ClampInRoom(pos.Y, m, static_cast<float>(Cfg::RoomPxH) - m));
 }
 
-Vec2 RunState::ResolveAxis(Vec2 pos, float radius, bool horizontal, bool positive, bool forPlayer) {
+namespace {
+
+// Where a body of radius r moving along one axis stops against an obstacle spanning [lo, lo + size]:
+// before it when moving in the positive direction, after it otherwise. A body that started this move
+// with its centre already past the obstacle's middle (placed overlapping it, or knocked into it)
+// leaves on that side instead of being pushed through the obstacle into the next wall. `start` is NaN
+// when the starting point is not known.
+float PushOut(float start, bool positive, float lo, float size, float r) {
+    const float mid = lo + 0.5f * size;
+    if (positive && start > mid) positive = false;
+    else if (!positive && start < mid) positive = true;
+    return positive ? lo - r - SkinMargin : lo + size + r + SkinMargin;
+}
+
+}  // namespace
+
+Vec2 RunState::ResolveAxis(Vec2 pos, float radius, bool horizontal, bool positive, bool forPlayer, float start) {
     const float r = radius;
     const float tile = static_cast<float>(Cfg::Tile);
     for (int32_t pass = 0; pass < 2; ++pass) {
@@ -368,9 +388,9 @@ Vec2 RunState::ResolveAxis(Vec2 pos, float radius, bool horizontal, bool positiv
                 const float top = static_cast<float>(ty) * tile;
                 if (!Util::CircleOverlapsRect(pos.X, pos.Y, r, left, top, tile, tile)) continue;
                 if (horizontal) {
-                    pos.X = positive ? left - r - SkinMargin : left + tile + r + SkinMargin;
+                    pos.X = PushOut(start, positive, left, tile, r);
                 } else {
-                    pos.Y = positive ? top - r - SkinMargin : top + tile + r + SkinMargin;
+                    pos.Y = PushOut(start, positive, top, tile, r);
                 }
             }
         }
@@ -385,9 +405,9 @@ Vec2 RunState::ResolveAxis(Vec2 pos, float radius, bool horizontal, bool positiv
                 continue;
             }
             if (horizontal) {
-                pos.X = positive ? prop->Pos.X - hw - r - SkinMargin : prop->Pos.X + hw + r + SkinMargin;
+                pos.X = PushOut(start, positive, prop->Pos.X - hw, 2.0f * hw, r);
             } else {
-                pos.Y = positive ? prop->Pos.Y - hh - r - SkinMargin : prop->Pos.Y + hh + r + SkinMargin;
+                pos.Y = PushOut(start, positive, prop->Pos.Y - hh, 2.0f * hh, r);
             }
         }
     }

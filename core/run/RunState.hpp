@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,7 +143,10 @@ struct RunState {
     void CastEmp(Player& p);
     void ShootPlayerBullet(Vec2 pos, Vec2 dir, float speed, float damage);
     Vec2 MoveEntity(Vec2 pos, float dx, float dy, float radius, bool forPlayer);
-    Vec2 ResolveAxis(Vec2 pos, float radius, bool horizontal, bool positive, bool forPlayer);
+    // `start` is the body's coordinate on this axis before the move (NaN: unknown); a body that began
+    // the move already deep in an obstacle leaves it on the near side.
+    Vec2 ResolveAxis(Vec2 pos, float radius, bool horizontal, bool positive, bool forPlayer,
+                     float start = std::numeric_limits<float>::quiet_NaN());
     bool IsSolidCell(int32_t tx, int32_t ty, bool forPlayer) const;
     static float PropHalfW(PropKind kind);
     static float PropHalfH(PropKind kind);
@@ -171,6 +175,9 @@ struct RunState {
     Vec2 FindFreeSpawn(Vec2 preferred, float radius);
     // FindFreeSpawn against a given room's tiles (SpawnEnemies fills a room by reference).
     Vec2 FindFreeSpawnIn(const RoomLayout& layout, Vec2 preferred, float radius) const;
+    // Free for an enemy body: open floor of the layout, clear of doorways and of the current room's
+    // solid props when the layout is the current room's.
+    bool IsSpawnFree(const RoomLayout& layout, Vec2 p, float r) const;
     static Vec2 Offset(int32_t i);
     EnemyKind PickEnemyKind();
     void UpdateEnemies(float dt);

@@ -219,6 +219,31 @@ TEST(RunEnemiesSpawn, FindFreeSpawnKeepsBodiesInOpenFloor) {
     EXPECT_TRUE(Near(a.Run.FindFreeSpawn(Vec2(24.0f, 24.0f), 5.0f), RoomLayout::Center()));
 }
 
+// Doorways and crates stop enemies, so a body placed on one would be pushed out through it into the
+// wall behind; spawn spots keep clear of both.
+TEST(RunEnemiesSpawn, FindFreeSpawnAvoidsDoorwaysAndSolidProps) {
+    Arena a;
+    a.SetTile(0, 5, RoomLayout::TileDoor);  // a west doorway at (0..16, 80..96)
+    const Vec2 atDoor = a.Run.FindFreeSpawn(Vec2(20.0f, 88.0f), 6.0f);
+    EXPECT_GE(atDoor.X - 8.0f, 16.0f) << atDoor.X << "," << atDoor.Y;
+    a.AddProp(PropKind::Crate, Vec2(100.0f, 60.0f));
+    const Vec2 atCrate = a.Run.FindFreeSpawn(Vec2(100.0f, 60.0f), 6.0f);
+    EXPECT_FALSE(std::fabs(atCrate.X - 100.0f) < 7.0f + 8.0f && std::fabs(atCrate.Y - 60.0f) < 6.0f + 8.0f)
+        << atCrate.X << "," << atCrate.Y;
+    EXPECT_TRUE(Near(a.Run.FindFreeSpawn(Vec2(NAN, 60.0f), 6.0f), RoomLayout::Center()));
+}
+
+// A body that starts a move deep inside an obstacle leaves it on the near side instead of being
+// pushed through it; one that runs into it from outside still stops in front, however fast.
+TEST(RunEnemiesSpawn, BodiesLeaveObstaclesOnTheNearSide) {
+    Arena a;
+    a.AddProp(PropKind::Crate, Vec2(100.0f, 60.0f));  // spans x 93..107
+    const Vec2 stuck = a.Run.MoveEntity(Vec2(104.0f, 60.0f), -1.0f, 0.0f, 6.0f, false);
+    EXPECT_GT(stuck.X, 107.0f + 6.0f - 0.5f);  // moving left but already past the middle: out to the right
+    const Vec2 fast = a.Run.MoveEntity(Vec2(80.0f, 60.0f), 30.0f, 0.0f, 6.0f, false);
+    EXPECT_LT(fast.X, 93.0f - 6.0f + 0.5f);  // a 30 px step does not tunnel through
+}
+
 // ---- the per-frame step ----
 
 TEST(RunEnemiesUpdate, DeadEnemiesFadeAndAreRemoved) {
