@@ -30,8 +30,6 @@ int WrapIndex(int value, int count) {
     return m < 0 ? m + count : m;
 }
 
-std::string KeyDisplay(const Game& g, KeyAction action) { return KeyBindings::Display(g.Bindings.Get(action)); }
-
 // Readiness of a cooldown as a 0..1 fill: full when the timer has run out. The base cooldown is the
 // fixed tuning value, not the hero's current one, so boons that shorten a cooldown make the bar start
 // part-filled rather than change its scale.
@@ -55,6 +53,29 @@ std::string GameRenderer::SkillKeyText(std::string_view display) {
         ++chars;
     }
     return std::string(display.substr(0, pos));
+}
+
+std::string_view GameRenderer::GamepadButtonName(KeyAction action) {
+    // As the host's pad mapping does it in a run.
+    switch (action) {
+        case KeyAction::Attack: return "X";
+        case KeyAction::Dash: return "A";
+        case KeyAction::Interact: return "B";
+        case KeyAction::Secondary: return "Y";
+        case KeyAction::Overdrive: return "RT";
+        case KeyAction::Skill1: return "LB";
+        case KeyAction::Skill2: return "RB";
+        case KeyAction::Skill3: return "LT";
+        default: return {};
+    }
+}
+
+std::string GameRenderer::HudKeyText(const Game& g, KeyAction action) {
+    if (g.GamepadActive) {
+        const std::string_view pad = GamepadButtonName(action);
+        if (!pad.empty()) return std::string(pad);
+    }
+    return KeyBindings::Display(g.Bindings.Get(action));
 }
 
 void GameRenderer::DrawHud(const Game& g) {
@@ -124,7 +145,7 @@ void GameRenderer::DrawHud(const Game& g) {
 
     // Interaction prompt with the interact key in a cap.
     if (!r.PromptText.empty()) {
-        const std::string key = KeyDisplay(g, KeyAction::Interact);
+        const std::string key = HudKeyText(g, KeyAction::Interact);
         const int kw = std::max(14, Text::Measure(key, 1) + 6);
         const int total = Text::Measure(r.PromptText, 1) + kw;
         const int left = (372 - total) / 2;
@@ -193,7 +214,7 @@ void GameRenderer::DrawSkillBar(const Game& g) {
         C.FillRectBlend(a - 13, 176, 34, 20, Opaque(8, 10, 14), 0.68f);
         C.FillRect(a - 13, 176, 34, 1, t);
         C.DrawSprite(icons[static_cast<size_t>(k)], a - 10, 178);
-        Text::Draw(C, SkillKeyText(KeyDisplay(g, actions[k])), a, 178, m);
+        Text::Draw(C, SkillKeyText(HudKeyText(g, actions[k])), a, 178, m);
         C.FillRect(a - 10, 192, 28, 2, Opaque(36, 32, 24));
         C.FillRect(a - 10, 192, static_cast<int>(f * 28.0f), 2, m);
     }

@@ -174,6 +174,12 @@ public:
     // A key's display text as a skill bar slot shows it: its first three characters (code points, not
     // bytes) when it is longer.
     static std::string SkillKeyText(std::string_view display);
+    // The gamepad button that does an action in a run ("LB", "RT", "B"…), empty for an action no
+    // button does (moving, mute).
+    static std::string_view GamepadButtonName(KeyAction action);
+    // What the skill bar and the interaction prompt name for an action: the pad's button while the
+    // gamepad was the last device used, otherwise the bound key's display text.
+    static std::string HudKeyText(const Game& g, KeyAction action);
 
     // ---- backdrop rule shared with tests (DrawTitle.cpp) ----
     // Canvas x of cloud k (0–2) of a cloud band at animation time t s: drifting left at 4 px/s and wrapping

@@ -114,7 +114,21 @@ bool ParseIntStrict(const std::string& s, int& out) {
     return true;
 }
 
+// The arrow keys as the menus read them: one step of the focus per frame pressed.
+struct NavInput {
+    const char* Name;
+    int32_t X;
+    int32_t Y;
+};
+
+constexpr NavInput NavInputs[] = {
+    {"NavUp", 0, -1}, {"NavDown", 0, 1}, {"NavLeft", -1, 0}, {"NavRight", 1, 0},
+};
+
 bool IsKnownInput(const std::string& n) {
+    for (const NavInput& nav : NavInputs) {
+        if (n == nav.Name) return true;
+    }
     float v = 0.0f;
     if (n.starts_with("MoveX=")) return ParseFloatStrict(n.substr(6), v);
     if (n.starts_with("MoveY=")) return ParseFloatStrict(n.substr(6), v);
@@ -134,6 +148,15 @@ void ApplyInput(InputFrame& in, const std::string& n, float& moveX, float& moveY
     if (n == "MoveRight") { moveX += 1.0f; return; }
     if (n == "MoveUp") { moveY -= 1.0f; return; }
     if (n == "MoveDown") { moveY += 1.0f; return; }
+    for (const NavInput& nav : NavInputs) {
+        if (n == nav.Name) {
+            // Opposite arrows in one frame cancel, as the host adds them; clamped once all are in.
+            in.NavX += nav.X;
+            in.NavY += nav.Y;
+            in.AnyPressed = true;
+            return;
+        }
+    }
     float v = 0.0f;
     if (n.starts_with("MoveX=") && ParseFloatStrict(n.substr(6), v)) { moveX += v; return; }
     if (n.starts_with("MoveY=") && ParseFloatStrict(n.substr(6), v)) { moveY += v; return; }
@@ -333,6 +356,8 @@ InputFrame Script::InputAt(int frame) const {
     }
     in.MoveX = std::clamp(moveX, -1.0f, 1.0f);
     in.MoveY = std::clamp(moveY, -1.0f, 1.0f);
+    in.NavX = std::clamp(in.NavX, -1, 1);
+    in.NavY = std::clamp(in.NavY, -1, 1);
     return in;
 }
 

@@ -31,7 +31,8 @@ namespace Halvane::Tools {
 //   shot A <file.png>      keep the picture drawn in frame A
 //
 // An <input> is an action name (MoveUp … Skill3 of the key bindings, plus the fixed keys Pause, Confirm,
-// Help, Num1 … Num3), an InputFrame field name (AttackPressed, DashPressed …), or MoveX=<v> / MoveY=<v>.
+// Help, Num1 … Num3), an InputFrame field name (AttackPressed, DashPressed …), MoveX=<v> / MoveY=<v>,
+// or an arrow key's menu step NavUp, NavDown, NavLeft, NavRight (InputFrame::NavX / NavY).
 // Frames count from 0; '#' starts a comment.
 struct ScriptEvent {
     enum class Kind { Hold, Mouse, Click, Key, Warp, Descend };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -244,4 +246,133 @@ TEST(MenuFocusGame, NoNavigationWhileAKeyIsAwaitedAndNoneDuringTheRun) {
     p.Nav(0, 1);
     EXPECT_FALSE(p.G->Focus.Shown);
     EXPECT_EQ(p.G->Screen, ScreenId::Run);
+}
+
+namespace {
+
+// Every button the focus can reach from where it first appears, walking the real Navigate with presses
+// in the four directions from each button reached. Landings on a disabled button are collected apart.
+struct Walk {
+    std::set<std::string> Reached;
+    std::set<std::string> Disabled;
+    std::string First;
+};
+
+const UiButton* ById(const std::vector<UiButton>& buttons, const std::string& id) {
+    for (const UiButton& b : buttons) {
+        if (b.Id == id) return &b;
+    }
+    return nullptr;
+}
+
+Walk WalkFocus(const std::vector<UiButton>& buttons, ScreenId screen) {
+    Walk w;
+    MenuFocus start;
+    if (!start.Navigate(buttons, screen, 0, 1)) return w;
+    w.First = start.Id;
+    std::vector<MenuFocus> open{start};
+    w.Reached.insert(start.Id);
+    static constexpr int32_t dirs[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    while (!open.empty()) {
+        const MenuFocus from = open.back();
+        open.pop_back();
+        for (const auto& d : dirs) {
+            MenuFocus f = from;
+            f.Navigate(buttons, screen, d[0], d[1]);
+            const UiButton* b = ById(buttons, f.Id);
+            if (b == nullptr || !b->Enabled) {
+                w.Disabled.insert(f.Id);
+                continue;
+            }
+            if (w.Reached.insert(f.Id).second) open.push_back(f);
+        }
+    }
+    return w;
+}
+
+std::set<std::string> EnabledIds(const std::vector<UiButton>& buttons) {
+    std::set<std::string> ids;
+    for (const UiButton& b : buttons) {
+        if (b.Enabled) ids.insert(b.Id);
+    }
+    return ids;
+}
+
+}  // namespace
+
+// Each screen with buttons, built as the game builds it (disabled buttons included: unaffordable and
+// bought-out upgrades, sold wares): the focus appears on the first enabled button and the arrows lead
+// to every enabled button and to no disabled one.
+TEST(MenuFocusReach, EveryEnabledButtonOfEveryScreenCanBeReached) {
+    struct Setup {
+        const char* Name;
+        std::function<void(Game&)> Make;
+    };
+    std::vector<std::unique_ptr<RoomRuntime>> shops;
+    auto shop = [&shops](Game& g, std::vector<bool> sold) {
+        g.StartRun(4);
+        shops.push_back(std::make_unique<RoomRuntime>());
+        RoomRuntime& room = *shops.back();
+        const ShopItemKind kinds[] = {ShopItemKind::HealHearts, ShopItemKind::RandomBoon, ShopItemKind::MaxHp,
+                                      ShopItemKind::Heart};
+        for (size_t i = 0; i < sold.size(); ++i) {
+            room.Stock.emplace_back(kinds[i % 4], 10 + static_cast<int32_t>(i));
+            room.Stock.back().Sold = sold[i];
+        }
+        g.Run->ShopRoom = &room;
+        g.Run->ShopOpen = true;
+        g.Screen = ScreenId::Shop;
+    };
+    auto boons = [](Game& g, int32_t n) {
+        g.StartRun(4);
+        const BoonId ids[] = {BoonId::HeavyHammer, BoonId::QuickWrench, BoonId::ArmorPlate};
+        for (int32_t i = 0; i < n; ++i) g.Run->BoonChoices.push_back(Boons::Get(ids[i]));
+        g.Screen = ScreenId::BoonChoice;
+    };
+    auto meta = [](Game& g, int32_t shards, bool firstBoughtOut) {
+        g.Meta.Shards = shards;
+        if (firstBoughtOut) g.Meta.Levels[0] = MetaUpgrades::All()[0].MaxLevel;
+        g.Screen = ScreenId::Meta;
+    };
+    const std::vector<Setup> setups = {
+        {"title", [](Game& g) { g.Screen = ScreenId::Title; }},
+        {"meta, no shards", [&](Game& g) { meta(g, 0, false); }},
+        {"meta, first bought out, rich", [&](Game& g) { meta(g, 100000, true); }},
+        {"meta, first bought out, some affordable",
+         [&](Game& g) { meta(g, g.Meta.Cost(MetaUpgrades::All()[2].Id), true); }},
+        {"help", [](Game& g) { g.Activate("help"); }},
+        {"keybinds", [](Game& g) { g.Activate("keys"); }},
+        {"pause", [](Game& g) {
+             g.StartRun(4);
+             g.Screen = ScreenId::Pause;
+         }},
+        {"boon choice of three", [&](Game& g) { boons(g, 3); }},
+        {"boon choice of one", [&](Game& g) { boons(g, 1); }},
+        {"shop, all for sale", [&](Game& g) { shop(g, {false, false, false, false}); }},
+        {"shop, first and third sold", [&](Game& g) { shop(g, {true, false, true, false}); }},
+        {"shop, sold out", [&](Game& g) { shop(g, {true, true, true}); }},
+        {"death", [](Game& g) {
+             g.StartRun(4);
+             g.EnterDeath();
+         }},
+        {"victory", [](Game& g) {
+             g.StartRun(4);
+             g.EnterVictory();
+         }},
+    };
+    for (const Setup& s : setups) {
+        Pad p;
+        s.Make(*p.G);
+        p.G->RebuildButtons();
+        const std::vector<UiButton>& buttons = p.G->Buttons;
+        const std::set<std::string> enabled = EnabledIds(buttons);
+        ASSERT_FALSE(enabled.empty()) << s.Name;
+        const Walk w = WalkFocus(buttons, p.G->Screen);
+        const int32_t first = MenuFocus::FirstEnabled(buttons);
+        ASSERT_GE(first, 0) << s.Name;
+        EXPECT_EQ(w.First, buttons[static_cast<size_t>(first)].Id) << s.Name;
+        EXPECT_EQ(w.Reached, enabled) << s.Name;
+        EXPECT_TRUE(w.Disabled.empty()) << s.Name << ": landed on " << *w.Disabled.begin();
+    }
+    EXPECT_EQ(shops.size(), 3u);
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Core.hpp"
@@ -324,6 +325,58 @@ TEST_F(HudFixture, ThePromptKeyCapShowsTheWholeKeyAndIsAtLeast14PixelsWide) {
         }
         EXPECT_TRUE(gold) << k.Key;
     }
+}
+
+// The pad player reads the pad's buttons on the skill bar and in the prompt cap, whatever the keys are
+// bound to; the keyboard player reads the bound keys.
+TEST(HudKeyText, GamepadButtonsWhileThePadWasUsedLastElseTheBoundKeys) {
+    MemorySaveStore store;
+    Game game{&store, 7u};
+    game.Bindings.Set(static_cast<int32_t>(KeyAction::Skill1), "Z");
+    struct Case {
+        KeyAction Action;
+        const char* Keyboard;
+        const char* Pad;
+    };
+    const Case cases[] = {
+        {KeyAction::Secondary, "Q", "Y"},  {KeyAction::Overdrive, "R", "RT"}, {KeyAction::Skill1, "Z", "LB"},
+        {KeyAction::Skill2, "G", "RB"},    {KeyAction::Skill3, "V", "LT"},    {KeyAction::Interact, "E", "B"},
+        {KeyAction::Dash, "Shift", "A"},   {KeyAction::Attack, "空格", "X"},
+        // No pad button moves or mutes: the key stays.
+        {KeyAction::MoveUp, "W", "W"},     {KeyAction::Mute, "M", "M"},
+    };
+    for (const Case& c : cases) {
+        game.GamepadActive = false;
+        EXPECT_EQ(GameRenderer::HudKeyText(game, c.Action), c.Keyboard) << static_cast<int>(c.Action);
+        game.GamepadActive = true;
+        EXPECT_EQ(GameRenderer::HudKeyText(game, c.Action), c.Pad) << static_cast<int>(c.Action);
+    }
+}
+
+TEST_F(HudFixture, WithThePadTheSkillBarAndPromptShowItsButtonsAsKeysOfTheSameNamesWould) {
+    // The five skill slots and the prompt box of "打开" (the cap of a one-letter key is 14 px wide).
+    const int sx = 194, sy = 176, sw = 180, sh = 20;
+    const int px = (372 - (24 + 14)) / 2, py = 198, pw = 24 + 14 + 12, ph = 15;
+    Run().Messages.clear();
+    Run().PromptText = "打开";
+    game.GamepadActive = false;
+    const auto keysBar = Region(Draw(), sx, sy, sw, sh);
+    const auto keysPrompt = Region(Draw(), px, py, pw, ph);
+    game.GamepadActive = true;
+    const auto padBar = Region(Draw(), sx, sy, sw, sh);
+    const auto padPrompt = Region(Draw(), px, py, pw, ph);
+    EXPECT_NE(keysBar, padBar);
+    EXPECT_NE(keysPrompt, padPrompt);
+
+    // Keys bound to the button names draw the very same pixels.
+    game.GamepadActive = false;
+    const std::pair<KeyAction, const char*> asPad[] = {
+        {KeyAction::Secondary, "Y"}, {KeyAction::Overdrive, "RT"}, {KeyAction::Skill1, "LB"},
+        {KeyAction::Skill2, "RB"},   {KeyAction::Skill3, "LT"},    {KeyAction::Interact, "B"},
+    };
+    for (const auto& [action, name] : asPad) game.Bindings.Set(static_cast<int32_t>(action), name);
+    EXPECT_EQ(Region(Draw(), sx, sy, sw, sh), padBar);
+    EXPECT_EQ(Region(Draw(), px, py, pw, ph), padPrompt);
 }
 
 TEST_F(HudFixture, WithoutAMaximumTheHealthBarIsEmpty) {
