@@ -273,8 +273,17 @@ RunRecord Game::NewRecord(bool won) const {
     return rec;
 }
 
+// The finished run stays on screen behind the death or victory summary but no longer updates: a
+// shake still under way would leave the room frozen off-centre, so it is settled here.
+void Game::SettleRunView() {
+    Run->Shake = 0.0f;
+    Run->ShakeX = 0.0f;
+    Run->ShakeY = 0.0f;
+}
+
 void Game::EnterDeath() {
     if (Run == nullptr) return;
+    SettleRunView();
     const RunStats& stats = Run->Stats;
     LastStats = stats;
 
@@ -297,6 +306,7 @@ void Game::EnterDeath() {
 
 void Game::EnterVictory() {
     if (Run == nullptr) return;
+    SettleRunView();
     const RunStats& stats = Run->Stats;
     LastStats = stats;
     LastCarryScrap = 0;

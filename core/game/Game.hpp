@@ -101,6 +101,7 @@ struct Game {
     void BuyShop(int32_t index);
     void BuyMeta(int32_t index);
     void EnterDeath();
+    void SettleRunView();
     void EnterVictory();
     RunRecord NewRecord(bool won) const;
     void RefreshRunSfx();

@@ -445,6 +445,22 @@ TEST(GameTest, HugeOrBrokenStepsKeepTheClockFinite) {
     EXPECT_GE(g.Time, 0.0f);
 }
 
+TEST(GameTest, FinishedRunIsShownWithoutItsShake) {
+    for (const bool won : {false, true}) {
+        Session s;
+        s.Create();
+        Game& g = *s.G;
+        g.StartRun(5);
+        g.Run->Shake = 3.0f;
+        g.Run->ShakeX = -6.0f;
+        g.Run->ShakeY = 2.5f;
+        if (won) g.EnterVictory(); else g.EnterDeath();
+        EXPECT_EQ(g.Run->ShakeX, 0.0f);
+        EXPECT_EQ(g.Run->ShakeY, 0.0f);
+        EXPECT_EQ(g.Run->Shake, 0.0f);
+    }
+}
+
 TEST(GameTest, EndOfRunWithoutARunDoesNothing) {
     Session s;
     s.G->EnterDeath();
