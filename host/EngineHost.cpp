@@ -480,7 +480,17 @@ InputFrame EngineHost::BuildInput(const DeviceState& ev, const KeyBindings* kb, 
     return f;
 }
 
-InputFrame EngineHost::ReadInput(const DeviceState& ev) {
+void EngineHost::HeldNav(const DeviceState& dev, int32_t& navX, int32_t& navY) {
+    navX = 0;
+    navY = 0;
+    if (KeyHeld(dev, SDLK_LEFT)) navX -= 1;
+    if (KeyHeld(dev, SDLK_RIGHT)) navX += 1;
+    if (KeyHeld(dev, SDLK_UP)) navY -= 1;
+    if (KeyHeld(dev, SDLK_DOWN)) navY += 1;
+    if (navX == 0 && navY == 0) Gamepad::HeldNav(dev.Pad, navX, navY);
+}
+
+InputFrame EngineHost::ReadInput(const DeviceState& ev, float dt) {
     const KeyBindings* kb = _game ? &_game->Bindings : nullptr;
     const bool waiting = _game && _game->IsWaitingForKey();
     InputFrame f = BuildInput(ev, kb, waiting, _suppressFocusClick);
@@ -504,6 +514,22 @@ InputFrame EngineHost::ReadInput(const DeviceState& ev) {
         f.ConfirmPressed = true;
     }
     if (ev.Pad.Down != 0) f.AnyPressed = true;
+    // A held direction keeps stepping the focus on a screen with buttons. The press itself comes from
+    // the key and button events above (they also catch a tap between two frames); the repeat only fills
+    // the frames without one.
+    {
+        int32_t hx = 0;
+        int32_t hy = 0;
+        HeldNav(ev, hx, hy);
+        const bool menu = _game && _game->Screen != ScreenId::Run && !waiting && !_game->Buttons.empty();
+        int32_t rx = 0;
+        int32_t ry = 0;
+        _navRepeat.Update(hx, hy, dt, menu, rx, ry);
+        if (f.NavX == 0 && f.NavY == 0 && menu) {
+            f.NavX = rx;
+            f.NavY = ry;
+        }
+    }
     if (_gamepadActive && !f.AimDirValid) f.AimValid = false;  // the resting pointer must not aim the hero
     if (_game) _game->GamepadActive = _gamepadActive;
 
@@ -569,7 +595,7 @@ void EngineHost::Frame(float dt, const FrameEvents& ev) {
     if (!(dt > 0.0f)) dt = 0.016f;
     if (dt > 0.1f) dt = 0.1f;
     _padMenuGuard = std::max(0.0f, _padMenuGuard - dt);
-    const InputFrame input = ReadInput(ev);
+    const InputFrame input = ReadInput(ev, dt);
     const bool wasRun = _game->Screen == ScreenId::Run;
     _game->Update(input, dt);
     // A boon offer, the shop, the death or the victory screen popping up mid-fight.

@@ -14,6 +14,7 @@
 #include "host/EngineAudio.hpp"
 #include "host/EngineSaveStore.hpp"
 #include "host/Gamepad.hpp"
+#include "host/NavRepeat.hpp"
 #include "host/TouchInput.hpp"
 
 namespace Halvane::Core {
@@ -66,6 +67,9 @@ public:
     // Clears `suppressClick` when it drops the click that refocused the window.
     static Core::InputFrame BuildInput(const DeviceState& dev, const Core::KeyBindings* kb, bool waitingForKey,
                                        bool& suppressClick);
+    // The menu direction held now, for the focus's auto-repeat: the held arrow keys (opposites cancel)
+    // and, when they give none, the gamepad's held d-pad or left stick. Each axis −1, 0 or +1, y down.
+    static void HeldNav(const DeviceState& dev, int32_t& navX, int32_t& navY);
 
     // Master volume steps (the - and = keys; the shoulder buttons in the pause menu): one tenth up or
     // down from `volume` onto the grid of tenths, clamped to 0..1. A value between two tenths steps to
@@ -107,7 +111,7 @@ private:
     using FrameEvents = DeviceState;
 
     void PumpEvents(DeviceState& ev);
-    Core::InputFrame ReadInput(const DeviceState& ev);
+    Core::InputFrame ReadInput(const DeviceState& ev, float dt);
     static bool KeyHeld(const DeviceState& ev, SDL_Keycode code);
     static bool KeyWentDown(const DeviceState& ev, SDL_Keycode code);
     static bool IsArrowFallback(const Core::KeyBindings* kb, std::string_view arrow);
@@ -154,6 +158,7 @@ private:
     PadState _padLast;                       // last frame's merged pad, for flicks and trigger pulls
     bool _gamepadActive = false;
     float _padMenuGuard = 0.0f;  // s left of holding back the pad's A and B
+    NavRepeat _navRepeat;        // the menu focus's auto-repeat while a direction is held
 };
 
 }  // namespace Halvane::EngineLayer

@@ -55,6 +55,16 @@ void Gamepad::StickNav(int16_t rawX, int16_t rawY, int32_t& navX, int32_t& navY)
     }
 }
 
+void Gamepad::HeldNav(const PadState& pad, int32_t& navX, int32_t& navY) {
+    navX = 0;
+    navY = 0;
+    if (pad.IsHeld(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) navX -= 1;
+    if (pad.IsHeld(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) navX += 1;
+    if (pad.IsHeld(SDL_CONTROLLER_BUTTON_DPAD_UP)) navY -= 1;
+    if (pad.IsHeld(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) navY += 1;
+    if (navX == 0 && navY == 0) StickNav(pad.LeftX, pad.LeftY, navX, navY);
+}
+
 bool Gamepad::Apply(const PadState& pad, bool onRunScreen, bool menuButtons, InputFrame& frame) {
     if (!pad.Connected && pad.Down == 0 && pad.Held == 0) return false;
 

@@ -69,6 +69,9 @@ struct Gamepad {
     static void ApplyDeadZone(float x, float y, float deadZone, float& outX, float& outY);
     // The left stick's menu direction (dominant axis past NavThreshold): −1, 0 or +1 each, one axis only.
     static void StickNav(int16_t x, int16_t y, int32_t& navX, int32_t& navY);
+    // The menu direction held now, for the focus's auto-repeat: the held d-pad (opposite directions
+    // cancel) and, when it gives none, the left stick as StickNav reads it.
+    static void HeldNav(const PadState& pad, int32_t& navX, int32_t& navY);
 
     // Merges the pad into a frame that already holds the keyboard and mouse. On the run screen the
     // sticks and buttons play; on the other screens they navigate, and A and B confirm and cancel only

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/Core.hpp"
 #include "host/EngineHost.hpp"
@@ -576,6 +577,58 @@ TEST(EngineHostWindow, QuickTapPressesAndTheMouseTakesOver) {
         SDL_PushEvent(&motion);
         ASSERT_TRUE(host.Step(1.0f / 60.0f));
         EXPECT_FALSE(g.TouchMode);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A virtual controller's d-pad held down on the title: the focus appears at once, then walks down the
+// column after 0.4 s and every 0.12 s after that, and stops when the d-pad is let go.
+TEST(EngineHostWindow, HeldDpadRepeatsTheMenuFocus) {
+    const auto dir = std::filesystem::temp_directory_path() / "halvane-host-navrepeat-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    {
+        EngineHost host((dir / "profile.sqlite3").string());
+        if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+        Halvane::Core::Game& g = *host.GameState();
+        // Frames of 1/64 s: the repeats fall on frames 26, 34, 41 and 49 after the press.
+        constexpr float dt = 1.0f / 64.0f;
+        ASSERT_TRUE(host.Step(dt));
+
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "test pad";
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        if (index < 0) GTEST_SKIP() << "no virtual joystick: " << SDL_GetError();
+        SDL_Joystick* joy = SDL_JoystickOpen(index);
+        ASSERT_NE(joy, nullptr) << SDL_GetError();
+        ASSERT_TRUE(host.Step(dt));  // the device-added event opens it
+        ASSERT_EQ(g.Screen, Halvane::Core::ScreenId::Title);
+        EXPECT_FALSE(g.Focus.Shown);
+
+        SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_PRESSED);
+        std::vector<std::string> seen;
+        for (int frame = 0; frame < 45; ++frame) {
+            ASSERT_TRUE(host.Step(dt));
+            if (g.Focus.Shown && (seen.empty() || seen.back() != g.Focus.Id)) seen.push_back(g.Focus.Id);
+            if (frame == 25) {
+                EXPECT_EQ(g.Focus.Id, "start") << "repeated before 0.4 s";
+            }
+        }
+        EXPECT_EQ(seen, (std::vector<std::string>{"start", "meta", "keys", "help"}));
+
+        SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_RELEASED);
+        for (int frame = 0; frame < 40; ++frame) ASSERT_TRUE(host.Step(dt));
+        EXPECT_EQ(g.Focus.Id, "help");
+        EXPECT_EQ(g.Screen, Halvane::Core::ScreenId::Title);
+
+        SDL_JoystickClose(joy);
+        SDL_JoystickDetachVirtual(index);
+        ASSERT_TRUE(host.Step(dt));
     }
     std::filesystem::remove_all(dir);
 }

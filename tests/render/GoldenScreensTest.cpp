@@ -72,6 +72,15 @@ const std::vector<ScreenCase>& Cases() {
              p.Skill2Cd = 6.0f;
              p.SecondaryCd = 0.5f;
          }},
+        // The help page opened from the title by a gamepad player: the pad's buttons in place of the key
+        // lines, of the two tips that name the mouse and the R key, and of the closing paragraph.
+        {"screens-help-gamepad.png", 3,
+         [](Game& g) {
+             g.Screen = ScreenId::Help;
+             g.HelpReturn = ScreenId::Title;
+             g.GamepadActive = true;
+         },
+         {}},
     };
     return cases;
 }
