@@ -90,6 +90,29 @@ void BM_AdditiveGlow(benchmark::State& state) {
 }
 BENCHMARK(BM_AdditiveGlow)->Arg(24)->Arg(90)->Arg(124);  // 124: the room's ambient light, every frame
 
+// The glows of a busy fight frame: the room light and the bullets come back every frame with the same radius,
+// colour and strength, the particles and the flickering fire are each of their own.
+void BM_GlowsOfAFightFrame(benchmark::State& state) {
+    Canvas c = Frame();
+    int frame = 0;
+    for (auto _ : state) {
+        c.Clear(Palette::ForDepth(1).VoidA);
+        c.AdditiveGlow(192, 108, 124, Palette::ForDepth(1).Glow, 0.1f);
+        for (int i = 0; i < 40; ++i) c.AdditiveGlow(20 + 8 * i, 30 + 3 * i, 17, i % 2 == 0 ? Palette::Orange : Palette::Energy, 0.55f);
+        for (int i = 0; i < 130; ++i) {
+            const float fade = static_cast<float>((i * 37 + frame) % 100) / 100.0f;
+            c.AdditiveGlow(10 + (i * 53) % 360, 10 + (i * 29) % 190, i % 2 == 0 ? 4 : 6, Palette::Orange, 0.18f * fade);
+        }
+        for (int i = 0; i < 6; ++i) {
+            const float f = 0.7f + 0.3f * static_cast<float>((frame + i) % 10) / 10.0f;
+            c.AdditiveGlow(60 + 50 * i, 40, static_cast<int>(36.0f * f), Rgba(240, 150, 70, 255), 0.42f * f);
+        }
+        ++frame;
+        benchmark::DoNotOptimize(c.Pixels.data());
+    }
+}
+BENCHMARK(BM_GlowsOfAFightFrame);
+
 void BM_ApplyVignette(benchmark::State& state) {
     Canvas c = Frame();
     c.ApplyVignette(0.5f, Palette::ForDepth(1).Vignette);  // the table is built once, outside the timing

@@ -1,9 +1,11 @@
 #include "render/Canvas.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 #include "core/foundation/Util.hpp"
 
@@ -217,9 +219,26 @@ void Canvas::FillRect(int x, int y, int w, int h, Rgba c) {
     const int y1 = static_cast<int>(std::min<int64_t>(H, static_cast<int64_t>(y) + h));
     if (x0 >= x1 || y0 >= y1) return;
     const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4u;
-    // Fill the first row pixel by pixel, then copy it into the others.
     uint8_t* first = &Pixels[(static_cast<size_t>(y0) * W + x0) * 4u];
-    for (int i = 0; i < x1 - x0; ++i) WriteBytes(first + static_cast<size_t>(i) * 4u, c);
+    if (rowBytes <= BlockBytes) {
+        // Narrow (the one- and two-pixel rectangles of the glyphs): one word store per pixel, no library
+        // call.
+        uint8_t pattern[4];
+        WriteBytes(pattern, c);
+        for (int yy = y0; yy < y1; ++yy) {
+            uint8_t* d = &Pixels[(static_cast<size_t>(yy) * W + x0) * 4u];
+            for (size_t k = 0; k < rowBytes; k += 4) std::memcpy(d + k, pattern, 4);
+        }
+        return;
+    }
+    // Wide: the first row by doubling the filled prefix (whole-block copies rather than four byte stores per
+    // pixel), then copied into the others.
+    WriteBytes(first, c);
+    for (size_t filled = 4; filled < rowBytes;) {
+        const size_t n = std::min(filled, rowBytes - filled);
+        std::memcpy(first + filled, first, n);
+        filled += n;
+    }
     for (int yy = y0 + 1; yy < y1; ++yy) std::memcpy(&Pixels[(static_cast<size_t>(yy) * W + x0) * 4u], first, rowBytes);
 }
 
@@ -293,6 +312,10 @@ void Canvas::DrawSprite(const Sprite* sp, int x, int y, bool flip, float alpha, 
     // cap only keeps the products inside an int.
     const float aiF = alpha * 255.0f + 0.5f;
     const int64_t ai = aiF >= 65025.0f ? 65025 : static_cast<int64_t>(aiF);
+    // With ai fixed for the whole sprite, the blend weight of a pixel depends on its alpha byte alone; each
+    // alpha met is worked out once (−1: not yet).
+    int16_t weightOf[256];
+    std::fill(std::begin(weightOf), std::end(weightOf), static_cast<int16_t>(-1));
     for (int i = 0; i < sp->H; ++i) {
         const int64_t ty = sy + s * i;
         if (ty + s <= 0 || ty >= H) continue;
@@ -301,14 +324,17 @@ void Canvas::DrawSprite(const Sprite* sp, int x, int y, bool flip, float alpha, 
             const uint8_t* src = row + static_cast<size_t>(flip ? sp->W - 1 - j : j) * 4u;
             const int srcA = src[3];
             if (srcA == 0) continue;
-            const int64_t p = ai * srcA;
-            if (p < 255) continue;
+            int a = weightOf[srcA];
+            if (a < 0) {
+                const int64_t p = ai * srcA;
+                // p < 255 skips the pixel, as a weight below 1 does.
+                a = p < 255 ? 0 : BlendWeight(static_cast<float>(p / 255) / 255.0f, static_cast<uint8_t>(srcA));
+                weightOf[srcA] = static_cast<int16_t>(a);
+            }
+            if (a < 1) continue;
             const int64_t tx = sx + s * j;
             if (tx + s <= 0 || tx >= W) continue;
-            const float weight = static_cast<float>(p / 255) / 255.0f;
             const Rgba c(src[0], src[1], src[2], src[3]);
-            const int a = BlendWeight(weight, c.A);
-            if (a < 1) continue;
             const int u0 = static_cast<int>(std::max<int64_t>(0, tx));
             const int u1 = static_cast<int>(std::min<int64_t>(W, tx + s));
             const int v0 = static_cast<int>(std::max<int64_t>(0, ty));
@@ -453,73 +479,247 @@ inline int GlowAdd(float f, float channel) {
     if (!(v > 0.0f)) return 0;  // also a NaN from 0 × ∞
     return v >= 255.0f ? 255 : static_cast<int>(v);
 }
+
+// The glow's falloff depends on the pixel only through q = dx² + dy², so the tabled path works out the R, G, B
+// additions once per q and then only copies and adds bytes. It covers radii up to GlowTableRadius, whose q
+// stay inside the table of square roots below; larger glows take the per-pixel path.
+constexpr int GlowTableRadius = 256;
+constexpr size_t GlowBlockQ = 16;  // q values per block of the table
+// Glows of radius GlowCacheMinRadius … GlowCacheMaxRadius may keep their table in one of GlowCacheSlots slots
+// (each made at the size of the largest such table, 64 KiB); smaller ones cost little to work out and are
+// mostly particles, each of its own strength, which would only push the others out.
+constexpr int GlowCacheMinRadius = 8;
+constexpr int GlowCacheMaxRadius = 128;
+constexpr size_t GlowCacheSlots = 16;
+constexpr size_t GlowCacheEntries = static_cast<size_t>(GlowCacheMaxRadius) * GlowCacheMaxRadius + 1 + GlowBlockQ;
+constexpr size_t GlowRootCount = static_cast<size_t>(GlowTableRadius) * GlowTableRadius + 1 + GlowBlockQ;
+
+// float(√q) for every q the tabled glow can meet (and one block beyond), the same double-precision root
+// rounded to float the per-pixel formula uses, so the table changes no result. Built once, read only.
+const float* GlowRoots() {
+    static const std::vector<float> roots = [] {
+        std::vector<float> v(GlowRootCount);
+        for (size_t q = 0; q < v.size(); ++q) v[q] = static_cast<float>(std::sqrt(static_cast<double>(q)));
+        return v;
+    }();
+    return roots.data();
+}
+
+// The additions for GlowBlockQ consecutive q, each packed into the four bytes R, G, B, 0 as they lie in memory.
+// The clamp to [0, 255] before the truncation is GlowAdd: not above 0 (or NaN, from 0 × ∞) gives 0, 255 and
+// above give 255.
+constexpr bool LittleEndian = std::endian::native == std::endian::little;
+constexpr unsigned ShiftR = LittleEndian ? 0 : 24;
+constexpr unsigned ShiftG = LittleEndian ? 8 : 16;
+constexpr unsigned ShiftB = LittleEndian ? 16 : 8;
+
+inline uint32_t GlowByte(float v) {
+    v = v > 0.0f ? v : 0.0f;
+    v = v < 255.0f ? v : 255.0f;
+    return static_cast<uint32_t>(static_cast<int>(v));
+}
+
+inline void GlowBlock(const float* roots, float fr, float strength, float cr, float cg, float cb, uint32_t* out) {
+    uint32_t packed[GlowBlockQ];
+    for (size_t j = 0; j < GlowBlockQ; ++j) {
+        float f = 1.0f - roots[j] / fr;
+        f = f * f * strength;
+        packed[j] = GlowByte(f * cr) << ShiftR | GlowByte(f * cg) << ShiftG | GlowByte(f * cb) << ShiftB;
+    }
+    std::memcpy(out, packed, sizeof packed);
+}
+
+// d = min(255, d + a) per byte over one block, worked out as d + min(a, 255 − d) so that it stays in bytes.
+inline void AddSaturatedBlock(uint8_t* d, const uint8_t* a) {
+    uint8_t b[BlockBytes];
+    uint8_t s[BlockBytes];
+    std::memcpy(b, d, BlockBytes);
+    std::memcpy(s, a, BlockBytes);
+    for (size_t j = 0; j < BlockBytes; ++j) {
+        const uint8_t room = static_cast<uint8_t>(255u - b[j]);
+        b[j] = static_cast<uint8_t>(b[j] + (s[j] < room ? s[j] : room));
+    }
+    std::memcpy(d, b, BlockBytes);
+}
+
+inline void AddSaturated(uint8_t* d, const uint8_t* a, size_t bytes) {
+    size_t i = 0;
+    for (; bytes - i >= BlockBytes; i += BlockBytes) AddSaturatedBlock(d + i, a + i);
+    for (; i < bytes; ++i) d[i] = static_cast<uint8_t>(std::min(255, d[i] + a[i]));
+}
+
+// The largest h ≥ 0 with h² ≤ n, for n ≥ 0.
+inline int64_t FloorSqrt(int64_t n) {
+    int64_t h = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
+    while (h * h > n) --h;
+    while ((h + 1) * (h + 1) <= n) ++h;
+    return h;
+}
+// Fills adds with the additions per q = dx² + dy² ≤ radius², block by block from q = 0 outward, and returns
+// the largest q that adds anything (−1 if none). The additions never grow with q: every step of the formula
+// is monotone (√, the division by the radius, 1 − s with s ≤ radius so that f ≥ 0, squaring a non-negative
+// f, the products with non-negative numbers, the clamp and the truncation), so once one q adds nothing, no
+// larger q does. The table stops at the first block with such a q; pixels further out than the returned q
+// are left alone, which is exactly what adding 0 would do.
+int64_t BuildGlowTable(std::vector<uint32_t>& table, int radius, Rgba color, float strength) {
+    const int64_t r2 = static_cast<int64_t>(radius) * radius;
+    const float fr = static_cast<float>(radius);
+    const float* roots = GlowRoots();
+    const size_t needed = static_cast<size_t>(r2) + 1 + GlowBlockQ;
+    if (table.size() < needed) table.resize(needed);
+    uint32_t* adds = table.data();
+    const float cr = color.R, cg = color.G, cb = color.B;
+    int64_t lit = -1;
+    for (int64_t q0 = 0; q0 <= r2; q0 += static_cast<int64_t>(GlowBlockQ)) {
+        uint32_t* out = adds + q0;
+        GlowBlock(roots + q0, fr, strength, cr, cg, cb, out);
+        int64_t last = std::min<int64_t>(r2, q0 + static_cast<int64_t>(GlowBlockQ) - 1);
+        while (last >= q0 && out[last - q0] == 0) --last;
+        if (last >= q0) lit = last;
+        if (last < q0 + static_cast<int64_t>(GlowBlockQ) - 1) break;  // a q of this block adds nothing
+    }
+    return lit;
+}
 }  // namespace
+
+void Canvas::GlowPerPixel(int64_t x, int64_t y, int radius, Rgba color, float strength) {
+    // One pixel at a time, over the rows and columns on the canvas only, so that a huge radius costs at most
+    // the canvas.
+    const int64_t r2 = static_cast<int64_t>(radius) * radius;
+    const float fr = static_cast<float>(radius);
+    const int64_t rowFrom = std::max<int64_t>(0, y - radius), rowTo = std::min<int64_t>(H - 1, y + radius);
+    for (int64_t py = rowFrom; py <= rowTo; ++py) {
+        const int64_t dy = py - y;
+        const int64_t half = FloorSqrt(r2 - dy * dy);
+        const int64_t colFrom = std::max<int64_t>(0, x - half), colTo = std::min<int64_t>(W - 1, x + half);
+        if (colFrom > colTo) continue;
+        uint8_t* d = Pixels.data() + (static_cast<size_t>(py) * static_cast<size_t>(W) + static_cast<size_t>(colFrom)) * 4u;
+        for (int64_t px = colFrom; px <= colTo; ++px, d += 4) {
+            const int64_t dx = px - x;
+            float f = 1.0f - static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy))) / fr;
+            f = f * f * strength;
+            d[0] = static_cast<uint8_t>(std::min(255, d[0] + GlowAdd(f, color.R)));
+            d[1] = static_cast<uint8_t>(std::min(255, d[1] + GlowAdd(f, color.G)));
+            d[2] = static_cast<uint8_t>(std::min(255, d[2] + GlowAdd(f, color.B)));
+        }
+    }
+}
 
 void Canvas::AdditiveGlow(int cx, int cy, int radius, Rgba color, float strength) {
     if (radius <= 0 || !(strength > 0.0f)) return;
-    const int64_t r2 = static_cast<int64_t>(radius) * radius;
-    const float fr = static_cast<float>(radius);
-    const float cr = color.R;
-    const float cg = color.G;
-    const float cb = color.B;
     const int64_t x = cx;
     const int64_t y = cy;
-    // The light depends only on the distance, so the up to four mirror images (±dx, ±dy) of a point of the
-    // quadrant dx, dy ≥ 0 get the same addition: it is worked out once for all of them. Each pixel is still
-    // lit exactly once.
-    for (int64_t ady = 0; ady <= radius; ++ady) {
+    // Nothing of a disc wholly beside the canvas.
+    if (x + radius < 0 || y + radius < 0 || x - radius >= W || y - radius >= H) return;
+    if (radius > GlowTableRadius) {
+        GlowPerPixel(x, y, radius, color, strength);
+        return;
+    }
+
+    const uint32_t* adds = nullptr;
+    int64_t lit = -1;
+    GlowTable* slot = nullptr;
+    if (radius >= GlowCacheMinRadius && radius <= GlowCacheMaxRadius) {
+        if (_glowTables.empty()) {
+            _glowTables.resize(GlowCacheSlots);
+            for (GlowTable& t : _glowTables) t.Adds.resize(GlowCacheEntries);  // Key 0: no glow has it
+        }
+        // The table is a function of exactly these values (the radius − 1 fits 8 bits here), so a kept one is
+        // the one that would be built.
+        const uint64_t key = static_cast<uint64_t>(radius - 1) << 56 | static_cast<uint64_t>(color.R) << 48 |
+                             static_cast<uint64_t>(color.G) << 40 | static_cast<uint64_t>(color.B) << 32 |
+                             std::bit_cast<uint32_t>(strength);
+        for (GlowTable& t : _glowTables) {
+            if (t.Key == key) {
+                slot = &t;
+                break;
+            }
+        }
+        if (slot == nullptr) {
+            bool seen = false;
+            for (const uint64_t k : _glowSeen) seen = seen || k == key;
+            if (seen) {
+                slot = &*std::min_element(_glowTables.begin(), _glowTables.end(),
+                                          [](const GlowTable& a, const GlowTable& b) { return a.LastUse < b.LastUse; });
+                slot->Key = key;
+                slot->Lit = BuildGlowTable(slot->Adds, radius, color, strength);
+            } else {
+                _glowSeen[_glowSeenNext] = key;
+                _glowSeenNext = (_glowSeenNext + 1) % static_cast<uint32_t>(std::size(_glowSeen));
+            }
+        }
+    }
+    if (slot != nullptr) {
+        slot->LastUse = ++_glowClock;
+        adds = slot->Adds.data();
+        lit = slot->Lit;
+    } else {
+        lit = BuildGlowTable(_glowAdds, radius, color, strength);
+        adds = _glowAdds.data();
+    }
+    if (lit < 0) return;
+
+    // Each row only as wide as the lit part; its additions are gathered once into a row buffer and added to
+    // both mirror rows cy − dy and cy + dy. The buffer is padded with zeros to whole blocks: the pixels after
+    // the span get 0 added, which leaves them as they are, as long as the block stays inside the buffer. The
+    // next row is gathered into a second buffer before the current one is added, so that the block loads do
+    // not wait for the word stores that have just filled their buffer.
+    const size_t rowCapacity = static_cast<size_t>(W) + BlockPixels;
+    if (_glowRow.size() < 2 * rowCapacity) _glowRow.resize(2 * rowCapacity);
+    struct Row {
+        int64_t Up = -1, Down = -1;  // canvas rows to light, −1 for none
+        size_t Offset = 0;           // byte offset of the first column in a row
+        size_t Count = 0;            // pixels
+        size_t Padded = 0;           // pixels rounded up to whole blocks
+        const uint32_t* Adds = nullptr;
+    };
+    const auto gather = [&](int64_t ady, uint32_t* rowAdds) {
+        Row row;
         const int64_t yUp = y - ady;
         const int64_t yDown = y + ady;
         const bool upIn = yUp >= 0 && yUp < H;
         const bool downIn = ady != 0 && yDown >= 0 && yDown < H;
-        if (!upIn && !downIn) continue;
-        // The widest dx on this row with dx² + dy² ≤ radius².
-        const int64_t rest = r2 - ady * ady;
-        int64_t half = static_cast<int64_t>(std::sqrt(static_cast<double>(rest)));
-        while (half * half > rest) --half;
-        while ((half + 1) * (half + 1) <= rest) ++half;
-        // dx for which x − dx or x + dx is a column of the canvas; the two ranges meet or one is empty.
-        int64_t lo = half + 1;
-        int64_t hi = -1;
-        const int64_t leftLo = std::max<int64_t>(0, x - W + 1), leftHi = std::min<int64_t>(half, x);
-        const int64_t rightLo = std::max<int64_t>(0, -x), rightHi = std::min<int64_t>(half, W - 1 - x);
-        if (leftLo <= leftHi) {
-            lo = leftLo;
-            hi = leftHi;
+        if (!upIn && !downIn) return row;
+        const int64_t ady2 = ady * ady;
+        const int64_t half = FloorSqrt(lit - ady2);
+        const int64_t colFrom = std::max<int64_t>(0, x - half), colTo = std::min<int64_t>(W - 1, x + half);
+        if (colFrom > colTo) return row;
+        const size_t n = static_cast<size_t>(colTo - colFrom + 1);
+        int64_t dx = colFrom - x;
+        int64_t q = dx * dx + ady2;
+        for (size_t i = 0; i < n; ++i) {
+            rowAdds[i] = adds[q];
+            q += 2 * dx + 1;  // (dx + 1)² = dx² + 2 dx + 1
+            ++dx;
         }
-        if (rightLo <= rightHi) {
-            lo = std::min(lo, rightLo);
-            hi = std::max(hi, rightHi);
+        row.Padded = (n + BlockPixels - 1) / BlockPixels * BlockPixels;
+        std::fill(rowAdds + n, rowAdds + row.Padded, 0u);
+        row.Up = upIn ? yUp : -1;
+        row.Down = downIn ? yDown : -1;
+        row.Offset = static_cast<size_t>(colFrom) * 4u;
+        row.Count = n;
+        row.Adds = rowAdds;
+        return row;
+    };
+    const auto light = [&](const Row& row) {
+        if (row.Adds == nullptr) return;
+        const uint8_t* rowBytes = reinterpret_cast<const uint8_t*>(row.Adds);
+        const size_t stride = static_cast<size_t>(W) * 4u;
+        for (const int64_t py : {row.Up, row.Down}) {
+            if (py < 0) continue;
+            const size_t at = static_cast<size_t>(py) * stride + row.Offset;
+            const size_t bytes = at + row.Padded * 4u <= Pixels.size() ? row.Padded * 4u : row.Count * 4u;
+            AddSaturated(Pixels.data() + at, rowBytes, bytes);
         }
-        uint8_t* rowUp = upIn ? &Pixels[static_cast<size_t>(yUp) * static_cast<size_t>(W) * 4u] : nullptr;
-        uint8_t* rowDown = downIn ? &Pixels[static_cast<size_t>(yDown) * static_cast<size_t>(W) * 4u] : nullptr;
-        for (int64_t adx = lo; adx <= hi; ++adx) {
-            const int64_t q = adx * adx + ady * ady;
-            float f = 1.0f - static_cast<float>(std::sqrt(static_cast<double>(q))) / fr;
-            f = f * f * strength;
-            const int ar = GlowAdd(f, cr);
-            const int ag = GlowAdd(f, cg);
-            const int ab = GlowAdd(f, cb);
-            if ((ar | ag | ab) == 0) continue;
-            const auto light = [ar, ag, ab](uint8_t* d) {
-                d[0] = static_cast<uint8_t>(std::min(255, d[0] + ar));
-                d[1] = static_cast<uint8_t>(std::min(255, d[1] + ag));
-                d[2] = static_cast<uint8_t>(std::min(255, d[2] + ab));
-            };
-            const int64_t xLeft = x - adx;
-            const int64_t xRight = x + adx;
-            const bool leftIn = xLeft >= 0 && xLeft < W;
-            const bool rightIn = adx != 0 && xRight >= 0 && xRight < W;
-            if (leftIn) {
-                if (rowUp != nullptr) light(rowUp + static_cast<size_t>(xLeft) * 4u);
-                if (rowDown != nullptr) light(rowDown + static_cast<size_t>(xLeft) * 4u);
-            }
-            if (rightIn) {
-                if (rowUp != nullptr) light(rowUp + static_cast<size_t>(xRight) * 4u);
-                if (rowDown != nullptr) light(rowDown + static_cast<size_t>(xRight) * 4u);
-            }
-        }
+    };
+    const int64_t reach = FloorSqrt(lit);
+    Row pending;
+    for (int64_t ady = 0; ady <= reach; ++ady) {
+        const Row next = gather(ady, _glowRow.data() + (ady % 2 == 0 ? 0 : rowCapacity));
+        light(pending);
+        pending = next;
     }
+    light(pending);
 }
 
 void Canvas::BuildVignette() {
@@ -536,44 +736,65 @@ void Canvas::BuildVignette() {
             _vignette[static_cast<size_t>(y) * W + x] = v * v;
         }
     }
+    // The weight-0 middle of each row, so that ApplyVignette can pass over it without reading it. Taken from
+    // the table itself: the span from the first to the last 0 of the row, kept only if every weight in it is
+    // 0 (a row without one gets an empty span and is worked through whole).
+    _vignetteQuiet.assign(static_cast<size_t>(H) * 2u, 0);
+    for (int y = 0; y < H; ++y) {
+        const float* w = &_vignette[static_cast<size_t>(y) * W];
+        int first = 0;
+        while (first < W && w[first] != 0.0f) ++first;
+        int end = W;
+        while (end > first && w[end - 1] != 0.0f) --end;
+        bool allZero = true;
+        for (int x = first; x < end; ++x) allZero = allZero && w[x] == 0.0f;
+        if (!allZero || first >= end) first = end = 0;
+        _vignetteQuiet[static_cast<size_t>(y) * 2u] = first;
+        _vignetteQuiet[static_cast<size_t>(y) * 2u + 1u] = end;
+    }
 }
 
 void Canvas::ApplyVignette(float strength, Rgba tint) {
     // No weight × a strength that is not positive is above 0, so nothing would change.
     if (W == 0 || H == 0 || !(strength > 0.0f)) return;
-    if (_vignette.size() != static_cast<size_t>(W) * static_cast<size_t>(H)) BuildVignette();
-    uint8_t* p = Pixels.data();
-    const size_t count = _vignette.size();
-    const float* w = _vignette.data();
+    if (_vignette.size() != static_cast<size_t>(W) * static_cast<size_t>(H) ||
+        _vignetteQuiet.size() != static_cast<size_t>(H) * 2u) {
+        BuildVignette();
+    }
     float target[BlockBytes], t[BlockBytes];
     FillLanes<float>(target, tint.R, tint.G, tint.B, 0.0f);
-    size_t i = 0;
-    for (; count - i >= BlockPixels; i += BlockPixels, p += BlockBytes) {
-        // Blocks near the centre have no weight at all and are passed over: the weights are never negative,
-        // so their sum is 0 only when every one of them is.
-        float sum = 0.0f;
-        for (size_t q = 0; q < BlockPixels; ++q) sum += w[i + q];
-        if (!(sum > 0.0f)) continue;
-        // A pixel whose weight is skipped gets the fraction 0, which leaves its bytes as they are; every
-        // alpha byte gets 0 too.
-        float a[BlockPixels];
-        for (size_t q = 0; q < BlockPixels; ++q) {
-            const float v = w[i + q] * strength;
-            a[q] = v > 0.0f ? (v > 1.0f ? 1.0f : v) : 0.0f;  // above 1 would push channels past the tint
+    const int wholeBlocks = W / static_cast<int>(BlockPixels);
+    for (int y = 0; y < H; ++y) {
+        const float* w = &_vignette[static_cast<size_t>(y) * W];
+        uint8_t* p = &Pixels[static_cast<size_t>(y) * W * 4u];
+        const int quietFrom = _vignetteQuiet[static_cast<size_t>(y) * 2u];
+        const int quietTo = _vignetteQuiet[static_cast<size_t>(y) * 2u + 1u];
+        for (int b = 0; b < wholeBlocks; ++b) {
+            const int x0 = b * static_cast<int>(BlockPixels);
+            // A block wholly inside the weight-0 middle would be left as it is.
+            if (x0 >= quietFrom && x0 + static_cast<int>(BlockPixels) <= quietTo) continue;
+            // A pixel with weight 0 gets the fraction 0, which leaves its bytes as they are; every alpha byte
+            // gets 0 too.
+            float a[BlockPixels];
+            for (size_t q = 0; q < BlockPixels; ++q) {
+                const float v = w[static_cast<size_t>(x0) + q] * strength;
+                a[q] = v > 0.0f ? (v > 1.0f ? 1.0f : v) : 0.0f;  // above 1 would push channels past the tint
+            }
+            for (size_t q = 0; q < BlockPixels; ++q) {
+                const float lanes[4] = {a[q], a[q], a[q], 0.0f};
+                std::memcpy(t + 4 * q, lanes, sizeof lanes);
+            }
+            LerpBlock(p + static_cast<size_t>(x0) * 4u, target, t);
         }
-        for (size_t q = 0; q < BlockPixels; ++q) {
-            const float lanes[4] = {a[q], a[q], a[q], 0.0f};
-            std::memcpy(t + 4 * q, lanes, sizeof lanes);
+        for (int x = wholeBlocks * static_cast<int>(BlockPixels); x < W; ++x) {
+            float a = w[x] * strength;
+            if (!(a > 0.0f)) continue;
+            if (a > 1.0f) a = 1.0f;
+            uint8_t* d = p + static_cast<size_t>(x) * 4u;
+            d[0] = LerpChannel(d[0], tint.R, a);
+            d[1] = LerpChannel(d[1], tint.G, a);
+            d[2] = LerpChannel(d[2], tint.B, a);
         }
-        LerpBlock(p, target, t);
-    }
-    for (; i < count; ++i, p += 4) {
-        float a = w[i] * strength;
-        if (!(a > 0.0f)) continue;
-        if (a > 1.0f) a = 1.0f;
-        p[0] = LerpChannel(p[0], tint.R, a);
-        p[1] = LerpChannel(p[1], tint.G, a);
-        p[2] = LerpChannel(p[2], tint.B, a);
     }
 }
 

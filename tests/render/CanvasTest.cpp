@@ -668,6 +668,29 @@ void ReferenceFillRect(Canvas& c, int x, int y, int w, int h, Rgba col) {
     }
 }
 
+// DrawSprite as the steps of its description: the weight of every pixel worked out on its own.
+void ReferenceSprite(Canvas& c, const Sprite& sp, int x, int y, bool flip, float alpha, int scale) {
+    if (!(alpha > 0.0f) || x >= c.W) return;
+    const int s = scale < 2 ? 1 : scale;
+    if (y + s * sp.H <= 0 || x + s * sp.W <= 0 || y >= c.H) return;
+    const int64_t ai = static_cast<int64_t>(alpha * 255.0f + 0.5f);
+    for (int i = 0; i < sp.H; ++i) {
+        const int ty = y + s * i;
+        if (ty + s <= 0 || ty >= c.H) continue;
+        for (int j = 0; j < sp.W; ++j) {
+            const uint8_t* src = &sp.Pixels[(static_cast<size_t>(i) * sp.W + (flip ? sp.W - 1 - j : j)) * 4];
+            if (src[3] == 0) continue;
+            const int64_t p = ai * src[3];
+            if (p < 255) continue;
+            const int tx = x + s * j;
+            if (tx + s <= 0 || tx >= c.W) continue;
+            const float w = static_cast<float>(p / 255) / 255.0f;
+            for (int v = 0; v < s; ++v)
+                for (int u = 0; u < s; ++u) c.BlendPixel(tx + u, ty + v, Rgba(src[0], src[1], src[2], src[3]), w);
+        }
+    }
+}
+
 // Sizes with partial blocks at the ends of rows and of the buffer, the frame, and nothing at all.
 const Point FastPassSizes[] = {{384, 216}, {37, 23}, {16, 1}, {1, 17}, {320, 176}, {0, 0}, {5, 0}};
 
@@ -796,20 +819,39 @@ TEST(CanvasFastPass, GlowMatchesAtTheTableEdgeAndBeyondAndAtTheBufferEnd) {
 }
 
 TEST(CanvasFastPass, GlowsInARowOnOneCanvasEachMatch) {
-    // The scratch tables are kept between glows: a small or dim glow after a large bright one must not pick
-    // up anything left from it.
+    // The tables are kept between glows: a small or dim glow after a large bright one must not pick up
+    // anything left from it, and a glow that comes back, kept or pushed out again by others, must give the
+    // same light. Half the glows come from a pool of repeated ones, more than the kept tables can hold.
+    struct Glow {
+        int Radius;
+        Rgba Colour;
+        float Strength;
+    };
     Rng rng(19);
+    std::vector<Glow> pool;
+    for (int i = 0; i < 24; ++i) pool.push_back({Between(rng, 8, 130), AnyColour(rng), Fraction(rng) * 0.5f});
+    pool[0] = {124, Rgba(60, 40, 90, 255), 0.1f};
+    pool[1] = {124, Rgba(60, 40, 90, 255), std::nextafter(0.1f, 1.0f)};  // differs in the strength's last bit
+    pool[2] = {124, Rgba(60, 40, 91, 255), 0.1f};
     Canvas fast = Noise(384, 216, rng);
     Canvas slow = fast;
-    for (int round = 0; round < 80; ++round) {
-        const int radius = round % 3 == 0 ? Between(rng, 60, 256) : Between(rng, 1, 30);
+    for (int round = 0; round < 400; ++round) {
+        Glow g{};
+        if (round % 2 == 0) {
+            g = pool[static_cast<size_t>(round % 7 == 0 ? Between(rng, 0, 2) : Between(rng, 0, 23))];
+        } else {
+            g.Radius = round % 3 == 0 ? Between(rng, 60, 256) : Between(rng, 1, 30);
+            g.Strength = Fraction(rng) * (round % 3 == 0 ? 0.2f : 0.6f);
+            g.Colour = AnyColour(rng);
+        }
+        const int radius = g.Radius;
         const int cx = Between(rng, -20, 404), cy = Between(rng, -20, 236);
-        const float strength = Fraction(rng) * (round % 3 == 0 ? 0.2f : 0.6f);
-        const Rgba col = AnyColour(rng);
+        const float strength = g.Strength;
+        const Rgba col = g.Colour;
         fast.AdditiveGlow(cx, cy, radius, col, strength);
         ReferenceGlowOnCanvas(slow, cx, cy, radius, col, strength);
         ASSERT_EQ(fast.Pixels, slow.Pixels) << "round " << round;
-        if (round % 10 == 9) {  // keep the canvas from saturating
+        if (round % 5 == 4) {  // keep the canvas from saturating
             fast.Dim(0.5f);
             slow.Dim(0.5f);
         }
@@ -856,6 +898,33 @@ TEST(CanvasFastPass, VignetteMatchesOnCopiedCanvasesAndOddSizes) {
         copy.ApplyVignette(0.42f, tint);
         ReferenceVignette(slow, 0.42f, tint);
         ASSERT_EQ(copy.Pixels, slow.Pixels) << size.first << "x" << size.second;
+    }
+}
+
+TEST(CanvasFastPass, SpriteMatchesThePerPixelWeights) {
+    // Sprites with every kind of alpha byte, drawn faint, full and above full, flipped and scaled, partly off
+    // the canvas.
+    Rng rng(23);
+    const float alphas[] = {1.0f, 0.5f, 0.004f, 0.0019f, 0.999f, 1.7f, 40.0f, 0.0f, -1.0f};
+    for (int round = 0; round < 150; ++round) {
+        const int sw = Between(rng, 1, 24), sh = Between(rng, 1, 24);
+        std::vector<uint8_t> bytes(static_cast<size_t>(sw) * sh * 4);
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
+        for (size_t k = 3; k < bytes.size(); k += 4) {
+            const int pick = Between(rng, 0, 3);  // plenty of fully transparent and fully opaque pixels
+            if (pick == 0) bytes[k] = 0;
+            if (pick == 1) bytes[k] = 255;
+        }
+        const Sprite sp(sw, sh, bytes);
+        Canvas fast = Noise(61, 37, rng);
+        Canvas slow = fast;
+        const float alpha = round < static_cast<int>(std::size(alphas)) ? alphas[round] : Fraction(rng) * 1.2f;
+        const int scale = Between(rng, 0, 3);
+        const bool flip = round % 2 == 1;
+        const int x = Between(rng, -3 * sw, 64), y = Between(rng, -3 * sh, 40);
+        fast.DrawSprite(sp, x, y, flip, alpha, scale);
+        ReferenceSprite(slow, sp, x, y, flip, alpha, scale);
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << "round " << round;
     }
 }
 
