@@ -6,7 +6,10 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core/Core.hpp"
 #include "host/EngineHost.hpp"
@@ -15,6 +18,27 @@ using Halvane::Core::KeyAction;
 using Halvane::Core::KeyBindings;
 using Halvane::EngineLayer::EngineHost;
 using Device = EngineHost::DeviceState;
+
+namespace {
+
+// A fresh directory for one test's profile, removed again however the test ends (a skip included).
+struct ScratchDir {
+    std::filesystem::path Path;
+    explicit ScratchDir(const char* name)
+        : Path(std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(Path);
+        std::filesystem::create_directories(Path);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(Path, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    std::filesystem::path operator/(const char* file) const { return Path / file; }
+};
+
+}  // namespace
 
 TEST(EngineHostView, WholeNumberScaleCentredAndFractionalBelowOneCanvas) {
     struct Case {
@@ -196,9 +220,7 @@ void PushPadButton(SDL_GameControllerButton b) {
 // step the saved volume with a toast, the keyboard takes over again, and the help page knows which
 // device was used last.
 TEST(EngineHostWindow, GamepadPlaysMenusAndStepsTheVolume) {
-    const auto dir = std::filesystem::temp_directory_path() / "halvane-host-pad-test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const ScratchDir dir("halvane-host-pad-test");
     const std::string db = (dir / "profile.sqlite3").string();
     {
         EngineHost host(db);
@@ -268,15 +290,12 @@ TEST(EngineHostWindow, GamepadPlaysMenusAndStepsTheVolume) {
     }
     Halvane::EngineLayer::EngineSaveStore store(db);
     EXPECT_FLOAT_EQ(store.GetFloat("halvane_rogue_volume", -1.0f), 0.6f);
-    std::filesystem::remove_all(dir);
 }
 
 // A virtual controller, plugged in while the game runs: its sticks walk and aim the hero, and pulling it
 // out mid-fight pauses the run.
 TEST(EngineHostWindow, HotPluggedControllerMovesAimsAndPausesWhenPulled) {
-    const auto dir = std::filesystem::temp_directory_path() / "halvane-host-hotplug-test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const ScratchDir dir("halvane-host-hotplug-test");
     // The dummy window never has the focus, and SDL ignores pads of an unfocused program by default.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     {
@@ -314,15 +333,12 @@ TEST(EngineHostWindow, HotPluggedControllerMovesAimsAndPausesWhenPulled) {
         ASSERT_TRUE(host.Step(1.0f / 60.0f));
         EXPECT_EQ(g.Screen, Halvane::Core::ScreenId::Pause);
     }
-    std::filesystem::remove_all(dir);
 }
 
 // The whole host on SDL's dummy video driver and OpenAL's null output: it starts, shows frames, starts
 // a run from the keyboard and saves the profile when it quits.
 TEST(EngineHostWindow, StartsRunsAndSavesOnQuit) {
-    const auto dir = std::filesystem::temp_directory_path() / "halvane-host-test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const ScratchDir dir("halvane-host-test");
     const std::string db = (dir / "profile.sqlite3").string();
     {
         EngineHost host(db);
@@ -344,7 +360,6 @@ TEST(EngineHostWindow, StartsRunsAndSavesOnQuit) {
     }
     Halvane::EngineLayer::EngineSaveStore store(db);
     EXPECT_EQ(store.GetInt("halvane_rogue_runs", 0), 1);
-    std::filesystem::remove_all(dir);
 }
 
 namespace {
@@ -369,9 +384,7 @@ struct ScopedEnv {
 // (even when the user's environment asks SDL for smooth scaling), and black bars around it.
 TEST(EngineHostWindow, ShowsTheCanvasSharpAndLetterboxedInBlack) {
     const ScopedEnv smooth("SDL_RENDER_SCALE_QUALITY", "linear");
-    const auto dir = std::filesystem::temp_directory_path() / "halvane-host-view-test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const ScratchDir dir("halvane-host-view-test");
     {
         EngineHost host((dir / "profile.sqlite3").string());
         if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
@@ -415,7 +428,6 @@ TEST(EngineHostWindow, ShowsTheCanvasSharpAndLetterboxedInBlack) {
         EXPECT_GT(colours.size(), 8u);
         SDL_FreeSurface(img);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(EngineHostPacing, LateFramesAreMadeUpButAStallIsNotChased) {
@@ -459,9 +471,7 @@ void PushClick(int x, int y) {
 // its toast, except while the key-binding page waits for a key, which takes the M as the new key; the
 // click that brings the window back is dropped; losing the focus mid-run pauses and ducks the music.
 TEST(EngineHostWindow, MuteCaptureAndFocus) {
-    const auto dir = std::filesystem::temp_directory_path() / "halvane-host-mute-test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const ScratchDir dir("halvane-host-mute-test");
     {
         EngineHost host((dir / "profile.sqlite3").string());
         if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
@@ -521,7 +531,6 @@ TEST(EngineHostWindow, MuteCaptureAndFocus) {
             EXPECT_NEAR(audio->MusicGain(), full * 0.35f, 1e-5f);  // ducked under the menu
         }
     }
-    std::filesystem::remove_all(dir);
 }
 
 namespace {
@@ -542,9 +551,7 @@ void PushFinger(Uint32 type, SDL_FingerID id, float x, float y) {
 // that goes down and up between two frames presses the title's start button; the real mouse moving
 // turns the touch controls off again.
 TEST(EngineHostWindow, QuickTapPressesAndTheMouseTakesOver) {
-    const auto dir = std::filesystem::temp_directory_path() / "halvane-host-touch-test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const ScratchDir dir("halvane-host-touch-test");
     {
         EngineHost host((dir / "profile.sqlite3").string());
         if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
@@ -578,15 +585,12 @@ TEST(EngineHostWindow, QuickTapPressesAndTheMouseTakesOver) {
         ASSERT_TRUE(host.Step(1.0f / 60.0f));
         EXPECT_FALSE(g.TouchMode);
     }
-    std::filesystem::remove_all(dir);
 }
 
 // A virtual controller's d-pad held down on the title: the focus appears at once, then walks down the
 // column after 0.4 s and every 0.12 s after that, and stops when the d-pad is let go.
 TEST(EngineHostWindow, HeldDpadRepeatsTheMenuFocus) {
-    const auto dir = std::filesystem::temp_directory_path() / "halvane-host-navrepeat-test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const ScratchDir dir("halvane-host-navrepeat-test");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     {
         EngineHost host((dir / "profile.sqlite3").string());
@@ -630,5 +634,4 @@ TEST(EngineHostWindow, HeldDpadRepeatsTheMenuFocus) {
         SDL_JoystickDetachVirtual(index);
         ASSERT_TRUE(host.Step(dt));
     }
-    std::filesystem::remove_all(dir);
 }
