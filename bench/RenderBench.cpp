@@ -69,22 +69,49 @@ void FillFight(Game& g) {
     r.AimScreenY = 90;
 }
 
-void BM_RenderBusyCombatFrame(benchmark::State& state) {
+void BusyFrame(benchmark::State& state, bool stillCache) {
     MemorySaveStore store;
     Game g(&store, 1u);
     FillFight(g);
     GameRenderer gr;
+    gr.SetStillLayerCache(stillCache);
     gr.Render(g, 1.0f / 60.0f);  // the room picture is baked on the first frame, as in the game
     for (auto _ : state) {
         gr.Render(g, 1.0f / 60.0f);
         benchmark::DoNotOptimize(gr.C.Pixels.data());
     }
 }
+
+void BM_RenderBusyCombatFrame(benchmark::State& state) { BusyFrame(state, true); }
 BENCHMARK(BM_RenderBusyCombatFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the still layers (void, frame, room picture, room light, gates) painted afresh
+// every frame, as they are while the screen shakes: what the still-layer cache saves.
+void BM_RenderBusyCombatFramePaintedStill(benchmark::State& state) { BusyFrame(state, false); }
+BENCHMARK(BM_RenderBusyCombatFramePaintedStill)->Unit(benchmark::kMicrosecond);
+
+// The busy frame in a shake that moves the room by a pixel every frame, so no two frames running
+// share their still layers: the cache must cost nothing here.
+void BM_RenderBusyCombatFrameShaking(benchmark::State& state) {
+    MemorySaveStore store;
+    Game g(&store, 1u);
+    FillFight(g);
+    GameRenderer gr;
+    gr.Render(g, 1.0f / 60.0f);
+    int frame = 0;
+    for (auto _ : state) {
+        g.Run->ShakeX = static_cast<float>(frame % 5 - 2);
+        g.Run->ShakeY = static_cast<float>(frame % 3 - 1);
+        ++frame;
+        gr.Render(g, 1.0f / 60.0f);
+        benchmark::DoNotOptimize(gr.C.Pixels.data());
+    }
+}
+BENCHMARK(BM_RenderBusyCombatFrameShaking)->Unit(benchmark::kMicrosecond);
 
 // An ordinary moment for comparison: the first combat room of the floor a second and a half after the
 // hero walked in, its enemies closing in, nothing added by hand.
-void BM_RenderTypicalCombatFrame(benchmark::State& state) {
+void TypicalFrame(benchmark::State& state, bool stillCache) {
     MemorySaveStore store;
     Game g(&store, 1u);
     g.StartRun(1234);
@@ -97,12 +124,17 @@ void BM_RenderTypicalCombatFrame(benchmark::State& state) {
     }
     for (int i = 0; i < 90; ++i) g.Update(InputFrame{}, 1.0f / 60.0f);
     GameRenderer gr;
+    gr.SetStillLayerCache(stillCache);
     gr.Render(g, 1.0f / 60.0f);
     for (auto _ : state) {
         gr.Render(g, 1.0f / 60.0f);
         benchmark::DoNotOptimize(gr.C.Pixels.data());
     }
 }
+
+void BM_RenderTypicalCombatFrame(benchmark::State& state) { TypicalFrame(state, true); }
 BENCHMARK(BM_RenderTypicalCombatFrame)->Unit(benchmark::kMicrosecond);
+void BM_RenderTypicalCombatFramePaintedStill(benchmark::State& state) { TypicalFrame(state, false); }
+BENCHMARK(BM_RenderTypicalCombatFramePaintedStill)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

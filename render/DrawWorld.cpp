@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "core/game/Game.hpp"
 #include "core/run/RunState.hpp"
@@ -14,9 +15,36 @@ namespace Halvane::Core::Rendering {
 
 void GameRenderer::DrawRun(const Game& g) { DrawRun(g.Run.get()); }
 
+namespace {
+
+// Mote i of the void's dust: drifting right at 4 to 8 px/s, wrapping 20 px beyond either edge, each on
+// its own row (37 and 160 share no factor, so the 22 rows 40 + 37 i mod 160 are all different).
+int DustX(int i, float time) {
+    const float speed = static_cast<float>(i % 5 + 4);
+    return static_cast<int>(std::fmod(speed * time + static_cast<float>(71 * i), 420.0f) - 20.0f);
+}
+int DustY(int i) { return static_cast<int>(std::fmod(static_cast<float>(37 * i), 160.0f) + 40.0f); }
+// A mote wholly under the room picture is not drawn.
+bool DustHidden(int x, int y, const RectI* covered) {
+    return covered != nullptr && x >= covered->X && x + 2 <= covered->Right() && y >= covered->Y &&
+           y + 1 <= covered->Bottom();
+}
+constexpr Rgba DustColor(90, 110, 120, 255);
+constexpr float DustAlpha = 0.1f;
+constexpr size_t RoomPictureBytes = static_cast<size_t>(RoomArt::W) * RoomArt::H * 4u;
+
+}  // namespace
+
+void GameRenderer::SetStillLayerCache(bool on) {
+    _stillCacheOn = on;
+    _still.Valid = false;
+    _lastStillKeyValid = false;
+}
+
 void GameRenderer::DrawRun(const RunState* run) {
     if (run == nullptr) {
         C.Clear(Palette::Void);
+        _lastStillKeyValid = false;
         return;
     }
     const RunState& r = *run;
@@ -30,15 +58,20 @@ void GameRenderer::DrawRun(const RunState* run) {
     // The room picture is copied opaque over the void, so the void need not be painted where it lands.
     const RoomLayout* layout = r.Current != nullptr ? &static_cast<const RoomRuntime*>(r.Current)->Layout() : nullptr;
     if (layout != nullptr) RoomArt::Ensure(*layout);
-    const bool roomCovers =
-        layout != nullptr && layout->Background.size() >= static_cast<size_t>(RoomArt::W) * RoomArt::H * 4u;
+    const bool roomCovers = layout != nullptr && layout->Background.size() >= RoomPictureBytes;
     const RectI roomRect(_shakeX + Cfg::RoomX, _shakeY + Cfg::RoomY, RoomArt::W, RoomArt::H);
-    DrawVoid(theme, roomCovers ? &roomRect : nullptr);
-    DrawRoomFrame(theme);
+    if (roomCovers && _stillCacheOn) {
+        DrawStillLayersCached(r, theme, *layout, roomRect);
+    } else {
+        _lastStillKeyValid = false;
+        if (layout != nullptr) {
+            DrawStillLayers(r, theme, *layout, roomRect, VoidDust::Drifting);
+        } else {
+            DrawVoid(theme, nullptr);
+            DrawRoomFrame(theme);
+        }
+    }
     if (layout != nullptr) {
-        C.BlitRaw(layout->Background, RoomArt::W, RoomArt::H, roomRect.X, roomRect.Y, 1.0f);
-        DrawAmbientLight(r, theme);
-        DrawGates(r, theme);
         DrawTorches(r, theme);
         DrawWorld(r, theme);
     }
@@ -46,7 +79,76 @@ void GameRenderer::DrawRun(const RunState* run) {
     DrawVignette(&r, theme);
 }
 
-void GameRenderer::DrawVoid(const DepthTheme& theme, const RectI* covered) {
+void GameRenderer::DrawStillLayers(const RunState& r, const DepthTheme& theme, const RoomLayout& layout,
+                                   const RectI& roomRect, VoidDust dust) {
+    const bool roomCovers = layout.Background.size() >= RoomPictureBytes;
+    DrawVoid(theme, roomCovers ? &roomRect : nullptr, dust);
+    DrawRoomFrame(theme);
+    C.BlitRaw(layout.Background, RoomArt::W, RoomArt::H, roomRect.X, roomRect.Y, 1.0f);
+    DrawAmbientLight(r, theme);
+    DrawGates(r, theme);
+}
+
+void GameRenderer::DrawStillLayersCached(const RunState& r, const DepthTheme& theme, const RoomLayout& layout,
+                                         const RectI& roomRect) {
+    const RoomRuntime& room = *static_cast<const RoomRuntime*>(r.Current);
+    StillKey key;
+    key.Theme = theme;
+    key.ShakeX = _shakeX;
+    key.ShakeY = _shakeY;
+    key.DoorMask = layout.DoorMask;
+    key.Locked = room.Locked();
+    key.BossFight = r.IsBossFight();
+    key.Picture = layout.Background.data();
+    const bool sameAsLast = _lastStillKeyValid && key == _lastStillKey;
+    _lastStillKey = key;
+    _lastStillKeyValid = true;
+
+    // The picture's bytes are compared as well as its storage: a layout may be baked afresh in place.
+    if (_still.Valid && key == _still.Key &&
+        std::memcmp(_still.Picture.data(), layout.Background.data(), RoomPictureBytes) == 0) {
+        C.CopyFrom(_still.Frame);
+        PatchDust(roomRect);
+        ++_stillReuses;
+    } else if (sameAsLast) {
+        FillStillCache(r, theme, layout, roomRect, key);
+    } else {
+        DrawStillLayers(r, theme, layout, roomRect, VoidDust::Drifting);
+    }
+}
+
+void GameRenderer::FillStillCache(const RunState& r, const DepthTheme& theme, const RoomLayout& layout,
+                                  const RectI& roomRect, const StillKey& key) {
+    // Every step of the still layers works pixel by pixel, so a mote's pixels are those of a frame with
+    // dust all along the mote's row, and every other pixel is that of a frame without dust.
+    const size_t rowBytes = static_cast<size_t>(Cfg::ScreenW) * 4u;
+    DrawStillLayers(r, theme, layout, roomRect, VoidDust::WholeRows);
+    for (int i = 0; i < VoidDustCount; ++i) {
+        std::memcpy(_still.DustRows.data() + static_cast<size_t>(i) * rowBytes,
+                    C.Pixels.data() + static_cast<size_t>(DustY(i)) * rowBytes, rowBytes);
+    }
+    DrawStillLayers(r, theme, layout, roomRect, VoidDust::None);
+    std::memcpy(_still.Frame.data(), C.Pixels.data(), _still.Frame.size());
+    std::memcpy(_still.Picture.data(), layout.Background.data(), RoomPictureBytes);
+    _still.Key = key;
+    _still.Valid = true;
+    PatchDust(roomRect);
+}
+
+void GameRenderer::PatchDust(const RectI& roomRect) {
+    const size_t rowBytes = static_cast<size_t>(Cfg::ScreenW) * 4u;
+    for (int i = 0; i < VoidDustCount; ++i) {
+        const int x = DustX(i, _time), y = DustY(i);
+        if (DustHidden(x, y, &roomRect) || y < 0 || y >= Cfg::ScreenH) continue;
+        const int from = std::max(0, x), to = std::min(Cfg::ScreenW, x + 2);
+        if (from >= to) continue;
+        const size_t at = static_cast<size_t>(from) * 4u;
+        std::memcpy(C.Pixels.data() + static_cast<size_t>(y) * rowBytes + at,
+                    _still.DustRows.data() + static_cast<size_t>(i) * rowBytes + at, static_cast<size_t>(to - from) * 4u);
+    }
+}
+
+void GameRenderer::DrawVoid(const DepthTheme& theme, const RectI* covered, VoidDust dust) {
     for (int y = 0; y < Cfg::ScreenH; ++y) {
         const Rgba row = Rgba::Lerp(theme.VoidA, theme.VoidB, static_cast<float>(y) / 216.0f);
         if (covered != nullptr && y >= covered->Y && y < covered->Bottom()) {
@@ -57,16 +159,15 @@ void GameRenderer::DrawVoid(const DepthTheme& theme, const RectI* covered) {
             C.FillRect(0, y, Cfg::ScreenW, 1, row);
         }
     }
-    // Dust drifting right at 4 to 8 px/s, wrapping 20 px beyond either edge.
-    for (int i = 0; i < 22; ++i) {
-        const float speed = static_cast<float>(i % 5 + 4);
-        const int x = static_cast<int>(std::fmod(speed * _time + static_cast<float>(71 * i), 420.0f) - 20.0f);
-        const int y = static_cast<int>(std::fmod(static_cast<float>(37 * i), 160.0f) + 40.0f);
-        if (covered != nullptr && x >= covered->X && x + 2 <= covered->Right() && y >= covered->Y &&
-            y + 1 <= covered->Bottom()) {
-            continue;  // wholly under the room picture
+    for (int i = 0; i < VoidDustCount && dust != VoidDust::None; ++i) {
+        const int y = DustY(i);
+        if (dust == VoidDust::WholeRows) {
+            C.FillRectBlend(0, y, Cfg::ScreenW, 1, DustColor, DustAlpha);
+            continue;
         }
-        C.FillRectBlend(x, y, 2, 1, Rgba(90, 110, 120, 255), 0.1f);
+        const int x = DustX(i, _time);
+        if (DustHidden(x, y, covered)) continue;
+        C.FillRectBlend(x, y, 2, 1, DustColor, DustAlpha);
     }
     for (int i = 0; i < 3; ++i) {
         const int x = 2 + 6 * i;

@@ -8,6 +8,7 @@
 #include "core/foundation/Rng.hpp"
 #include "core/game/Game.hpp"
 #include "render/Palette.hpp"
+#include "render/RoomArt.hpp"
 #include "render/Text.hpp"
 
 namespace Halvane::Core::Rendering {
@@ -62,6 +63,10 @@ GameRenderer::GameRenderer() : C(Cfg::ScreenW, Cfg::ScreenH) {
     _drawItems.reserve(64);
     _enemies.reserve(32);
     _props.reserve(32);
+    // The still-layer cache at its full size from the start, so that filling it mid-run allocates nothing.
+    _still.Frame.resize(C.Pixels.size());
+    _still.DustRows.resize(static_cast<size_t>(VoidDustCount) * static_cast<size_t>(Cfg::ScreenW) * 4u);
+    _still.Picture.resize(static_cast<size_t>(RoomArt::W) * RoomArt::H * 4u);
 }
 
 int GameRenderer::SX(float localX) const {

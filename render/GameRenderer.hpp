@@ -19,6 +19,7 @@
 
 namespace Halvane::Core {
 struct Game;
+struct RoomLayout;
 struct RunState;
 struct UiButton;
 }  // namespace Halvane::Core
@@ -28,7 +29,8 @@ namespace Halvane::Core::Rendering {
 // Turns the state of a Game into one finished 384 × 216 picture per displayed frame. It owns the frame
 // canvas and a few scratch lists and never changes the game. The class is split by screen area:
 //   GameRenderer.cpp   frame dispatch, the shared widgets, the star field
-//   DrawWorld.cpp      the run layer: void, frame, room picture, light, gates, torches, depth sorting
+//   DrawWorld.cpp      the run layer: void, frame, room picture, light, gates (kept from frame to frame
+//                      while they stay the same), torches, depth sorting
 //   DrawActors.cpp     props, enemies, the hero and the slash arc
 //   DrawEffects.cpp    pickups, turrets, gears, bullets, particles, floating texts, crosshair, low-health pulse
 //   DrawHud.cpp, DrawMinimap.cpp, DrawOverlays.cpp, DrawTitle.cpp, DrawMenus.cpp   the HUD, the run overlays,
@@ -85,6 +87,13 @@ public:
     void DrawRun(const Game& g);
     void DrawRun(const RunState* r);
 
+    // Whether the run layer may reuse its still picture (void, frame, room picture, room light, gates)
+    // from an earlier frame instead of painting it again. On by default; the picture is the same either
+    // way, so this exists for tests that compare the two.
+    void SetStillLayerCache(bool on);
+    // Run frames so far whose still layers came from the cache.
+    int64_t StillLayerReuses() const { return _stillReuses; }
+
 private:
     float _time = 0.0f;
     int _shakeX = 0;
@@ -105,9 +114,50 @@ private:
     void DrawVignette(const RunState* r, const DepthTheme& theme);
 
     // ---- the run world (DrawWorld.cpp) ----
+    // How DrawVoid lays its drifting dust: where it is this frame, not at all, or spread along the whole
+    // row of each mote (the picture that every position of that mote can be cut from).
+    enum class VoidDust { Drifting, None, WholeRows };
+    static constexpr int VoidDustCount = 22;  // motes
+    // The key of the still layers: everything they are painted from besides the room picture's bytes.
+    struct StillKey {
+        DepthTheme Theme;
+        int ShakeX = 0, ShakeY = 0;
+        int32_t DoorMask = 0;
+        bool Locked = false, BossFight = false;
+        const uint8_t* Picture = nullptr;  // the room picture's storage
+        bool operator==(const StillKey&) const = default;
+    };
+    // The still layers of a run frame as they stood before the torches, painted without dust (the motes
+    // move every frame), with the dust rows they are patched from and a copy of the room picture they
+    // were made from. Filled once the same key comes two frames running, so a shaking screen, whose key
+    // changes every frame, costs no more than painting.
+    struct StillCache {
+        bool Valid = false;
+        StillKey Key;
+        std::vector<uint8_t> Frame;     // the whole canvas
+        std::vector<uint8_t> DustRows;  // a canvas row per mote, that mote's row with dust all along it
+        std::vector<uint8_t> Picture;   // the room picture's bytes
+    };
+    bool _stillCacheOn = true;
+    int64_t _stillReuses = 0;
+    bool _lastStillKeyValid = false;
+    StillKey _lastStillKey;
+    StillCache _still;
+
     // covered: the canvas rectangle the opaque room picture is copied over afterwards (nothing under it
     // needs painting), or null when no picture follows.
-    void DrawVoid(const DepthTheme& theme, const RectI* covered = nullptr);
+    void DrawVoid(const DepthTheme& theme, const RectI* covered = nullptr, VoidDust dust = VoidDust::Drifting);
+    // Void, frame, room picture, room light and gates, in that order.
+    void DrawStillLayers(const RunState& r, const DepthTheme& theme, const RoomLayout& layout, const RectI& roomRect,
+                         VoidDust dust);
+    // The still layers from the cache when it holds them for this key and picture, filling it when the
+    // key has come twice running, else painted.
+    void DrawStillLayersCached(const RunState& r, const DepthTheme& theme, const RoomLayout& layout,
+                               const RectI& roomRect);
+    void FillStillCache(const RunState& r, const DepthTheme& theme, const RoomLayout& layout, const RectI& roomRect,
+                        const StillKey& key);
+    // Copies this frame's motes out of the cached dust rows onto a canvas holding the dustless layers.
+    void PatchDust(const RectI& roomRect);
     void DrawRoomFrame(const DepthTheme& theme);
     void DrawAmbientLight(const RunState& r, const DepthTheme& theme);
     void DrawGates(const RunState& r, const DepthTheme& theme);

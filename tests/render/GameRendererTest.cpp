@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -16,7 +17,11 @@
 #include "render/Palette.hpp"
 
 // Every heap allocation of this test program is counted, so a test can check that a steady frame
-// allocates nothing.
+// allocates nothing. With optimisation g++ inlines the replaced operators into their callers and then
+// takes the free() of a pointer that came from this operator new for a mismatch; it is not one.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 namespace {
 long g_allocations = 0;
 }  // namespace
@@ -298,6 +303,169 @@ TEST(GameRendererWorld, SteadyFrameAllocatesNothing) {
     gr.DrawRun(run.get());
     EXPECT_EQ(g_allocations - before, 0);
     EXPECT_GE(gr.DrawItems().size(), 17u);
+}
+
+// ---- the still-layer cache: every frame it serves is the frame painted afresh ----
+
+// The first pixel where two frames differ, −1 when they are the same bytes.
+long FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return static_cast<long>(i / 4);
+    }
+    return -1;
+}
+
+struct StillPair {
+    GameRenderer Cached;
+    GameRenderer Painted;
+    StillPair() { Painted.SetStillLayerCache(false); }
+    // Draws the run layer at time t with both and tells where they part, −1 when they do not.
+    long Draw(const RunState& r, float t) {
+        Cached.SetTime(t);
+        Painted.SetTime(t);
+        Cached.DrawRun(&r);
+        Painted.DrawRun(&r);
+        return FirstDifference(Cached.C.Pixels, Painted.C.Pixels);
+    }
+};
+
+// Runs of equal shake, each long enough to fill the cache and use it, with jumps between them: whole
+// pixels, halves, a shake that pushes the room half off the screen and back to rest.
+constexpr float StillShakes[][2] = {
+    {0.0f, 0.0f},  {0.0f, 0.0f},   {0.0f, 0.0f},   {2.5f, -1.5f}, {2.5f, -1.5f}, {2.5f, -1.5f},  {-3.0f, 2.0f},
+    {0.4f, -0.4f}, {0.4f, -0.4f},  {0.4f, -0.4f},  {7.0f, 5.0f},  {7.0f, 5.0f},  {-40.0f, 30.0f}, {-40.0f, 30.0f},
+    {-40.0f, 30.0f}, {12.0f, -9.0f}, {12.0f, -9.0f}, {0.0f, 0.0f},  {0.0f, 0.0f},  {0.0f, 0.0f},
+};
+
+// Every room of floors at several depths (the themes, a boss room, the marked rooms), shut and open, in
+// runs of shake, with the clock stepping so that the motes cross the room's edges and the screen's.
+TEST(GameRendererStillCache, CachedFramesEqualPaintedOnesOverRoomsDepthsAndShakes) {
+    auto run = NewRun(777);
+    RunState& r = *run;
+    StillPair pair;
+    float t = 0.0f;
+    int frame = 0;
+    for (const int32_t depth : {1, 2, 3, 9}) {  // the four themes; 3 and 9 end in a boss room
+        r.Depth = depth;
+        r.BuildFloor();
+        int room = 0;
+        for (DungeonCell* cell : r.Map.Cells) {
+            r.EnterRoom(cell, cell->Layout.HasDoor(DoorSide::West) ? DoorSide::West : DoorSide::North);
+            r.RoomFade = r.FloorFade = 0.0f;
+            ++room;
+            for (size_t k = 0; k < std::size(StillShakes); ++k, ++frame) {
+                r.ShakeX = StillShakes[k][0];
+                r.ShakeY = StillShakes[k][1];
+                // Open and shut in turn, five frames each, so that the gates also change under a
+                // steady shake with the cache filled.
+                if (r.Current != nullptr) r.Current->Cleared = (k / 5 + static_cast<size_t>(room)) % 2 == 0;
+                t += 0.731f + 0.05f * static_cast<float>(k % 3);
+                ASSERT_EQ(pair.Draw(r, t), -1) << "depth " << depth << " room " << room << " frame " << frame;
+            }
+        }
+    }
+    // Most frames came from the cache: it was really used, not just passed by.
+    EXPECT_GT(pair.Cached.StillLayerReuses(), frame / 6);
+    EXPECT_EQ(pair.Painted.StillLayerReuses(), 0);
+}
+
+// The cache knows its room picture by its bytes: a picture changed in place, or baked afresh from a
+// new seed, is drawn as it now is on the very next frame.
+TEST(GameRendererStillCache, ChangedRoomPictureIsNeverServedStale) {
+    auto run = NewRun(31);
+    RunState& r = *run;
+    StillPair pair;
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(pair.Draw(r, 0.1f * static_cast<float>(i)), -1);
+    const int64_t reused = pair.Cached.StillLayerReuses();
+    EXPECT_GT(reused, 0);
+
+    const RoomLayout& layout = r.Current->Layout();
+    for (size_t i = 4 * 500; i < 4 * 900; ++i) layout.Background[i] = static_cast<uint8_t>(255 - layout.Background[i]);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(pair.Draw(r, 1.0f + 0.1f * static_cast<float>(i)), -1) << "in place " << i;
+
+    const_cast<RoomLayout&>(layout).Seed += 1;
+    layout.InvalidateArt();
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(pair.Draw(r, 2.0f + 0.1f * static_cast<float>(i)), -1) << "rebaked " << i;
+    EXPECT_GT(pair.Cached.StillLayerReuses(), reused);
+}
+
+// Each thing the still layers are painted from, changed alone while the cache is filled and in use: the
+// next frames show the change.
+TEST(GameRendererStillCache, EachInputOfTheStillLayersIsHeededAlone) {
+    struct Change {
+        const char* Name;
+        void (*Apply)(RunState& r);
+        bool Unvisited = false;  // the boss room not marked visited, so never locked
+    };
+    const Change changes[] = {
+        {"shake x only", [](RunState& r) { r.ShakeX += 1.0f; }},
+        {"shake y only", [](RunState& r) { r.ShakeY -= 1.0f; }},
+        {"room cleared", [](RunState& r) { r.Current->Cleared = !r.Current->Cleared; }},
+        // A boss room not marked visited is never locked, yet its boss light burns until it is cleared.
+        {"boss light alone", [](RunState& r) { r.Current->Cleared = true; }, true},
+        {"depth theme", [](RunState& r) { r.Depth = r.Depth == 3 ? 5 : 3; }},
+        {"doors", [](RunState& r) { const_cast<RoomLayout&>(r.Current->Layout()).DoorMask ^= RoomLayout::DoorE; }},
+    };
+    for (const Change& c : changes) {
+        auto run = NewRun(2024);
+        RunState& r = *run;
+        r.Depth = 3;
+        r.BuildFloor();
+        for (DungeonCell* cell : r.Map.Cells) {
+            if (cell->Type == RoomType::Boss) r.EnterRoom(cell, DoorSide::North);
+        }
+        ASSERT_EQ(r.Current->Type(), RoomType::Boss);
+        r.Current->Cleared = false;
+        r.Current->Visited = !c.Unvisited;
+        r.ShakeX = 1.0f;
+        StillPair pair;
+        float t = 0.0f;
+        for (int i = 0; i < 3; ++i, t += 0.3f) ASSERT_EQ(pair.Draw(r, t), -1) << c.Name;
+        const int64_t reused = pair.Cached.StillLayerReuses();
+        ASSERT_GT(reused, 0) << c.Name;
+        c.Apply(r);
+        for (int i = 0; i < 3; ++i, t += 0.3f) ASSERT_EQ(pair.Draw(r, t), -1) << c.Name << " frame " << i;
+        EXPECT_GT(pair.Cached.StillLayerReuses(), reused) << c.Name;  // and the new picture is cached too
+    }
+}
+
+// A shake that moves the room every frame never fills the cache (filling costs a second painting),
+// and the frames are still the painted ones.
+TEST(GameRendererStillCache, ShakeMovingEveryFrameIsPaintedAndNeverCached) {
+    auto run = NewRun(5);
+    RunState& r = *run;
+    StillPair pair;
+    for (int i = 0; i < 30; ++i) {
+        r.ShakeX = static_cast<float>(i % 5 - 2);
+        r.ShakeY = static_cast<float>(i % 2);
+        ASSERT_EQ(pair.Draw(r, 0.37f * static_cast<float>(i)), -1) << i;
+    }
+    EXPECT_EQ(pair.Cached.StillLayerReuses(), 0);
+}
+
+// Whole frames of play, the HUD and everything over the world included, while the fight goes on.
+TEST(GameRendererStillCache, CachedFramesEqualPaintedOnesInPlay) {
+    MemorySaveStore store;
+    Game g(&store, 1u);
+    g.StartRun(1234);
+    RunState& r = *g.Run;
+    for (DungeonCell* c : r.Map.Cells) {
+        if (c->Type == RoomType::Combat) {
+            r.EnterRoom(c, c->Layout.HasDoor(DoorSide::West) ? DoorSide::West : DoorSide::North);
+            break;
+        }
+    }
+    StillPair pair;
+    for (int i = 0; i < 240; ++i) {
+        InputFrame in;
+        if (i % 60 == 30) r.AddShake(4.0f);
+        g.Update(in, 1.0f / 60.0f);
+        pair.Cached.Render(g, 1.0f / 60.0f);
+        pair.Painted.Render(g, 1.0f / 60.0f);
+        ASSERT_EQ(FirstDifference(pair.Cached.C.Pixels, pair.Painted.C.Pixels), -1) << "frame " << i;
+    }
+    EXPECT_GT(pair.Cached.StillLayerReuses(), 0);
 }
 
 TEST(GameRendererText, FormatTime) {
