@@ -360,13 +360,14 @@ namespace {
 
 // Where a body of radius r moving along one axis stops against an obstacle spanning [lo, lo + size]:
 // before it when moving in the positive direction, after it otherwise. A body that started this move
-// with its centre already past the obstacle's middle (placed overlapping it, or knocked into it)
-// leaves on that side instead of being pushed through the obstacle into the next wall. `start` is NaN
+// with its centre already at or past the obstacle's middle (placed overlapping it, or knocked into it)
+// leaves on that side instead of being pushed through the obstacle into the next wall; one right on the
+// middle (a chest that appeared under the hero) leaves the way it moves. `start` is NaN
 // when the starting point is not known.
 float PushOut(float start, bool positive, float lo, float size, float r) {
     const float mid = lo + 0.5f * size;
-    if (positive && start > mid) positive = false;
-    else if (!positive && start < mid) positive = true;
+    if (positive && start >= mid) positive = false;
+    else if (!positive && start <= mid) positive = true;
     return positive ? lo - r - SkinMargin : lo + size + r + SkinMargin;
 }
 

@@ -242,6 +242,9 @@ TEST(RunEnemiesSpawn, BodiesLeaveObstaclesOnTheNearSide) {
     EXPECT_GT(stuck.X, 107.0f + 6.0f - 0.5f);  // moving left but already past the middle: out to the right
     const Vec2 fast = a.Run.MoveEntity(Vec2(80.0f, 60.0f), 30.0f, 0.0f, 6.0f, false);
     EXPECT_LT(fast.X, 93.0f - 6.0f + 0.5f);  // a 30 px step does not tunnel through
+    // Right on the middle (a chest appearing under the hero): out the way the body moves.
+    EXPECT_GT(a.Run.MoveEntity(Vec2(100.0f, 60.0f), 1.0f, 0.0f, 6.0f, true).X, 107.0f + 6.0f - 0.5f);
+    EXPECT_LT(a.Run.MoveEntity(Vec2(100.0f, 60.0f), -1.0f, 0.0f, 6.0f, true).X, 93.0f - 6.0f + 0.5f);
 }
 
 // ---- the per-frame step ----
