@@ -152,8 +152,8 @@ const RoomRuntime* RunState::RoomOf(const DungeonCell* cell) const {
 void RunState::InitRoom(RoomRuntime& room) {
     if (room.Initialized || room.Cell == nullptr) return;
     room.Initialized = true;
-    for (const PropSpec& spec : room.Layout().Props) {
-        room.Props.push_back(std::make_unique<Prop>(Prop::Create(spec.Kind, spec.Pos, spec.Seed)));
+    for (const PropSpec& placed : room.Layout().Props) {
+        room.Props.push_back(std::make_unique<Prop>(Prop::Create(placed.Kind, placed.Pos, placed.Seed)));
     }
     if (room.Type() == RoomType::Shop) GenerateStock(room);
 }

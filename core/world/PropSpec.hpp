@@ -7,7 +7,7 @@
 namespace Halvane::Core {
 
 // A prop placed by room generation. The run turns each into a live prop when the room is first
-// entered; the spec itself never changes.
+// entered; the placement itself never changes.
 struct PropSpec {
     PropKind Kind = PropKind::Crate;
     Vec2 Pos;          // the prop's centre, room pixels

@@ -158,16 +158,16 @@ TEST(RunFlowCreation, OneRoomStatePerRoomCombatRoomsStartUncleared) {
 
 TEST(RunFlowCreation, StartRoomPropsComeFromItsLayout) {
     RunState run(7, 0, nullptr, nullptr);
-    const auto& specs = run.Current->Layout().Props;
-    ASSERT_EQ(run.Current->Props.size(), specs.size());
-    for (size_t i = 0; i < specs.size(); ++i) {
-        EXPECT_EQ(run.Current->Props[i]->Kind, specs[i].Kind);
-        EXPECT_EQ(run.Current->Props[i]->Pos, specs[i].Pos);
-        EXPECT_EQ(run.Current->Props[i]->Seed, specs[i].Seed);
+    const auto& placed = run.Current->Layout().Props;
+    ASSERT_EQ(run.Current->Props.size(), placed.size());
+    for (size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_EQ(run.Current->Props[i]->Kind, placed[i].Kind);
+        EXPECT_EQ(run.Current->Props[i]->Pos, placed[i].Pos);
+        EXPECT_EQ(run.Current->Props[i]->Seed, placed[i].Seed);
     }
     // Initialising twice creates nothing more.
     run.InitRoom(*run.Current);
-    EXPECT_EQ(run.Current->Props.size(), specs.size());
+    EXPECT_EQ(run.Current->Props.size(), placed.size());
 }
 
 // ---- the frame step ----
