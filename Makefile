@@ -19,9 +19,10 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@if [ -x $(BUILD)/host/halvane ]; then ./$(BUILD)/host/halvane $(ARGS); \
-	else echo "The desktop host is not built yet; only the tests exist (make test)."; fi
+# Only the game itself is built here, so a player does not wait for the tests and benchmarks.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target halvane
+	./$(BUILD)/host/halvane $(ARGS)
 
 test-normal: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
