@@ -218,13 +218,15 @@ void GameRenderer::DrawToast(const Game& g) {
 }
 
 void GameRenderer::DrawControlHint(const Game& g) {
-    // The hints name Esc literally: it is the fixed pause and cancel key, never rebound.
+    // The hints name Esc literally: it is the fixed pause and cancel key, never rebound. With a gamepad
+    // in hand they name Start, which does the same on every one of these screens.
     std::string_view text;
+    const bool pad = g.GamepadActive;
     switch (g.Screen) {
-        case ScreenId::BoonChoice: text = "Esc 跳过"; break;
-        case ScreenId::Shop: text = "Esc 离开"; break;
-        case ScreenId::Pause: text = "Esc 继续"; break;
-        case ScreenId::Run: text = "Esc 暂停"; break;
+        case ScreenId::BoonChoice: text = pad ? "Start 跳过" : "Esc 跳过"; break;
+        case ScreenId::Shop: text = pad ? "Start 离开" : "Esc 离开"; break;
+        case ScreenId::Pause: text = pad ? "Start 继续" : "Esc 继续"; break;
+        case ScreenId::Run: text = pad ? "Start 暂停" : "Esc 暂停"; break;
         default: return;
     }
     const int width = Text::Measure(text, 1);

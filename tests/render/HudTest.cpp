@@ -379,6 +379,26 @@ TEST_F(HudFixture, WithThePadTheSkillBarAndPromptShowItsButtonsAsKeysOfTheSameNa
     EXPECT_EQ(Region(Draw(), px, py, pw, ph), padPrompt);
 }
 
+// With the pad in hand the corner hints name Start instead of Esc (and the title's shortcut too);
+// without it they stay exactly as before.
+TEST_F(HudFixture, CornerHintsNameStartWhileThePadWasUsedLast) {
+    const int hx = 300, hy = 200, hw = 84, hh = 14;
+    for (const ScreenId screen : {ScreenId::Run, ScreenId::Pause, ScreenId::Shop, ScreenId::BoonChoice}) {
+        game.Screen = screen;
+        game.RebuildButtons();
+        game.GamepadActive = false;
+        const auto keys = Region(Draw(), hx, hy, hw, hh);
+        game.GamepadActive = true;
+        EXPECT_NE(Region(Draw(), hx, hy, hw, hh), keys) << static_cast<int>(screen);
+    }
+    game.Screen = ScreenId::Title;
+    game.RebuildButtons();
+    game.GamepadActive = false;
+    const auto enter = Region(Draw(), 44, 200, 118, 12);
+    game.GamepadActive = true;
+    EXPECT_NE(Region(Draw(), 44, 200, 118, 12), enter);
+}
+
 TEST_F(HudFixture, WithoutAMaximumTheHealthBarIsEmpty) {
     Run().Hero.MaxHp = 0;
     Run().Hero.Hp = 3;
