@@ -61,9 +61,8 @@ AudioBank AudioSynth::CreateAll(int threads) {
     // fill in around it. Each job writes only its own slot.
     std::vector<int> jobs;  // mood m as -(m + 1), effects by catalogue index
     for (int mood = 0; mood < MoodCount; ++mood) jobs.push_back(-(mood + 1));
-    std::stable_sort(jobs.begin(), jobs.end(), [](int a, int b) {
-        return MusicLoopSamples(-a - 1) > MusicLoopSamples(-b - 1);
-    });
+    std::stable_sort(jobs.begin(), jobs.end(),
+                     [](int a, int b) { return MusicLoopSamples(-a - 1) > MusicLoopSamples(-b - 1); });
     std::vector<int> effects(SfxCount);
     for (int i = 0; i < SfxCount; ++i) effects[static_cast<size_t>(i)] = i;
     std::stable_sort(effects.begin(), effects.end(),

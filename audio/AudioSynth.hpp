@@ -10,8 +10,8 @@ namespace Halvane::Core::Audio {
 
 // Every effect and music loop of a session, as built at start-up.
 struct AudioBank {
-    std::vector<std::vector<float>> Sfx;          // by catalogue index (AudioSynth::SfxList)
-    std::array<std::vector<float>, 4> Music;      // by mood number (AudioSynth::MoodMenu …)
+    std::vector<std::vector<float>> Sfx;      // by catalogue index (AudioSynth::SfxList)
+    std::array<std::vector<float>, 4> Music;  // by mood number (AudioSynth::MoodMenu …)
 };
 
 // The synthesiser's front: the catalogue of sound-event names, and creation of effects and music loops
@@ -28,9 +28,9 @@ struct AudioSynth {
 
     // The sound-event names, in catalogue order.
     static constexpr std::array<std::string_view, SfxCount> SfxList = {
-        "step",     "swing",  "hit",  "enemyHit", "enemyDie", "shoot",   "hurt",    "dash",
-        "pickup",   "scrap",  "heal", "buy",      "boon",     "door",    "stairs",  "bossRoar",
-        "victory",  "death",  "uiMove", "uiSelect", "deny",   "chest",   "shrine",  "lowHp",
+        "step",    "swing", "hit",    "enemyHit", "enemyDie", "shoot", "hurt",   "dash",
+        "pickup",  "scrap", "heal",   "buy",      "boon",     "door",  "stairs", "bossRoar",
+        "victory", "death", "uiMove", "uiSelect", "deny",     "chest", "shrine", "lowHp",
     };
 
     // Name → catalogue index, exact and case-sensitive.

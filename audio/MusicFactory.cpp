@@ -81,9 +81,7 @@ std::vector<float> DronesAndBed(WaveBuffer& b, std::initializer_list<DroneSpec> 
                                 bool parallel) {
     const WaveBuffer& shape = b;  // the bed depends only on the loop length
     std::vector<float> bedSamples;
-    const auto renderBed = [&] {
-        bedSamples = shape.RenderAmbientBed(bed.CutStart, bed.CutEnd, bed.Cycles, bed.Seed);
-    };
+    const auto renderBed = [&] { bedSamples = shape.RenderAmbientBed(bed.CutStart, bed.CutEnd, bed.Cycles, bed.Seed); };
     if (!parallel || drones.size() == 0) {
         for (const DroneSpec& d : drones) AddDrone(b, d);
         renderBed();
@@ -117,7 +115,8 @@ std::vector<float> Master(WaveBuffer& b, int mood, bool parallel) {
 }
 
 WaveBuffer NewLoop(int mood) {
-    return WaveBuffer(MusicFactory::LoopLengths[static_cast<size_t>(mood)], MusicFactory::Seeds[static_cast<size_t>(mood)]);
+    return WaveBuffer(MusicFactory::LoopLengths[static_cast<size_t>(mood)],
+                      MusicFactory::Seeds[static_cast<size_t>(mood)]);
 }
 
 }  // namespace
@@ -158,17 +157,25 @@ std::vector<float> MusicFactory::BuildMenu(bool parallel) {
     const int attack = Sec(0.9);
     const int release = Sec(1.7);
 
-    const std::vector<float> bed = DronesAndBed(
-        b, {{38, 0.08f, 3, 0.22f, 0.26f}, {45, 0.034f, 5, 0.3f, 0.0f}, {50, 0.016f, 2, 0.15f, 0.0f}},
-        {320.0f, 820.0f, 3, 10558689u}, parallel);
+    const std::vector<float> bed =
+        DronesAndBed(b, {{38, 0.08f, 3, 0.22f, 0.26f}, {45, 0.034f, 5, 0.3f, 0.0f}, {50, 0.016f, 2, 0.15f, 0.0f}},
+                     {320.0f, 820.0f, 3, 10558689u}, parallel);
 
     // Each chord fills its own two bars, so the four can be mixed side by side.
     Together(parallel, {
-        [&] { AddPadChord(b, 0, 2 * bar, {50, 53, 57, 60}, 0.062f, attack, release); },
-        [&] { AddPadChord(b, 2 * bar, 2 * bar, {46, 50, 53, 55}, 0.058f, attack, release); },
-        [&] { AddPadChord(b, 4 * bar, 2 * bar, {53, 57, 60, 65}, 0.058f, attack, release); },
-        [&] { AddPadChord(b, 6 * bar, 2 * bar, {55, 58, 62, 67}, 0.054f, attack, release); },
-    });
+                           [&] {
+                               AddPadChord(b, 0, 2 * bar, {50, 53, 57, 60}, 0.062f, attack, release);
+                           },
+                           [&] {
+                               AddPadChord(b, 2 * bar, 2 * bar, {46, 50, 53, 55}, 0.058f, attack, release);
+                           },
+                           [&] {
+                               AddPadChord(b, 4 * bar, 2 * bar, {53, 57, 60, 65}, 0.058f, attack, release);
+                           },
+                           [&] {
+                               AddPadChord(b, 6 * bar, 2 * bar, {55, 58, 62, 67}, 0.054f, attack, release);
+                           },
+                       });
 
     struct BellNote {
         int Bar;
@@ -302,10 +309,18 @@ std::vector<float> MusicFactory::BuildVictory(bool parallel) {
     // all bass notes). The ambient bed and the closing drone touch every sample and are rendered on
     // their own meanwhile.
     const std::function<void()> chords[4] = {
-        [&] { AddPadChord(b, 0, twoBars, {53, 57, 60, 65}, 0.054f, attack, release); },
-        [&] { AddPadChord(b, twoBars, twoBars, {46, 50, 53, 58}, 0.052f, attack, release); },
-        [&] { AddPadChord(b, 2 * twoBars, twoBars, {48, 52, 55, 60}, 0.052f, attack, release); },
-        [&] { AddPadChord(b, 3 * twoBars, twoBars, {53, 57, 60, 65}, 0.056f, attack, release); },
+        [&] {
+            AddPadChord(b, 0, twoBars, {53, 57, 60, 65}, 0.054f, attack, release);
+        },
+        [&] {
+            AddPadChord(b, twoBars, twoBars, {46, 50, 53, 58}, 0.052f, attack, release);
+        },
+        [&] {
+            AddPadChord(b, 2 * twoBars, twoBars, {48, 52, 55, 60}, 0.052f, attack, release);
+        },
+        [&] {
+            AddPadChord(b, 3 * twoBars, twoBars, {53, 57, 60, 65}, 0.056f, attack, release);
+        },
     };
     static constexpr int Bass[4] = {41, 34, 36, 41};
     const auto chord = [&](int k) { chords[k](); };
@@ -319,14 +334,28 @@ std::vector<float> MusicFactory::BuildVictory(bool parallel) {
     WaveBuffer drone(parallel ? length : 1, 1);
     if (parallel) {
         const WaveBuffer& shape = b;
-        Together(true, {
-            [&] { chord(0); bass(0); },
-            [&] { chord(1); bass(1); },
-            [&] { chord(2); bass(2); },
-            [&] { chord(3); bass(3); },
-            [&] { bed = shape.RenderAmbientBed(bedSpec.CutStart, bedSpec.CutEnd, bedSpec.Cycles, bedSpec.Seed); },
-            [&] { AddDrone(drone, droneSpec); },
-        });
+        Together(
+            true,
+            {
+                [&] {
+                    chord(0);
+                    bass(0);
+                },
+                [&] {
+                    chord(1);
+                    bass(1);
+                },
+                [&] {
+                    chord(2);
+                    bass(2);
+                },
+                [&] {
+                    chord(3);
+                    bass(3);
+                },
+                [&] { bed = shape.RenderAmbientBed(bedSpec.CutStart, bedSpec.CutEnd, bedSpec.Cycles, bedSpec.Seed); },
+                [&] { AddDrone(drone, droneSpec); },
+            });
     } else {
         for (int k = 0; k < 4; ++k) chord(k);
         for (int k = 0; k < 4; ++k) bass(k);

@@ -135,7 +135,8 @@ void Victory(WaveBuffer& b) {
         b.Tone(s, 15876, Arpeggio[k], Arpeggio[k], 0.42f, 352, 3969, 2.6, 3);
     }
     // The held chord after the arpeggio, C5 to E6.
-    for (double f : {523.25, 659.25, 783.99, 1046.5, 1318.51}) b.Tone(24696, L - 24696, f, f, 0.15f, 882, 11466, 1.6, 2);
+    for (double f : {523.25, 659.25, 783.99, 1046.5, 1318.51})
+        b.Tone(24696, L - 24696, f, f, 0.15f, 882, 11466, 1.6, 2);
     b.Noise(24696, L - 24696, 0.04f, 1323, 13230, 2.0, 7000.0f, 9000.0f, true);
 }
 
@@ -201,8 +202,8 @@ using Recipe = void (*)(WaveBuffer&);
 
 // In catalogue order (AudioSynth::SfxList).
 constexpr Recipe Recipes[SfxFactory::Count] = {
-    Step,   Swing,    Hit,     EnemyHit, EnemyDie, Shoot,    Hurt,   Dash,  Pickup, Scrap,  Heal,   Buy,
-    Boon,   Door,     Stairs,  BossRoar, Victory,  Death,    UiMove, UiSelect, Deny, Chest, Shrine, LowHp,
+    Step, Swing, Hit,    EnemyHit, EnemyDie, Shoot, Hurt,   Dash,     Pickup, Scrap, Heal,   Buy,
+    Boon, Door,  Stairs, BossRoar, Victory,  Death, UiMove, UiSelect, Deny,   Chest, Shrine, LowHp,
 };
 
 }  // namespace

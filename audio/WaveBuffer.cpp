@@ -73,9 +73,7 @@ private:
 };
 
 // Position along a voice for its frequency or cut-off glide: 0 on the first sample, 1 on the last.
-double Glide(int i, int count) {
-    return count < 2 ? 0.0 : static_cast<double>(i) / static_cast<double>(count - 1);
-}
+double Glide(int i, int count) { return count < 2 ? 0.0 : static_cast<double>(i) / static_cast<double>(count - 1); }
 
 // One cycle off a phase that has reached 1. Steps are below one cycle for every audible frequency, so
 // the second reduction only ever runs for a frequency above the sample rate, where it keeps the phase
@@ -137,8 +135,8 @@ void ToneVoice(float* data, int length, int idx, int count, double inc0, double 
 
 }  // namespace
 
-void WaveBuffer::Tone(int start, int count, double f0, double f1, float amp, int attack, int release,
-                      double decayRate, int harmonics) {
+void WaveBuffer::Tone(int start, int count, double f0, double f1, float amp, int attack, int release, double decayRate,
+                      int harmonics) {
     // An infinite frequency would turn the phase into NaN (and the table index into garbage).
     if (!(f0 > 0.0) || !std::isfinite(f0) || count <= 0 || !(amp > 0.0f)) return;
     if (!(f1 > 0.0) || !std::isfinite(f1)) f1 = f0;

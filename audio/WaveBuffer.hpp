@@ -34,8 +34,8 @@ public:
               int harmonics);
     // White noise through a one-pole filter whose cut-off sweeps from cutStart to cutEnd; the high-pass
     // output is the noise minus the low-pass. Draws one generator step per sample.
-    void Noise(int start, int count, float amp, int attack, int release, double decayRate, float cutStart,
-               float cutEnd, bool highPass);
+    void Noise(int start, int count, float amp, int attack, int release, double decayRate, float cutStart, float cutEnd,
+               bool highPass);
     // Two undecayed tones, the second detuned by detuneCents at 0.55 of the level: a soft chorus.
     void Pad(int start, int count, double freq, float amp, int attack, int release, float detuneCents);
     // A tone over the whole buffer with a whole number of cycles (so it loops seamlessly) and a tremolo

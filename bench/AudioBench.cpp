@@ -24,7 +24,14 @@ void BM_CreateAll(benchmark::State& state) {
     state.counters["threads"] =
         threads > 0 ? threads : static_cast<double>(std::max(1u, std::thread::hardware_concurrency()));
 }
-BENCHMARK(BM_CreateAll)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CreateAll)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Each music loop alone: the longest of them bounds the parallel build.
 void BM_Music(benchmark::State& state) {

@@ -98,7 +98,8 @@ void BM_GlowsOfAFightFrame(benchmark::State& state) {
     for (auto _ : state) {
         c.Clear(Palette::ForDepth(1).VoidA);
         c.AdditiveGlow(192, 108, 124, Palette::ForDepth(1).Glow, 0.1f);
-        for (int i = 0; i < 40; ++i) c.AdditiveGlow(20 + 8 * i, 30 + 3 * i, 17, i % 2 == 0 ? Palette::Orange : Palette::Energy, 0.55f);
+        for (int i = 0; i < 40; ++i)
+            c.AdditiveGlow(20 + 8 * i, 30 + 3 * i, 17, i % 2 == 0 ? Palette::Orange : Palette::Energy, 0.55f);
         for (int i = 0; i < 130; ++i) {
             const float fade = static_cast<float>((i * 37 + frame) % 100) / 100.0f;
             c.AdditiveGlow(10 + (i * 53) % 360, 10 + (i * 29) % 190, i % 2 == 0 ? 4 : 6, Palette::Orange, 0.18f * fade);

@@ -30,8 +30,8 @@ void FillFight(Game& g) {
     r.ShakeX = 1.6f;
     r.ShakeY = -0.7f;
     Rng rng(99);
-    const EnemyKind kinds[] = {EnemyKind::Crawler, EnemyKind::Sentry,  EnemyKind::Drifter, EnemyKind::Brute,
-                               EnemyKind::Charger, EnemyKind::Bomber,  EnemyKind::Splitter};
+    const EnemyKind kinds[] = {EnemyKind::Crawler, EnemyKind::Sentry, EnemyKind::Drifter, EnemyKind::Brute,
+                               EnemyKind::Charger, EnemyKind::Bomber, EnemyKind::Splitter};
     for (int i = 0; i < 12; ++i) {
         Enemy e = Enemy::Create(kinds[i % 7], Vec2(rng.Range(40, 280), rng.Range(30, 150)), 3, 0, rng);
         e.State = e.Kind == EnemyKind::Sentry ? 4 : 1;  // aiming or winding up: every telegraph shows

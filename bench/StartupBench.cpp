@@ -15,7 +15,8 @@ using namespace Halvane::Core;
 
 void BM_StartupToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
-        std::future<Audio::AudioBank> sounds = std::async(std::launch::async, [] { return Audio::AudioSynth::CreateAll(); });
+        std::future<Audio::AudioBank> sounds =
+            std::async(std::launch::async, [] { return Audio::AudioSynth::CreateAll(); });
         MemorySaveStore store;
         Game game(&store, 1u);
         Rendering::GameRenderer renderer;

@@ -71,18 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t which = in.U8();
         const std::string key = which < keys.size() ? keys[which] : in.Text();
         switch (op % 4) {
-            case 0:
-                store.SetInt(key, in.I32());
-                break;
-            case 1:
-                store.SetFloat(key, in.F32());
-                break;
-            case 2:
-                store.SetString(key, in.Text());
-                break;
-            default:
-                store.DeleteKey(key);
-                break;
+            case 0: store.SetInt(key, in.I32()); break;
+            case 1: store.SetFloat(key, in.F32()); break;
+            case 2: store.SetString(key, in.Text()); break;
+            default: store.DeleteKey(key); break;
         }
     }
 

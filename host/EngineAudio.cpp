@@ -167,8 +167,9 @@ void EngineAudio::GenerateClips(const Catalogue& catalogue) {
         const std::vector<float>& samples = catalogue.Music[static_cast<size_t>(mood)];
         const uint32_t buffer = MakeClip(samples);
         if (buffer == 0) {
-            if (!samples.empty()) Warn("music generation failed (" + std::to_string(mood) + "): the device refused music_" +
-                                       MoodNames[mood]);
+            if (!samples.empty())
+                Warn("music generation failed (" + std::to_string(mood) + "): the device refused music_" +
+                     MoodNames[mood]);
             continue;
         }
         _musicClips[static_cast<size_t>(mood)] = Clip{buffer, static_cast<int32_t>(samples.size())};

@@ -83,8 +83,8 @@ EngineHost::EngineHost(const std::string& storePath) {
     // The sounds take the longest to make and need nothing else: synthesise them while the window,
     // the renderer and the game are set up, and wait for them just before the first frame.
     std::future<EngineAudio::Catalogue> sounds = std::async(std::launch::async, &EngineAudio::Synthesise);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");    // nearest-neighbour: sharp pixels
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");      // touches are read as touches, not as a mouse
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest-neighbour: sharp pixels
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");    // touches are read as touches, not as a mouse
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         std::fprintf(stderr, "[EngineHost] SDL could not start: %s\n", SDL_GetError());
@@ -136,7 +136,8 @@ EngineHost::EngineHost(const std::string& storePath) {
 EngineHost::~EngineHost() {
     if (_frameCount > 0) {
         std::printf("[EngineHost] %lld frames; game update and drawing took %.3f ms on average, %.3f ms at most\n",
-                    static_cast<long long>(_frameCount), _frameWorkMs / static_cast<double>(_frameCount), _frameWorstMs);
+                    static_cast<long long>(_frameCount), _frameWorkMs / static_cast<double>(_frameCount),
+                    _frameWorstMs);
     }
     _audio.reset();
     _game.reset();
@@ -205,8 +206,9 @@ bool EngineHost::Screenshot(const std::string& path) {
     if (SDL_GetRendererOutputSize(_sdlRenderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (shot == nullptr) return false;
-    const bool ok = SDL_RenderReadPixels(_sdlRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0 &&
-                    SDL_SaveBMP(shot, path.c_str()) == 0;
+    const bool ok =
+        SDL_RenderReadPixels(_sdlRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0 &&
+        SDL_SaveBMP(shot, path.c_str()) == 0;
     SDL_FreeSurface(shot);
     return ok;
 }
@@ -334,9 +336,7 @@ void EngineHost::ClosePad(SDL_JoystickID id) {
 namespace {
 
 // Squared length of a raw stick, widened so that two full deflections cannot overflow.
-int64_t StickLength2(int16_t x, int16_t y) {
-    return static_cast<int64_t>(x) * x + static_cast<int64_t>(y) * y;
-}
+int64_t StickLength2(int16_t x, int16_t y) { return static_cast<int64_t>(x) * x + static_cast<int64_t>(y) * y; }
 
 }  // namespace
 
@@ -423,17 +423,19 @@ InputFrame EngineHost::BuildInput(const DeviceState& ev, const KeyBindings* kb, 
                                   bool& suppressClick) {
     InputFrame f;
     float mx = 0.0f;
-    if (IsActionHeld(kb, KeyAction::MoveLeft, ev) || (KeyHeld(ev, SDLK_LEFT) && IsArrowFallback(kb, "Left"))) mx -= 1.0f;
+    if (IsActionHeld(kb, KeyAction::MoveLeft, ev) || (KeyHeld(ev, SDLK_LEFT) && IsArrowFallback(kb, "Left")))
+        mx -= 1.0f;
     if (IsActionHeld(kb, KeyAction::MoveRight, ev) || (KeyHeld(ev, SDLK_RIGHT) && IsArrowFallback(kb, "Right")))
         mx += 1.0f;
     float my = 0.0f;
     if (IsActionHeld(kb, KeyAction::MoveUp, ev) || (KeyHeld(ev, SDLK_UP) && IsArrowFallback(kb, "Up"))) my -= 1.0f;
-    if (IsActionHeld(kb, KeyAction::MoveDown, ev) || (KeyHeld(ev, SDLK_DOWN) && IsArrowFallback(kb, "Down"))) my += 1.0f;
+    if (IsActionHeld(kb, KeyAction::MoveDown, ev) || (KeyHeld(ev, SDLK_DOWN) && IsArrowFallback(kb, "Down")))
+        my += 1.0f;
     f.MoveX = mx;
     f.MoveY = my;
 
-    f.AttackPressed = IsActionPressed(kb, KeyAction::Attack, ev) ||
-                      ((kb == nullptr || !kb->IsBound("J")) && KeyWentDown(ev, SDLK_j));
+    f.AttackPressed =
+        IsActionPressed(kb, KeyAction::Attack, ev) || ((kb == nullptr || !kb->IsBound("J")) && KeyWentDown(ev, SDLK_j));
     f.SecondaryPressed = IsActionPressed(kb, KeyAction::Secondary, ev) ||
                          (ev.RightDown && (kb == nullptr || !kb->IsBound("MouseRight")));
     f.OverdrivePressed = IsActionPressed(kb, KeyAction::Overdrive, ev);
@@ -651,9 +653,12 @@ void EngineHost::UpdateMusic() {
     if (!_game) return;
     const std::string name = _game->MusicMoodName();
     MusicMood mood = MusicMood::Menu;
-    if (name == "Boss") mood = MusicMood::Boss;
-    else if (name == "Victory") mood = MusicMood::Victory;
-    else if (name == "Dungeon") mood = MusicMood::Dungeon;
+    if (name == "Boss")
+        mood = MusicMood::Boss;
+    else if (name == "Victory")
+        mood = MusicMood::Victory;
+    else if (name == "Dungeon")
+        mood = MusicMood::Dungeon;
     const ScreenId s = _game->Screen;
     const bool paused = s == ScreenId::Help || s == ScreenId::Keybinds || s == ScreenId::Pause;
     if (_hasMood && mood == _lastMood && paused == _lastPaused) return;

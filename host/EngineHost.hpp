@@ -56,7 +56,7 @@ public:
         bool LeftHeld = false;
         bool RightHeld = false;
         bool MouseMoved = false;  // the real mouse (not a finger) moved
-        int32_t PointerX = 0;  // window px from the top-left
+        int32_t PointerX = 0;     // window px from the top-left
         int32_t PointerY = 0;
         int32_t WindowW = 384;
         int32_t WindowH = 216;
@@ -146,14 +146,14 @@ private:
     bool _suppressFocusClick = false;
     bool _quit = false;
     bool _firstFrameShown = false;
-    int64_t _frameCount = 0;     // frames stepped, for the frame-cost line printed at exit
-    double _frameWorkMs = 0.0;   // summed update + render + upload time
+    int64_t _frameCount = 0;    // frames stepped, for the frame-cost line printed at exit
+    double _frameWorkMs = 0.0;  // summed update + render + upload time
     double _frameWorstMs = 0.0;
     uint64_t _startCounter = 0;
     uint64_t _lastCounter = 0;
     double _nextFrame = 0.0;
     TouchInput _touch;
-    FingerTracker _fingers;  // live touches, canvas positions, in the order they went down
+    FingerTracker _fingers;                  // live touches, canvas positions, in the order they went down
     std::vector<SDL_GameController*> _pads;  // open game controllers, hot-plugged
     PadState _padLast;                       // last frame's merged pad, for flicks and trigger pulls
     bool _gamepadActive = false;

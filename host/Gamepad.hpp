@@ -56,9 +56,9 @@ struct PadState {
 // The right stick attacks the way the touch attack stick does: held beyond its dead zone it presses
 // attack every frame, so the game's attack cooldown paces the swings, aimed along the stick.
 struct Gamepad {
-    static constexpr float MoveDeadZone = 0.24f;    // fraction of full deflection; resting sticks drift
-    static constexpr float AimDeadZone = 0.30f;     // ditto, for the attacking stick
-    static constexpr float NavThreshold = 0.5f;     // a flick of the left stick past this is one menu step
+    static constexpr float MoveDeadZone = 0.24f;     // fraction of full deflection; resting sticks drift
+    static constexpr float AimDeadZone = 0.30f;      // ditto, for the attacking stick
+    static constexpr float NavThreshold = 0.5f;      // a flick of the left stick past this is one menu step
     static constexpr float TriggerThreshold = 0.5f;  // a trigger pulled past this is one press
 
     // A raw stick or trigger value as a fraction in [−1, 1].

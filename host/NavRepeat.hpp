@@ -28,7 +28,7 @@ struct NavRepeat {
 private:
     int32_t _x = 0;
     int32_t _y = 0;
-    float _wait = 0.0f;    // s until the next repeated step
+    float _wait = 0.0f;     // s until the next repeated step
     bool _latched = false;  // held while inactive: never repeats
 };
 

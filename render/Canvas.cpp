@@ -458,7 +458,8 @@ void Canvas::DrawLine(int x0, int y0, int x1, int y1, Rgba c, float alpha) {
     const int sy = y1 > y0 ? 1 : -1;
     int64_t err = dx + dy;
     for (;;) {
-        if (x0 >= 0 && y0 >= 0 && x0 < W && y0 < H) BlendWeighted(&Pixels[(static_cast<size_t>(y0) * W + x0) * 4u], c, a);
+        if (x0 >= 0 && y0 >= 0 && x0 < W && y0 < H)
+            BlendWeighted(&Pixels[(static_cast<size_t>(y0) * W + x0) * 4u], c, a);
         if (x0 == x1 && y0 == y1) break;
         const int64_t e2 = 2 * err;
         if (e2 >= dy) {
@@ -593,7 +594,8 @@ void Canvas::GlowPerPixel(int64_t x, int64_t y, int radius, Rgba color, float st
         const int64_t half = FloorSqrt(r2 - dy * dy);
         const int64_t colFrom = std::max<int64_t>(0, x - half), colTo = std::min<int64_t>(W - 1, x + half);
         if (colFrom > colTo) continue;
-        uint8_t* d = Pixels.data() + (static_cast<size_t>(py) * static_cast<size_t>(W) + static_cast<size_t>(colFrom)) * 4u;
+        uint8_t* d =
+            Pixels.data() + (static_cast<size_t>(py) * static_cast<size_t>(W) + static_cast<size_t>(colFrom)) * 4u;
         for (int64_t px = colFrom; px <= colTo; ++px, d += 4) {
             const int64_t dx = px - x;
             float f = 1.0f - static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy))) / fr;

@@ -89,8 +89,8 @@ private:
     // slots are made at their full size with the first glow that could use one, so that taking one later
     // (on the second frame) allocates nothing; the scratch table grows on demand. All are kept.
     struct GlowTable {
-        uint64_t Key = 0;   // radius − 1, colour R, G, B and the strength's float bits, packed
-        int64_t Lit = -1;   // the largest squared distance that adds anything, −1 for none
+        uint64_t Key = 0;  // radius − 1, colour R, G, B and the strength's float bits, packed
+        int64_t Lit = -1;  // the largest squared distance that adds anything, −1 for none
         uint32_t LastUse = 0;
         std::vector<uint32_t> Adds;
     };

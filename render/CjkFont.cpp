@@ -16,8 +16,10 @@ const CjkFont::Tables& CjkFont::Get() {
         // A later duplicate would take over the character; the generated table has none.
         for (size_t i = 0; i < chars.size(); ++i) t.Map[static_cast<char32_t>(chars[i])] = static_cast<int>(i);
         const auto square = t.Map.find(U'\u25A1');
-        if (square != t.Map.end()) t.Fallback = square->second;
-        else t.Fallback = chars.empty() ? -1 : 0;
+        if (square != t.Map.end())
+            t.Fallback = square->second;
+        else
+            t.Fallback = chars.empty() ? -1 : 0;
         return t;
     }();
     return tables;

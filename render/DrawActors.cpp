@@ -14,7 +14,7 @@ namespace Halvane::Core::Rendering {
 namespace {
 
 // Enemy behaviour states the pictures react to.
-constexpr int32_t StateWindUp = 1;    // brute, charger, bomber fuse, boss attack wind-up
+constexpr int32_t StateWindUp = 1;  // brute, charger, bomber fuse, boss attack wind-up
 constexpr int32_t StateSentryAim = 4;
 
 const Sprite* PropSprite(PropKind kind, int& foot) {
@@ -84,8 +84,10 @@ void GameRenderer::DrawProp(const RunState&, const Prop& p, const DepthTheme& th
                               p.Kind == PropKind::Stairs || p.Kind == PropKind::Core;
     if (interactable && !p.Used) {
         Rgba glow = theme.Accent;
-        if (p.Kind == PropKind::Chest || p.Kind == PropKind::Core) glow = Palette::Gold;
-        else if (p.Kind == PropKind::Altar) glow = Palette::Purple;
+        if (p.Kind == PropKind::Chest || p.Kind == PropKind::Core)
+            glow = Palette::Gold;
+        else if (p.Kind == PropKind::Altar)
+            glow = Palette::Purple;
         C.AdditiveGlow(cx, cy - sprite.H / 2 + 2, 30, glow, 0.22f);
     }
     if (p.Kind == PropKind::Core) {
@@ -106,7 +108,8 @@ void GameRenderer::DrawProp(const RunState&, const Prop& p, const DepthTheme& th
     const int y = cy + foot + ibob - sprite.H;
     const float alpha = p.Kind == PropKind::Chest && p.Used ? 0.55f : 1.0f;
     C.DrawSprite(sprite, x, y, false, alpha, 1);
-    if (p.HitFlash > 0.0f) C.DrawSpriteSilhouette(sprite, x, y, false, Palette::White, std::min(1.0f, 4.0f * p.HitFlash));
+    if (p.HitFlash > 0.0f)
+        C.DrawSpriteSilhouette(sprite, x, y, false, Palette::White, std::min(1.0f, 4.0f * p.HitFlash));
     if (p.Kind == PropKind::Chest && !p.Used) C.FillRect(cx - 1, cy + foot - sprite.H + 8, 2, 2, Palette::Gold);
 }
 
@@ -168,7 +171,8 @@ void GameRenderer::DrawEnemy(const RunState&, const Enemy& e, const DepthTheme&)
     const int x = cx - sprite.W / 2;
     const int y = cy + static_cast<int>(bob) + EnemyFoot(e.Kind) - sprite.H;
     C.DrawSprite(sprite, x, y, flip, EnemyAlpha(e), 1);
-    if (e.HurtFlash > 0.0f) C.DrawSpriteSilhouette(sprite, x, y, flip, Palette::White, std::min(0.9f, 4.0f * e.HurtFlash));
+    if (e.HurtFlash > 0.0f)
+        C.DrawSpriteSilhouette(sprite, x, y, flip, Palette::White, std::min(0.9f, 4.0f * e.HurtFlash));
 
     // Bosses have their bar in the HUD.
     if (!e.Dead && !boss && (e.Kind == EnemyKind::Brute || e.Hp < e.MaxHp)) {
@@ -179,7 +183,8 @@ void GameRenderer::DrawEnemy(const RunState&, const Enemy& e, const DepthTheme&)
     }
     if (e.Kind == EnemyKind::Sentry) {
         const Rgba eye = e.State == StateSentryAim ? Palette::Danger : Palette::Gold;
-        C.FillRect(cx + static_cast<int>(10.0f * e.AimDir.X) - 1, cy + static_cast<int>(6.0f * e.AimDir.Y) - 5, 2, 2, eye);
+        C.FillRect(cx + static_cast<int>(10.0f * e.AimDir.X) - 1, cy + static_cast<int>(6.0f * e.AimDir.Y) - 5, 2, 2,
+                   eye);
     }
     if (e.Kind == EnemyKind::Warden && e.Phase2) C.AdditiveGlow(cx, cy - 14, 30, Palette::Danger, 0.18f);
 }
@@ -221,7 +226,8 @@ void GameRenderer::DrawPlayer(const RunState& r) {
     const int y = cy + bob + 6 - sprite.H;
     const bool flip = hero.Dir == 3;
     C.DrawSprite(sprite, x, y, flip, alpha, 1);
-    if (hero.HurtFlash > 0.0f) C.DrawSpriteSilhouette(sprite, x, y, flip, Palette::White, std::min(0.9f, 3.2f * hero.HurtFlash));
+    if (hero.HurtFlash > 0.0f)
+        C.DrawSpriteSilhouette(sprite, x, y, flip, Palette::White, std::min(0.9f, 3.2f * hero.HurtFlash));
     if (hero.AttackAnimTime > 0.0f) DrawSlash(hero);
     if (r.Current != nullptr && static_cast<const RoomRuntime*>(r.Current)->Locked()) {
         C.FillRect(cx - 1, cy - 22, 2, 2, Palette::Danger);

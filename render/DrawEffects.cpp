@@ -19,8 +19,10 @@ void GameRenderer::DrawPickups(const RunState& r) {
         const int o = static_cast<int>(2.0f * std::sin(pu->Bob));
         const float d = 0.65f + 0.35f * std::sin(2.0f * pu->Bob);
         const bool scrap = pu->Kind == PickupKind::Scrap;
-        if (scrap) C.AdditiveGlow(cx, cy + o, 14, Rgba(220, 200, 150, 255), 0.25f * d);
-        else C.AdditiveGlow(cx, cy + o, 16, Palette::HeartCol, 0.3f * d);
+        if (scrap)
+            C.AdditiveGlow(cx, cy + o, 14, Rgba(220, 200, 150, 255), 0.25f * d);
+        else
+            C.AdditiveGlow(cx, cy + o, 16, Palette::HeartCol, 0.3f * d);
         const Sprite& sprite = scrap ? Sprites::ScrapPickup() : Sprites::HeartPickup();
         C.DrawSprite(sprite, cx - sprite.W / 2, cy + o - sprite.H / 2, false, 1.0f, 1);
     }
@@ -34,7 +36,8 @@ void GameRenderer::DrawTurrets(const RunState& r) {
         C.AdditiveGlow(cx, cy - 4, 16, Palette::Gold, 0.16f);
         C.DrawSprite(icon, cx - 8, cy - 10, false, 1.0f, 2);  // 16 × 16, standing on its shadow
         // Running out: a warning dot blinking four times a second.
-        if (t.Life < 2.0f && static_cast<int>(8.0f * _time) % 2 == 0) C.FillRect(cx - 1, cy - 16, 2, 2, Palette::Danger);
+        if (t.Life < 2.0f && static_cast<int>(8.0f * _time) % 2 == 0)
+            C.FillRect(cx - 1, cy - 16, 2, 2, Palette::Danger);
     }
 }
 
@@ -56,9 +59,12 @@ void GameRenderer::DrawBullets(const RunState& r) {
     const auto& looks = Sprites::Bullets();
     for (const Bullet& b : r.Bullets) {
         Rgba col = Palette::Orange;
-        if (b.FromPlayer) col = Palette::Gold;
-        else if (b.Kind == Bullet::DrifterShot) col = Rgba(210, 150, 255, 255);
-        else if (b.Kind == Bullet::BossVolleyShot) col = Palette::Purple;
+        if (b.FromPlayer)
+            col = Palette::Gold;
+        else if (b.Kind == Bullet::DrifterShot)
+            col = Rgba(210, 150, 255, 255);
+        else if (b.Kind == Bullet::BossVolleyShot)
+            col = Palette::Purple;
         const int cx = SX(b.Pos.X), cy = SY(b.Pos.Y);
         C.AdditiveGlow(cx, cy, static_cast<int>(4.0f * b.Radius + 5.0f), col, 0.55f);
         const Sprite& sprite = looks[static_cast<size_t>(std::clamp(b.Kind, 0, Sprites::BulletCount - 1))];

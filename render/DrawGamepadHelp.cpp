@@ -23,8 +23,8 @@ void GameRenderer::DrawGamepadHelp(const Game& g) {
     // The seven action lines of the left column, as the keyboard page lays them out.
     C.FillRect(28, 28, 162, 88, PanelFill);
     static constexpr std::string_view lines[7] = {
-        "移动      左摇杆 / 十字键", "攻击      X 或右摇杆", "冲刺      A", "互动      B",
-        "副武器    Y",              "超载      RT（击杀充能）", "暂停      Start",
+        "移动      左摇杆 / 十字键", "攻击      X 或右摇杆", "冲刺      A", "互动      B", "副武器    Y",
+        "超载      RT（击杀充能）",  "暂停      Start",
     };
     for (int k = 0; k < 7; ++k) {
         Text::Draw(C, lines[k], 32, 30 + 12 * k, k == 1 ? Palette::Gold : Palette::TextMain);

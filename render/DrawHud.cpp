@@ -33,9 +33,7 @@ int WrapIndex(int value, int count) {
 // Readiness of a cooldown as a 0..1 fill: full when the timer has run out. The base cooldown is the
 // fixed tuning value, not the hero's current one, so boons that shorten a cooldown make the bar start
 // part-filled rather than change its scale.
-float CooldownReadiness(float remaining, float baseCooldown) {
-    return 1.0f - Util::Clamp01(remaining / baseCooldown);
-}
+float CooldownReadiness(float remaining, float baseCooldown) { return 1.0f - Util::Clamp01(remaining / baseCooldown); }
 
 float OverdriveReadiness(const Player& p) {
     return p.OverdriveActive() ? 1.0f : Util::Clamp01(p.OverdriveCharge / Cfg::OverdriveChargeMax);
@@ -263,9 +261,7 @@ void GameRenderer::DrawTouchControls(const Game& g) {
                     c = Palette::Energy;
                     f = 1.0f - Util::Clamp01(p.DashCd / std::max(0.01f, p.DashCooldown()));
                     break;
-                case KeyAction::Interact:
-                    c = Opaque(220, 214, 196);
-                    break;
+                case KeyAction::Interact: c = Opaque(220, 214, 196); break;
                 case KeyAction::Secondary:
                     c = Palette::Gold;
                     f = CooldownReadiness(p.SecondaryCd, Cfg::SecondaryCooldown);
@@ -286,8 +282,7 @@ void GameRenderer::DrawTouchControls(const Game& g) {
                     c = Palette::Gold;
                     f = CooldownReadiness(p.Skill3Cd, Cfg::TurretCooldown);
                     break;
-                default:
-                    break;
+                default: break;
             }
             if (f < 0.999f) c = Rgba::Mul(c, 0.45f);
         }

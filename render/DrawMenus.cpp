@@ -40,8 +40,7 @@ void GameRenderer::DrawMeta(const Game& g) {
     const MetaProgress& meta = g.Meta;
     C.DrawSprite(Sprites::ShardIcon(), 44, 28);
     Text::Draw(C, "残响碎片 " + std::to_string(meta.Shards), 56, 28, Palette::Gold);
-    const std::string standing =
-        "轮回 " + std::to_string(meta.Ascension) + "   最深 " + std::to_string(meta.BestDepth);
+    const std::string standing = "轮回 " + std::to_string(meta.Ascension) + "   最深 " + std::to_string(meta.BestDepth);
     Text::Draw(C, standing, 344 - Text::Measure(standing, 1), 28, Opaque(160, 150, 132));
     C.FillRect(40, 42, 304, 1, Opaque(52, 60, 72));
 
@@ -91,7 +90,7 @@ void GameRenderer::DrawHelp(const Game& g) {
 
     Text::Draw(C, "生存提示", 192, 30, Palette::Energy);
     static constexpr std::string_view tips[6] = {
-        "清空敌人才能打开房门。",     "宝箱与祭坛给三选一回响。", "鼠标瞄准，左键朝鼠标挥击。",
+        "清空敌人才能打开房门。",    "宝箱与祭坛给三选一回响。", "鼠标瞄准，左键朝鼠标挥击。",
         "命中充能，满后按 R 超载。", "九层尽头是最终 Boss。",    "每局含 1 次濒死应急重启。",
     };
     for (int k = 0; k < 6; ++k) Text::Draw(C, tips[k], 192, 44 + 14 * k, Opaque(176, 170, 152));

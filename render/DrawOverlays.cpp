@@ -165,8 +165,7 @@ void GameRenderer::DrawShop(const Game& g) {
         Text::Draw(C, ShopDesc(item.Kind), x + 24, y + 15, Opaque(120, 120, 112));
 
         const std::string price = sold ? std::string("已售") : std::to_string(item.Price) + " 废料";
-        const Rgba priceColor =
-            sold ? Opaque(100, 100, 96) : (scrap < item.Price ? Palette::Danger : Palette::Gold);
+        const Rgba priceColor = sold ? Opaque(100, 100, 96) : (scrap < item.Price ? Palette::Danger : Palette::Gold);
         Text::Draw(C, price, x + w - Text::Measure(price, 1) - 8, y + 8, priceColor);
     }
 }
@@ -178,9 +177,8 @@ void GameRenderer::DrawDeath(const Game& g) {
     if (!g.LastStats) return;
     const RunStats& s = *g.LastStats;
 
-    const std::string depth = g.LastEndless
-                                  ? "无尽 " + std::to_string(s.DepthReached)
-                                  : std::to_string(s.DepthReached) + " / " + std::to_string(Cfg::MaxDepth);
+    const std::string depth = g.LastEndless ? "无尽 " + std::to_string(s.DepthReached)
+                                            : std::to_string(s.DepthReached) + " / " + std::to_string(Cfg::MaxDepth);
     SummaryRow(C, "抵达深度", depth, 58, 160);
     SummaryRow(C, "击倒敌人", std::to_string(s.Kills), 72, 160);
     SummaryRow(C, "清理房间", std::to_string(s.RoomsCleared), 86, 160);

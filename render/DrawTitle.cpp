@@ -38,9 +38,9 @@ void GameRenderer::DrawSkyBackdrop(float intensity) {
         const float twinkle = 0.5f + 0.5f * std::sin(1.3f * _time + StarP[k]);
         const int b = static_cast<int>((0.35f + 0.65f * twinkle) * 170.0f * intensity);
         if (b <= 24) continue;
-        C.SetPixel(static_cast<int>(StarX[k]), static_cast<int>(StarY[k]),
-                   Rgba(static_cast<uint8_t>(b), static_cast<uint8_t>(b), static_cast<uint8_t>(std::min(255, b + 20)),
-                        255));
+        C.SetPixel(
+            static_cast<int>(StarX[k]), static_cast<int>(StarY[k]),
+            Rgba(static_cast<uint8_t>(b), static_cast<uint8_t>(b), static_cast<uint8_t>(std::min(255, b + 20)), 255));
     }
 
     // Moon with four craters.
@@ -61,10 +61,10 @@ void GameRenderer::DrawSkyBackdrop(float intensity) {
     // Near clouds in front of it, at full strength whatever the intensity.
     for (int k = 0; k < 4; ++k) {
         const uint8_t lift = static_cast<uint8_t>(4 * k);
-        DrawCloudBand(30.0f + 40.0f * static_cast<float>(k), 176 + 12 * k, 1.6f + 0.2f * static_cast<float>(k),
-                      Opaque(static_cast<uint8_t>(26 + lift), static_cast<uint8_t>(24 + lift),
-                             static_cast<uint8_t>(34 + lift)),
-                      0.55f);
+        DrawCloudBand(
+            30.0f + 40.0f * static_cast<float>(k), 176 + 12 * k, 1.6f + 0.2f * static_cast<float>(k),
+            Opaque(static_cast<uint8_t>(26 + lift), static_cast<uint8_t>(24 + lift), static_cast<uint8_t>(34 + lift)),
+            0.55f);
     }
 
     C.ApplyVignette(0.45f, Opaque(4, 4, 8));

@@ -144,7 +144,8 @@ void GameRenderer::PatchDust(const RectI& roomRect) {
         if (from >= to) continue;
         const size_t at = static_cast<size_t>(from) * 4u;
         std::memcpy(C.Pixels.data() + static_cast<size_t>(y) * rowBytes + at,
-                    _still.DustRows.data() + static_cast<size_t>(i) * rowBytes + at, static_cast<size_t>(to - from) * 4u);
+                    _still.DustRows.data() + static_cast<size_t>(i) * rowBytes + at,
+                    static_cast<size_t>(to - from) * 4u);
     }
 }
 

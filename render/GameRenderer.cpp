@@ -69,13 +69,9 @@ GameRenderer::GameRenderer() : C(Cfg::ScreenW, Cfg::ScreenH) {
     _still.Picture.resize(static_cast<size_t>(RoomArt::W) * RoomArt::H * 4u);
 }
 
-int GameRenderer::SX(float localX) const {
-    return _shakeX + RoundEven(static_cast<double>(localX)) + Cfg::RoomX;
-}
+int GameRenderer::SX(float localX) const { return _shakeX + RoundEven(static_cast<double>(localX)) + Cfg::RoomX; }
 
-int GameRenderer::SY(float localY) const {
-    return _shakeY + RoundEven(static_cast<double>(localY)) + Cfg::RoomY;
-}
+int GameRenderer::SY(float localY) const { return _shakeY + RoundEven(static_cast<double>(localY)) + Cfg::RoomY; }
 
 void GameRenderer::Render(const Game& game, float dt) {
     _time += dt;

@@ -55,9 +55,9 @@ struct Palette {
     static constexpr DepthTheme Theme(uint32_t floorBase, uint32_t floorAlt, uint32_t floorLine, uint32_t wallBase,
                                       uint32_t wallDark, uint32_t wallLight, uint32_t accent, uint32_t glow,
                                       uint32_t torch, uint32_t voidA, uint32_t voidB, uint32_t vignette) {
-        return DepthTheme{Rgba::Hex(floorBase), Rgba::Hex(floorAlt), Rgba::Hex(floorLine), Rgba::Hex(wallBase),
-                          Rgba::Hex(wallDark),  Rgba::Hex(wallLight), Rgba::Hex(accent),   Rgba::Hex(glow),
-                          Rgba::Hex(torch),     Rgba::Hex(voidA),     Rgba::Hex(voidB),    Rgba::Hex(vignette)};
+        return DepthTheme{Rgba::Hex(floorBase), Rgba::Hex(floorAlt),  Rgba::Hex(floorLine), Rgba::Hex(wallBase),
+                          Rgba::Hex(wallDark),  Rgba::Hex(wallLight), Rgba::Hex(accent),    Rgba::Hex(glow),
+                          Rgba::Hex(torch),     Rgba::Hex(voidA),     Rgba::Hex(voidB),     Rgba::Hex(vignette)};
     }
 
     static constexpr int ThemeCount = 4;
@@ -80,14 +80,14 @@ struct Palette {
 };
 
 inline constexpr std::array<DepthTheme, Palette::ThemeCount> Palette::Themes = {
-    Theme(0x2D2A31, 0x38343C, 0x4C4750, 0x211F26, 0x151419, 0x6E6862, 0xD0A24A, 0xE8A15A, 0xFFB066, 0x0B0A0E,
-          0x17121A, 0x050407),
-    Theme(0x253133, 0x2E3D3F, 0x435658, 0x192227, 0x10171A, 0x648280, 0x6FE3D6, 0x5AC8C0, 0x8EF0E0, 0x080D10,
-          0x122024, 0x040608),
-    Theme(0x31251F, 0x3E2F27, 0x554035, 0x211714, 0x130D0B, 0x96604A, 0xFF8A4A, 0xFF6A3A, 0xFFB066, 0x0F0806,
-          0x241310, 0x070403),
-    Theme(0x2A2533, 0x373040, 0x4B4059, 0x18131F, 0x0F0B14, 0x7F6A96, 0xFFCF5C, 0xC9A0FF, 0xFFD88A, 0x08060C,
-          0x181222, 0x030205),
+    Theme(0x2D2A31, 0x38343C, 0x4C4750, 0x211F26, 0x151419, 0x6E6862, 0xD0A24A, 0xE8A15A, 0xFFB066, 0x0B0A0E, 0x17121A,
+          0x050407),
+    Theme(0x253133, 0x2E3D3F, 0x435658, 0x192227, 0x10171A, 0x648280, 0x6FE3D6, 0x5AC8C0, 0x8EF0E0, 0x080D10, 0x122024,
+          0x040608),
+    Theme(0x31251F, 0x3E2F27, 0x554035, 0x211714, 0x130D0B, 0x96604A, 0xFF8A4A, 0xFF6A3A, 0xFFB066, 0x0F0806, 0x241310,
+          0x070403),
+    Theme(0x2A2533, 0x373040, 0x4B4059, 0x18131F, 0x0F0B14, 0x7F6A96, 0xFFCF5C, 0xC9A0FF, 0xFFD88A, 0x08060C, 0x181222,
+          0x030205),
 };
 
 constexpr DepthTheme Palette::ForDepth(int depth) {

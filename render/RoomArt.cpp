@@ -278,9 +278,12 @@ void RoomArt::DrawBossEmblem(Canvas& c, const DepthTheme& t) {
 
 void RoomArt::DrawRoomMark(Canvas& c, const DepthTheme& t, RoomType type) {
     Rgba m = t.Accent;
-    if (type == RoomType::Treasure) m = Palette::Gold;
-    else if (type == RoomType::Shop) m = Palette::Energy;
-    else if (type == RoomType::Shrine) m = Palette::Purple;
+    if (type == RoomType::Treasure)
+        m = Palette::Gold;
+    else if (type == RoomType::Shop)
+        m = Palette::Energy;
+    else if (type == RoomType::Shrine)
+        m = Palette::Purple;
     c.Ring(160, 88, 26, Mul(m, 0.25f), 0.9f);
     c.Ring(160, 88, 20, Mul(m, 0.2f), 0.9f);
     c.Ring(160, 88, 14, Mul(m, 0.15f), 0.9f);

@@ -29,8 +29,7 @@ struct RoomArt {
     static void DrawFloor(Canvas& c, const RoomLayout& layout, const DepthTheme& t, int tx, int ty, int px, int py);
     static void DrawWall(Canvas& c, const RoomLayout& layout, const DepthTheme& t, int tx, int ty, int px, int py);
     static void DrawPillar(Canvas& c, const DepthTheme& t, int px, int py);
-    static void DrawDoorFloor(Canvas& c, const RoomLayout& layout, const DepthTheme& t, int tx, int ty, int px,
-                              int py);
+    static void DrawDoorFloor(Canvas& c, const RoomLayout& layout, const DepthTheme& t, int tx, int ty, int px, int py);
     static void DrawFloorDecals(Canvas& c, const RoomLayout& layout, const DepthTheme& t, Rng& rng);
     static void DrawEdgeShadow(Canvas& c, const RoomLayout& layout, const DepthTheme& t);
     // The top-left of a torch bracket in room px (the world drawing puts the flame there too).

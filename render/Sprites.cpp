@@ -43,7 +43,7 @@ Sprite Bake(const Canvas& c) { return Sprite(c.W, c.H, c.Pixels); }
 void BuildPalette(Catalogue& k) {
     auto P = [&k](char c, Rgba col) { k.Pal[c] = col; };
     P('.', Rgba(0, 0, 0, 0));
-    P('#', Rgba(10, 9, 12, 255));     // outline
+    P('#', Rgba(10, 9, 12, 255));      // outline
     P('a', Rgba(238, 178, 116, 255));  // skin
     P('b', Rgba(196, 126, 78, 255));
     P('c', Rgba(74, 48, 38, 255));     // hair
@@ -489,14 +489,14 @@ Sprite BuildBarrel() {
 Sprite BuildChest() {
     Canvas c = New(18, 15);
     c.FillRect(1, 3, 16, 11, Rgba(12, 10, 12, 255));
-    c.FillRect(2, 4, 14, 4, Rgba(148, 96, 46, 255));   // lid
+    c.FillRect(2, 4, 14, 4, Rgba(148, 96, 46, 255));  // lid
     c.FillRect(2, 4, 14, 1, Rgba(186, 126, 62, 255));
     c.FillRect(2, 8, 14, 5, Rgba(120, 76, 40, 255));   // body
     c.FillRect(2, 8, 14, 1, Rgba(170, 112, 54, 255));  // band
     c.FillRect(4, 4, 2, 9, Rgba(88, 54, 30, 255));     // straps
     c.FillRect(12, 4, 2, 9, Rgba(88, 54, 30, 255));
-    c.FillRect(7, 7, 4, 5, Palette::Gold);             // lock plate
-    c.FillRect(8, 9, 2, 2, Rgba(120, 80, 30, 255));    // keyhole
+    c.FillRect(7, 7, 4, 5, Palette::Gold);           // lock plate
+    c.FillRect(8, 9, 2, 2, Rgba(120, 80, 30, 255));  // keyhole
     return Bake(c);
 }
 
@@ -530,7 +530,7 @@ Sprite BuildAltar() {
 Sprite BuildPedestal() {
     Canvas c = New(18, 22);
     c.FillRect(1, 2, 16, 19, Rgba(12, 10, 12, 255));
-    c.FillRect(2, 3, 14, 7, Rgba(48, 54, 64, 255));   // screen
+    c.FillRect(2, 3, 14, 7, Rgba(48, 54, 64, 255));  // screen
     c.FillRect(3, 4, 12, 5, Rgba(28, 42, 48, 255));
     c.FillRect(4, 5, 8, 1, Palette::Energy);
     c.FillRect(4, 7, 6, 1, Rgba(70, 120, 120, 255));
@@ -538,7 +538,7 @@ Sprite BuildPedestal() {
     c.FillRect(2, 12, 14, 8, Rgba(56, 62, 72, 255));   // lower body
     c.FillRect(4, 14, 6, 2, Rgba(36, 40, 48, 255));    // slots
     c.FillRect(4, 17, 6, 2, Rgba(36, 40, 48, 255));
-    c.FillRect(13, 12, 2, 1, Palette::Gold);           // coin slot
+    c.FillRect(13, 12, 2, 1, Palette::Gold);  // coin slot
     return Bake(c);
 }
 
@@ -857,7 +857,7 @@ Sprite Sprites::MakeGear(int size, Rgba col) {
     const int m = size / 2;
     c.FillCircle(m, m, m - 1, col, 1.0f);
     c.FillCircle(m, m, m - 4, Rgba::Mul(col, 0.45f), 1.0f);  // darker hub
-    c.FillRect(m - 1, m - 1, 2, 2, Rgba(0, 0, 0, 0));       // the hole: FillRect replaces, so it stays clear
+    c.FillRect(m - 1, m - 1, 2, 2, Rgba(0, 0, 0, 0));        // the hole: FillRect replaces, so it stays clear
     c.FillRect(m - 1, 0, 2, 2, col);                         // teeth
     c.FillRect(m - 1, size - 2, 2, 2, col);
     c.FillRect(0, m - 1, 2, 2, col);

@@ -101,9 +101,7 @@ int Text::Measure(std::string_view text, int scale) {
     return widest * ClampScale(scale);
 }
 
-int Text::LineCount(std::string_view text) {
-    return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
+int Text::LineCount(std::string_view text) { return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 void Text::Draw(Canvas& canvas, std::string_view text, int x, int y, Rgba color, int scale) {
     const int s = ClampScale(scale);
@@ -182,8 +180,7 @@ int Text::WrappedHeight(std::string_view text, int maxWidth) {
     return static_cast<int>(Wrap(text, maxWidth).size()) * LineStep;
 }
 
-void Text::DrawWrapped(Canvas& canvas, std::string_view text, int x, int y, int maxWidth, Rgba color,
-                       int scale) {
+void Text::DrawWrapped(Canvas& canvas, std::string_view text, int x, int y, int maxWidth, Rgba color, int scale) {
     const int step = LineStep * ClampScale(scale);
     for (const std::string& line : Wrap(text, maxWidth)) {
         Draw(canvas, line, x, y, color, scale);

@@ -47,8 +47,7 @@ struct Text {
     // Draws text with the top-left of its first line at (x, y); each line feed starts a line 15 × scale lower.
     static void Draw(Canvas& canvas, std::string_view text, int x, int y, Rgba color, int scale = 1);
     // The text in shadow colour scale px right and down, then in color at (x, y).
-    static void DrawShadow(Canvas& canvas, std::string_view text, int x, int y, Rgba color, Rgba shadow,
-                           int scale = 1);
+    static void DrawShadow(Canvas& canvas, std::string_view text, int x, int y, Rgba color, Rgba shadow, int scale = 1);
     // Draw at x = cx − Measure / 2.
     static void DrawCentered(Canvas& canvas, std::string_view text, int cx, int y, Rgba color, int scale = 1);
     static void DrawCenteredShadow(Canvas& canvas, std::string_view text, int cx, int y, Rgba color, Rgba shadow,

@@ -15,14 +15,16 @@ namespace Halvane::Tools {
 
 namespace {
 
-constexpr const char* Usage = "usage: halvane-tool run <script> [--out DIR] [--profile FILE] [--scale N] [--raw-alpha] [--verbose]\n";
+constexpr const char* Usage =
+    "usage: halvane-tool run <script> [--out DIR] [--profile FILE] [--scale N] [--raw-alpha] [--verbose]\n";
 
 // Nearest-neighbour enlargement, for looking at pixel art; scale 1 is the canvas itself.
 std::vector<uint8_t> Enlarge(const std::vector<uint8_t>& px, int w, int h, int scale) {
     std::vector<uint8_t> out(static_cast<size_t>(w * scale) * static_cast<size_t>(h * scale) * 4u);
     for (int y = 0; y < h * scale; ++y) {
         for (int x = 0; x < w * scale; ++x) {
-            const size_t src = (static_cast<size_t>(y / scale) * static_cast<size_t>(w) + static_cast<size_t>(x / scale)) * 4u;
+            const size_t src =
+                (static_cast<size_t>(y / scale) * static_cast<size_t>(w) + static_cast<size_t>(x / scale)) * 4u;
             const size_t dst = (static_cast<size_t>(y) * static_cast<size_t>(w * scale) + static_cast<size_t>(x)) * 4u;
             for (size_t k = 0; k < 4; ++k) out[dst + k] = px[src + k];
         }
@@ -75,21 +77,24 @@ int RunRun(const Args& args) {
         return 1;
     }
     bool wroteAll = true;
-    const bool ran = RunScript(*script, store, [&](const ShotInfo& shot) {
-        const std::string path = outDir.empty() ? shot.File : outDir + "/" + shot.File;
-        const Core::Rendering::Canvas& c = *shot.Canvas;
-        const std::vector<uint8_t> px = rawAlpha ? c.Pixels : PresentedPixels(c);
-        const bool ok = scale == 1 ? WritePng(path, px, c.W, c.H)
-                                   : WritePng(path, Enlarge(px, c.W, c.H, scale), c.W * scale, c.H * scale);
-        if (!ok) {
-            std::fprintf(stderr, "run: cannot write %s\n", path.c_str());
-            wroteAll = false;
-            return false;
-        }
-        std::printf("%s file=%s\n", StateSummary(*shot.Game, shot.Frame).c_str(), path.c_str());
-        if (verbose) std::printf("%s", EnemyReport(*shot.Game).c_str());
-        return true;
-    }, error);
+    const bool ran = RunScript(
+        *script, store,
+        [&](const ShotInfo& shot) {
+            const std::string path = outDir.empty() ? shot.File : outDir + "/" + shot.File;
+            const Core::Rendering::Canvas& c = *shot.Canvas;
+            const std::vector<uint8_t> px = rawAlpha ? c.Pixels : PresentedPixels(c);
+            const bool ok = scale == 1 ? WritePng(path, px, c.W, c.H)
+                                       : WritePng(path, Enlarge(px, c.W, c.H, scale), c.W * scale, c.H * scale);
+            if (!ok) {
+                std::fprintf(stderr, "run: cannot write %s\n", path.c_str());
+                wroteAll = false;
+                return false;
+            }
+            std::printf("%s file=%s\n", StateSummary(*shot.Game, shot.Frame).c_str(), path.c_str());
+            if (verbose) std::printf("%s", EnemyReport(*shot.Game).c_str());
+            return true;
+        },
+        error);
     if (!ran) {
         std::fprintf(stderr, "run: %s\n", error.c_str());
         return 1;

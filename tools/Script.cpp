@@ -24,17 +24,28 @@ struct BoolField {
 };
 
 constexpr BoolField BoolFields[] = {
-    {"AttackPressed", &InputFrame::AttackPressed},       {"AttackAimed", &InputFrame::AttackAimed},
-    {"SecondaryPressed", &InputFrame::SecondaryPressed}, {"OverdrivePressed", &InputFrame::OverdrivePressed},
-    {"Skill1Pressed", &InputFrame::Skill1Pressed},       {"Skill2Pressed", &InputFrame::Skill2Pressed},
-    {"Skill3Pressed", &InputFrame::Skill3Pressed},       {"DashPressed", &InputFrame::DashPressed},
-    {"InteractPressed", &InputFrame::InteractPressed},   {"PausePressed", &InputFrame::PausePressed},
-    {"ConfirmPressed", &InputFrame::ConfirmPressed},     {"CancelPressed", &InputFrame::CancelPressed},
-    {"HelpPressed", &InputFrame::HelpPressed},           {"MutePressed", &InputFrame::MutePressed},
-    {"Num1Pressed", &InputFrame::Num1Pressed},           {"Num2Pressed", &InputFrame::Num2Pressed},
-    {"Num3Pressed", &InputFrame::Num3Pressed},           {"MouseLeftPressed", &InputFrame::MouseLeftPressed},
-    {"MouseLeftDown", &InputFrame::MouseLeftDown},       {"MouseRightPressed", &InputFrame::MouseRightPressed},
-    {"AimValid", &InputFrame::AimValid},                 {"AimDirValid", &InputFrame::AimDirValid},
+    {"AttackPressed", &InputFrame::AttackPressed},
+    {"AttackAimed", &InputFrame::AttackAimed},
+    {"SecondaryPressed", &InputFrame::SecondaryPressed},
+    {"OverdrivePressed", &InputFrame::OverdrivePressed},
+    {"Skill1Pressed", &InputFrame::Skill1Pressed},
+    {"Skill2Pressed", &InputFrame::Skill2Pressed},
+    {"Skill3Pressed", &InputFrame::Skill3Pressed},
+    {"DashPressed", &InputFrame::DashPressed},
+    {"InteractPressed", &InputFrame::InteractPressed},
+    {"PausePressed", &InputFrame::PausePressed},
+    {"ConfirmPressed", &InputFrame::ConfirmPressed},
+    {"CancelPressed", &InputFrame::CancelPressed},
+    {"HelpPressed", &InputFrame::HelpPressed},
+    {"MutePressed", &InputFrame::MutePressed},
+    {"Num1Pressed", &InputFrame::Num1Pressed},
+    {"Num2Pressed", &InputFrame::Num2Pressed},
+    {"Num3Pressed", &InputFrame::Num3Pressed},
+    {"MouseLeftPressed", &InputFrame::MouseLeftPressed},
+    {"MouseLeftDown", &InputFrame::MouseLeftDown},
+    {"MouseRightPressed", &InputFrame::MouseRightPressed},
+    {"AimValid", &InputFrame::AimValid},
+    {"AimDirValid", &InputFrame::AimDirValid},
     {"AnyPressed", &InputFrame::AnyPressed},
 };
 
@@ -46,14 +57,21 @@ struct ActionInput {
 };
 
 constexpr ActionInput Actions[] = {
-    {"Attack", &InputFrame::AttackPressed, nullptr},       {"Dash", &InputFrame::DashPressed, nullptr},
-    {"Interact", &InputFrame::InteractPressed, nullptr},   {"Mute", &InputFrame::MutePressed, nullptr},
-    {"Secondary", &InputFrame::SecondaryPressed, nullptr}, {"Overdrive", &InputFrame::OverdrivePressed, nullptr},
-    {"Skill1", &InputFrame::Skill1Pressed, nullptr},       {"Skill2", &InputFrame::Skill2Pressed, nullptr},
-    {"Skill3", &InputFrame::Skill3Pressed, nullptr},       {"Pause", &InputFrame::PausePressed, &InputFrame::CancelPressed},
+    {"Attack", &InputFrame::AttackPressed, nullptr},
+    {"Dash", &InputFrame::DashPressed, nullptr},
+    {"Interact", &InputFrame::InteractPressed, nullptr},
+    {"Mute", &InputFrame::MutePressed, nullptr},
+    {"Secondary", &InputFrame::SecondaryPressed, nullptr},
+    {"Overdrive", &InputFrame::OverdrivePressed, nullptr},
+    {"Skill1", &InputFrame::Skill1Pressed, nullptr},
+    {"Skill2", &InputFrame::Skill2Pressed, nullptr},
+    {"Skill3", &InputFrame::Skill3Pressed, nullptr},
+    {"Pause", &InputFrame::PausePressed, &InputFrame::CancelPressed},
     {"Escape", &InputFrame::PausePressed, &InputFrame::CancelPressed},
-    {"Confirm", &InputFrame::ConfirmPressed, nullptr},     {"Help", &InputFrame::HelpPressed, nullptr},
-    {"Num1", &InputFrame::Num1Pressed, nullptr},           {"Num2", &InputFrame::Num2Pressed, nullptr},
+    {"Confirm", &InputFrame::ConfirmPressed, nullptr},
+    {"Help", &InputFrame::HelpPressed, nullptr},
+    {"Num1", &InputFrame::Num1Pressed, nullptr},
+    {"Num2", &InputFrame::Num2Pressed, nullptr},
     {"Num3", &InputFrame::Num3Pressed, nullptr},
 };
 
@@ -122,7 +140,10 @@ struct NavInput {
 };
 
 constexpr NavInput NavInputs[] = {
-    {"NavUp", 0, -1}, {"NavDown", 0, 1}, {"NavLeft", -1, 0}, {"NavRight", 1, 0},
+    {"NavUp", 0, -1},
+    {"NavDown", 0, 1},
+    {"NavLeft", -1, 0},
+    {"NavRight", 1, 0},
 };
 
 bool IsKnownInput(const std::string& n) {
@@ -144,10 +165,22 @@ bool IsKnownInput(const std::string& n) {
 
 // Sets one named input in the frame. Directions add up as the host adds them, so opposite ones cancel.
 void ApplyInput(InputFrame& in, const std::string& n, float& moveX, float& moveY) {
-    if (n == "MoveLeft") { moveX -= 1.0f; return; }
-    if (n == "MoveRight") { moveX += 1.0f; return; }
-    if (n == "MoveUp") { moveY -= 1.0f; return; }
-    if (n == "MoveDown") { moveY += 1.0f; return; }
+    if (n == "MoveLeft") {
+        moveX -= 1.0f;
+        return;
+    }
+    if (n == "MoveRight") {
+        moveX += 1.0f;
+        return;
+    }
+    if (n == "MoveUp") {
+        moveY -= 1.0f;
+        return;
+    }
+    if (n == "MoveDown") {
+        moveY += 1.0f;
+        return;
+    }
     for (const NavInput& nav : NavInputs) {
         if (n == nav.Name) {
             // Opposite arrows in one frame cancel, as the host adds them; clamped once all are in.
@@ -158,8 +191,14 @@ void ApplyInput(InputFrame& in, const std::string& n, float& moveX, float& moveY
         }
     }
     float v = 0.0f;
-    if (n.starts_with("MoveX=") && ParseFloatStrict(n.substr(6), v)) { moveX += v; return; }
-    if (n.starts_with("MoveY=") && ParseFloatStrict(n.substr(6), v)) { moveY += v; return; }
+    if (n.starts_with("MoveX=") && ParseFloatStrict(n.substr(6), v)) {
+        moveX += v;
+        return;
+    }
+    if (n.starts_with("MoveY=") && ParseFloatStrict(n.substr(6), v)) {
+        moveY += v;
+        return;
+    }
     for (const BoolField& f : BoolFields) {
         if (n == f.Name) {
             in.*(f.Field) = true;
@@ -249,7 +288,8 @@ std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
         } else if (cmd == "hold" || cmd == "press") {
             ScriptEvent e;
             const bool hold = cmd == "hold";
-            if (w.size() != (hold ? 4u : 3u) || !IsKnownInput(w[1])) return fail(cmd + ": unknown input or wrong arguments");
+            if (w.size() != (hold ? 4u : 3u) || !IsKnownInput(w[1]))
+                return fail(cmd + ": unknown input or wrong arguments");
             e.Name = w[1];
             if (!frameAt(2, e.First)) return fail("bad frame");
             e.Last = e.First;
@@ -491,8 +531,8 @@ bool RunScript(const Script& script, Core::ISaveStore& store, const std::functio
                 return false;
             }
             Core::DoorSide entry = Core::DoorSide::North;
-            for (Core::DoorSide side : {Core::DoorSide::North, Core::DoorSide::South, Core::DoorSide::West,
-                                        Core::DoorSide::East}) {
+            for (Core::DoorSide side :
+                 {Core::DoorSide::North, Core::DoorSide::South, Core::DoorSide::West, Core::DoorSide::East}) {
                 if (cell->Layout.HasDoor(side)) {
                     entry = side;
                     break;

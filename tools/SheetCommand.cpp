@@ -60,7 +60,8 @@ void DrawSwatch(Canvas& c, int x, int y, int size, Rgba col) {
     // Over a checker so that a translucent colour shows as one.
     for (int v = 0; v < size - 2; ++v) {
         for (int u = 0; u < size - 2; ++u) {
-            c.SetPixel(x + 1 + u, y + 1 + v, ((u / 2 + v / 2) % 2 == 0) ? Rgba(90, 90, 90, 255) : Rgba(160, 160, 160, 255));
+            c.SetPixel(x + 1 + u, y + 1 + v,
+                       ((u / 2 + v / 2) % 2 == 0) ? Rgba(90, 90, 90, 255) : Rgba(160, 160, 160, 255));
         }
     }
     c.FillRectBlend(x + 1, y + 1, size - 2, size - 2, col.WithAlpha(static_cast<uint8_t>(255)),
@@ -74,9 +75,9 @@ void DrawSprites(Shelf& s) {
     for (const Sprite& sp : Sprites::PlayerSide()) s.Place(sp.Flipped());
     for (const Sprite& sp : Sprites::PlayerDown()) s.Place(sp, 2);
     s.NewRow();
-    for (const Sprite* sp : {&Sprites::Crawler(), &Sprites::Sentry(), &Sprites::Drifter(), &Sprites::Brute(),
-                             &Sprites::Warden(), &Sprites::Charger(), &Sprites::Bomber(), &Sprites::Splitter(),
-                             &Sprites::Colossus(), &Sprites::AbyssCore()}) {
+    for (const Sprite* sp :
+         {&Sprites::Crawler(), &Sprites::Sentry(), &Sprites::Drifter(), &Sprites::Brute(), &Sprites::Warden(),
+          &Sprites::Charger(), &Sprites::Bomber(), &Sprites::Splitter(), &Sprites::Colossus(), &Sprites::AbyssCore()}) {
         s.Place(*sp);
     }
     s.NewRow();
@@ -88,9 +89,9 @@ void DrawSprites(Shelf& s) {
     s.Place(Sprites::HeartPickup());
     s.Place(Sprites::ScrapPickup());
     s.NewRow();
-    for (const Sprite* sp : {&Sprites::HeartIcon(), &Sprites::HeartEmptyIcon(), &Sprites::ScrapIcon(),
-                             &Sprites::DepthIcon(), &Sprites::SkullIcon(), &Sprites::DashIcon(),
-                             &Sprites::AttackIcon(), &Sprites::ShardIcon()}) {
+    for (const Sprite* sp :
+         {&Sprites::HeartIcon(), &Sprites::HeartEmptyIcon(), &Sprites::ScrapIcon(), &Sprites::DepthIcon(),
+          &Sprites::SkullIcon(), &Sprites::DashIcon(), &Sprites::AttackIcon(), &Sprites::ShardIcon()}) {
         s.Place(*sp);
     }
     for (const Sprite& sp : Sprites::SkillIcons()) s.Place(sp);
@@ -121,16 +122,19 @@ void DrawPrimitives(Canvas& c, int x, int y) {
 
 void DrawPalette(Canvas& c, int x, int y) {
     const Rgba named[] = {
-        Palette::Ink,          Palette::Void,          Palette::Panel,          Palette::PanelLight,
-        Palette::PanelBorder,  Palette::PanelBorderSoft, Palette::TextMain,     Palette::TextDim,
-        Palette::TextFaint,    Palette::Gold,          Palette::GoldDark,       Palette::Energy,
-        Palette::EnergyDark,   Palette::Danger,        Palette::DangerDark,     Palette::Good,
-        Palette::Purple,       Palette::Orange,        Palette::White,          Palette::Black,
-        Palette::Shadow,       Palette::MessageText,   Palette::MessageGood,    Palette::MessageBad,
-        Palette::MessageGold,  Palette::PlayerSkin,    Palette::PlayerHair,     Palette::PlayerSuit,
-        Palette::PlayerSuitDark, Palette::PlayerPants, Palette::PlayerGoggles,  Palette::Metal,
-        Palette::MetalDark,    Palette::Rust,          Palette::RustDark,       Palette::EnemyBlood,
-        Palette::EnemyEye,     Palette::ScrapCol,      Palette::HeartCol,
+        Palette::Ink,           Palette::Void,           Palette::Panel,
+        Palette::PanelLight,    Palette::PanelBorder,    Palette::PanelBorderSoft,
+        Palette::TextMain,      Palette::TextDim,        Palette::TextFaint,
+        Palette::Gold,          Palette::GoldDark,       Palette::Energy,
+        Palette::EnergyDark,    Palette::Danger,         Palette::DangerDark,
+        Palette::Good,          Palette::Purple,         Palette::Orange,
+        Palette::White,         Palette::Black,          Palette::Shadow,
+        Palette::MessageText,   Palette::MessageGood,    Palette::MessageBad,
+        Palette::MessageGold,   Palette::PlayerSkin,     Palette::PlayerHair,
+        Palette::PlayerSuit,    Palette::PlayerSuitDark, Palette::PlayerPants,
+        Palette::PlayerGoggles, Palette::Metal,          Palette::MetalDark,
+        Palette::Rust,          Palette::RustDark,       Palette::EnemyBlood,
+        Palette::EnemyEye,      Palette::ScrapCol,       Palette::HeartCol,
     };
     int i = 0;
     for (const Rgba col : named) {
@@ -138,7 +142,8 @@ void DrawPalette(Canvas& c, int x, int y) {
         ++i;
     }
     // Health bar colours from full to empty, and the rarity pair.
-    for (int k = 0; k <= 10; ++k) DrawSwatch(c, x + k * 9, y + 20, 8, Palette::HpColor(1.0f - 0.1f * static_cast<float>(k)));
+    for (int k = 0; k <= 10; ++k)
+        DrawSwatch(c, x + k * 9, y + 20, 8, Palette::HpColor(1.0f - 0.1f * static_cast<float>(k)));
     DrawSwatch(c, x + 108, y + 20, 8, Palette::Rarity(false));
     DrawSwatch(c, x + 117, y + 20, 8, Palette::Rarity(true));
 

@@ -178,9 +178,8 @@ int RunWav(const Args& args) {
                     static_cast<double>(o.Samples->size()) / AudioSynth::SampleRate);
     }
     std::printf("synthesised %d effects and %d loops (%.1f s of audio) in %.1f ms; wrote %zu files to %s\n",
-                AudioSynth::SfxCount, AudioSynth::MoodCount,
-                static_cast<double>(totalSamples) / AudioSynth::SampleRate, ms, outputs.size() - failures,
-                outDir.c_str());
+                AudioSynth::SfxCount, AudioSynth::MoodCount, static_cast<double>(totalSamples) / AudioSynth::SampleRate,
+                ms, outputs.size() - failures, outDir.c_str());
     return failures == 0 ? 0 : 1;
 }
 

@@ -14,11 +14,11 @@ struct Bullet {
     static constexpr int32_t BossVolleyShot = 3;
 
     bool FromPlayer = false;
-    Vec2 Pos;            // room px
-    Vec2 Vel;            // px/s
-    float Radius = 0.0f; // px
+    Vec2 Pos;             // room px
+    Vec2 Vel;             // px/s
+    float Radius = 0.0f;  // px
     float Damage = 0.0f;
-    float Life = 0.0f;   // s left
+    float Life = 0.0f;  // s left
     int32_t Kind = PlayerShot;
     float TrailTimer = 0.0f;  // s to the next trail particle
 };

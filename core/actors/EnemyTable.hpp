@@ -8,9 +8,9 @@ namespace Halvane::Core {
 // One row of the enemy stat table, already scaled for a depth and an ascension.
 struct EnemyStats {
     float Hp = 0.0f;
-    float Speed = 0.0f;  // px/s; bosses move by their own rules instead
-    int32_t Damage = 0;  // hit points per contact or shot
-    float Radius = 0.0f; // px, body circle
+    float Speed = 0.0f;    // px/s; bosses move by their own rules instead
+    int32_t Damage = 0;    // hit points per contact or shot
+    float Radius = 0.0f;   // px, body circle
     int32_t ScrapMin = 0;  // drop range: lower bound inclusive,
     int32_t ScrapMax = 0;  // upper bound exclusive
 };

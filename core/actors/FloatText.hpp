@@ -9,8 +9,8 @@ namespace Halvane::Core {
 
 // A damage number or short word rising from a spot.
 struct FloatText {
-    static constexpr float StartLife = 0.75f;  // s
-    static constexpr float RiseSpeed = -26.0f; // px/s, negative is up
+    static constexpr float StartLife = 0.75f;   // s
+    static constexpr float RiseSpeed = -26.0f;  // px/s, negative is up
 
     Vec2 Pos;  // room px
     std::string Text;

@@ -80,9 +80,7 @@ void Player::InitForRun(int32_t bonusMaxHp, int32_t bonusStartScrap, int32_t car
     Boons.clear();
 }
 
-int32_t Player::BoonCount(BoonId id) const {
-    return static_cast<int32_t>(std::count(Boons.begin(), Boons.end(), id));
-}
+int32_t Player::BoonCount(BoonId id) const { return static_cast<int32_t>(std::count(Boons.begin(), Boons.end(), id)); }
 
 bool Player::AddBoon(BoonId id) {
     if (!Halvane::Core::Boons::IsKnown(id)) return false;
@@ -160,9 +158,7 @@ float Player::ScrapMultiplier() const {
 
 float Player::CritChance() const { return 0.15f * static_cast<float>(BoonCount(BoonId::ScavengerInstinct)); }
 
-float Player::SparkChance() const {
-    return std::min(0.75f, 0.25f * static_cast<float>(BoonCount(BoonId::SparkPlug)));
-}
+float Player::SparkChance() const { return std::min(0.75f, 0.25f * static_cast<float>(BoonCount(BoonId::SparkPlug))); }
 
 float Player::KillDashReduction() const { return 0.8f * static_cast<float>(BoonCount(BoonId::CoolantLoop)); }
 

@@ -58,7 +58,7 @@ struct Player {
     float DeathTimer = 0.0f;
     float AttackAnimTime = 0.0f;  // 0 to 1
     float OrbitAngle = 0.0f;
-    int32_t ComboCount = 0;  // hits landed this run
+    int32_t ComboCount = 0;     // hits landed this run
     std::vector<BoonId> Boons;  // one entry per level, in the order taken
     // Copied from the profile's permanent upgrades by the run before InitForRun.
     float MetaDamage = 1.0f;

@@ -14,11 +14,11 @@ struct Prop {
     bool Solid = false;  // blocks movement
     int32_t Hp = 0;
     int32_t MaxHp = 0;
-    bool Dead = false;   // destroyed
-    bool Used = false;   // chest opened, altar used or core taken: no more interaction
+    bool Dead = false;  // destroyed
+    bool Used = false;  // chest opened, altar used or core taken: no more interaction
     float HitFlash = 0.0f;
-    float Bob = 0.0f;    // animation phase
-    int32_t Seed = 0;    // varies the look
+    float Bob = 0.0f;  // animation phase
+    int32_t Seed = 0;  // varies the look
 
     // Crates, barrels and chests block movement; crates and barrels take two hits.
     static Prop Create(PropKind kind, Vec2 pos, int32_t seed);

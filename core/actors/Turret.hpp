@@ -8,10 +8,10 @@ namespace Halvane::Core {
 
 // The player's deployable turret.
 struct Turret {
-    Vec2 Pos;                       // room px
-    float Life = Cfg::TurretLife;   // s left
-    float FireTimer = 0.0f;         // s to the next shot
-    float Angle = 0.0f;             // radians: the player's facing when deployed, then its latest shot
+    Vec2 Pos;                      // room px
+    float Life = Cfg::TurretLife;  // s left
+    float FireTimer = 0.0f;        // s to the next shot
+    float Angle = 0.0f;            // radians: the player's facing when deployed, then its latest shot
     int32_t Level = 0;
 };
 

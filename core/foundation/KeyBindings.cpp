@@ -14,7 +14,8 @@ bool InRange(int32_t index) { return index >= 0 && index < KeyBindings::ActionCo
 KeyBindings::KeyBindings() { ResetDefaults(); }
 
 void KeyBindings::ResetDefaults() {
-    for (int32_t i = 0; i < ActionCount; ++i) _keys[static_cast<size_t>(i)] = std::string(DefaultKeys[static_cast<size_t>(i)]);
+    for (int32_t i = 0; i < ActionCount; ++i)
+        _keys[static_cast<size_t>(i)] = std::string(DefaultKeys[static_cast<size_t>(i)]);
 }
 
 const std::string& KeyBindings::Get(KeyAction action) const { return Get(static_cast<int32_t>(action)); }
@@ -54,9 +55,7 @@ void KeyBindings::Set(int32_t index, std::string_view code) {
     _keys[static_cast<size_t>(index)] = std::string(code);
 }
 
-std::string KeyBindings::StoreKey(int32_t index) {
-    return Cfg::SaveKey("key_" + std::to_string(index));
-}
+std::string KeyBindings::StoreKey(int32_t index) { return Cfg::SaveKey("key_" + std::to_string(index)); }
 
 void KeyBindings::Load(const ISaveStore* store) {
     ResetDefaults();

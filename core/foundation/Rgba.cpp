@@ -24,9 +24,7 @@ uint8_t LerpByte(uint8_t a, uint8_t b, float t) {
 }
 }  // namespace
 
-Rgba Rgba::FromFloat(float r, float g, float b, float a) {
-    return Rgba(ToByte(r), ToByte(g), ToByte(b), ToByte(a));
-}
+Rgba Rgba::FromFloat(float r, float g, float b, float a) { return Rgba(ToByte(r), ToByte(g), ToByte(b), ToByte(a)); }
 
 Rgba Rgba::WithAlpha(float a) const { return Rgba(R, G, B, ToByte(a)); }
 
@@ -36,8 +34,6 @@ Rgba Rgba::Lerp(Rgba a, Rgba b, float t) {
     return Rgba(LerpByte(a.R, b.R, t), LerpByte(a.G, b.G, t), LerpByte(a.B, b.B, t), LerpByte(a.A, b.A, t));
 }
 
-Rgba Rgba::Mul(Rgba c, float f) {
-    return Rgba(ScaleByte(c.R, f), ScaleByte(c.G, f), ScaleByte(c.B, f), c.A);
-}
+Rgba Rgba::Mul(Rgba c, float f) { return Rgba(ScaleByte(c.R, f), ScaleByte(c.G, f), ScaleByte(c.B, f), c.A); }
 
 }  // namespace Halvane::Core

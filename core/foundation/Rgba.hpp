@@ -47,8 +47,8 @@ struct Rgba {
 
     constexpr bool Equals(Rgba o) const { return R == o.R && G == o.G && B == o.B && A == o.A; }
     constexpr uint32_t HashCode() const {
-        return (static_cast<uint32_t>(R) << 24) | (static_cast<uint32_t>(G) << 16) |
-               (static_cast<uint32_t>(B) << 8) | static_cast<uint32_t>(A);
+        return (static_cast<uint32_t>(R) << 24) | (static_cast<uint32_t>(G) << 16) | (static_cast<uint32_t>(B) << 8) |
+               static_cast<uint32_t>(A);
     }
     constexpr bool operator==(const Rgba& o) const { return Equals(o); }
     constexpr bool operator!=(const Rgba& o) const { return !Equals(o); }

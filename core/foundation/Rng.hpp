@@ -13,8 +13,7 @@ class Rng {
 public:
     static constexpr uint32_t ZeroSeedReplacement = 0x9E3779B9u;
 
-    explicit Rng(int32_t seed = 0)
-        : _state(seed == 0 ? ZeroSeedReplacement : static_cast<uint32_t>(seed)) {}
+    explicit Rng(int32_t seed = 0) : _state(seed == 0 ? ZeroSeedReplacement : static_cast<uint32_t>(seed)) {}
 
     uint32_t NextUInt() {
         _state += 0x6D2B79F5u;

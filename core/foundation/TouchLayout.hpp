@@ -30,7 +30,7 @@ struct TouchButton {
 struct TouchLayout {
     static constexpr int32_t JoystickX = 52;
     static constexpr int32_t JoystickY = 158;
-    static constexpr int32_t JoystickR = 28;    // full deflection, px
+    static constexpr int32_t JoystickR = 28;       // full deflection, px
     static constexpr int32_t JoystickStartR = 50;  // a touch this close takes the stick
     static constexpr int32_t AttackJoyX = 338;
     static constexpr int32_t AttackJoyY = 164;

@@ -58,8 +58,7 @@ struct Util {
     }
 
     // Touching counts; a centre inside the rectangle always counts.
-    static constexpr bool CircleOverlapsRect(float cx, float cy, float radius, float rx, float ry, float rw,
-                                             float rh) {
+    static constexpr bool CircleOverlapsRect(float cx, float cy, float radius, float rx, float ry, float rw, float rh) {
         const float nx = Clamp(cx, rx, rx + rw);
         const float ny = Clamp(cy, ry, ry + rh);
         const float dx = cx - nx;
@@ -68,14 +67,13 @@ struct Util {
     }
 
     // Liang–Barsky clipping of the segment against the rectangle.
-    static bool SegmentIntersectsRect(float x0, float y0, float x1, float y1, float rx, float ry, float rw,
-                                      float rh) {
+    static bool SegmentIntersectsRect(float x0, float y0, float x1, float y1, float rx, float ry, float rw, float rh) {
         float t0 = 0.0f;
         float t1 = 1.0f;
         const float dx = x1 - x0;
         const float dy = y1 - y0;
-        return ClipTest(-dx, x0 - rx, t0, t1) && ClipTest(dx, rx + rw - x0, t0, t1) &&
-               ClipTest(-dy, y0 - ry, t0, t1) && ClipTest(dy, ry + rh - y0, t0, t1);
+        return ClipTest(-dx, x0 - rx, t0, t1) && ClipTest(dx, rx + rw - x0, t0, t1) && ClipTest(-dy, y0 - ry, t0, t1) &&
+               ClipTest(dy, ry + rh - y0, t0, t1);
     }
 
     static bool ClipTest(float p, float q, float& t0, float& t1) {

@@ -18,9 +18,21 @@ struct Vec2 {
     constexpr Vec2 operator*(float s) const { return Vec2(X * s, Y * s); }
     constexpr Vec2 operator/(float s) const { return Vec2(X / s, Y / s); }
     constexpr Vec2 operator-() const { return Vec2(-X, -Y); }
-    Vec2& operator+=(Vec2 o) { X += o.X; Y += o.Y; return *this; }
-    Vec2& operator-=(Vec2 o) { X -= o.X; Y -= o.Y; return *this; }
-    Vec2& operator*=(float s) { X *= s; Y *= s; return *this; }
+    Vec2& operator+=(Vec2 o) {
+        X += o.X;
+        Y += o.Y;
+        return *this;
+    }
+    Vec2& operator-=(Vec2 o) {
+        X -= o.X;
+        Y -= o.Y;
+        return *this;
+    }
+    Vec2& operator*=(float s) {
+        X *= s;
+        Y *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec2& o) const { return X == o.X && Y == o.Y; }
     constexpr bool operator!=(const Vec2& o) const { return !(*this == o); }
 

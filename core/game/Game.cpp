@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -37,8 +37,8 @@ int32_t AddClamped(int32_t a, int32_t b) {
 }  // namespace
 
 uint32_t Game::TickCount() {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
     return static_cast<uint32_t>(static_cast<uint64_t>(ms.count()));
 }
 
@@ -64,15 +64,12 @@ bool Game::IsWaitingForKey() const { return Screen == ScreenId::Keybinds && Rebi
 
 std::string Game::MusicMoodName() const {
     switch (Screen) {
-        case ScreenId::Victory:
-            return "Victory";
+        case ScreenId::Victory: return "Victory";
         case ScreenId::Run:
         case ScreenId::BoonChoice:
         case ScreenId::Shop:
-        case ScreenId::Pause:
-            return Run != nullptr && Run->IsBossFight() ? "Boss" : "Dungeon";
-        default:
-            return "Menu";
+        case ScreenId::Pause: return Run != nullptr && Run->IsBossFight() ? "Boss" : "Dungeon";
+        default: return "Menu";
     }
 }
 
@@ -154,9 +151,7 @@ void Game::UpdateScreen(const InputFrame& input, float dt) {
                 AddSfx("uiMove");
             }
             break;
-        case ScreenId::Run:
-            UpdateRunScreen(input, dt);
-            break;
+        case ScreenId::Run: UpdateRunScreen(input, dt); break;
         case ScreenId::BoonChoice:
             if (Run == nullptr) {
                 Screen = ScreenId::Title;

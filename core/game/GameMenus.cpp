@@ -103,8 +103,7 @@ void Game::RebuildButtons() {
             AddButton("key_reset", "恢复默认", 104, 178, 82, 18, true, UiButton::StyleNormal);
             AddButton("back", "返回", 198, 178, 82, 18, true, UiButton::StyleNormal);
             break;
-        case ScreenId::Run:
-            break;
+        case ScreenId::Run: break;
         case ScreenId::BoonChoice:
             if (Run != nullptr) {
                 const int32_t n = std::min<int32_t>(3, static_cast<int32_t>(Run->BoonChoices.size()));

@@ -41,8 +41,7 @@ void MemorySaveStore::SetString(std::string_view key, std::string_view value) {
 }
 
 bool MemorySaveStore::HasKey(std::string_view key) const {
-    return _ints.find(key) != _ints.end() || _floats.find(key) != _floats.end() ||
-           _strings.find(key) != _strings.end();
+    return _ints.find(key) != _ints.end() || _floats.find(key) != _floats.end() || _strings.find(key) != _strings.end();
 }
 
 void MemorySaveStore::DeleteKey(std::string_view key) {

@@ -16,23 +16,23 @@ namespace {
 
 using Rendering::Palette;
 
-constexpr float AssistRange = 74.0f;       // px of edge distance a bare swing turns towards
-constexpr float AssistMaxTurn = 1.55f;     // rad off the facing
-constexpr float PropReach = 38.0f;         // px a swing reaches crates and barrels
-constexpr float PropArc = 1.25f;           // rad half-arc against props
-constexpr float BulletReach = 32.0f;       // px a swing reaches enemy bullets
-constexpr float BulletArc = 1.4f;          // rad half-arc against bullets
-constexpr float FinisherKnock = 2.6f;      // knock-back factor of the third swing
-constexpr float ChainRange = 150.0f;       // px chain lightning jumps
+constexpr float AssistRange = 74.0f;    // px of edge distance a bare swing turns towards
+constexpr float AssistMaxTurn = 1.55f;  // rad off the facing
+constexpr float PropReach = 38.0f;      // px a swing reaches crates and barrels
+constexpr float PropArc = 1.25f;        // rad half-arc against props
+constexpr float BulletReach = 32.0f;    // px a swing reaches enemy bullets
+constexpr float BulletArc = 1.4f;       // rad half-arc against bullets
+constexpr float FinisherKnock = 2.6f;   // knock-back factor of the third swing
+constexpr float ChainRange = 150.0f;    // px chain lightning jumps
 constexpr int32_t ChainTargets = 2;
-constexpr float SparkRadius = 40.0f;       // px
+constexpr float SparkRadius = 40.0f;  // px
 constexpr float SparkDamage = 2.0f;
-constexpr float HeartDropChance = 0.09f;   // per ordinary kill
-constexpr float PropHeartChance = 0.12f;   // per broken crate or barrel
-constexpr int32_t SplitCrowdLimit = 9;     // a splitter splits only while at most this many others live
-constexpr float ThornsRadius = 56.0f;      // px around the hero
-constexpr float ReviveRadius = 96.0f;      // px the emergency restart pushes enemies away
-constexpr float ReviveKnock = 140.0f;      // px/s
+constexpr float HeartDropChance = 0.09f;  // per ordinary kill
+constexpr float PropHeartChance = 0.12f;  // per broken crate or barrel
+constexpr int32_t SplitCrowdLimit = 9;    // a splitter splits only while at most this many others live
+constexpr float ThornsRadius = 56.0f;     // px around the hero
+constexpr float ReviveRadius = 96.0f;     // px the emergency restart pushes enemies away
+constexpr float ReviveKnock = 140.0f;     // px/s
 constexpr int32_t ReviveHp = 2;
 
 // The number shown for an amount of damage: the nearest integer, halves to even, at least 1.

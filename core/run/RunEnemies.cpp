@@ -29,7 +29,7 @@ constexpr float ContactCooldown = 0.9f;                   // s between two conta
 constexpr float KnockThreshold = 1.0f;                    // px/s below which knock-back is ignored
 constexpr float KnockDamping = 9.0f;                      // 1/s
 
-constexpr float EnemyBulletLife = 3.2f;   // s
+constexpr float EnemyBulletLife = 3.2f;     // s
 constexpr float EnemyBulletOffset = 10.0f;  // px ahead of the shooter's centre
 constexpr float VolleyBulletRadius = 3.0f;
 constexpr float EnemyBulletRadius = 2.5f;
@@ -155,7 +155,8 @@ bool RunState::IsSpawnFree(const RoomLayout& layout, Vec2 p, float r) const {
         if (prop == nullptr || !prop->Solid || prop->Dead) continue;
         const float hw = PropHalfW(prop->Kind);
         const float hh = PropHalfH(prop->Kind);
-        if (Util::CircleOverlapsRect(p.X, p.Y, r, prop->Pos.X - hw, prop->Pos.Y - hh, 2.0f * hw, 2.0f * hh)) return false;
+        if (Util::CircleOverlapsRect(p.X, p.Y, r, prop->Pos.X - hw, prop->Pos.Y - hh, 2.0f * hw, 2.0f * hh))
+            return false;
     }
     return true;
 }
@@ -199,19 +200,24 @@ EnemyKind RunState::PickEnemyKind() {
     static constexpr EnemyKind Order[6] = {EnemyKind::Crawler, EnemyKind::Sentry, EnemyKind::Drifter,
                                            EnemyKind::Charger, EnemyKind::Bomber, EnemyKind::Splitter};
     static constexpr Row Rows[6] = {
-        {2, {0.72f, 0.0f, 0.0f, 0.0f, 0.0f}},      // depth 1
-        {3, {0.5f, 0.8f, 0.0f, 0.0f, 0.0f}},       // depth 2
-        {4, {0.34f, 0.58f, 0.78f, 0.0f, 0.0f}},    // depth 3
-        {5, {0.26f, 0.46f, 0.64f, 0.82f, 0.0f}},   // depths 4 and 5
-        {6, {0.2f, 0.38f, 0.54f, 0.7f, 0.87f}},    // depths 6 and 7
-        {6, {0.16f, 0.32f, 0.46f, 0.6f, 0.76f}},   // depth 8 and deeper
+        {2, {0.72f, 0.0f, 0.0f, 0.0f, 0.0f}},     // depth 1
+        {3, {0.5f, 0.8f, 0.0f, 0.0f, 0.0f}},      // depth 2
+        {4, {0.34f, 0.58f, 0.78f, 0.0f, 0.0f}},   // depth 3
+        {5, {0.26f, 0.46f, 0.64f, 0.82f, 0.0f}},  // depths 4 and 5
+        {6, {0.2f, 0.38f, 0.54f, 0.7f, 0.87f}},   // depths 6 and 7
+        {6, {0.16f, 0.32f, 0.46f, 0.6f, 0.76f}},  // depth 8 and deeper
     };
     int32_t rowIndex = 0;
-    if (Depth >= 8) rowIndex = 5;
-    else if (Depth >= 6) rowIndex = 4;
-    else if (Depth >= 4) rowIndex = 3;
-    else if (Depth == 3) rowIndex = 2;
-    else if (Depth == 2) rowIndex = 1;
+    if (Depth >= 8)
+        rowIndex = 5;
+    else if (Depth >= 6)
+        rowIndex = 4;
+    else if (Depth >= 4)
+        rowIndex = 3;
+    else if (Depth == 3)
+        rowIndex = 2;
+    else if (Depth == 2)
+        rowIndex = 1;
     const Row& row = Rows[rowIndex];
     for (int32_t k = 0; k < row.Kinds - 1; ++k) {
         if (u < row.Bounds[k]) return Order[k];

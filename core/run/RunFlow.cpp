@@ -19,16 +19,15 @@ namespace {
 
 using Rendering::Palette;
 
-
-constexpr float RoomFadeRate = 6.0f;   // 1/s: a room fade lasts 1/6 s
-constexpr float FloorFadeRate = 3.5f;  // 1/s: a floor fade lasts 2/7 s
-constexpr float MaxStep = 0.1f;        // s: longer frames are cut to this
-constexpr float RoomEntryLock = 0.2f;  // s the world waits after entering a room
-constexpr float FloorEntryLock = 0.3f; // s the world waits on a new floor
-constexpr float FloorInvuln = 0.6f;    // s of grace on a new floor
-constexpr float RoomInvuln = 0.45f;    // s of grace after a door
-constexpr float ShakeDecay = 4.0f;     // shake strength lost per second
-constexpr float ShakeRangeX = 3.0f;    // px of offset per unit of shake
+constexpr float RoomFadeRate = 6.0f;    // 1/s: a room fade lasts 1/6 s
+constexpr float FloorFadeRate = 3.5f;   // 1/s: a floor fade lasts 2/7 s
+constexpr float MaxStep = 0.1f;         // s: longer frames are cut to this
+constexpr float RoomEntryLock = 0.2f;   // s the world waits after entering a room
+constexpr float FloorEntryLock = 0.3f;  // s the world waits on a new floor
+constexpr float FloorInvuln = 0.6f;     // s of grace on a new floor
+constexpr float RoomInvuln = 0.45f;     // s of grace after a door
+constexpr float ShakeDecay = 4.0f;      // shake strength lost per second
+constexpr float ShakeRangeX = 3.0f;     // px of offset per unit of shake
 constexpr float ShakeRangeY = 2.0f;
 constexpr float HitStopParticleRate = 0.25f;  // effects run slowed while the world is frozen
 constexpr float HitStopTextRate = 0.35f;
@@ -40,9 +39,9 @@ constexpr float DoorNsMax = 188.0f;
 constexpr float DoorWeMin = 72.0f;
 constexpr float DoorWeMax = 120.0f;
 
-constexpr int32_t AltarEvery = 3;       // every third cleared room of the run raises an altar
-constexpr float AltarOffsetX = 46.0f;   // px right of the centre
-constexpr float ChestOffsetY = -4.0f;   // px above the centre
+constexpr int32_t AltarEvery = 3;      // every third cleared room of the run raises an altar
+constexpr float AltarOffsetX = 46.0f;  // px right of the centre
+constexpr float ChestOffsetY = -4.0f;  // px above the centre
 
 bool IsFiniteStep(float dt) { return std::isfinite(dt); }
 
@@ -355,7 +354,8 @@ void RunState::ClearCurrentRoom() {
     const RoomType type = room.Type();
     if (type == RoomType::Elite) {
         const int32_t seed = Rng.NextInt(9999);
-        room.Props.push_back(std::make_unique<Prop>(Prop::Create(PropKind::Chest, Vec2(c.X, c.Y + ChestOffsetY), seed)));
+        room.Props.push_back(
+            std::make_unique<Prop>(Prop::Create(PropKind::Chest, Vec2(c.X, c.Y + ChestOffsetY), seed)));
         AddMessage("精英已倒下，出现宝箱。", Palette::MessageGold);
     } else if (type == RoomType::Boss) {
         room.BossDefeated = true;
@@ -427,9 +427,18 @@ void RunState::EnterRoom(DungeonCell* cell, DoorSide entry) {
     Vec2 face(-1.0f, 0.0f);
     int32_t dir = 3;
     switch (entry) {
-        case DoorSide::North: face = Vec2(0.0f, 1.0f); dir = 0; break;
-        case DoorSide::South: face = Vec2(0.0f, -1.0f); dir = 1; break;
-        case DoorSide::West: face = Vec2(1.0f, 0.0f); dir = 2; break;
+        case DoorSide::North:
+            face = Vec2(0.0f, 1.0f);
+            dir = 0;
+            break;
+        case DoorSide::South:
+            face = Vec2(0.0f, -1.0f);
+            dir = 1;
+            break;
+        case DoorSide::West:
+            face = Vec2(1.0f, 0.0f);
+            dir = 2;
+            break;
         default: break;
     }
     PlaceArrivingHero(RoomLayout::EntryPoint(entry), face, dir, RoomInvuln, RoomEntryLock);

@@ -16,19 +16,19 @@ namespace {
 
 using Rendering::Palette;
 
-constexpr float DashInvuln = 0.22f;         // s of grace a dash gives
-constexpr float DashGhostInterval = 0.035f; // s between dash after-images
-constexpr float FootstepInterval = 0.3f;    // s between footstep sounds
-constexpr float FirstFootstep = 0.1f;       // s at most before the first step of a walk sounds
-constexpr float KnockDamping = 10.0f;       // 1/s: knock-back fades by this share per second
-constexpr float FinisherTime = 0.25f;       // s a finisher swing lasts
-constexpr float MeleeHitDelay = 0.045f;     // s into a swing before its hit lands
-constexpr float AimMinDistance = 2.0f;      // px: a pointer closer than this to the hero does not aim
-constexpr float SkinMargin = 0.01f;         // px left between a pushed-out body and what it hit
-constexpr float OverdriveReady = 99.99f;    // the meter counts as full from here
-constexpr float LowHpMessageEvery = 6.0f;   // s
-constexpr float LowHpBeatEvery = 2.4f;      // s
-constexpr float LowHpFirstMessage = 1.0f;   // s after health first drops low
+constexpr float DashInvuln = 0.22f;          // s of grace a dash gives
+constexpr float DashGhostInterval = 0.035f;  // s between dash after-images
+constexpr float FootstepInterval = 0.3f;     // s between footstep sounds
+constexpr float FirstFootstep = 0.1f;        // s at most before the first step of a walk sounds
+constexpr float KnockDamping = 10.0f;        // 1/s: knock-back fades by this share per second
+constexpr float FinisherTime = 0.25f;        // s a finisher swing lasts
+constexpr float MeleeHitDelay = 0.045f;      // s into a swing before its hit lands
+constexpr float AimMinDistance = 2.0f;       // px: a pointer closer than this to the hero does not aim
+constexpr float SkinMargin = 0.01f;          // px left between a pushed-out body and what it hit
+constexpr float OverdriveReady = 99.99f;     // the meter counts as full from here
+constexpr float LowHpMessageEvery = 6.0f;    // s
+constexpr float LowHpBeatEvery = 2.4f;       // s
+constexpr float LowHpFirstMessage = 1.0f;    // s after health first drops low
 
 // Tiles further than this beyond the grid are never looked at: a body that far out is clamped back
 // into the room anyway, and the limit keeps the float-to-int conversion of the tile index defined.
@@ -91,9 +91,9 @@ void RunState::UpdatePlayer(const InputFrame& input, float dt) {
     Player& p = Hero;
 
     // Timers. DashTimer and AttackTimer run down with the moves they time, below.
-    for (float* t : {&p.Invuln, &p.DashCd, &p.HurtFlash, &p.AttackCd, &p.SecondaryCd, &p.SecondaryFlash,
-                     &p.OverdriveTime, &p.Skill1Cd, &p.Skill2Cd, &p.Skill3Cd, &p.ShieldTime, &p.ShieldFlash,
-                     &p.ComboWindow}) {
+    for (float* t :
+         {&p.Invuln, &p.DashCd, &p.HurtFlash, &p.AttackCd, &p.SecondaryCd, &p.SecondaryFlash, &p.OverdriveTime,
+          &p.Skill1Cd, &p.Skill2Cd, &p.Skill3Cd, &p.ShieldTime, &p.ShieldFlash, &p.ComboWindow}) {
         *t = CountDown(*t, dt);
     }
     if (p.ComboWindow <= 0.0f && p.AttackTimer <= 0.0f) p.AttackStep = 0;
@@ -366,8 +366,10 @@ namespace {
 // when the starting point is not known.
 float PushOut(float start, bool positive, float lo, float size, float r) {
     const float mid = lo + 0.5f * size;
-    if (positive && start >= mid) positive = false;
-    else if (!positive && start <= mid) positive = true;
+    if (positive && start >= mid)
+        positive = false;
+    else if (!positive && start <= mid)
+        positive = true;
     return positive ? lo - r - SkinMargin : lo + size + r + SkinMargin;
 }
 

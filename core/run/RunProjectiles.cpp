@@ -29,8 +29,8 @@ constexpr float TurretMuzzle = 9.0f;       // px from the turret's centre
 constexpr float TrailInterval = 0.045f;  // s between two trail particles of a bullet
 constexpr float BulletMargin = 2.0f;     // px: bullets leaving the room's inner box are spent
 constexpr float PlayerShotKnock = 0.6f;
-constexpr float PropShotReach = 10.0f;   // px from a crate's or barrel's centre
-constexpr float HeroHitReach = 6.0f;     // px beyond an enemy bullet's radius
+constexpr float PropShotReach = 10.0f;  // px from a crate's or barrel's centre
+constexpr float HeroHitReach = 6.0f;    // px beyond an enemy bullet's radius
 
 constexpr float PickupScatterDamping = 6.0f;  // 1/s
 constexpr float MagnetBaseSpeed = 90.0f;      // px/s at the edge of the pickup radius
@@ -133,9 +133,9 @@ void RunState::UpdateBullets(float dt) {
         if (Bullets[i].TrailTimer <= 0.0f) {
             Bullets[i].TrailTimer = TrailInterval;
             const Bullet b = Bullets[i];
-            const Rgba colour = b.FromPlayer ? Palette::Gold
+            const Rgba colour = b.FromPlayer                       ? Palette::Gold
                                 : b.Kind == Bullet::BossVolleyShot ? Palette::Purple
-                                                                    : Palette::Orange;
+                                                                   : Palette::Orange;
             SpawnParticle(b.Pos, b.Vel * -0.05f, colour, 0.2f, 1.2f, 0, true, 0.0f);
         }
 
@@ -261,8 +261,7 @@ void RunState::CollectPickup(Pickup& p) {
         AddFloatText(p.Pos + Vec2(0.0f, -8.0f), label, Palette::HeartCol, 1);
         SpawnBurst(p.Pos, Palette::HeartCol, 6, 35.0f, 0.3f, 1.0f, false);
     } else if (p.Kind == PickupKind::Scrap) {
-        const int32_t amount =
-            std::max(1, Util::RoundToInt(static_cast<float>(p.Value) * Hero.ScrapMultiplier()));
+        const int32_t amount = std::max(1, Util::RoundToInt(static_cast<float>(p.Value) * Hero.ScrapMultiplier()));
         Hero.Scrap += amount;
         Stats.ScrapEarned += amount;
         Sfx("scrap");

@@ -58,10 +58,10 @@ struct RunState {
     RunStats Stats;
     std::vector<Bullet> Bullets;
     std::vector<Turret> Turrets;
-    std::vector<Particle> Particles;    // at most MaxParticles
-    std::vector<FloatText> FloatTexts;  // at most MaxFloatTexts
-    std::vector<Message> Messages;      // at most MaxMessages after each update
-    std::vector<std::string> SfxEvents;  // sound names queued since the game last took them
+    std::vector<Particle> Particles;                   // at most MaxParticles
+    std::vector<FloatText> FloatTexts;                 // at most MaxFloatTexts
+    std::vector<Message> Messages;                     // at most MaxMessages after each update
+    std::vector<std::string> SfxEvents;                // sound names queued since the game last took them
     std::vector<std::unique_ptr<RoomRuntime>> _rooms;  // one per room of the floor, in the floor's cell order
     std::vector<BoonDef> BoonChoices;
     bool BoonPending = false;
@@ -113,8 +113,7 @@ struct RunState {
     void AddMessage(const std::string& text);
     void AddShake(float amount);
     void AddFloatText(Vec2 pos, const std::string& text, Rgba color, int32_t scale);
-    void SpawnParticle(Vec2 pos, Vec2 vel, Rgba color, float life, float size, int32_t kind, bool additive,
-                       float drag);
+    void SpawnParticle(Vec2 pos, Vec2 vel, Rgba color, float life, float size, int32_t kind, bool additive, float drag);
     void SpawnBurst(Vec2 pos, Rgba color, int32_t count, float speed, float life, float size, bool additive);
     void LineParticles(Vec2 a, Vec2 b, Rgba color, int32_t count);
 

@@ -11,7 +11,7 @@ namespace {
 
 struct DoorTiles {
     int32_t Bit;
-    int32_t OpenX0, OpenY0, OpenX1, OpenY1;    // the two opening tiles in the wall ring
+    int32_t OpenX0, OpenY0, OpenX1, OpenY1;      // the two opening tiles in the wall ring
     int32_t InnerX0, InnerY0, InnerX1, InnerY1;  // the two floor tiles just inside them
 };
 
@@ -29,7 +29,14 @@ struct TileXY {
 };
 
 constexpr std::array<TileXY, 8> TorchTiles = {{
-    {5, 0}, {5, 10}, {14, 0}, {14, 10}, {0, 3}, {19, 3}, {0, 7}, {19, 7},
+    {5, 0},
+    {5, 10},
+    {14, 0},
+    {14, 10},
+    {0, 3},
+    {19, 3},
+    {0, 7},
+    {19, 7},
 }};
 
 // Top-left tiles of the four 2 × 2 pillar blocks of each pattern.
@@ -86,9 +93,7 @@ RoomLayout RoomLayout::Generate(RoomType type, int32_t depth, int32_t doorMask, 
     for (const TileXY& t : TorchTiles) l.TryTorch(t.X, t.Y);
 
     switch (type) {
-        case RoomType::Start:
-            l.TryPlaceCrate(rng);
-            break;
+        case RoomType::Start: l.TryPlaceCrate(rng); break;
         case RoomType::Combat:
         case RoomType::Elite: {
             if (rng.Chance(PillarChance)) l.PlacePillarPattern(rng.NextInt(PillarPatternCount));
@@ -102,18 +107,11 @@ RoomLayout RoomLayout::Generate(RoomType type, int32_t depth, int32_t doorMask, 
             l.TryPlaceCrate(rng);
             l.AddProp(PropKind::Chest, ChestPos);
             break;
-        case RoomType::Shop:
-            l.AddProp(PropKind::Pedestal, CenterPiecePos);
-            break;
-        case RoomType::Shrine:
-            l.AddProp(PropKind::Altar, CenterPiecePos);
-            break;
-        case RoomType::Stairs:
-            l.AddProp(PropKind::Stairs, CenterPiecePos);
-            break;
+        case RoomType::Shop: l.AddProp(PropKind::Pedestal, CenterPiecePos); break;
+        case RoomType::Shrine: l.AddProp(PropKind::Altar, CenterPiecePos); break;
+        case RoomType::Stairs: l.AddProp(PropKind::Stairs, CenterPiecePos); break;
         case RoomType::Boss:  // an open arena: torches only
-        default:
-            break;
+        default: break;
     }
 
     l.BuildSpawnPoints(rng);

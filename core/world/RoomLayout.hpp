@@ -86,7 +86,8 @@ struct RoomLayout {
     static bool IsNearDoor(int32_t tx, int32_t ty);
     static constexpr bool InInterior(int32_t tx, int32_t ty) { return tx >= 1 && tx <= 18 && ty >= 1 && ty <= 9; }
     static constexpr Vec2 TilePos(int32_t tx, int32_t ty) {
-        return Vec2(static_cast<float>(tx * Cfg::Tile + Cfg::Tile / 2), static_cast<float>(ty * Cfg::Tile + Cfg::Tile / 2));
+        return Vec2(static_cast<float>(tx * Cfg::Tile + Cfg::Tile / 2),
+                    static_cast<float>(ty * Cfg::Tile + Cfg::Tile / 2));
     }
     bool PropAtTile(int32_t tx, int32_t ty) const;
 

@@ -20,13 +20,15 @@ void ExpectIdentical(const AudioBank& a, const AudioBank& b, const char* what) {
     ASSERT_EQ(a.Sfx.size(), static_cast<size_t>(AudioSynth::SfxCount)) << what;
     ASSERT_EQ(b.Sfx.size(), static_cast<size_t>(AudioSynth::SfxCount)) << what;
     for (int i = 0; i < AudioSynth::SfxCount; ++i) {
-        EXPECT_FALSE(a.Sfx[static_cast<size_t>(i)].empty()) << what << " " << AudioSynth::SfxList[static_cast<size_t>(i)];
+        EXPECT_FALSE(a.Sfx[static_cast<size_t>(i)].empty())
+            << what << " " << AudioSynth::SfxList[static_cast<size_t>(i)];
         EXPECT_TRUE(Identical(a.Sfx[static_cast<size_t>(i)], b.Sfx[static_cast<size_t>(i)]))
             << what << " " << AudioSynth::SfxList[static_cast<size_t>(i)];
     }
     for (int m = 0; m < AudioSynth::MoodCount; ++m) {
         EXPECT_EQ(static_cast<int>(a.Music[static_cast<size_t>(m)].size()), AudioSynth::MusicLoopSamples(m)) << what;
-        EXPECT_TRUE(Identical(a.Music[static_cast<size_t>(m)], b.Music[static_cast<size_t>(m)])) << what << " mood " << m;
+        EXPECT_TRUE(Identical(a.Music[static_cast<size_t>(m)], b.Music[static_cast<size_t>(m)]))
+            << what << " mood " << m;
     }
 }
 
@@ -69,42 +71,25 @@ TEST(ParallelBuildTest, SoundsMatchTheirFingerprints) {
         uint64_t Fingerprint;
     };
     static constexpr Golden Effects[] = {
-    {"step", 0x82699b77d0547ef6ull},
-    {"swing", 0x9b96b393cb81b136ull},
-    {"hit", 0x562d566edff4d384ull},
-    {"enemyHit", 0xe29b9b96268e170aull},
-    {"enemyDie", 0xa6c2a8344ea2c408ull},
-    {"shoot", 0x8ddd1047280e537eull},
-    {"hurt", 0xab1110924926011eull},
-    {"dash", 0x5e7f30eef2eea208ull},
-    {"pickup", 0xd2188b4c315da940ull},
-    {"scrap", 0x9caf692aefbc3d70ull},
-    {"heal", 0x3d88b6495da6c444ull},
-    {"buy", 0xf2e8273c6ba49d4eull},
-    {"boon", 0x49269596c64794e7ull},
-    {"door", 0xf9f5cd03b4f0cf9full},
-    {"stairs", 0xf4882178c30dbda0ull},
-    {"bossRoar", 0xc53d7999b8d1eeb6ull},
-    {"victory", 0x81f4514c2cf625c9ull},
-    {"death", 0x40c4ec4756875dc0ull},
-    {"uiMove", 0xa070b5d5bc3c0c3dull},
-    {"uiSelect", 0x0136714aa18211c5ull},
-    {"deny", 0x846d6c240efd3decull},
-    {"chest", 0xbb0b1fa9c78ee2c5ull},
-    {"shrine", 0x0dc26aa89f256ce8ull},
-    {"lowHp", 0x88eac0b0e17000dfull},
+        {"step", 0x82699b77d0547ef6ull},     {"swing", 0x9b96b393cb81b136ull},    {"hit", 0x562d566edff4d384ull},
+        {"enemyHit", 0xe29b9b96268e170aull}, {"enemyDie", 0xa6c2a8344ea2c408ull}, {"shoot", 0x8ddd1047280e537eull},
+        {"hurt", 0xab1110924926011eull},     {"dash", 0x5e7f30eef2eea208ull},     {"pickup", 0xd2188b4c315da940ull},
+        {"scrap", 0x9caf692aefbc3d70ull},    {"heal", 0x3d88b6495da6c444ull},     {"buy", 0xf2e8273c6ba49d4eull},
+        {"boon", 0x49269596c64794e7ull},     {"door", 0xf9f5cd03b4f0cf9full},     {"stairs", 0xf4882178c30dbda0ull},
+        {"bossRoar", 0xc53d7999b8d1eeb6ull}, {"victory", 0x81f4514c2cf625c9ull},  {"death", 0x40c4ec4756875dc0ull},
+        {"uiMove", 0xa070b5d5bc3c0c3dull},   {"uiSelect", 0x0136714aa18211c5ull}, {"deny", 0x846d6c240efd3decull},
+        {"chest", 0xbb0b1fa9c78ee2c5ull},    {"shrine", 0x0dc26aa89f256ce8ull},   {"lowHp", 0x88eac0b0e17000dfull},
     };
     static constexpr uint64_t Loops[] = {
-    0xac0f269fc905c9fbull,
-    0xfe030f365cf79731ull,
-    0x5c81343e311d1f7bull,
-    0xd0c519196c3a8184ull,
+        0xac0f269fc905c9fbull,
+        0xfe030f365cf79731ull,
+        0x5c81343e311d1f7bull,
+        0xd0c519196c3a8184ull,
     };
     const AudioBank bank = AudioSynth::CreateAll(0);
     for (int i = 0; i < AudioSynth::SfxCount; ++i) {
         ASSERT_EQ(Effects[i].Name, AudioSynth::SfxList[static_cast<size_t>(i)]);
-        EXPECT_EQ(Fingerprint(bank.Sfx[static_cast<size_t>(i)]), Effects[i].Fingerprint)
-            << std::hex << Effects[i].Name;
+        EXPECT_EQ(Fingerprint(bank.Sfx[static_cast<size_t>(i)]), Effects[i].Fingerprint) << std::hex << Effects[i].Name;
     }
     for (int m = 0; m < AudioSynth::MoodCount; ++m)
         EXPECT_EQ(Fingerprint(bank.Music[static_cast<size_t>(m)]), Loops[m]) << std::hex << "mood " << m;

@@ -30,11 +30,10 @@ struct Entry {
 
 // Catalogue order, with each effect's length in samples.
 const Entry Catalogue[] = {
-    {"step", 3087},      {"swing", 8820},   {"hit", 8820},     {"enemyHit", 6174}, {"enemyDie", 22050},
-    {"shoot", 7056},     {"hurt", 14994},   {"dash", 13230},   {"pickup", 7056},   {"scrap", 4851},
-    {"heal", 21168},     {"buy", 14994},    {"boon", 35280},   {"door", 24255},    {"stairs", 26460},
-    {"bossRoar", 48510}, {"victory", 59535}, {"death", 59535}, {"uiMove", 2205},   {"uiSelect", 4851},
-    {"deny", 10584},     {"chest", 37485},  {"shrine", 41895}, {"lowHp", 33075},
+    {"step", 3087},   {"swing", 8820},    {"hit", 8820},     {"enemyHit", 6174},  {"enemyDie", 22050}, {"shoot", 7056},
+    {"hurt", 14994},  {"dash", 13230},    {"pickup", 7056},  {"scrap", 4851},     {"heal", 21168},     {"buy", 14994},
+    {"boon", 35280},  {"door", 24255},    {"stairs", 26460}, {"bossRoar", 48510}, {"victory", 59535},  {"death", 59535},
+    {"uiMove", 2205}, {"uiSelect", 4851}, {"deny", 10584},   {"chest", 37485},    {"shrine", 41895},   {"lowHp", 33075},
 };
 
 TEST(SfxCatalogueTest, NamesAreInCatalogueOrder) {

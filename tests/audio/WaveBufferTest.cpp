@@ -149,7 +149,7 @@ TEST(WaveBufferTest, ToneAndNoiseMatchTheirPlainFormulas) {
         int Attack;
         int Release;
     };
-    const Envelope envelopes[] = {{0, 0}, {1, 0}, {3, 2}, {40, 0}, {0, 40}, {30, 30}, {60, 50},
+    const Envelope envelopes[] = {{0, 0},   {1, 0},   {3, 2},   {40, 0},    {0, 40},    {30, 30}, {60, 50},
                                   {-5, -5}, {500, 7}, {7, 500}, {119, 119}, {120, 120}, {2, 119}};
     const int counts[] = {1, 2, 3, 61, 120};
     struct Voice {
@@ -159,8 +159,10 @@ TEST(WaveBufferTest, ToneAndNoiseMatchTheirPlainFormulas) {
         int Harmonics;
         bool HighPass;
     };
-    const Voice voices[] = {{441.0, 441.0, 0.0, 1, false}, {300.0, 1900.0, 25.0, 1, true},
-                            {2000.0, 150.0, 9.0, 3, false}, {523.25, 0.0, 140.0, 8, true}};
+    const Voice voices[] = {{441.0, 441.0, 0.0, 1, false},
+                            {300.0, 1900.0, 25.0, 1, true},
+                            {2000.0, 150.0, 9.0, 3, false},
+                            {523.25, 0.0, 140.0, 8, true}};
     constexpr int Length = 150;
     for (const Envelope& e : envelopes) {
         for (int count : counts) {
@@ -174,9 +176,8 @@ TEST(WaveBufferTest, ToneAndNoiseMatchTheirPlainFormulas) {
                             v.HighPass);
                     r.Noise(start, count, 0.4f, e.Attack, e.Release, v.Decay, 350.0f, static_cast<float>(v.F0) * 4.0f,
                             v.HighPass);
-                    ASSERT_EQ(Bits(b.Data), Bits(r.Data))
-                        << "attack " << e.Attack << " release " << e.Release << " count " << count << " f0 " << v.F0
-                        << " start " << start;
+                    ASSERT_EQ(Bits(b.Data), Bits(r.Data)) << "attack " << e.Attack << " release " << e.Release
+                                                          << " count " << count << " f0 " << v.F0 << " start " << start;
                     ASSERT_EQ(b.NextBits(), XorShift(r.Rng));
                 }
             }

@@ -18,16 +18,16 @@ TEST(EnemyTable, WorkedValuesOfTheScaling) {
     };
     const std::array<Case, 12> cases = {{
         {EnemyKind::Crawler, 1, 0, 10.0f, 1},
-        {EnemyKind::Warden, 3, 0, 276.0f, 3},      // 230 × 1.2, +1 past depth 2, +1 boss bonus
-        {EnemyKind::Brute, 9, 2, 100.0f, 4},       // N = 1 + 1.2 + 0.3 = 2.5, D = 3
-        {EnemyKind::AbyssCore, 9, 2, 966.0f, 5},   // B = 1 + 0.8 + 0.3 = 2.1
-        {EnemyKind::Colossus, 6, 0, 495.0f, 4},    // B = 1.5
-        {EnemyKind::Crawler, 2, 1, 13.0f, 1},      // neither threshold passed yet
-        {EnemyKind::Crawler, 3, 1, 14.5f, 2},      // depth past 2
-        {EnemyKind::Crawler, 1, 2, 13.0f, 2},      // ascension past 1
+        {EnemyKind::Warden, 3, 0, 276.0f, 3},     // 230 × 1.2, +1 past depth 2, +1 boss bonus
+        {EnemyKind::Brute, 9, 2, 100.0f, 4},      // N = 1 + 1.2 + 0.3 = 2.5, D = 3
+        {EnemyKind::AbyssCore, 9, 2, 966.0f, 5},  // B = 1 + 0.8 + 0.3 = 2.1
+        {EnemyKind::Colossus, 6, 0, 495.0f, 4},   // B = 1.5
+        {EnemyKind::Crawler, 2, 1, 13.0f, 1},     // neither threshold passed yet
+        {EnemyKind::Crawler, 3, 1, 14.5f, 2},     // depth past 2
+        {EnemyKind::Crawler, 1, 2, 13.0f, 2},     // ascension past 1
         {EnemyKind::Sentry, 4, 0, 23.2f, 2},
         {EnemyKind::Drifter, 1, 0, 12.0f, 1},
-        {EnemyKind::Splitter, 5, 3, 57.4f, 3},     // N = 1 + 0.6 + 0.45 = 2.05
+        {EnemyKind::Splitter, 5, 3, 57.4f, 3},  // N = 1 + 0.6 + 0.45 = 2.05
         {EnemyKind::Charger, 1, 0, 14.0f, 1},
     }};
     for (const Case& c : cases) {
@@ -47,11 +47,16 @@ TEST(EnemyTable, FixedColumnsPerKind) {
         int32_t DamageBonus;
     };
     const std::array<Row, 10> rows = {{
-        {EnemyKind::Crawler, 44, 6, 1, 2, 0},   {EnemyKind::Sentry, 0, 8, 2, 2, 0},
-        {EnemyKind::Drifter, 48, 6, 2, 2, 0},   {EnemyKind::Brute, 30, 9, 4, 6, 1},
-        {EnemyKind::Warden, 36, 13, 0, 0, 1},   {EnemyKind::Charger, 62, 7, 1, 2, 0},
-        {EnemyKind::Bomber, 26, 7, 2, 3, 0},    {EnemyKind::Splitter, 32, 8, 2, 4, 0},
-        {EnemyKind::Colossus, 28, 15, 0, 0, 2}, {EnemyKind::AbyssCore, 24, 16, 0, 0, 2},
+        {EnemyKind::Crawler, 44, 6, 1, 2, 0},
+        {EnemyKind::Sentry, 0, 8, 2, 2, 0},
+        {EnemyKind::Drifter, 48, 6, 2, 2, 0},
+        {EnemyKind::Brute, 30, 9, 4, 6, 1},
+        {EnemyKind::Warden, 36, 13, 0, 0, 1},
+        {EnemyKind::Charger, 62, 7, 1, 2, 0},
+        {EnemyKind::Bomber, 26, 7, 2, 3, 0},
+        {EnemyKind::Splitter, 32, 8, 2, 4, 0},
+        {EnemyKind::Colossus, 28, 15, 0, 0, 2},
+        {EnemyKind::AbyssCore, 24, 16, 0, 0, 2},
     }};
     for (const Row& r : rows) {
         for (const int32_t depth : {1, 5, 20}) {
@@ -91,9 +96,18 @@ TEST(BossTable, OrderRepeatsEveryNineDepths) {
         EnemyKind Kind;
     };
     const std::array<Case, 12> cases = {{
-        {1, EnemyKind::Warden}, {2, EnemyKind::Warden}, {3, EnemyKind::Warden}, {4, EnemyKind::Warden},
-        {6, EnemyKind::Colossus}, {8, EnemyKind::Colossus}, {9, EnemyKind::AbyssCore}, {12, EnemyKind::Warden},
-        {15, EnemyKind::Colossus}, {18, EnemyKind::AbyssCore}, {21, EnemyKind::Warden}, {27, EnemyKind::AbyssCore},
+        {1, EnemyKind::Warden},
+        {2, EnemyKind::Warden},
+        {3, EnemyKind::Warden},
+        {4, EnemyKind::Warden},
+        {6, EnemyKind::Colossus},
+        {8, EnemyKind::Colossus},
+        {9, EnemyKind::AbyssCore},
+        {12, EnemyKind::Warden},
+        {15, EnemyKind::Colossus},
+        {18, EnemyKind::AbyssCore},
+        {21, EnemyKind::Warden},
+        {27, EnemyKind::AbyssCore},
     }};
     for (const Case& c : cases) EXPECT_EQ(BossTable::Kind(c.Depth), c.Kind) << c.Depth;
     EXPECT_EQ(BossTable::Name(EnemyKind::Warden), "典狱长");
@@ -156,8 +170,12 @@ TEST(PropCreate, SolidityAndHitPointsByKind) {
         int32_t Hp;
     };
     const std::array<Case, 7> cases = {{
-        {PropKind::Crate, true, 2},     {PropKind::Barrel, true, 2},  {PropKind::Chest, true, 1},
-        {PropKind::Altar, false, 1},    {PropKind::Pedestal, false, 1}, {PropKind::Stairs, false, 1},
+        {PropKind::Crate, true, 2},
+        {PropKind::Barrel, true, 2},
+        {PropKind::Chest, true, 1},
+        {PropKind::Altar, false, 1},
+        {PropKind::Pedestal, false, 1},
+        {PropKind::Stairs, false, 1},
         {PropKind::Core, false, 1},
     }};
     for (const Case& c : cases) {
@@ -180,8 +198,14 @@ TEST(RoomRuntime, OnlyVisitedUnclearedCombatRoomsLock) {
         bool Combat;
     };
     const std::array<Case, 8> cases = {{
-        {RoomType::Start, false}, {RoomType::Combat, true}, {RoomType::Elite, true}, {RoomType::Treasure, false},
-        {RoomType::Shop, false},  {RoomType::Shrine, false}, {RoomType::Stairs, false}, {RoomType::Boss, true},
+        {RoomType::Start, false},
+        {RoomType::Combat, true},
+        {RoomType::Elite, true},
+        {RoomType::Treasure, false},
+        {RoomType::Shop, false},
+        {RoomType::Shrine, false},
+        {RoomType::Stairs, false},
+        {RoomType::Boss, true},
     }};
     for (const Case& c : cases) {
         DungeonCell cell;

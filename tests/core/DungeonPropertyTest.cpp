@@ -86,7 +86,8 @@ FloorModel ReplayFloor(int32_t depth, int32_t seed, bool bossFloor) {
             const auto [x, y] = m.Rooms[i];
             if (empty(x, y - 1) || empty(x + 1, y) || empty(x, y + 1) || empty(x - 1, y)) frontier.push_back(i);
         }
-        const auto [fx, fy] = m.Rooms[frontier[static_cast<size_t>(rng.NextInt(static_cast<int32_t>(frontier.size())))]];
+        const auto [fx, fy] =
+            m.Rooms[frontier[static_cast<size_t>(rng.NextInt(static_cast<int32_t>(frontier.size())))]];
         std::vector<int32_t> dirs = {0, 1, 2, 3};
         rng.Shuffle(dirs);
         for (const int32_t d : dirs) {
@@ -252,7 +253,10 @@ TEST(DungeonProperties, EveryFloorKeepsItsPromises) {
                 // Every door's two inner tiles can be reached from the centre of the room.
                 const std::array<bool, RoomLayout::TileCount> reach = ReachFromCentre(c->Layout);
                 const std::array<std::array<int32_t, 5>, 4> inner = {{
-                    {1, 9, 1, 10, 1}, {2, 9, 9, 10, 9}, {4, 1, 5, 1, 6}, {8, 18, 5, 18, 6},
+                    {1, 9, 1, 10, 1},
+                    {2, 9, 9, 10, 9},
+                    {4, 1, 5, 1, 6},
+                    {8, 18, 5, 18, 6},
                 }};
                 for (const auto& t : inner) {
                     if ((mask & t[0]) == 0) continue;

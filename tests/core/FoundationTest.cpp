@@ -102,7 +102,8 @@ TEST(RngTest, ShuffleSwapsWithNextIntFromTheTop) {
     Rng ref(5);
     std::vector<int> list{0, 1, 2, 3};
     std::vector<int> expected{0, 1, 2, 3};
-    for (int i = 3; i >= 1; --i) std::swap(expected[static_cast<size_t>(i)], expected[static_cast<size_t>(ref.NextInt(i + 1))]);
+    for (int i = 3; i >= 1; --i)
+        std::swap(expected[static_cast<size_t>(i)], expected[static_cast<size_t>(ref.NextInt(i + 1))]);
     rng.Shuffle(list);
     EXPECT_EQ(list, expected);
     EXPECT_EQ(rng.State(), ref.State());
@@ -115,7 +116,8 @@ TEST(UtilTest, RoundToIntHalvesToEven) {
         float In;
         int32_t Out;
     } cases[] = {
-        {511.5f, 512}, {510.5f, 510}, {0.5f, 0}, {1.5f, 2}, {-0.5f, 0}, {-1.5f, -2}, {2.4999f, 2}, {43.2f, 43},
+        {511.5f, 512}, {510.5f, 510},      {0.5f, 0},           {1.5f, 2},
+        {-0.5f, 0},    {-1.5f, -2},        {2.4999f, 2},        {43.2f, 43},
         {3.5f, 4},     {1e20f, INT32_MAX}, {-1e20f, INT32_MIN}, {std::numeric_limits<float>::quiet_NaN(), 0},
     };
     for (const auto& c : cases) EXPECT_EQ(Util::RoundToInt(c.In), c.Out) << c.In;
@@ -161,7 +163,7 @@ TEST(UtilTest, SegmentAgainstRect) {
     EXPECT_TRUE(Util::SegmentIntersectsRect(-5.0f, 5.0f, 15.0f, 5.0f, 0.0f, 0.0f, 10.0f, 10.0f));
     EXPECT_FALSE(Util::SegmentIntersectsRect(-5.0f, 5.0f, -1.0f, 5.0f, 0.0f, 0.0f, 10.0f, 10.0f));  // stops short
     EXPECT_FALSE(Util::SegmentIntersectsRect(-5.0f, 4.0f, 4.0f, -5.0f, 0.0f, 0.0f, 10.0f, 10.0f));  // misses corner
-    EXPECT_TRUE(Util::SegmentIntersectsRect(5.0f, 5.0f, 5.0f, 5.0f, 0.0f, 0.0f, 10.0f, 10.0f));    // a point inside
+    EXPECT_TRUE(Util::SegmentIntersectsRect(5.0f, 5.0f, 5.0f, 5.0f, 0.0f, 0.0f, 10.0f, 10.0f));     // a point inside
 }
 
 // ---- Vec2, RectI, Rgba ----
@@ -176,7 +178,7 @@ TEST(Vec2Test, NormalizedOfATinyVectorIsZero) {
 }
 
 TEST(Vec2Test, AnglesAndLerp) {
-    EXPECT_FLOAT_EQ(Vec2(0.0f, 1.0f).Angle(), Util::Pi / 2.0f);  // +y is down on screen
+    EXPECT_FLOAT_EQ(Vec2(0.0f, 1.0f).Angle(), Util::Pi / 2.0f);                           // +y is down on screen
     EXPECT_EQ(Vec2::Lerp(Vec2(0.0f, 0.0f), Vec2(10.0f, 0.0f), 2.0f), Vec2(20.0f, 0.0f));  // not clamped
     EXPECT_FLOAT_EQ(Vec2::Distance(Vec2(1.0f, 1.0f), Vec2(4.0f, 5.0f)), 5.0f);
     EXPECT_FLOAT_EQ(Vec2::DistanceSq(Vec2(1.0f, 1.0f), Vec2(4.0f, 5.0f)), 25.0f);

@@ -104,7 +104,8 @@ TEST(GameMenusTest, FixedScreenTables) {
           {"title", "返回标题", {238, 176, 78, 18}, 0, true}}},
         {ScreenId::Victory,
          "victory",
-         {{"victory_next", "再次下潜", {80, 168, 132, 18}, 1, true}, {"title", "返回标题", {224, 168, 84, 18}, 0, true}}},
+         {{"victory_next", "再次下潜", {80, 168, 132, 18}, 1, true},
+          {"title", "返回标题", {224, 168, 84, 18}, 0, true}}},
         {ScreenId::BoonChoice, "boons without a run", {{"skip", "跳过，获得废料 ×15", {132, 178, 120, 16}, 0, true}}},
         {ScreenId::Shop, "shop without a run", {{"shop_close", "离开售货机", {152, 176, 80, 16}, 0, true}}},
     };
@@ -147,9 +148,9 @@ TEST(GameMenusTest, KeyRowsInThreeColumns) {
         const char* Label;
         int32_t Style;
     } rows[] = {
-        {0, {62, 52, 58, 20}, "W", 0},         {4, {62, 148, 58, 20}, "空格", 0},
-        {5, {168, 52, 58, 20}, "Shift", 0},    {7, {168, 100, 58, 20}, "请按新键...", 1},
-        {10, {274, 52, 58, 20}, "F", 0},       {12, {274, 100, 58, 20}, "V", 0},
+        {0, {62, 52, 58, 20}, "W", 0},      {4, {62, 148, 58, 20}, "空格", 0},
+        {5, {168, 52, 58, 20}, "Shift", 0}, {7, {168, 100, 58, 20}, "请按新键...", 1},
+        {10, {274, 52, 58, 20}, "F", 0},    {12, {274, 100, 58, 20}, "V", 0},
     };
     for (const auto& r : rows) {
         const UiButton& b = m.G->Buttons[static_cast<size_t>(r.Index)];
@@ -158,9 +159,10 @@ TEST(GameMenusTest, KeyRowsInThreeColumns) {
         EXPECT_EQ(b.Label, r.Label) << r.Index;
         EXPECT_EQ(b.Style, r.Style) << r.Index;
     }
-    ExpectButtons({m.G->Buttons[13], m.G->Buttons[14]},
-                  {{"key_reset", "恢复默认", {104, 178, 82, 18}, 0, true}, {"back", "返回", {198, 178, 82, 18}, 0, true}},
-                  "keybinds");
+    ExpectButtons(
+        {m.G->Buttons[13], m.G->Buttons[14]},
+        {{"key_reset", "恢复默认", {104, 178, 82, 18}, 0, true}, {"back", "返回", {198, 178, 82, 18}, 0, true}},
+        "keybinds");
 }
 
 TEST(GameMenusTest, BoonCardsOnlyForOfferedBoons) {
@@ -207,7 +209,8 @@ TEST(GameMenusTest, ShopRowsFollowTheStock) {
     Menus m;
     m.G->StartRun(4);
     RoomRuntime shop;
-    shop.Stock = {ShopItem(ShopItemKind::Heart, 5), ShopItem(ShopItemKind::MaxHp, 30), ShopItem(ShopItemKind::HealHearts, 9)};
+    shop.Stock = {ShopItem(ShopItemKind::Heart, 5), ShopItem(ShopItemKind::MaxHp, 30),
+                  ShopItem(ShopItemKind::HealHearts, 9)};
     shop.Stock[1].Sold = true;
     m.G->Run->ShopRoom = &shop;
     m.G->Run->ShopOpen = true;
@@ -342,9 +345,10 @@ TEST(GameMenusTest, BackReturnsWhereThePageWasOpenedFrom) {
 }
 
 TEST(GameMenusTest, MalformedIdsDoNothing) {
-    const char* ids[] = {"", "boon10", "boonx", "boon", "shop12", "shopx", "meta_buy", "meta_buy9", "meta_buy-1",
-                         "meta_buyx", "key_bind13", "key_bind-1", "key_bind", "key_bindx", "key_bind99999999999",
-                         "nothing", "START"};
+    const char* ids[] = {"",           "boon10",     "boonx",     "boon",       "shop12",
+                         "shopx",      "meta_buy",   "meta_buy9", "meta_buy-1", "meta_buyx",
+                         "key_bind13", "key_bind-1", "key_bind",  "key_bindx",  "key_bind99999999999",
+                         "nothing",    "START"};
     for (const char* id : ids) {
         Menus m;
         m.G->Activate(id);

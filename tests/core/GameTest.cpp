@@ -187,10 +187,24 @@ TEST(GameTest, RunFlagsSwitchTheScreen) {
     const FlagCase cases[] = {
         {"boon offered", [](RunState& r) { r.BoonPending = true; }, ScreenId::BoonChoice, "uiSelect"},
         {"shop opened", [](RunState& r) { r.ShopOpen = true; }, ScreenId::Shop, nullptr},
-        {"victory after the delay", [](RunState& r) { r.Victory = true; r.VictoryTimer = 0.75f; }, ScreenId::Victory,
-         "victory"},
-        {"death after the delay", [](RunState& r) { r.Die(); r.Hero.DeathTimer = 1.05f; }, ScreenId::Death, "death"},
-        {"boon wins over victory", [](RunState& r) { r.Victory = true; r.VictoryTimer = 5.0f; r.BoonPending = true; },
+        {"victory after the delay",
+         [](RunState& r) {
+             r.Victory = true;
+             r.VictoryTimer = 0.75f;
+         },
+         ScreenId::Victory, "victory"},
+        {"death after the delay",
+         [](RunState& r) {
+             r.Die();
+             r.Hero.DeathTimer = 1.05f;
+         },
+         ScreenId::Death, "death"},
+        {"boon wins over victory",
+         [](RunState& r) {
+             r.Victory = true;
+             r.VictoryTimer = 5.0f;
+             r.BoonPending = true;
+         },
          ScreenId::BoonChoice, "uiSelect"},
     };
     for (const FlagCase& c : cases) {
@@ -308,10 +322,11 @@ TEST(GameTest, MusicMoodFollowsTheScreenAndTheBossFight) {
         const char* Mood;
         bool Paused;
     } noRun[] = {
-        {ScreenId::Title, "Menu", false},    {ScreenId::Meta, "Menu", false},     {ScreenId::Help, "Menu", true},
-        {ScreenId::Keybinds, "Menu", true},  {ScreenId::Death, "Menu", false},    {ScreenId::Victory, "Victory", false},
-        {ScreenId::Run, "Dungeon", false},   {ScreenId::Pause, "Dungeon", true},  {ScreenId::Shop, "Dungeon", false},
-        {ScreenId::BoonChoice, "Dungeon", false},
+        {ScreenId::Title, "Menu", false},   {ScreenId::Meta, "Menu", false},
+        {ScreenId::Help, "Menu", true},     {ScreenId::Keybinds, "Menu", true},
+        {ScreenId::Death, "Menu", false},   {ScreenId::Victory, "Victory", false},
+        {ScreenId::Run, "Dungeon", false},  {ScreenId::Pause, "Dungeon", true},
+        {ScreenId::Shop, "Dungeon", false}, {ScreenId::BoonChoice, "Dungeon", false},
     };
     for (const auto& c : noRun) {
         g.Screen = c.Screen;
@@ -454,7 +469,10 @@ TEST(GameTest, FinishedRunIsShownWithoutItsShake) {
         g.Run->Shake = 3.0f;
         g.Run->ShakeX = -6.0f;
         g.Run->ShakeY = 2.5f;
-        if (won) g.EnterVictory(); else g.EnterDeath();
+        if (won)
+            g.EnterVictory();
+        else
+            g.EnterDeath();
         EXPECT_EQ(g.Run->ShakeX, 0.0f);
         EXPECT_EQ(g.Run->ShakeY, 0.0f);
         EXPECT_EQ(g.Run->Shake, 0.0f);

@@ -12,11 +12,20 @@ namespace {
 class CountingStore final : public ISaveStore {
 public:
     int32_t GetInt(std::string_view key, int32_t d) const override { return _inner.GetInt(key, d); }
-    void SetInt(std::string_view key, int32_t v) override { _inner.SetInt(key, v); ++Sets; }
+    void SetInt(std::string_view key, int32_t v) override {
+        _inner.SetInt(key, v);
+        ++Sets;
+    }
     float GetFloat(std::string_view key, float d) const override { return _inner.GetFloat(key, d); }
-    void SetFloat(std::string_view key, float v) override { _inner.SetFloat(key, v); ++Sets; }
+    void SetFloat(std::string_view key, float v) override {
+        _inner.SetFloat(key, v);
+        ++Sets;
+    }
     std::string GetString(std::string_view key, std::string_view d) const override { return _inner.GetString(key, d); }
-    void SetString(std::string_view key, std::string_view v) override { _inner.SetString(key, v); ++Sets; }
+    void SetString(std::string_view key, std::string_view v) override {
+        _inner.SetString(key, v);
+        ++Sets;
+    }
     bool HasKey(std::string_view key) const override { return _inner.HasKey(key); }
     void DeleteKey(std::string_view key) override { _inner.DeleteKey(key); }
     void Save() override { ++Commits; }
@@ -91,9 +100,11 @@ TEST(KeyBindingsTest, DisplayMatchesCaseExactly) {
         const char* Code;
         const char* Shown;
     } cases[] = {
-        {"Space", "空格"}, {"MouseRight", "右键"}, {"Backspace", "退格"}, {"LShift", "Shift"}, {"LCtrl", "Ctrl"},
-        {"LAlt", "Alt"},   {"Up", "UP"},           {"Down", "DOWN"},      {"Left", "LEFT"},     {"Right", "RIGHT"},
-        {"RShift", "RShift"}, {"F2", "F2"},        {"q", "q"},            {"space", "space"},   {"", "?"},
+        {"Space", "空格"},   {"MouseRight", "右键"}, {"Backspace", "退格"},
+        {"LShift", "Shift"}, {"LCtrl", "Ctrl"},      {"LAlt", "Alt"},
+        {"Up", "UP"},        {"Down", "DOWN"},       {"Left", "LEFT"},
+        {"Right", "RIGHT"},  {"RShift", "RShift"},   {"F2", "F2"},
+        {"q", "q"},          {"space", "space"},     {"", "?"},
     };
     for (const auto& c : cases) EXPECT_EQ(KeyBindings::Display(c.Code), c.Shown) << c.Code;
 }

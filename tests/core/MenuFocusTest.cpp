@@ -342,20 +342,32 @@ TEST(MenuFocusReach, EveryEnabledButtonOfEveryScreenCanBeReached) {
          [&](Game& g) { meta(g, g.Meta.Cost(MetaUpgrades::All()[2].Id), true); }},
         {"help", [](Game& g) { g.Activate("help"); }},
         {"keybinds", [](Game& g) { g.Activate("keys"); }},
-        {"pause", [](Game& g) {
+        {"pause",
+         [](Game& g) {
              g.StartRun(4);
              g.Screen = ScreenId::Pause;
          }},
         {"boon choice of three", [&](Game& g) { boons(g, 3); }},
         {"boon choice of one", [&](Game& g) { boons(g, 1); }},
-        {"shop, all for sale", [&](Game& g) { shop(g, {false, false, false, false}); }},
-        {"shop, first and third sold", [&](Game& g) { shop(g, {true, false, true, false}); }},
-        {"shop, sold out", [&](Game& g) { shop(g, {true, true, true}); }},
-        {"death", [](Game& g) {
+        {"shop, all for sale",
+         [&](Game& g) {
+             shop(g, {false, false, false, false});
+         }},
+        {"shop, first and third sold",
+         [&](Game& g) {
+             shop(g, {true, false, true, false});
+         }},
+        {"shop, sold out",
+         [&](Game& g) {
+             shop(g, {true, true, true});
+         }},
+        {"death",
+         [](Game& g) {
              g.StartRun(4);
              g.EnterDeath();
          }},
-        {"victory", [](Game& g) {
+        {"victory",
+         [](Game& g) {
              g.StartRun(4);
              g.EnterVictory();
          }},

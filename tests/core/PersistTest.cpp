@@ -223,8 +223,9 @@ TEST(MetaProgressTest, SaveAndLoadRoundTrip) {
 
 TEST(MetaProgressTest, LoadSkipsBadRecordsAndKeepsFive) {
     MemorySaveStore s;
-    s.SetString("halvane_rogue_records", "N;1;1;1;0;0|N;2;0;0;0;0;a|N;3;0;0;0;0;b|N;4;0;0;0;0;c|"
-                                         "N;5;0;0;0;0;d|N;6;0;0;0;0;e|N;7;0;0;0;0;f|N;8;0;0;0;0;g");
+    s.SetString("halvane_rogue_records",
+                "N;1;1;1;0;0|N;2;0;0;0;0;a|N;3;0;0;0;0;b|N;4;0;0;0;0;c|"
+                "N;5;0;0;0;0;d|N;6;0;0;0;0;e|N;7;0;0;0;0;f|N;8;0;0;0;0;g");
     MetaProgress m;
     m.Records.push_back(Rec(99, 0, 0.0f));  // replaced by what the store holds
     m.Load(&s);
@@ -262,7 +263,10 @@ TEST(RunRecordTest, TimeRoundsHalvesToEven) {
         float Time;
         const char* Text;
     } cases[] = {
-        {59.5f, "N;0;0;60;0;0;"}, {58.5f, "N;0;0;58;0;0;"}, {511.5f, "N;0;0;512;0;0;"}, {510.5f, "N;0;0;510;0;0;"},
+        {59.5f, "N;0;0;60;0;0;"},
+        {58.5f, "N;0;0;58;0;0;"},
+        {511.5f, "N;0;0;512;0;0;"},
+        {510.5f, "N;0;0;510;0;0;"},
     };
     for (const auto& c : cases) {
         RunRecord r;
@@ -362,11 +366,11 @@ TEST(RunStatsTest, ShardsEarnedWorkedValues) {
         int32_t Shards;
     } cases[] = {
         {0, 0, 0, false, 0, 6},
-        {3, 20, 10, false, 1, 43},   // 43.2
-        {9, 60, 30, true, 0, 116},   // exactly 116
-        {0, 0, 0, false, -4, 6},     // no negative tiers
-        {1, 0, 0, false, 2, 16},     // 11 × 1.44 = 15.84
-        {1, 10, 0, false, 0, 14},    // 14.5: halves to even
+        {3, 20, 10, false, 1, 43},               // 43.2
+        {9, 60, 30, true, 0, 116},               // exactly 116
+        {0, 0, 0, false, -4, 6},                 // no negative tiers
+        {1, 0, 0, false, 2, 16},                 // 11 × 1.44 = 15.84
+        {1, 10, 0, false, 0, 14},                // 14.5: halves to even
         {0, 0, 0, false, INT32_MAX, INT32_MAX},  // a corrupt tier saturates instead of spinning
     };
     for (const auto& c : cases) {

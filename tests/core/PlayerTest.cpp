@@ -35,8 +35,8 @@ Player WithBoons(std::initializer_list<std::pair<BoonId, int32_t>> levels) {
 }
 
 constexpr std::array<BoonId, 13> AllIds = {
-    BoonId::HeavyHammer, BoonId::QuickWrench,    BoonId::ArmorPlate,   BoonId::HydraulicBoots,   BoonId::MagnetClaw,
-    BoonId::SparkPlug,   BoonId::OrbitGear,      BoonId::CoolantLoop,  BoonId::ChainLightning,   BoonId::ThornsArmor,
+    BoonId::HeavyHammer,  BoonId::QuickWrench,       BoonId::ArmorPlate,  BoonId::HydraulicBoots, BoonId::MagnetClaw,
+    BoonId::SparkPlug,    BoonId::OrbitGear,         BoonId::CoolantLoop, BoonId::ChainLightning, BoonId::ThornsArmor,
     BoonId::OverloadCore, BoonId::ScavengerInstinct, BoonId::Finisher,
 };
 
@@ -112,10 +112,11 @@ TEST(PlayerInit, ResetsAUsedHeroButKeepsTheMetaMultipliers) {
     EXPECT_EQ(p.Invuln, 0.4f);
     EXPECT_TRUE(p.Boons.empty());
     EXPECT_FALSE(p.Dead || p.ReviveUsed || p.AttackFinisher || p.AttackAimed || p.AimValid);
-    for (const float v : {p.OverdriveCharge, p.OverdriveTime, p.Skill1Cd, p.Skill2Cd, p.Skill3Cd, p.ShieldTime,
-                          p.ShieldFlash, p.AttackCd, p.AttackTimer, p.AttackDuration, p.ComboWindow, p.AimAngle,
-                          p.DashTimer, p.DashCd, p.DeathTimer, p.HurtFlash, p.OrbitAngle, p.WalkTime, p.KnockX,
-                          p.KnockY, p.SecondaryCd, p.SecondaryFlash}) {
+    for (const float v :
+         {p.OverdriveCharge, p.OverdriveTime, p.Skill1Cd,    p.Skill2Cd,       p.Skill3Cd,    p.ShieldTime,
+          p.ShieldFlash,     p.AttackCd,      p.AttackTimer, p.AttackDuration, p.ComboWindow, p.AimAngle,
+          p.DashTimer,       p.DashCd,        p.DeathTimer,  p.HurtFlash,      p.OrbitAngle,  p.WalkTime,
+          p.KnockX,          p.KnockY,        p.SecondaryCd, p.SecondaryFlash}) {
         EXPECT_EQ(v, 0.0f);
     }
     EXPECT_EQ(p.AttackStep, 0);
@@ -166,9 +167,9 @@ TEST(PlayerStats, WorkedValues) {
 
     Player overload = WithBoons({{BoonId::OverloadCore, 1}});
     EXPECT_NEAR(overload.DamageMultiplier(), 1.1f, 1e-6f);  // full health
-    overload.Hp = 4;                                          // 4 > 3.3: not low yet
+    overload.Hp = 4;                                        // 4 > 3.3: not low yet
     EXPECT_NEAR(overload.DamageMultiplier(), 1.1f, 1e-6f);
-    overload.Hp = 3;                                          // 3 ≤ 0.55 × 6
+    overload.Hp = 3;  // 3 ≤ 0.55 × 6
     EXPECT_NEAR(overload.DamageMultiplier(), 1.485f, 1e-5f);
     overload.OverdriveTime = 1.0f;
     EXPECT_NEAR(overload.DamageMultiplier(), 1.485f * 1.35f, 1e-5f);
@@ -204,8 +205,12 @@ TEST(PlayerStats, EachBoonFeedsItsStat) {
     EXPECT_EQ(none.ThornsDamage(), 0.0f);
     EXPECT_EQ(none.KillDashReduction(), 0.0f);
 
-    const Player p = WithBoons({{BoonId::MagnetClaw, 2}, {BoonId::ScavengerInstinct, 3}, {BoonId::OrbitGear, 1},
-                                {BoonId::ChainLightning, 1}, {BoonId::ThornsArmor, 1}, {BoonId::CoolantLoop, 2}});
+    const Player p = WithBoons({{BoonId::MagnetClaw, 2},
+                                {BoonId::ScavengerInstinct, 3},
+                                {BoonId::OrbitGear, 1},
+                                {BoonId::ChainLightning, 1},
+                                {BoonId::ThornsArmor, 1},
+                                {BoonId::CoolantLoop, 2}});
     EXPECT_EQ(p.PickupRadius(), 78.0f);
     EXPECT_NEAR(p.ScrapMultiplier(), 1.4f * 1.45f, 1e-5f);
     EXPECT_NEAR(p.CritChance(), 0.45f, 1e-6f);
@@ -249,7 +254,12 @@ TEST(PlayerFacing, MovementPicksTheSpriteDirection) {
     const std::array<Case, 8> cases = {{
         {0.5f, -0.5f, 1},  // a tie faces north
         {0.5f, 0.5f, 0},   // a tie faces south
-        {1, 0, 2}, {-1, 0.2f, 3}, {0, 1, 0}, {0.1f, -1, 1}, {-0.7f, -0.69f, 3}, {0.0005f, 0.002f, 0},
+        {1, 0, 2},
+        {-1, 0.2f, 3},
+        {0, 1, 0},
+        {0.1f, -1, 1},
+        {-0.7f, -0.69f, 3},
+        {0.0005f, 0.002f, 0},
     }};
     for (const Case& c : cases) {
         Player p = WithBoons({});
@@ -280,9 +290,11 @@ TEST(PlayerHeal, CapsAtTheMaximum) {
 TEST(BoonTable, ThirteenBoonsInTableOrder) {
     const auto& all = Boons::All();
     ASSERT_EQ(all.size(), 13u);
-    const std::array<const char*, 13> names = {"重锤", "快速拆卸", "加固外壳", "液压靴", "磁力爪", "火花塞", "环绕齿轮",
-                                               "冷却回路", "连锁电击", "逆伤装甲", "过载核心", "拾荒者直觉", "终结重击"};
-    const std::set<BoonId> rare = {BoonId::OrbitGear, BoonId::ChainLightning, BoonId::ThornsArmor, BoonId::OverloadCore};
+    const std::array<const char*, 13> names = {"重锤",     "快速拆卸",   "加固外壳", "液压靴",   "磁力爪",
+                                               "火花塞",   "环绕齿轮",   "冷却回路", "连锁电击", "逆伤装甲",
+                                               "过载核心", "拾荒者直觉", "终结重击"};
+    const std::set<BoonId> rare = {BoonId::OrbitGear, BoonId::ChainLightning, BoonId::ThornsArmor,
+                                   BoonId::OverloadCore};
     for (size_t i = 0; i < all.size(); ++i) {
         EXPECT_EQ(all[i].Id, AllIds[i]);
         EXPECT_EQ(all[i].Name, names[i]);

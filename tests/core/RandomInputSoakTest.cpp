@@ -35,8 +35,8 @@ void CheckRun(const RunState& r, Checker& c) {
         c.Finite(t, "hero timer");
     if (h.Pos.X < 0.0f || h.Pos.X > 320.0f || h.Pos.Y < 0.0f || h.Pos.Y > 176.0f) c.Fail("hero outside the room");
     if (h.Hp < 0 || h.Hp > h.MaxHp) c.Fail("hero hp " + std::to_string(h.Hp) + "/" + std::to_string(h.MaxHp));
-    for (float t : {r.Shake, r.ShakeX, r.ShakeY, r.HitStop, r.RoomFade, r.FloorFade, r.TransitionLock,
-                    r.VictoryTimer, r.Stats.Time})
+    for (float t : {r.Shake, r.ShakeX, r.ShakeY, r.HitStop, r.RoomFade, r.FloorFade, r.TransitionLock, r.VictoryTimer,
+                    r.Stats.Time})
         c.Finite(t, "run timer");
     if (r.Particles.size() > static_cast<size_t>(RunState::MaxParticles)) c.Fail("particles over cap");
     if (r.FloatTexts.size() > static_cast<size_t>(RunState::MaxFloatTexts)) c.Fail("float texts over cap");

@@ -53,7 +53,10 @@ void SkipBurst(Rng& rng, int32_t n) {
 // ---- numbers and hit effects ----
 
 TEST(RunCombatHit, DamageNumbersRoundHalvesToEvenAndShowAtLeastOne) {
-    struct Case { float dmg; const char* shown; };
+    struct Case {
+        float dmg;
+        const char* shown;
+    };
     const Case cases[] = {{0.4f, "1"}, {2.5f, "2"}, {3.5f, "4"}, {0.0f, "1"}, {7.49f, "7"}, {15.0f, "15"}};
     for (const Case& c : cases) {
         Arena a;
@@ -120,8 +123,8 @@ TEST(RunCombatHit, DeadEnemiesIgnoreEveryHit) {
 
 TEST(RunCombatMelee, CritFinisherAtLevelThreeDeals15) {
     Arena a;
-    a.Run.Hero.Boons = {BoonId::Finisher, BoonId::Finisher, BoonId::Finisher, BoonId::ScavengerInstinct,
-                        BoonId::ScavengerInstinct, BoonId::ScavengerInstinct};
+    a.Run.Hero.Boons = {BoonId::Finisher,          BoonId::Finisher,          BoonId::Finisher,
+                        BoonId::ScavengerInstinct, BoonId::ScavengerInstinct, BoonId::ScavengerInstinct};
     ASSERT_FLOAT_EQ(a.Run.Hero.DamageMultiplier(), 1.0f);
     Enemy& e = a.AddEnemy(EnemyKind::Brute, Vec2(200.0f, 88.0f), 1000.0f);
     a.Run.Rng = Rng(SeedWhoseFirstChanceIs(0.45f, true));
@@ -139,14 +142,17 @@ TEST(RunCombatMelee, CritFinisherAtLevelThreeDeals15) {
 }
 
 TEST(RunCombatMelee, SwingValuesByStepAndFinisherLevel) {
-    struct Case { int32_t level; bool finisher; float damage; float reach; float arc; };
+    struct Case {
+        int32_t level;
+        bool finisher;
+        float damage;
+        float reach;
+        float arc;
+    };
     // Reach and arc probed with enemies of radius 9 (brutes) placed just inside each limit.
     const Case cases[] = {
-        {0, false, 3.0f, 0.0f, 0.0f},
-        {0, true, 3.75f, 4.0f, 0.0f},
-        {1, true, 5.7f, 12.0f, 0.18f},
-        {2, true, 6.6f, 16.0f, 0.18f},
-        {3, true, 7.5f, 20.0f, 0.18f},
+        {0, false, 3.0f, 0.0f, 0.0f},  {0, true, 3.75f, 4.0f, 0.0f},  {1, true, 5.7f, 12.0f, 0.18f},
+        {2, true, 6.6f, 16.0f, 0.18f}, {3, true, 7.5f, 20.0f, 0.18f},
     };
     for (const Case& c : cases) {
         Arena a;
@@ -154,14 +160,19 @@ TEST(RunCombatMelee, SwingValuesByStepAndFinisherLevel) {
         const float reach = c.reach + Cfg::AttackRadius + 9.0f;
         const float arc = c.arc + Cfg::AttackHalfAngle;
         Enemy& inReach = a.AddEnemy(EnemyKind::Brute, Vec2(160.0f + reach - 0.01f, 88.0f), 1000.0f);
-        Enemy& beyond = a.AddEnemy(EnemyKind::Brute, Vec2(160.0f, 88.0f) + Vec2::FromAngle(0.3f) * (reach + 0.05f), 1000.0f);
-        Enemy& inArc = a.AddEnemy(EnemyKind::Brute, Vec2(160.0f, 88.0f) + Vec2::FromAngle(arc - 0.001f) * 30.0f, 1000.0f);
-        Enemy& outArc = a.AddEnemy(EnemyKind::Brute, Vec2(160.0f, 88.0f) + Vec2::FromAngle(-arc - 0.003f) * 30.0f, 1000.0f);
+        Enemy& beyond =
+            a.AddEnemy(EnemyKind::Brute, Vec2(160.0f, 88.0f) + Vec2::FromAngle(0.3f) * (reach + 0.05f), 1000.0f);
+        Enemy& inArc =
+            a.AddEnemy(EnemyKind::Brute, Vec2(160.0f, 88.0f) + Vec2::FromAngle(arc - 0.001f) * 30.0f, 1000.0f);
+        Enemy& outArc =
+            a.AddEnemy(EnemyKind::Brute, Vec2(160.0f, 88.0f) + Vec2::FromAngle(-arc - 0.003f) * 30.0f, 1000.0f);
         a.Swing(0.0f, c.finisher);
         // The shockwave (levels 1+) reaches 38 + 8L + 9 and adds 2 + 2L raw damage.
         const float wave = c.finisher && c.level > 0 ? 2.0f + 2.0f * static_cast<float>(c.level) : 0.0f;
         const float waveReach = 38.0f + 8.0f * static_cast<float>(c.level) + 9.0f;
-        auto waveOn = [&](const Enemy& e) { return Vec2::Distance(e.Pos, Vec2(160.0f, 88.0f)) <= waveReach ? wave : 0.0f; };
+        auto waveOn = [&](const Enemy& e) {
+            return Vec2::Distance(e.Pos, Vec2(160.0f, 88.0f)) <= waveReach ? wave : 0.0f;
+        };
         EXPECT_FLOAT_EQ(inReach.Hp, 1000.0f - c.damage - waveOn(inReach)) << c.level << c.finisher;
         EXPECT_FLOAT_EQ(beyond.Hp, 1000.0f - waveOn(beyond)) << c.level << c.finisher;
         EXPECT_FLOAT_EQ(inArc.Hp, 1000.0f - c.damage - waveOn(inArc)) << c.level << c.finisher;
@@ -191,7 +202,11 @@ TEST(RunCombatMelee, SwingSwatsEnemyBulletsInItsArcAndHitsCrates) {
 }
 
 TEST(RunCombatMelee, SparksAreDrawnHitOrMissAndAMissedFinisherThrowsMore) {
-    struct Case { bool finisher; int32_t draws; size_t particles; };
+    struct Case {
+        bool finisher;
+        int32_t draws;
+        size_t particles;
+    };
     const Case cases[] = {{false, 14, 7u}, {true, 34, 17u}};
     for (const Case& c : cases) {
         Arena a;
@@ -275,9 +290,15 @@ TEST(RunCombatProcs, SparkBurstHitsEveryoneNearTheStruckEnemy) {
 // ---- kills and drops ----
 
 TEST(RunCombatKill, DropsFollowTheRunsRandomOrder) {
-    struct Case { EnemyKind kind; int32_t minTotal, maxTotal; };
+    struct Case {
+        EnemyKind kind;
+        int32_t minTotal, maxTotal;
+    };
     const Case cases[] = {
-        {EnemyKind::Crawler, 1, 1}, {EnemyKind::Brute, 4, 5}, {EnemyKind::Sentry, 2, 2}, {EnemyKind::Splitter, 2, 3},
+        {EnemyKind::Crawler, 1, 1},
+        {EnemyKind::Brute, 4, 5},
+        {EnemyKind::Sentry, 2, 2},
+        {EnemyKind::Splitter, 2, 3},
     };
     for (const Case& c : cases) {
         for (int32_t seed = 1; seed <= 40; ++seed) {
@@ -390,7 +411,10 @@ TEST(RunCombatKill, CrateBreaksOnTheSecondHitIntoOneSmallDrop) {
 }
 
 TEST(RunCombatKill, ScrapIsSplitWithTheRemainderFirst) {
-    struct Case { int32_t total, count; std::vector<int32_t> values; };
+    struct Case {
+        int32_t total, count;
+        std::vector<int32_t> values;
+    };
     const Case cases[] = {
         {7, 3, {3, 2, 2}}, {8, 3, {3, 3, 2}}, {5, 1, {5}}, {5, 0, {5}}, {4, -2, {4}}, {0, 3, {}}, {-4, 2, {}},
     };
@@ -412,11 +436,15 @@ TEST(RunCombatKill, ScrapIsSplitWithTheRemainderFirst) {
 // ---- the splitter ----
 
 TEST(RunCombatSplit, SplitsOnlyWhileTheRoomIsNotCrowded) {
-    struct Case { int32_t others; bool splits; };
+    struct Case {
+        int32_t others;
+        bool splits;
+    };
     const Case cases[] = {{9, true}, {10, false}, {0, true}};
     for (const Case& c : cases) {
         Arena a;
-        for (int32_t i = 0; i < c.others; ++i) a.AddEnemy(EnemyKind::Crawler, Vec2(30.0f + 20.0f * static_cast<float>(i), 30.0f));
+        for (int32_t i = 0; i < c.others; ++i)
+            a.AddEnemy(EnemyKind::Crawler, Vec2(30.0f + 20.0f * static_cast<float>(i), 30.0f));
         a.AddEnemy(EnemyKind::Warden, Vec2(300.0f, 150.0f));  // bosses are not counted
         Enemy& s = a.AddEnemy(EnemyKind::Splitter, Vec2(160.0f, 120.0f));
         const size_t before = a.Room.Enemies.size();

@@ -45,12 +45,18 @@ EnemyKind ExpectedKind(int32_t depth, float u) {
     static const EnemyKind order[6] = {EnemyKind::Crawler, EnemyKind::Sentry, EnemyKind::Drifter,
                                        EnemyKind::Charger, EnemyKind::Bomber, EnemyKind::Splitter};
     std::vector<float> bounds;
-    if (depth <= 1) bounds = {0.72f};
-    else if (depth == 2) bounds = {0.5f, 0.8f};
-    else if (depth == 3) bounds = {0.34f, 0.58f, 0.78f};
-    else if (depth <= 5) bounds = {0.26f, 0.46f, 0.64f, 0.82f};
-    else if (depth <= 7) bounds = {0.2f, 0.38f, 0.54f, 0.7f, 0.87f};
-    else bounds = {0.16f, 0.32f, 0.46f, 0.6f, 0.76f};
+    if (depth <= 1)
+        bounds = {0.72f};
+    else if (depth == 2)
+        bounds = {0.5f, 0.8f};
+    else if (depth == 3)
+        bounds = {0.34f, 0.58f, 0.78f};
+    else if (depth <= 5)
+        bounds = {0.26f, 0.46f, 0.64f, 0.82f};
+    else if (depth <= 7)
+        bounds = {0.2f, 0.38f, 0.54f, 0.7f, 0.87f};
+    else
+        bounds = {0.16f, 0.32f, 0.46f, 0.6f, 0.76f};
     for (size_t k = 0; k < bounds.size(); ++k) {
         if (u < bounds[k]) return order[k];
     }
@@ -337,7 +343,8 @@ TEST(RunEnemiesBehaviour, SentryAimsFreezesAndFires) {
     a.Step(0.05f, 2);  // the last 0.1 s: the aim no longer follows
     EXPECT_TRUE(Near(s.AimDir, Vec2(1.0f, 0.0f)));
     EXPECT_TRUE(a.Run.Bullets.empty());
-    StepUntil(a, [&] { return !a.Run.Bullets.empty(); }, 0.05f, 3);
+    StepUntil(
+        a, [&] { return !a.Run.Bullets.empty(); }, 0.05f, 3);
     ASSERT_EQ(a.Run.Bullets.size(), 1u);
     const Bullet& b = a.Run.Bullets[0];
     EXPECT_FALSE(b.FromPlayer);
@@ -417,7 +424,9 @@ TEST(RunEnemiesBehaviour, BruteWindsUpChargesAndRecovers) {
     ASSERT_EQ(b.State, 1);
     EXPECT_FLOAT_EQ(b.StateTimer, 0.72f);
     const float windX = b.Pos.X;
-    EXPECT_NEAR(StepUntil(a, [&] { return b.State != 1; }, 0.01f), 72, 1);
+    EXPECT_NEAR(StepUntil(
+                    a, [&] { return b.State != 1; }, 0.01f),
+                72, 1);
     ASSERT_EQ(b.State, 2);
     EXPECT_FLOAT_EQ(b.Pos.X, windX) << "no walking during the wind-up";
     EXPECT_TRUE(a.Heard("dash"));
@@ -425,9 +434,12 @@ TEST(RunEnemiesBehaviour, BruteWindsUpChargesAndRecovers) {
     const float chargeX = b.Pos.X;
     a.Step(0.01f, 10);
     EXPECT_NEAR(b.Pos.X - chargeX, 25.0f, 1e-2f);  // 250 px/s
-    StepUntil(a, [&] { return b.State != 2; }, 0.01f);
+    StepUntil(
+        a, [&] { return b.State != 2; }, 0.01f);
     ASSERT_EQ(b.State, 3);
-    EXPECT_NEAR(StepUntil(a, [&] { return b.State != 3; }, 0.01f), 80, 1);
+    EXPECT_NEAR(StepUntil(
+                    a, [&] { return b.State != 3; }, 0.01f),
+                80, 1);
     EXPECT_EQ(b.State, 0);
     EXPECT_FLOAT_EQ(b.SpecialTimer, 2.0f);
 }
@@ -441,7 +453,9 @@ TEST(RunEnemiesBehaviour, ChargerChargesAtThreeHundredAndStopsAtWalls) {
     ASSERT_EQ(c.State, 1);
     EXPECT_FLOAT_EQ(c.StateTimer, 0.45f);
     EXPECT_TRUE(a.Heard("dash"));
-    EXPECT_NEAR(StepUntil(a, [&] { return c.State != 1; }, 0.01f), 45, 1);
+    EXPECT_NEAR(StepUntil(
+                    a, [&] { return c.State != 1; }, 0.01f),
+                45, 1);
     ASSERT_EQ(c.State, 2);
     EXPECT_GE(a.Run.Shake, 1.2f);
     EXPECT_LT(a.Run.Shake, 1.5f);
@@ -459,7 +473,8 @@ TEST(RunEnemiesBehaviour, ChargerChargesAtThreeHundredAndStopsAtWalls) {
     EXPECT_EQ(d.State, 3);
     EXPECT_FLOAT_EQ(d.StateTimer, 0.55f);
     EXPECT_FLOAT_EQ(w.Run.Shake, 1.5f);
-    StepUntil(w, [&] { return d.State != 3; }, 0.01f);
+    StepUntil(
+        w, [&] { return d.State != 3; }, 0.01f);
     EXPECT_EQ(d.State, 0);
     EXPECT_FLOAT_EQ(d.SpecialTimer, 1.7f);
 }
@@ -485,7 +500,7 @@ TEST(RunEnemiesBehaviour, BomberFuseBurnsEvenWhenTheHeroWalksAway) {
 TEST(RunEnemiesBehaviour, BomberBlastReachesEnemiesWithinTheirRadiusPlus54AndTheHeroWithin60) {
     Arena a;
     Enemy& b = a.AddEnemy(EnemyKind::Bomber, Vec2(100.0f, 88.0f));
-    Enemy& inReach = a.AddEnemy(EnemyKind::Crawler, Vec2(100.0f, 88.0f - 59.0f));   // radius 6: reach 60
+    Enemy& inReach = a.AddEnemy(EnemyKind::Crawler, Vec2(100.0f, 88.0f - 59.0f));  // radius 6: reach 60
     Enemy& outReach = a.AddEnemy(EnemyKind::Crawler, Vec2(100.0f, 88.0f + 61.0f));
     a.Run.Hero.Pos = Vec2(159.0f, 88.0f);  // 59 px
     const int32_t hp = a.Run.Hero.Hp;

@@ -457,8 +457,8 @@ TEST(RunFlowServices, ParticlesMoveDragAndFall) {
     ASSERT_EQ(run.Particles.size(), 1u);  // the short-lived one is gone
     const Particle& p = run.Particles[0];
     EXPECT_FLOAT_EQ(p.Pos.X, 1.0f);
-    EXPECT_FLOAT_EQ(p.Vel.X, 8.0f);   // × (1 − 2 × 0.1)
-    EXPECT_FLOAT_EQ(p.Vel.Y, 1.2f);   // 12 px/s² for glowing particles
+    EXPECT_FLOAT_EQ(p.Vel.X, 8.0f);  // × (1 − 2 × 0.1)
+    EXPECT_FLOAT_EQ(p.Vel.Y, 1.2f);  // 12 px/s² for glowing particles
     EXPECT_FLOAT_EQ(p.Life, 0.9f);
 }
 
@@ -762,7 +762,7 @@ TEST(RunFlowDoors, LockedRoomKeepsTheHeroIn) {
         DungeonCell* n = run.Map.Neighbor(run.Map.StartCell, side);
         if (n != nullptr) {
             combat = n;
-            back = side == DoorSide::North ? DoorSide::South
+            back = side == DoorSide::North   ? DoorSide::South
                    : side == DoorSide::South ? DoorSide::North
                    : side == DoorSide::West  ? DoorSide::East
                                              : DoorSide::West;
@@ -857,16 +857,16 @@ TEST(RunFlowFloors, ANewFloorForgetsEveryPointerIntoTheOldOne) {
 
 TEST(RunFlowNames, DepthAndRoomTitles) {
     const std::pair<int32_t, const char*> depths[] = {
-        {1, "锈蚀回廊"}, {2, "冷却泵站"}, {3, "焚化层"},   {4, "熔渣栈道"},     {5, "静默档案"},
-        {6, "熔炉核心"}, {7, "锈海裂隙"}, {8, "虚空栈桥"}, {9, "深渊核心"},     {10, "无尽回廊 10"},
+        {1, "锈蚀回廊"},     {2, "冷却泵站"}, {3, "焚化层"},    {4, "熔渣栈道"}, {5, "静默档案"},
+        {6, "熔炉核心"},     {7, "锈海裂隙"}, {8, "虚空栈桥"},  {9, "深渊核心"}, {10, "无尽回廊 10"},
         {27, "无尽回廊 27"}, {0, "回廊深处"}, {-3, "回廊深处"},
     };
     for (const auto& [d, name] : depths) EXPECT_EQ(RunState::DepthTitle(d), name) << d;
 
     const std::pair<RoomType, const char*> rooms[] = {
-        {RoomType::Start, "起始舱"},   {RoomType::Combat, "战斗房"},   {RoomType::Elite, "精英房"},
-        {RoomType::Treasure, "宝箱间"}, {RoomType::Shop, "维修站"},     {RoomType::Shrine, "回响祭坛"},
-        {RoomType::Stairs, "下行楼梯"}, {RoomType::Boss, "首领房"},     {static_cast<RoomType>(42), "首领房"},
+        {RoomType::Start, "起始舱"},    {RoomType::Combat, "战斗房"}, {RoomType::Elite, "精英房"},
+        {RoomType::Treasure, "宝箱间"}, {RoomType::Shop, "维修站"},   {RoomType::Shrine, "回响祭坛"},
+        {RoomType::Stairs, "下行楼梯"}, {RoomType::Boss, "首领房"},   {static_cast<RoomType>(42), "首领房"},
     };
     for (const auto& [t, name] : rooms) EXPECT_EQ(RunState::RoomTitle(t), name) << static_cast<int>(t);
 }
@@ -880,9 +880,7 @@ uint64_t Mix(uint64_t h, uint64_t v) {
     return h;
 }
 
-uint64_t Bits(float f) {
-    return std::bit_cast<uint32_t>(f);
-}
+uint64_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 uint64_t HashRun(const RunState& run) {
     uint64_t h = 0;

@@ -59,9 +59,9 @@ TEST(RunInteractStatic, InteractableKindsAndPrompts) {
         const char* prompt;
     } cases[] = {
         {PropKind::Crate, false, "取回残响核心"},     {PropKind::Barrel, false, "取回残响核心"},
-        {PropKind::Chest, true, "打开宝箱"},           {PropKind::Altar, true, "触碰回响祭坛"},
-        {PropKind::Pedestal, true, "查看维修售货机"},   {PropKind::Stairs, true, "下降到更深一层"},
-        {PropKind::Core, true, "取回残响核心"},        {static_cast<PropKind>(17), false, "取回残响核心"},
+        {PropKind::Chest, true, "打开宝箱"},          {PropKind::Altar, true, "触碰回响祭坛"},
+        {PropKind::Pedestal, true, "查看维修售货机"}, {PropKind::Stairs, true, "下降到更深一层"},
+        {PropKind::Core, true, "取回残响核心"},       {static_cast<PropKind>(17), false, "取回残响核心"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RunState::IsInteractable(c.kind), c.interactable) << static_cast<int>(c.kind);
@@ -69,15 +69,14 @@ TEST(RunInteractStatic, InteractableKindsAndPrompts) {
     }
 }
 
-
 using RunPrompt = RunFixture;
 
 TEST_F(RunPrompt, NearestUnusedInteractableWithinFortyPixels) {
-    Add(PropKind::Crate, Vec2(165, 88));                 // not interactable
-    Prop* used = Add(PropKind::Chest, Vec2(162, 88));    // used: no prompt
+    Add(PropKind::Crate, Vec2(165, 88));               // not interactable
+    Prop* used = Add(PropKind::Chest, Vec2(162, 88));  // used: no prompt
     used->Used = true;
-    Prop* far = Add(PropKind::Altar, Vec2(190, 88));     // 30 px
-    Prop* near = Add(PropKind::Pedestal, Vec2(160, 68)); // 20 px
+    Prop* far = Add(PropKind::Altar, Vec2(190, 88));      // 30 px
+    Prop* near = Add(PropKind::Pedestal, Vec2(160, 68));  // 20 px
     run.UpdatePrompt();
     EXPECT_EQ(run.PromptProp, near);
     EXPECT_EQ(run.PromptText, "查看维修售货机");
@@ -296,11 +295,8 @@ TEST(RunShopStock, PricesRiseWithDepth) {
         int32_t depth;
         int32_t prices[4];
     } cases[] = {
-        {1, {22, 55, 45, 15}},
-        {2, {26, 65, 55, 17}},
-        {5, {38, 95, 85, 23}},
-        {0, {22, 55, 45, 15}},
-        {-4, {22, 55, 45, 15}},
+        {1, {22, 55, 45, 15}}, {2, {26, 65, 55, 17}},  {5, {38, 95, 85, 23}},
+        {0, {22, 55, 45, 15}}, {-4, {22, 55, 45, 15}},
     };
     const ShopItemKind kinds[] = {ShopItemKind::HealHearts, ShopItemKind::RandomBoon, ShopItemKind::MaxHp,
                                   ShopItemKind::Heart};

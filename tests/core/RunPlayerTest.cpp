@@ -60,16 +60,22 @@ InputFrame PointAt(int x, int y) {
 // ---- static helpers ----
 
 TEST(RunPlayerStatics, DominantDirPrefersTheLargerAxisAndVerticalOnTies) {
-    struct Case { float mx, my; int32_t dir; };
+    struct Case {
+        float mx, my;
+        int32_t dir;
+    };
     const Case cases[] = {
-        {0.0f, 1.0f, 0}, {0.0f, -1.0f, 1}, {1.0f, 0.0f, 2}, {-1.0f, 0.0f, 3},
-        {0.5f, -0.5f, 1}, {0.5f, 0.5f, 0}, {-0.7f, 0.2f, 3}, {0.0f, 0.0f, 0},
+        {0.0f, 1.0f, 0},  {0.0f, -1.0f, 1}, {1.0f, 0.0f, 2},  {-1.0f, 0.0f, 3},
+        {0.5f, -0.5f, 1}, {0.5f, 0.5f, 0},  {-0.7f, 0.2f, 3}, {0.0f, 0.0f, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(RunState::DominantDir(c.mx, c.my), c.dir) << c.mx << "," << c.my;
 }
 
 TEST(RunPlayerStatics, PropHalfExtents) {
-    struct Case { PropKind kind; float hw, hh; };
+    struct Case {
+        PropKind kind;
+        float hw, hh;
+    };
     const Case cases[] = {
         {PropKind::Chest, 8.0f, 6.0f}, {PropKind::Barrel, 6.0f, 7.0f}, {PropKind::Crate, 7.0f, 6.0f},
         {PropKind::Altar, 7.0f, 6.0f}, {PropKind::Core, 7.0f, 6.0f},
@@ -125,9 +131,9 @@ TEST(RunPlayerCollision, PillarStopsVerticalMotion) {
 
 TEST(RunPlayerCollision, SolidLivingPropsBlockByTheirBox) {
     Arena a;
-    Prop& crate = a.AddProp(PropKind::Crate, Vec2(200.0f, 88.0f));  // 7 × 6 half extents
-    a.AddProp(PropKind::Altar, Vec2(160.0f, 130.0f));                // not solid
-    Prop& barrel = a.AddProp(PropKind::Barrel, Vec2(100.0f, 60.0f)); // 6 × 7
+    Prop& crate = a.AddProp(PropKind::Crate, Vec2(200.0f, 88.0f));    // 7 × 6 half extents
+    a.AddProp(PropKind::Altar, Vec2(160.0f, 130.0f));                 // not solid
+    Prop& barrel = a.AddProp(PropKind::Barrel, Vec2(100.0f, 60.0f));  // 6 × 7
 
     EXPECT_FLOAT_EQ(a.Run.MoveEntity(Vec2(180.0f, 88.0f), 10.0f, 0.0f, 6.0f, true).X, 200.0f - 7.0f - 6.0f - 0.01f);
     EXPECT_FLOAT_EQ(a.Run.MoveEntity(Vec2(100.0f, 40.0f), 0.0f, 10.0f, 6.0f, true).Y, 60.0f - 7.0f - 6.0f - 0.01f);
@@ -152,7 +158,11 @@ TEST(RunPlayerCollision, DoorsLetTheHeroLeaveAClearedRoomButNeverEnemies) {
 
 TEST(RunPlayerCollision, ResultIsClampedIntoTheRoomWhateverTheStep) {
     Arena a;  // no walls at all
-    struct Case { Vec2 pos; float dx, dy; Vec2 expect; };
+    struct Case {
+        Vec2 pos;
+        float dx, dy;
+        Vec2 expect;
+    };
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
@@ -173,7 +183,9 @@ TEST(RunPlayerCollision, ResultIsClampedIntoTheRoomWhateverTheStep) {
 
 TEST(RunPlayerMovement, InputBeyondUnitLengthIsNormalised) {
     const float speed = Cfg::PlayerSpeed * Dt;
-    struct Case { float mx, my; };
+    struct Case {
+        float mx, my;
+    };
     const Case cases[] = {{1.0f, 1.0f}, {5.0f, 0.0f}, {-3.0f, 4.0f}, {0.0f, -1.0f}};
     for (const Case& c : cases) {
         Arena a;
@@ -203,8 +215,8 @@ TEST(RunPlayerMovement, WalkingTurnsTheHeroAndFootstepsFollowTheirRhythm) {
         if (a.CountSfx("step") > static_cast<int>(stepFrames.size())) stepFrames.push_back(f);
     }
     ASSERT_GE(stepFrames.size(), 3u);
-    EXPECT_EQ(stepFrames[0], 2);                   // within 0.1 s of starting to walk
-    EXPECT_EQ(stepFrames[1] - stepFrames[0], 9);   // then every 0.3 s
+    EXPECT_EQ(stepFrames[0], 2);                  // within 0.1 s of starting to walk
+    EXPECT_EQ(stepFrames[1] - stepFrames[0], 9);  // then every 0.3 s
     EXPECT_EQ(stepFrames[2] - stepFrames[1], 9);
     EXPECT_EQ(a.Run.Hero.Dir, 3);
     EXPECT_LT(a.Run.Hero.Face.X, 0.0f);
@@ -337,7 +349,7 @@ TEST(RunPlayerMelee, TheHitLandsOnTheFirstFrameBeginning45MsIntoTheSwing) {
     a.Frame(InputFrame{});                       // begins at 0.04
     EXPECT_FLOAT_EQ(e.Hp, 1000.0f);
     EXPECT_FALSE(a.Run.Hero.AttackDidHit);
-    a.Frame(InputFrame{});                       // begins at 0.06
+    a.Frame(InputFrame{});  // begins at 0.06
     EXPECT_TRUE(a.Run.Hero.AttackDidHit);
     EXPECT_FLOAT_EQ(e.Hp, 1000.0f - 3.0f);
     EXPECT_NEAR(a.Run.Hero.AttackAnimTime, 1.0f - (0.2f - 4 * Dt) / 0.2f, 1e-5f);
@@ -402,14 +414,14 @@ TEST(RunPlayerAim, PointerInsideTheRoomAimsFromTheHero) {
 }
 
 TEST(RunPlayerAim, PointsTooCloseOrOutsideKeepThePreviousAim) {
-    struct Case { int x, y; };
+    struct Case {
+        int x, y;
+    };
     const Case cases[] = {
-        {32 + 161, 20 + 88},  // 1 px from the hero
-        {32 + 0, 20 + 50},    // on the room's edge
-        {32 + 320, 20 + 50},
-        {32 + 50, 20 + 176},
-        {5, 5},               // canvas margin
-        {INT_MIN, INT_MAX},   // far off the canvas
+        {32 + 161, 20 + 88},                               // 1 px from the hero
+        {32 + 0, 20 + 50},                                 // on the room's edge
+        {32 + 320, 20 + 50}, {32 + 50, 20 + 176}, {5, 5},  // canvas margin
+        {INT_MIN, INT_MAX},                                // far off the canvas
         {INT_MAX, INT_MIN},
     };
     for (const Case& c : cases) {
@@ -476,7 +488,10 @@ TEST(RunPlayerSecondary, FacingBeforeAnyAimAndShorterCooldownInOverdrive) {
 // ---- overdrive and skills ----
 
 TEST(RunPlayerOverdrive, StartsOnlyWithAFullMeter) {
-    struct Case { float charge; bool starts; };
+    struct Case {
+        float charge;
+        bool starts;
+    };
     const Case cases[] = {{99.98f, false}, {99.99f, true}, {100.0f, true}};
     for (const Case& c : cases) {
         Arena a;
@@ -497,9 +512,9 @@ TEST(RunPlayerOverdrive, StartsOnlyWithAFullMeter) {
 
 TEST(RunPlayerSkills, EmpClearsBulletsInRangeStunsAndDamagesEnemies) {
     Arena a;
-    a.AddPlainBullet(Vec2(160.0f + 104.0f, 88.0f), false);  // exactly at the radius: removed
-    a.AddPlainBullet(Vec2(160.0f, 88.0f + 104.5f), false);  // just outside: kept
-    a.AddPlainBullet(Vec2(170.0f, 88.0f), true);            // the hero's own: kept
+    a.AddPlainBullet(Vec2(160.0f + 104.0f, 88.0f), false);                            // exactly at the radius: removed
+    a.AddPlainBullet(Vec2(160.0f, 88.0f + 104.5f), false);                            // just outside: kept
+    a.AddPlainBullet(Vec2(170.0f, 88.0f), true);                                      // the hero's own: kept
     Enemy& edge = a.AddEnemy(EnemyKind::Brute, Vec2(160.0f - 104.0f - 9.0f, 88.0f));  // radius 9
     Enemy& far = a.AddEnemy(EnemyKind::Brute, Vec2(160.0f, 88.0f - 104.0f - 9.5f));
     Enemy& boss = a.AddEnemy(EnemyKind::Warden, Vec2(200.0f, 88.0f));
@@ -573,11 +588,13 @@ TEST(RunPlayerLowHealth, HeartbeatAtOnceMessageAfterASecond) {
         if (messageFrame < 0 && a.HasMessage("生命值过低，寻找冷却凝胶。")) messageFrame = f;
     }
     EXPECT_EQ(beatFrames, (std::vector<int>{0, 69}));  // at once, then 2.4 s later
-    EXPECT_EQ(messageFrame, 28);                        // the frame that passes 1 s
+    EXPECT_EQ(messageFrame, 28);                       // the frame that passes 1 s
 }
 
 TEST(RunPlayerLowHealth, NoWarningAtFullOrHealthyHitPoints) {
-    struct Case { int32_t hp, maxHp; };
+    struct Case {
+        int32_t hp, maxHp;
+    };
     const Case cases[] = {{2, 2}, {3, 6}, {1, 1}};
     for (const Case& c : cases) {
         Arena a;
@@ -626,7 +643,8 @@ TEST(RunPlayerDeterminism, WholeFramesOfARealFloorRepeat) {
     // The full frame step on a generated floor, with every control pressed now and then.
     auto play = [](RunState& run) {
         for (int f = 0; f < 600; ++f) {
-            InputFrame in = Move(std::sin(static_cast<float>(f) * 0.05f) * 1.5f, std::cos(static_cast<float>(f) * 0.03f));
+            InputFrame in =
+                Move(std::sin(static_cast<float>(f) * 0.05f) * 1.5f, std::cos(static_cast<float>(f) * 0.03f));
             in.AttackPressed = f % 9 == 0;
             in.AttackAimed = f % 18 == 0;
             in.DashPressed = f % 40 == 7;

@@ -39,10 +39,10 @@ TEST(RunOrbitGears, GearsCircleTheHeroAndEatEnemyBulletsOnly) {
     a.Run.Hero.AddBoon(BoonId::OrbitGear);
     a.Run.Hero.OrbitAngle = -3.2f * 0.1f;  // back to angle 0 after one step of 0.1 s
     // Gears at (192, 88) and (128, 88).
-    a.AddBullet(false, Vec2(192.0f, 97.0f), Vec2());   // 9 px from a gear
-    a.AddBullet(false, Vec2(128.0f, 99.0f), Vec2());   // 11 px
-    a.AddBullet(true, Vec2(128.0f, 88.0f), Vec2());    // the hero's own shot
-    a.AddBullet(false, Vec2(160.0f, 60.0f), Vec2());   // far from both
+    a.AddBullet(false, Vec2(192.0f, 97.0f), Vec2());  // 9 px from a gear
+    a.AddBullet(false, Vec2(128.0f, 99.0f), Vec2());  // 11 px
+    a.AddBullet(true, Vec2(128.0f, 88.0f), Vec2());   // the hero's own shot
+    a.AddBullet(false, Vec2(160.0f, 60.0f), Vec2());  // far from both
     a.Run.UpdateOrbitGears(0.1f);
     EXPECT_NEAR(a.Run.Hero.OrbitAngle, 0.0f, 1e-6f);
     ASSERT_EQ(a.Run.Bullets.size(), 3u);

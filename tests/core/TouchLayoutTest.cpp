@@ -16,10 +16,8 @@ TEST(TouchLayout, StickStartRadiiAreInclusive) {
         {52, 158 - 50, true, false},       // exactly on the start circle
         {52 + 51, 158, false, false},      // just outside
         {52 + 30, 158 + 40, true, false},  // 50 px diagonally (30-40-50)
-        {338, 164, false, true},
-        {338 - 36, 164, false, true},
-        {338, 164 + 37, false, false},
-        {2000000000, -2000000000, false, false},  // far off the canvas: no overflow
+        {338, 164, false, true},          {338 - 36, 164, false, true},
+        {338, 164 + 37, false, false},    {2000000000, -2000000000, false, false},  // far off the canvas: no overflow
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TouchLayout::InJoystick(c.x, c.y), c.joy) << c.x << "," << c.y;
@@ -55,9 +53,9 @@ TEST(TouchLayout, ButtonsHitFourPixelsBeyondTheirCircleFirstWins) {
     EXPECT_EQ(TouchLayout::Buttons[7].Y, 64);
     EXPECT_EQ(TouchLayout::Buttons[7].R, 9);
     EXPECT_EQ(TouchLayout::Hit(368, 122), 0);
-    EXPECT_EQ(TouchLayout::Hit(368 + 15, 122), 0);   // R 11 + 4
+    EXPECT_EQ(TouchLayout::Hit(368 + 15, 122), 0);  // R 11 + 4
     EXPECT_EQ(TouchLayout::Hit(368 + 16, 122), -1);
-    EXPECT_EQ(TouchLayout::Hit(368, 64 - 13), 7);    // the pause button
-    EXPECT_EQ(TouchLayout::Hit(262, 179), 4);        // between the two stacked skill buttons: the first listed
+    EXPECT_EQ(TouchLayout::Hit(368, 64 - 13), 7);  // the pause button
+    EXPECT_EQ(TouchLayout::Hit(262, 179), 4);      // between the two stacked skill buttons: the first listed
     EXPECT_EQ(TouchLayout::Hit(10, 10), -1);
 }

@@ -49,7 +49,8 @@ std::set<std::pair<int32_t, int32_t>> PillarTilesOf(const RoomLayout& l) {
     std::set<std::pair<int32_t, int32_t>> tiles;
     for (int32_t ty = 0; ty < RoomLayout::H; ++ty) {
         for (int32_t tx = 0; tx < RoomLayout::W; ++tx) {
-            if (l.Tiles[static_cast<size_t>(RoomLayout::Index(tx, ty))] == RoomLayout::TilePillar) tiles.insert({tx, ty});
+            if (l.Tiles[static_cast<size_t>(RoomLayout::Index(tx, ty))] == RoomLayout::TilePillar)
+                tiles.insert({tx, ty});
         }
     }
     return tiles;
@@ -116,9 +117,8 @@ Replay ReplayDraws(const RoomLayout& l, RoomType type, int32_t depth, int32_t se
     return r;
 }
 
-constexpr std::array<RoomType, 8> AllTypes = {RoomType::Start,  RoomType::Combat, RoomType::Elite,
-                                             RoomType::Treasure, RoomType::Shop,  RoomType::Shrine,
-                                             RoomType::Stairs, RoomType::Boss};
+constexpr std::array<RoomType, 8> AllTypes = {RoomType::Start, RoomType::Combat, RoomType::Elite,  RoomType::Treasure,
+                                              RoomType::Shop,  RoomType::Shrine, RoomType::Stairs, RoomType::Boss};
 
 }  // namespace
 
@@ -360,15 +360,15 @@ TEST(RoomLayoutQueries, IsCircleFreeKeepsOffTheEdgeAndOffSolidTiles) {
     };
     const std::array<Case, 12> cases = {{
         {&closed, {160, 88}, 10, true},
-        {&closed, {22, 88}, 6, false},      // touches the west wall's edge x = 16 exactly
+        {&closed, {22, 88}, 6, false},  // touches the west wall's edge x = 16 exactly
         {&closed, {22.5f, 88}, 6, true},
-        {&closed, {298, 88}, 6, false},     // touches the east wall's edge x = 304 exactly
+        {&closed, {298, 88}, 6, false},  // touches the east wall's edge x = 304 exactly
         {&closed, {297.5f, 88}, 6, true},
-        {&closed, {160, 22}, 6, false},     // touches the north wall's edge y = 16 exactly
-        {&closed, {160, 154}, 6, false},    // touches the south wall's edge y = 160 exactly
+        {&closed, {160, 22}, 6, false},   // touches the north wall's edge y = 16 exactly
+        {&closed, {160, 154}, 6, false},  // touches the south wall's edge y = 160 exactly
         {&closed, {160, 153.5f}, 6, true},
-        {&open, {1.5f, 96}, 0.5f, true},    // inside the west doorway, exactly 1 px from the edge
-        {&open, {1.4f, 96}, 0.5f, false},   // closer than 1 px to the room edge
+        {&open, {1.5f, 96}, 0.5f, true},   // inside the west doorway, exactly 1 px from the edge
+        {&open, {1.4f, 96}, 0.5f, false},  // closer than 1 px to the room edge
         {&open, {318.5f, 88}, 0.5f, true},
         {&open, {318.6f, 88}, 0.5f, false},
     }};
@@ -380,7 +380,7 @@ TEST(RoomLayoutQueries, IsCircleFreeKeepsOffTheEdgeAndOffSolidTiles) {
     pillar.Solid[static_cast<size_t>(RoomLayout::Index(5, 5))] = true;  // square 80..96 × 80..96
     EXPECT_FALSE(pillar.IsCircleFree(Vec2(100, 99), 5.0f));             // distance to (96, 96) is exactly 5
     EXPECT_TRUE(pillar.IsCircleFree(Vec2(100, 99), 4.9f));
-    EXPECT_FALSE(pillar.IsCircleFree(Vec2(76, 77), 5.0f));              // distance to (80, 80) is exactly 5
+    EXPECT_FALSE(pillar.IsCircleFree(Vec2(76, 77), 5.0f));  // distance to (80, 80) is exactly 5
 }
 
 TEST(RoomLayoutQueries, ArtCacheCanBeFilledThroughAReadOnlyLayoutAndDropped) {

@@ -94,7 +94,7 @@ TEST_F(EngineAudioTest, NinthEffectStealsVoicesInTurn) {
 TEST_F(EngineAudioTest, MusicSlewsCrossfadesAndDucks) {
     for (int i = 0; i < 10; ++i) _audio->Update(0.05f);
     EXPECT_FLOAT_EQ(_audio->MusicGain(), 0.55f);  // up to full level in about a quarter second
-    _audio->SetMood(MusicMood::Menu, false);  // the playing mood: nothing restarts
+    _audio->SetMood(MusicMood::Menu, false);      // the playing mood: nothing restarts
     EXPECT_FALSE(_audio->Fading());
     _audio->SetMood(MusicMood::Boss, true);
     EXPECT_TRUE(_audio->Fading());

@@ -103,7 +103,7 @@ TEST(EngineHostKeys, ReadingWithRebindingAndFallbacks) {
     dev.RightDown = true;
     f = EngineHost::BuildInput(dev, nullptr, false, suppress);
     EXPECT_TRUE(f.PausePressed && f.CancelPressed && f.ConfirmPressed && f.HelpPressed && f.Num2Pressed);
-    EXPECT_TRUE(f.SecondaryPressed);  // right click fires the fan shot while nothing binds it
+    EXPECT_TRUE(f.SecondaryPressed);    // right click fires the fan shot while nothing binds it
     EXPECT_TRUE(f.PressedKey.empty());  // only captured while a binding waits
 }
 
@@ -167,9 +167,10 @@ TEST(EngineHostVolume, StepsOfATenthClampedToZeroAndOne) {
         int32_t Step;
         float To;
     } const cases[] = {
-        {0.7f, 1, 0.8f},   {0.7f, -1, 0.6f}, {0.9f, 1, 1.0f}, {1.0f, 1, 1.0f},  {0.1f, -1, 0.0f},
-        {0.0f, -1, 0.0f},  {0.75f, 1, 0.8f}, {0.75f, -1, 0.7f}, {1.7f, -1, 0.9f}, {-0.3f, 1, 0.1f},
-        {NAN, 1, 0.8f},  // a broken stored value starts from the default
+        {0.7f, 1, 0.8f},  {0.7f, -1, 0.6f},  {0.9f, 1, 1.0f},  {1.0f, 1, 1.0f},  {0.1f, -1, 0.0f}, {0.0f, -1, 0.0f},
+        {0.75f, 1, 0.8f}, {0.75f, -1, 0.7f}, {1.7f, -1, 0.9f}, {-0.3f, 1, 0.1f}, {NAN, 1, 0.8f},  // a broken stored
+                                                                                                  // value starts from
+                                                                                                  // the default
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(EngineHost::StepVolume(c.From, c.Step), c.To) << c.From << " " << c.Step;
@@ -373,8 +374,10 @@ struct ScopedEnv {
         setenv(name, value, 1);
     }
     ~ScopedEnv() {
-        if (Old) setenv(Name.c_str(), Old->c_str(), 1);
-        else unsetenv(Name.c_str());
+        if (Old)
+            setenv(Name.c_str(), Old->c_str(), 1);
+        else
+            unsetenv(Name.c_str());
     }
 };
 
@@ -435,11 +438,11 @@ TEST(EngineHostPacing, LateFramesAreMadeUpButAStallIsNotChased) {
     struct Case {
         double Deadline, Now, Next;
     } const cases[] = {
-        {1.0, 1.0, 1.0 + P},              // on time
-        {1.0, 1.0 + 0.004, 1.0 + P},      // a little late: the next frame keeps the 60 Hz grid
+        {1.0, 1.0, 1.0 + P},          // on time
+        {1.0, 1.0 + 0.004, 1.0 + P},  // a little late: the next frame keeps the 60 Hz grid
         {1.0, 1.0 + P * 0.99, 1.0 + P},
-        {1.0, 1.0 + P, 1.0 + 2 * P},      // a whole frame late: start afresh from now
-        {1.0, 1.2, 1.2 + P},              // after a 0.2 s stall: one frame period from now, no burst
+        {1.0, 1.0 + P, 1.0 + 2 * P},  // a whole frame late: start afresh from now
+        {1.0, 1.2, 1.2 + P},          // after a 0.2 s stall: one frame period from now, no burst
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(EngineHost::NextFrameDeadline(c.Deadline, c.Now), c.Next) << c.Deadline << " " << c.Now;

@@ -5,10 +5,10 @@
 #include <iterator>
 #include <string>
 
-#include <csignal>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include "host/EngineSaveStore.hpp"
 
@@ -22,8 +22,8 @@ class EngineSaveStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        _dir = fs::temp_directory_path() / ("halvane-store-" + std::string(info->name()) + "-" +
-                                            std::to_string(static_cast<long>(::getpid())));
+        _dir = fs::temp_directory_path() /
+               ("halvane-store-" + std::string(info->name()) + "-" + std::to_string(static_cast<long>(::getpid())));
         fs::remove_all(_dir);
         fs::create_directories(_dir);
     }
@@ -142,8 +142,8 @@ TEST_F(EngineSaveStoreTest, KilledMidSaveReopensWithOneWholeSave) {
             EngineSaveStore store(Db());
             for (int32_t n = 1;; ++n) {
                 for (int k = 0; k < Keys; ++k) store.SetInt("halvane_rogue_k" + std::to_string(k), n);
-                store.SetString("halvane_rogue_records", std::string(static_cast<size_t>(200 + n % 50), 'x') +
-                                                             std::to_string(n));
+                store.SetString("halvane_rogue_records",
+                                std::string(static_cast<size_t>(200 + n % 50), 'x') + std::to_string(n));
                 store.Save();
             }
         }

@@ -36,12 +36,12 @@ TEST(GamepadSticks, RadialDeadZoneRescalesAndKeepsTheDirection) {
     struct Case {
         float X, Y, Dz, OutX, OutY;
     } const cases[] = {
-        {0.20f, 0.0f, 0.24f, 0.0f, 0.0f},   // resting drift
-        {0.24f, 0.0f, 0.24f, 0.0f, 0.0f},   // the edge still counts as rest
-        {0.62f, 0.0f, 0.24f, 0.5f, 0.0f},   // half way between the edge and full deflection
-        {0.0f, -1.0f, 0.24f, 0.0f, -1.0f},  // full deflection up
+        {0.20f, 0.0f, 0.24f, 0.0f, 0.0f},               // resting drift
+        {0.24f, 0.0f, 0.24f, 0.0f, 0.0f},               // the edge still counts as rest
+        {0.62f, 0.0f, 0.24f, 0.5f, 0.0f},               // half way between the edge and full deflection
+        {0.0f, -1.0f, 0.24f, 0.0f, -1.0f},              // full deflection up
         {0.8f, 0.8f, 0.24f, 0.70710677f, 0.70710677f},  // past the unit circle: clamped, direction kept
-        {0.15f, 0.15f, 0.24f, 0.0f, 0.0f},  // 0.21 long: inside on both axes
+        {0.15f, 0.15f, 0.24f, 0.0f, 0.0f},              // 0.21 long: inside on both axes
         {0.65f, 0.0f, 0.30f, 0.5f, 0.0f},
     };
     for (const Case& c : cases) {
@@ -131,7 +131,7 @@ TEST(GamepadRun, ButtonsFireOnceOnTheFrameTheyGoDown) {
         const InputFrame f = InRun(p);
         EXPECT_TRUE(f.*c.Field) << c.Button;
         EXPECT_FALSE(f.ConfirmPressed || f.CancelPressed || f.PausePressed) << c.Button;  // no menu meaning in play
-        p.Down = 0;  // still held next frame
+        p.Down = 0;                                                                       // still held next frame
         EXPECT_FALSE(InRun(p).*c.Field) << c.Button;
     }
 
@@ -203,7 +203,7 @@ TEST(GamepadMenus, DpadAndStickFlicksNavigateAConfirmsBCancels) {
     p.Press(SDL_CONTROLLER_BUTTON_A);
     f = Menu(p);
     EXPECT_TRUE(f.ConfirmPressed);
-    EXPECT_FALSE(f.DashPressed);  // A means confirm here
+    EXPECT_FALSE(f.DashPressed);                  // A means confirm here
     EXPECT_FALSE(Menu(p, false).ConfirmPressed);  // held back just after a menu popped up
     p = Connected();
     p.Press(SDL_CONTROLLER_BUTTON_B);

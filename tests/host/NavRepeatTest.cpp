@@ -80,9 +80,7 @@ TEST(NavRepeat, PressStepsAtOnceThenRepeatsAfterTheDelayAtTheInterval) {
          {{0, 1, 10}, {1, 1, 27}},
          {{0, 1, 0}, {1, 0, 10}, {1, 1, 36}}},
         // Down let go while right stays held: no step, and right waits the full delay again.
-        {"an axis let go restarts the delay without a step",
-         {{1, 1, 10}, {1, 0, 27}},
-         {{1, 1, 0}, {1, 0, 36}}},
+        {"an axis let go restarts the delay without a step", {{1, 1, 10}, {1, 0, 27}}, {{1, 1, 0}, {1, 0, 36}}},
         // Held while the run plays (or a key is awaited): latched, even once a menu shows under it.
         {"held while inactive never repeats", {{0, 1, 20, false}, {0, 1, 100}}, {}},
         {"latched until released", {{0, 1, 20, false}, {0, 1, 10}, {0, 0, 1}, {0, 1, 1}}, {{0, 1, 31}}},

@@ -67,15 +67,15 @@ TEST(TouchInput, AttackStickAimsOnlyBeyondASmallDeflection) {
 TEST(TouchInput, TwoSticksAndAButtonAtOnce) {
     TouchInput in;
     Step s = Feed(in, {{1, 52, 158 + 14, TouchPhase::Began},
-                      {2, 338 - 24, 164, TouchPhase::Began},
-                      {3, 368, 122, TouchPhase::Began}});
+                       {2, 338 - 24, 164, TouchPhase::Began},
+                       {3, 368, 122, TouchPhase::Began}});
     EXPECT_FLOAT_EQ(s.Frame.MoveY, 0.5f);
     EXPECT_TRUE(s.Frame.AttackAimed);
     EXPECT_FLOAT_EQ(s.Frame.AimDirX, -1.0f);
     EXPECT_TRUE(s.Frame.DashPressed);
     s = Feed(in, {{1, 52, 158 + 14, TouchPhase::Stationary},
-                 {2, 338 - 24, 164, TouchPhase::Stationary},
-                 {3, 368, 122, TouchPhase::Stationary}});
+                  {2, 338 - 24, 164, TouchPhase::Stationary},
+                  {3, 368, 122, TouchPhase::Stationary}});
     EXPECT_FALSE(s.Frame.DashPressed);  // a button fires once, when its touch begins
 }
 
@@ -84,10 +84,10 @@ TEST(TouchInput, ButtonsPauseButtonAndPointerOffTheRun) {
         float x, y;
         bool InputFrame::*field;
     } const cases[] = {
-        {300, 202, &InputFrame::InteractPressed}, {292, 136, &InputFrame::SecondaryPressed},
+        {300, 202, &InputFrame::InteractPressed},  {292, 136, &InputFrame::SecondaryPressed},
         {340, 108, &InputFrame::OverdrivePressed}, {262, 166, &InputFrame::Skill1Pressed},
-        {262, 192, &InputFrame::Skill2Pressed},   {238, 144, &InputFrame::Skill3Pressed},
-        {368, 64, &InputFrame::PausePressed},     {368, 64, &InputFrame::CancelPressed},
+        {262, 192, &InputFrame::Skill2Pressed},    {238, 144, &InputFrame::Skill3Pressed},
+        {368, 64, &InputFrame::PausePressed},      {368, 64, &InputFrame::CancelPressed},
     };
     for (const Case& c : cases) {
         TouchInput in;

@@ -98,7 +98,7 @@ TEST(CanvasBlend, WeightsBelowOneLeaveThePixelAlphaIncluded) {
     };
     // alpha × 255 + 0.5 < 1 on an opaque colour; a colour of alpha 0; non-positive weights.
     for (const Case& k : {Case{Rgba(255, 255, 255, 255), 0.001f}, Case{Rgba(255, 0, 0, 0), 1.0f},
-                         Case{Rgba(255, 0, 0, 255), 0.0f}, Case{Rgba(255, 0, 0, 255), -3.0f}}) {
+                          Case{Rgba(255, 0, 0, 255), 0.0f}, Case{Rgba(255, 0, 0, 255), -3.0f}}) {
         Canvas c = Filled(1, 1, start);
         c.BlendPixel(0, 0, k.Colour, k.Alpha);
         EXPECT_EQ(c.GetPixel(0, 0), start) << k.Alpha;
@@ -144,9 +144,14 @@ struct RectCase {
 
 // The rectangles cut by each edge and corner, entirely outside, empty, and ones whose x + w overflows int.
 const RectCase ClipCases[] = {
-    {-3, 1, 5, 2},  {1, -2, 3, 4},  {6, 2, 9, 2},         {2, 4, 3, 9},           {-2, -2, 4, 4},
-    {7, 5, 4, 4},   {-5, -5, 20, 20}, {0, 0, 0, 3},       {0, 0, 3, -1},          {8, 0, 2, 2},
-    {-4, 0, 4, 2},  {0, 6, 2, 2},   {INT_MAX - 1, 0, 5, 5}, {INT_MIN, 0, INT_MAX, 6}, {3, 3, 1, 1},
+    {-3, 1, 5, 2},          {1, -2, 3, 4},
+    {6, 2, 9, 2},           {2, 4, 3, 9},
+    {-2, -2, 4, 4},         {7, 5, 4, 4},
+    {-5, -5, 20, 20},       {0, 0, 0, 3},
+    {0, 0, 3, -1},          {8, 0, 2, 2},
+    {-4, 0, 4, 2},          {0, 6, 2, 2},
+    {INT_MAX - 1, 0, 5, 5}, {INT_MIN, 0, INT_MAX, 6},
+    {3, 3, 1, 1},
 };
 
 std::set<Point> Expected(const RectCase& r, int w, int h) {
@@ -331,7 +336,8 @@ TEST(CanvasSprite, OffCanvasPositionsDrawNothing) {
     const Sprite sp = RowSprite({Rgba(255, 0, 0, 255), Rgba(0, 255, 0, 255)});
     Canvas c(4, 4);
     const Canvas before = c;
-    for (const Point& at : {Point{4, 0}, Point{-4, 0}, Point{0, 4}, Point{0, -2}, Point{INT_MIN, INT_MIN}, Point{INT_MAX, 0}}) {
+    for (const Point& at :
+         {Point{4, 0}, Point{-4, 0}, Point{0, 4}, Point{0, -2}, Point{INT_MIN, INT_MIN}, Point{INT_MAX, 0}}) {
         c.DrawSprite(sp, at.first, at.second, false, 1.0f, 2);
         c.DrawSpriteTinted(sp, at.first, at.second, false, Rgba::White);
         c.DrawSpriteSilhouette(sp, at.first, at.second, false, Rgba::White);
@@ -394,7 +400,7 @@ TEST(CanvasShape, FillCircleCoversDxDyWithinRadius) {
         size_t Count;
     };
     for (const Case& k : {Case{4, 4, 0, 1}, Case{4, 4, 2, 13}, Case{0, 0, 2, 6}, Case{4, 4, -1, 0}, Case{9, 9, 3, 11},
-                         Case{20, 20, 5, 0}}) {
+                          Case{20, 20, 5, 0}}) {
         Canvas c(10, 10);
         const Canvas before = c;
         c.FillCircle(k.Cx, k.Cy, k.R, Rgba::White);
@@ -535,8 +541,8 @@ float Fraction(Rng& rng) { return std::uniform_real_distribution<float>(0.0f, 1.
 uint8_t* At(Canvas& c, int x, int y) { return &c.Pixels[(static_cast<size_t>(y) * c.W + x) * 4]; }
 
 uint8_t Lerp(uint8_t channel, uint8_t target, float t) {
-    return static_cast<uint8_t>(static_cast<int>(static_cast<float>(channel) +
-                                                 t * (static_cast<float>(target) - static_cast<float>(channel))));
+    return static_cast<uint8_t>(
+        static_cast<int>(static_cast<float>(channel) + t * (static_cast<float>(target) - static_cast<float>(channel))));
 }
 
 void ReferenceFillRectBlend(Canvas& c, int x, int y, int w, int h, Rgba col, float alpha) {
@@ -651,7 +657,8 @@ void ReferenceGlowOnCanvas(Canvas& c, int64_t cx, int64_t cy, int radius, Rgba c
             if (q > r2) continue;
             uint8_t* d = At(c, x, y);
             const uint8_t ch[3] = {col.R, col.G, col.B};
-            for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>(std::min(255, d[k] + GlowAddition(q, radius, ch[k], strength)));
+            for (int k = 0; k < 3; ++k)
+                d[k] = static_cast<uint8_t>(std::min(255, d[k] + GlowAddition(q, radius, ch[k], strength)));
         }
     }
 }
@@ -782,11 +789,11 @@ TEST(CanvasFastPass, GlowMatchesThePerPixelLoop) {
 // that is only exact if no channel's addition ever grows with the distance inside the radius.
 TEST(CanvasFastPass, GlowAdditionsNeverGrowWithTheDistance) {
     Rng rng(17);
-    const float strengths[] = {1e-7f, 0.004f, 0.05f, 0.1f, 0.55f, 1.0f, 3.0f, 1e30f,
-                               std::numeric_limits<float>::infinity()};
+    const float strengths[] = {
+        1e-7f, 0.004f, 0.05f, 0.1f, 0.55f, 1.0f, 3.0f, 1e30f, std::numeric_limits<float>::infinity()};
     for (int round = 0; round < 60; ++round) {
-        const int radius = round < 6 ? std::vector<int>{1, 2, 124, 140, 255, 256}[static_cast<size_t>(round)]
-                                     : Between(rng, 1, 256);
+        const int radius =
+            round < 6 ? std::vector<int>{1, 2, 124, 140, 255, 256}[static_cast<size_t>(round)] : Between(rng, 1, 256);
         const float strength = strengths[static_cast<size_t>(round) % std::size(strengths)];
         const uint8_t channel = round % 4 == 0 ? 255 : static_cast<uint8_t>(rng());
         int previous = 255;

@@ -84,9 +84,8 @@ TEST(AsciiFont, DrawsScaledBlocksAndTheMissingGlyphBox) {
     Canvas c(16, 16);
     AsciiFont::Draw(c, U'T', 1, 1, Ink, 2);
     // Top bar of T: columns 0–4 doubled; stem column 2 doubled.
-    EXPECT_EQ(Picture(c, 0, 0, 12, 5),
-              (std::vector<std::string>{"............", ".##########.", ".##########.", ".....##.....",
-                                        ".....##....."}));
+    EXPECT_EQ(Picture(c, 0, 0, 12, 5), (std::vector<std::string>{"............", ".##########.", ".##########.",
+                                                                 ".....##.....", ".....##....."}));
 
     Canvas scaleZero(8, 8), scaleOne(8, 8);
     AsciiFont::Draw(scaleZero, U'R', 0, 0, Ink, 0);

@@ -130,9 +130,9 @@ TEST(GameRendererWorld, DepthSortDrawsFarThingsFirstAndKeepsAddOrderOnTies) {
     RunState& r = *run;
     r.Current->Enemies.clear();
     r.Current->Props.clear();
-    r.Hero.Pos = Vec2(160.0f, 93.0f);                         // key 100
-    AddProp(r, PropKind::Crate, Vec2(60.0f, 94.0f));          // key 100, ties with the hero
-    AddProp(r, PropKind::Barrel, Vec2(90.0f, 40.0f));         // key 46
+    r.Hero.Pos = Vec2(160.0f, 93.0f);                                       // key 100
+    AddProp(r, PropKind::Crate, Vec2(60.0f, 94.0f));                        // key 100, ties with the hero
+    AddProp(r, PropKind::Barrel, Vec2(90.0f, 40.0f));                       // key 46
     AddEnemy(r, MakeEnemy(EnemyKind::Crawler, Vec2(120.0f, 95.0f), 5.0f));  // key 100, ties too
     AddEnemy(r, MakeEnemy(EnemyKind::Brute, Vec2(200.0f, 130.0f), 9.0f));   // key 139
     GameRenderer gr;
@@ -267,8 +267,8 @@ TEST(GameRendererWorld, ExpiringTurretBlinksFourTimesASecond) {
     const struct {
         float Life, Time;
         bool Dot;
-    } cases[] = {{1.9f, 0.01f, true}, {1.9f, 0.13f, false}, {1.9f, 0.26f, true}, {1.9f, 0.38f, false},
-                 {2.5f, 0.01f, false}};
+    } cases[] = {
+        {1.9f, 0.01f, true}, {1.9f, 0.13f, false}, {1.9f, 0.26f, true}, {1.9f, 0.38f, false}, {2.5f, 0.01f, false}};
     for (const auto& c : cases) {
         auto run = EmptyRoom();
         Turret t;
@@ -333,8 +333,8 @@ struct StillPair {
 // Runs of equal shake, each long enough to fill the cache and use it, with jumps between them: whole
 // pixels, halves, a shake that pushes the room half off the screen and back to rest.
 constexpr float StillShakes[][2] = {
-    {0.0f, 0.0f},  {0.0f, 0.0f},   {0.0f, 0.0f},   {2.5f, -1.5f}, {2.5f, -1.5f}, {2.5f, -1.5f},  {-3.0f, 2.0f},
-    {0.4f, -0.4f}, {0.4f, -0.4f},  {0.4f, -0.4f},  {7.0f, 5.0f},  {7.0f, 5.0f},  {-40.0f, 30.0f}, {-40.0f, 30.0f},
+    {0.0f, 0.0f},    {0.0f, 0.0f},   {0.0f, 0.0f},   {2.5f, -1.5f}, {2.5f, -1.5f}, {2.5f, -1.5f},   {-3.0f, 2.0f},
+    {0.4f, -0.4f},   {0.4f, -0.4f},  {0.4f, -0.4f},  {7.0f, 5.0f},  {7.0f, 5.0f},  {-40.0f, 30.0f}, {-40.0f, 30.0f},
     {-40.0f, 30.0f}, {12.0f, -9.0f}, {12.0f, -9.0f}, {0.0f, 0.0f},  {0.0f, 0.0f},  {0.0f, 0.0f},
 };
 
@@ -470,8 +470,8 @@ TEST(GameRendererStillCache, CachedFramesEqualPaintedOnesInPlay) {
 
 TEST(GameRendererText, FormatTime) {
     const std::pair<float, const char*> cases[] = {
-        {75.9f, "1:15"}, {5.0f, "0:05"}, {3600.0f, "60:00"}, {59.99f, "0:59"}, {600.0f, "10:00"},
-        {0.0f, "0:00"},  {-4.0f, "0:00"},
+        {75.9f, "1:15"},   {5.0f, "0:05"}, {3600.0f, "60:00"}, {59.99f, "0:59"},
+        {600.0f, "10:00"}, {0.0f, "0:00"}, {-4.0f, "0:00"},
     };
     for (const auto& [seconds, text] : cases) EXPECT_EQ(GameRenderer::FormatTime(seconds), text) << seconds;
 }

@@ -42,7 +42,8 @@ void DescendTo(RunState& r, int depth) {
 const std::vector<ScreenCase>& Cases() {
     static const std::vector<ScreenCase> cases = {
         // The core taken on the ninth depth: the game switches to the summary 0.7 s later by itself.
-        {"screens-victory.png", 80,
+        {"screens-victory.png",
+         80,
          [](Game& g) {
              g.StartRun(6, false);
              RunState& r = *g.Run;
@@ -60,10 +61,9 @@ const std::vector<ScreenCase>& Cases() {
         {"screens-hud-boons.png", 40,
          [](Game& g) {
              g.StartRun(6, false);
-             g.Run->Hero.Boons = {BoonId::HeavyHammer, BoonId::HeavyHammer,   BoonId::HeavyHammer,
-                                  BoonId::QuickWrench, BoonId::QuickWrench,   BoonId::ArmorPlate,
-                                  BoonId::MagnetClaw,  BoonId::SparkPlug,     BoonId::CoolantLoop,
-                                  BoonId::Finisher,    BoonId::ChainLightning};
+             g.Run->Hero.Boons = {BoonId::HeavyHammer, BoonId::HeavyHammer, BoonId::HeavyHammer,   BoonId::QuickWrench,
+                                  BoonId::QuickWrench, BoonId::ArmorPlate,  BoonId::MagnetClaw,    BoonId::SparkPlug,
+                                  BoonId::CoolantLoop, BoonId::Finisher,    BoonId::ChainLightning};
          },
          [](Game& g) {
              Player& p = g.Run->Hero;
@@ -74,7 +74,8 @@ const std::vector<ScreenCase>& Cases() {
          }},
         // The help page opened from the title by a gamepad player: the pad's buttons in place of the key
         // lines, of the two tips that name the mouse and the R key, and of the closing paragraph.
-        {"screens-help-gamepad.png", 3,
+        {"screens-help-gamepad.png",
+         3,
          [](Game& g) {
              g.Screen = ScreenId::Help;
              g.HelpReturn = ScreenId::Title;

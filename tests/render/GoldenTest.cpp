@@ -108,29 +108,34 @@ TEST_P(GoldenTest, FramesMatchTheCommittedPictures) {
     const fs::path scratch = fs::temp_directory_path() / "halvane_golden" / scriptPath.stem();
     fs::create_directories(scratch);
     int shots = 0;
-    const bool ran = Halvane::Tools::RunScript(*script, store, [&](const ShotInfo& shot) {
-        ++shots;
-        const fs::path golden = GoldenDir() / shot.File;
-        const fs::path out = update ? golden : scratch / shot.File;
-        const std::vector<uint8_t> px = Halvane::Tools::PresentedPixels(*shot.Canvas);
-        EXPECT_TRUE(Halvane::Tools::WritePng(out.string(), px, shot.Canvas->W, shot.Canvas->H)) << out;
-        if (update) return true;
-        const std::vector<uint8_t> expected = ReadBytes(golden);
-        const std::vector<uint8_t> actual = ReadBytes(out);
-        EXPECT_FALSE(expected.empty()) << golden << " is missing; run with HALVANE_UPDATE_GOLDEN=1 to create it";
-        if (!expected.empty() && expected != actual) {
-            ADD_FAILURE() << shot.File << " (frame " << shot.Frame << ") differs from the golden picture: "
-                          << DescribePixelDiff(expected, actual) << "; the new picture is " << out;
-        }
-        return true;
-    }, error);
+    const bool ran = Halvane::Tools::RunScript(
+        *script, store,
+        [&](const ShotInfo& shot) {
+            ++shots;
+            const fs::path golden = GoldenDir() / shot.File;
+            const fs::path out = update ? golden : scratch / shot.File;
+            const std::vector<uint8_t> px = Halvane::Tools::PresentedPixels(*shot.Canvas);
+            EXPECT_TRUE(Halvane::Tools::WritePng(out.string(), px, shot.Canvas->W, shot.Canvas->H)) << out;
+            if (update) return true;
+            const std::vector<uint8_t> expected = ReadBytes(golden);
+            const std::vector<uint8_t> actual = ReadBytes(out);
+            EXPECT_FALSE(expected.empty()) << golden << " is missing; run with HALVANE_UPDATE_GOLDEN=1 to create it";
+            if (!expected.empty() && expected != actual) {
+                ADD_FAILURE() << shot.File << " (frame " << shot.Frame
+                              << ") differs from the golden picture: " << DescribePixelDiff(expected, actual)
+                              << "; the new picture is " << out;
+            }
+            return true;
+        },
+        error);
     EXPECT_TRUE(ran) << error;
     EXPECT_EQ(shots, static_cast<int>(script->Shots.size()));
 }
 
 std::string ScriptName(const ::testing::TestParamInfo<fs::path>& info) {
     std::string n = info.param.stem().string();
-    std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return n;
 }
 
@@ -141,17 +146,22 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenTest);
 // between sessions (a fixed clock seed, a fixed date, nothing read from outside).
 TEST(GoldenRunner, SameScriptSamePixelsTwice) {
     std::string error;
-    const std::optional<Script> script = Script::Parse("seed 77\nwarp Combat 1\nhold MoveRight 5 40\npress Attack 41\n"
-                                                       "shot 30 a.png\nshot 50 b.png\n",
-                                                       error);
+    const std::optional<Script> script = Script::Parse(
+        "seed 77\nwarp Combat 1\nhold MoveRight 5 40\npress Attack 41\n"
+        "shot 30 a.png\nshot 50 b.png\n",
+        error);
     ASSERT_TRUE(script.has_value()) << error;
     std::vector<std::vector<uint8_t>> first, second;
     for (auto* sink : {&first, &second}) {
         Halvane::Core::MemorySaveStore store;
-        ASSERT_TRUE(Halvane::Tools::RunScript(*script, store, [&](const ShotInfo& s) {
-            sink->push_back(s.Canvas->Pixels);
-            return true;
-        }, error)) << error;
+        ASSERT_TRUE(Halvane::Tools::RunScript(
+            *script, store,
+            [&](const ShotInfo& s) {
+                sink->push_back(s.Canvas->Pixels);
+                return true;
+            },
+            error))
+            << error;
     }
     ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(first, second);
@@ -159,16 +169,17 @@ TEST(GoldenRunner, SameScriptSamePixelsTwice) {
 
 TEST(GoldenRunnerScript, InputsFollowTheirFrameRanges) {
     std::string error;
-    const std::optional<Script> s = Script::Parse("# a comment line\n"
-                                                  "seed 5\n"
-                                                  "hold MoveLeft 2 4   # inclusive\n"
-                                                  "hold MoveRight 4 6\n"
-                                                  "press Attack 3\n"
-                                                  "hold MoveY=0.5 0 1\n"
-                                                  "mouse 10 20 2\n"
-                                                  "click 30 40 5\n"
-                                                  "press Pause 6\n",
-                                                  error);
+    const std::optional<Script> s = Script::Parse(
+        "# a comment line\n"
+        "seed 5\n"
+        "hold MoveLeft 2 4   # inclusive\n"
+        "hold MoveRight 4 6\n"
+        "press Attack 3\n"
+        "hold MoveY=0.5 0 1\n"
+        "mouse 10 20 2\n"
+        "click 30 40 5\n"
+        "press Pause 6\n",
+        error);
     ASSERT_TRUE(s.has_value()) << error;
     EXPECT_TRUE(s->HasSeed);
     EXPECT_EQ(s->Seed, 5);
@@ -198,12 +209,8 @@ TEST(GoldenRunnerScript, InputsFollowTheirFrameRanges) {
 
 TEST(GoldenRunnerScript, BadLinesAreNamed) {
     const std::pair<const char*, const char*> cases[] = {
-        {"seed x\n", "line 1"},
-        {"seed 1\nhold Jump 1 2\n", "line 2"},
-        {"hold MoveUp 5 2\n", "line 1"},
-        {"shot 3\n", "line 1"},
-        {"\n\nwarp Dungeon 1\n", "line 3"},
-        {"dance 1\n", "line 1"},
+        {"seed x\n", "line 1"},          {"seed 1\nhold Jump 1 2\n", "line 2"}, {"hold MoveUp 5 2\n", "line 1"},
+        {"shot 3\n", "line 1"},          {"\n\nwarp Dungeon 1\n", "line 3"},    {"dance 1\n", "line 1"},
         {"press Attack -1\n", "line 1"},
     };
     for (const auto& [text, where] : cases) {
@@ -225,10 +232,11 @@ TEST(GoldenRunnerScript, TimeStepIsClampedLikeTheHost) {
 TEST(GoldenRunnerProfile, FillsTheStoreAndRejectsBadLines) {
     Halvane::Core::MemorySaveStore store;
     std::string error;
-    ASSERT_TRUE(Halvane::Tools::ParseProfile("# profile\nint halvane_rogue_shards 120\n"
-                                             "float halvane_rogue_volume 0.25\n"
-                                             "string halvane_rogue_key_4 Mouse Right # kept\n",
-                                             store, error))
+    ASSERT_TRUE(
+        Halvane::Tools::ParseProfile("# profile\nint halvane_rogue_shards 120\n"
+                                     "float halvane_rogue_volume 0.25\n"
+                                     "string halvane_rogue_key_4 Mouse Right # kept\n",
+                                     store, error))
         << error;
     EXPECT_EQ(store.GetInt("halvane_rogue_shards", 0), 120);
     EXPECT_EQ(store.GetFloat("halvane_rogue_volume", 0.0f), 0.25f);

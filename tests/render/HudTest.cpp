@@ -102,9 +102,9 @@ TEST_F(HudFixture, ABossWithoutMaximumShowsAnEmptyBar) {
 TEST_F(HudFixture, AtMostTenBoonIconsAreShown) {
     // Eleven different boons, none of which changes the world picture (no orbit gear).
     const std::vector<BoonId> eleven = {
-        BoonId::HeavyHammer, BoonId::QuickWrench,    BoonId::ArmorPlate,  BoonId::HydraulicBoots,
-        BoonId::MagnetClaw,  BoonId::SparkPlug,      BoonId::CoolantLoop, BoonId::ChainLightning,
-        BoonId::ThornsArmor, BoonId::OverloadCore,   BoonId::Finisher,
+        BoonId::HeavyHammer, BoonId::QuickWrench,  BoonId::ArmorPlate,  BoonId::HydraulicBoots,
+        BoonId::MagnetClaw,  BoonId::SparkPlug,    BoonId::CoolantLoop, BoonId::ChainLightning,
+        BoonId::ThornsArmor, BoonId::OverloadCore, BoonId::Finisher,
     };
     // The boon column: two icons of 14 px per row, rows 15 px apart from y = 47.
     constexpr int colX = 0, colY = 44, colW = 34, colH = 100;
@@ -140,10 +140,17 @@ TEST(HudSkillKey, LongKeyNamesAreCutToThreeCharacters) {
         const char* Shown;
     };
     const Case cases[] = {
-        {"Q", "Q"},          {"ABC", "ABC"},        {"Shift", "Shi"}, {"RIGHT", "RIG"},
-        {"空格", "空格"},    {"右键", "右键"},      {"", ""},
+        {"Q", "Q"},
+        {"ABC", "ABC"},
+        {"Shift", "Shi"},
+        {"RIGHT", "RIG"},
+        {"空格", "空格"},
+        {"右键", "右键"},
+        {"", ""},
         // Characters, not bytes: three wide characters stay, a fourth goes.
-        {"一二三", "一二三"}, {"一二三四", "一二三"}, {"F1键盘", "F1键"},
+        {"一二三", "一二三"},
+        {"一二三四", "一二三"},
+        {"F1键盘", "F1键"},
     };
     for (const Case& c : cases) EXPECT_EQ(GameRenderer::SkillKeyText(c.Display), c.Shown) << c.Display;
 }
@@ -339,11 +346,17 @@ TEST(HudKeyText, GamepadButtonsWhileThePadWasUsedLastElseTheBoundKeys) {
         const char* Pad;
     };
     const Case cases[] = {
-        {KeyAction::Secondary, "Q", "Y"},  {KeyAction::Overdrive, "R", "RT"}, {KeyAction::Skill1, "Z", "LB"},
-        {KeyAction::Skill2, "G", "RB"},    {KeyAction::Skill3, "V", "LT"},    {KeyAction::Interact, "E", "B"},
-        {KeyAction::Dash, "Shift", "A"},   {KeyAction::Attack, "空格", "X"},
+        {KeyAction::Secondary, "Q", "Y"},
+        {KeyAction::Overdrive, "R", "RT"},
+        {KeyAction::Skill1, "Z", "LB"},
+        {KeyAction::Skill2, "G", "RB"},
+        {KeyAction::Skill3, "V", "LT"},
+        {KeyAction::Interact, "E", "B"},
+        {KeyAction::Dash, "Shift", "A"},
+        {KeyAction::Attack, "空格", "X"},
         // No pad button moves or mutes: the key stays.
-        {KeyAction::MoveUp, "W", "W"},     {KeyAction::Mute, "M", "M"},
+        {KeyAction::MoveUp, "W", "W"},
+        {KeyAction::Mute, "M", "M"},
     };
     for (const Case& c : cases) {
         game.GamepadActive = false;
@@ -417,7 +430,7 @@ TEST_F(HudFixture, TouchModeReplacesTheSkillBarOnTheRunScreenOnly) {
     EXPECT_NE(keyboard, touch);
 
     // Paused in touch mode: no skill bar (the slots right of the pause panel) and no joystick either.
-    const int sx = 282, sw = 94;      // slots 3 and 4, beside the panel
+    const int sx = 282, sw = 94;           // slots 3 and 4, beside the panel
     const int jx = 16, jy = 124, js = 72;  // the movement stick
     game.Screen = ScreenId::Pause;
     game.RebuildButtons();

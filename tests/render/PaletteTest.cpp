@@ -47,16 +47,25 @@ TEST(Palette, RarityMarksRareBoonsPurple) {
 
 TEST(Palette, ShadowIsTheOnlyTranslucentNamedColour) {
     const Rgba opaque[] = {
-        Palette::Ink,        Palette::Void,          Palette::Panel,        Palette::PanelLight,
-        Palette::PanelBorder, Palette::PanelBorderSoft, Palette::TextMain,   Palette::TextDim,
-        Palette::TextFaint,  Palette::Gold,          Palette::GoldDark,     Palette::Energy,
-        Palette::EnergyDark, Palette::Danger,        Palette::DangerDark,   Palette::Good,
-        Palette::Purple,     Palette::Orange,        Palette::White,        Palette::Black,
-        Palette::MessageText, Palette::MessageGood,  Palette::MessageBad,   Palette::MessageGold,
-        Palette::PlayerSkin, Palette::PlayerHair,    Palette::PlayerSuit,   Palette::PlayerSuitDark,
-        Palette::PlayerPants, Palette::PlayerGoggles, Palette::Metal,       Palette::MetalDark,
-        Palette::Rust,       Palette::RustDark,      Palette::EnemyBlood,   Palette::EnemyEye,
-        Palette::ScrapCol,   Palette::HeartCol,
+        Palette::Ink,         Palette::Void,
+        Palette::Panel,       Palette::PanelLight,
+        Palette::PanelBorder, Palette::PanelBorderSoft,
+        Palette::TextMain,    Palette::TextDim,
+        Palette::TextFaint,   Palette::Gold,
+        Palette::GoldDark,    Palette::Energy,
+        Palette::EnergyDark,  Palette::Danger,
+        Palette::DangerDark,  Palette::Good,
+        Palette::Purple,      Palette::Orange,
+        Palette::White,       Palette::Black,
+        Palette::MessageText, Palette::MessageGood,
+        Palette::MessageBad,  Palette::MessageGold,
+        Palette::PlayerSkin,  Palette::PlayerHair,
+        Palette::PlayerSuit,  Palette::PlayerSuitDark,
+        Palette::PlayerPants, Palette::PlayerGoggles,
+        Palette::Metal,       Palette::MetalDark,
+        Palette::Rust,        Palette::RustDark,
+        Palette::EnemyBlood,  Palette::EnemyEye,
+        Palette::ScrapCol,    Palette::HeartCol,
     };
     for (const Rgba c : opaque) EXPECT_EQ(c.A, 255);
     EXPECT_EQ(Palette::Shadow, Rgba(6, 7, 11, 200));

@@ -144,7 +144,7 @@ MarkSpread DifferenceFromCombat(RoomType type) {
 }
 
 TEST(RoomArtMarks, EachRoomTypeItsOwnFloorMark) {
-    EXPECT_EQ(DifferenceFromCombat(RoomType::Elite).Count, 0);  // no mark on fighting floors
+    EXPECT_EQ(DifferenceFromCombat(RoomType::Elite).Count, 0);       // no mark on fighting floors
     const MarkSpread start = DifferenceFromCombat(RoomType::Start);  // a faint ring of radius 20
     EXPECT_GT(start.Count, 0);
     EXPECT_GE(start.MinDist, 18.5);
@@ -163,8 +163,8 @@ TEST(RoomArtTorches, BracketPositions) {
     const struct {
         int Tx, Ty;
         float X, Y;
-    } cases[] = {{5, 0, 88, 14},  {5, 10, 88, 150}, {14, 0, 232, 14},  {14, 10, 232, 150},
-                 {0, 3, 16, 56},  {19, 3, 294, 56}, {0, 7, 16, 120},   {19, 7, 294, 120}};
+    } cases[] = {{5, 0, 88, 14}, {5, 10, 88, 150}, {14, 0, 232, 14}, {14, 10, 232, 150},
+                 {0, 3, 16, 56}, {19, 3, 294, 56}, {0, 7, 16, 120},  {19, 7, 294, 120}};
     for (const auto& c : cases) {
         const Vec2 p = RoomArt::TorchPos(l, TorchSpec(c.Tx, c.Ty));
         EXPECT_EQ(p.X, c.X) << c.Tx << "," << c.Ty;

@@ -113,21 +113,21 @@ TEST_F(ScreensFixture, ASoldShopRowIsDimmedEvenUnderThePointer) {
     const auto away = Region(Show(ScreenId::Shop, 0, 0), 56, 82, 272, 28);
     const Canvas& over = Show(ScreenId::Shop, 120, 90);
     EXPECT_EQ(away, Region(over, 56, 82, 272, 28));
-    EXPECT_EQ(over.GetPixel(56, 82), Rgba(52, 54, 58, 255));    // dim top rule, not gold
-    EXPECT_EQ(over.GetPixel(60, 100), Rgba(18, 20, 24, 255));   // dim fill
+    EXPECT_EQ(over.GetPixel(56, 82), Rgba(52, 54, 58, 255));   // dim top rule, not gold
+    EXPECT_EQ(over.GetPixel(60, 100), Rgba(18, 20, 24, 255));  // dim fill
 }
 
 TEST_F(ScreensFixture, AHoveredShopRowIsLitAndAnUnaffordablePriceIsRed) {
     OpenShop(40);  // 30 and 20 are affordable, 60 and 50 are not
     const Canvas& c = Show(ScreenId::Shop, 120, 52 + 5);
-    EXPECT_EQ(c.GetPixel(56, 52), Palette::Gold);                 // hovered row 0: gold top rule
-    EXPECT_EQ(c.GetPixel(60, 70), Rgba(36, 44, 54, 255));         // and light fill
-    EXPECT_EQ(c.GetPixel(56, 82), Rgba(64, 74, 86, 255));         // row 1 normal
+    EXPECT_EQ(c.GetPixel(56, 52), Palette::Gold);          // hovered row 0: gold top rule
+    EXPECT_EQ(c.GetPixel(60, 70), Rgba(36, 44, 54, 255));  // and light fill
+    EXPECT_EQ(c.GetPixel(56, 82), Rgba(64, 74, 86, 255));  // row 1 normal
     // Prices are right-aligned 8 px inside the rows, which end at x = 328.
-    EXPECT_TRUE(Contains(c, 260, 60, 60, 12, Palette::Gold));     // row 0: 30
-    EXPECT_TRUE(Contains(c, 260, 90, 60, 12, Palette::Danger));   // row 1: 60
+    EXPECT_TRUE(Contains(c, 260, 60, 60, 12, Palette::Gold));    // row 0: 30
+    EXPECT_TRUE(Contains(c, 260, 90, 60, 12, Palette::Danger));  // row 1: 60
     EXPECT_FALSE(Contains(c, 260, 90, 60, 12, Palette::Gold));
-    EXPECT_TRUE(Contains(c, 260, 150, 60, 12, Palette::Gold));    // row 3: 20
+    EXPECT_TRUE(Contains(c, 260, 150, 60, 12, Palette::Gold));  // row 3: 20
 }
 
 TEST_F(ScreensFixture, WaresWithoutARowButtonAreNotDrawn) {

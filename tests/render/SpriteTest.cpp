@@ -93,20 +93,34 @@ struct Size {
 
 std::vector<Size> CatalogueSizes() {
     std::vector<Size> out = {
-        {"Crawler", &Sprites::Crawler(), 14, 12},   {"Sentry", &Sprites::Sentry(), 14, 18},
-        {"Drifter", &Sprites::Drifter(), 14, 14},   {"Brute", &Sprites::Brute(), 22, 20},
-        {"Warden", &Sprites::Warden(), 32, 30},     {"Charger", &Sprites::Charger(), 16, 14},
-        {"Bomber", &Sprites::Bomber(), 16, 16},     {"Splitter", &Sprites::Splitter(), 20, 18},
-        {"Colossus", &Sprites::Colossus(), 36, 32}, {"AbyssCore", &Sprites::AbyssCore(), 40, 38},
-        {"Crate", &Sprites::Crate(), 16, 14},       {"Barrel", &Sprites::Barrel(), 12, 16},
-        {"Chest", &Sprites::Chest(), 18, 15},       {"Altar", &Sprites::Altar(), 18, 21},
-        {"Pedestal", &Sprites::Pedestal(), 18, 22}, {"Stairs", &Sprites::Stairs(), 26, 24},
-        {"Core", &Sprites::Core(), 18, 18},         {"Torch", &Sprites::Torch(), 8, 14},
-        {"HeartPickup", &Sprites::HeartPickup(), 11, 10}, {"ScrapPickup", &Sprites::ScrapPickup(), 11, 11},
-        {"HeartIcon", &Sprites::HeartIcon(), 8, 8}, {"HeartEmptyIcon", &Sprites::HeartEmptyIcon(), 8, 8},
-        {"ScrapIcon", &Sprites::ScrapIcon(), 8, 8}, {"DepthIcon", &Sprites::DepthIcon(), 8, 8},
-        {"SkullIcon", &Sprites::SkullIcon(), 8, 8}, {"DashIcon", &Sprites::DashIcon(), 8, 8},
-        {"AttackIcon", &Sprites::AttackIcon(), 8, 8}, {"ShardIcon", &Sprites::ShardIcon(), 8, 8},
+        {"Crawler", &Sprites::Crawler(), 14, 12},
+        {"Sentry", &Sprites::Sentry(), 14, 18},
+        {"Drifter", &Sprites::Drifter(), 14, 14},
+        {"Brute", &Sprites::Brute(), 22, 20},
+        {"Warden", &Sprites::Warden(), 32, 30},
+        {"Charger", &Sprites::Charger(), 16, 14},
+        {"Bomber", &Sprites::Bomber(), 16, 16},
+        {"Splitter", &Sprites::Splitter(), 20, 18},
+        {"Colossus", &Sprites::Colossus(), 36, 32},
+        {"AbyssCore", &Sprites::AbyssCore(), 40, 38},
+        {"Crate", &Sprites::Crate(), 16, 14},
+        {"Barrel", &Sprites::Barrel(), 12, 16},
+        {"Chest", &Sprites::Chest(), 18, 15},
+        {"Altar", &Sprites::Altar(), 18, 21},
+        {"Pedestal", &Sprites::Pedestal(), 18, 22},
+        {"Stairs", &Sprites::Stairs(), 26, 24},
+        {"Core", &Sprites::Core(), 18, 18},
+        {"Torch", &Sprites::Torch(), 8, 14},
+        {"HeartPickup", &Sprites::HeartPickup(), 11, 10},
+        {"ScrapPickup", &Sprites::ScrapPickup(), 11, 11},
+        {"HeartIcon", &Sprites::HeartIcon(), 8, 8},
+        {"HeartEmptyIcon", &Sprites::HeartEmptyIcon(), 8, 8},
+        {"ScrapIcon", &Sprites::ScrapIcon(), 8, 8},
+        {"DepthIcon", &Sprites::DepthIcon(), 8, 8},
+        {"SkullIcon", &Sprites::SkullIcon(), 8, 8},
+        {"DashIcon", &Sprites::DashIcon(), 8, 8},
+        {"AttackIcon", &Sprites::AttackIcon(), 8, 8},
+        {"ShardIcon", &Sprites::ShardIcon(), 8, 8},
     };
     for (const Sprite& sp : Sprites::PlayerDown()) out.push_back({"PlayerDown", &sp, 16, 16});
     for (const Sprite& sp : Sprites::PlayerUp()) out.push_back({"PlayerUp", &sp, 16, 16});
@@ -160,7 +174,8 @@ std::string RowOf(const Sprite& sp, int y) {
     for (int x = 0; x < sp.W; ++x) {
         const Rgba c = sp.At(x, y);
         char found = '?';
-        if (c.A == 0) found = '.';
+        if (c.A == 0)
+            found = '.';
         else
             for (const auto& [ch, col] : Sprites::Pal())
                 if (col == c && ch != '.') found = ch;
@@ -177,16 +192,16 @@ TEST(Sprites, CharacterArtRows) {
     };
     const Case cases[] = {
         {&Sprites::PlayerDown()[0], 5, ".....#agga#....."},  {&Sprites::PlayerDown()[0], 15, ".....##..##....."},
-        {&Sprites::PlayerDown()[1], 15, "...#ff....#ff#.."},  {&Sprites::PlayerDown()[1], 9, "...#dddeeddd#..."},
+        {&Sprites::PlayerDown()[1], 15, "...#ff....#ff#.."}, {&Sprites::PlayerDown()[1], 9, "...#dddeeddd#..."},
         {&Sprites::PlayerUp()[0], 6, ".....#cccc#....."},    {&Sprites::PlayerUp()[0], 9, "...#ddd##ddd#..."},
         {&Sprites::PlayerUp()[1], 14, "...#ff#..#ff#..."},   {&Sprites::PlayerUp()[1], 7, "......#cc#......"},
         {&Sprites::PlayerSide()[0], 2, ".....#cccc#....."},  {&Sprites::PlayerSide()[0], 4, "....#caggga#...."},
         {&Sprites::PlayerSide()[0], 15, "................"}, {&Sprites::PlayerSide()[1], 15, "...#ff....#ff#.."},
         {&Sprites::PlayerSide()[1], 10, "...#dddddeed#..."}, {&Sprites::Crawler(), 4, ".#kkwkkkkkk#.."},
-        {&Sprites::Sentry(), 4, "....#iwwi#...."},        {&Sprites::Sentry(), 13, ".#jj......jj#."},
-        {&Sprites::Drifter(), 5, "..#oowwoooo#.."},       {&Sprites::Drifter(), 12, "...#......#..."},
-        {&Sprites::HeartEmptyIcon(), 1, "#vv#vv#."},       {&Sprites::ShardIcon(), 3, ".qzzzzzq"},
-        {&Sprites::SkillIcons()[0], 4, "..#.#..."},        {&Sprites::SkillIcons()[4], 3, ".hhrrhh."},
+        {&Sprites::Sentry(), 4, "....#iwwi#...."},           {&Sprites::Sentry(), 13, ".#jj......jj#."},
+        {&Sprites::Drifter(), 5, "..#oowwoooo#.."},          {&Sprites::Drifter(), 12, "...#......#..."},
+        {&Sprites::HeartEmptyIcon(), 1, "#vv#vv#."},         {&Sprites::ShardIcon(), 3, ".qzzzzzq"},
+        {&Sprites::SkillIcons()[0], 4, "..#.#..."},          {&Sprites::SkillIcons()[4], 3, ".hhrrhh."},
     };
     for (const Case& k : cases) EXPECT_EQ(RowOf(*k.Sp, k.Row), k.Want) << "row " << k.Row;
 }
@@ -199,11 +214,11 @@ TEST(Sprites, FlippedSideFrameFacesLeft) {
 
 TEST(Sprites, BruteFollowsItsPaintingOrder) {
     const Sprite& b = Sprites::Brute();
-    EXPECT_EQ(b.At(10, 4), Rgba(255, 90, 70, 255));   // visor red
-    EXPECT_EQ(b.At(9, 2), Rgba(255, 207, 92, 255));   // gold horn tip over the head outline
+    EXPECT_EQ(b.At(10, 4), Rgba(255, 90, 70, 255));     // visor red
+    EXPECT_EQ(b.At(9, 2), Rgba(255, 207, 92, 255));     // gold horn tip over the head outline
     EXPECT_EQ(b.At(11, 12), Rgba(120, 124, 132, 255));  // steel core plate
-    EXPECT_EQ(b.At(7, 9), Rgba(170, 112, 66, 255));   // the body's top highlight
-    EXPECT_EQ(b.At(6, 9), Rgba(10, 9, 12, 255));      // the shoulder outline, painted after it
+    EXPECT_EQ(b.At(7, 9), Rgba(170, 112, 66, 255));     // the body's top highlight
+    EXPECT_EQ(b.At(6, 9), Rgba(10, 9, 12, 255));        // the shoulder outline, painted after it
     EXPECT_EQ(b.At(0, 0).A, 0);
 }
 
@@ -246,7 +261,8 @@ TEST(Sprites, BoonIconsEndWithTheirDetail) {
     EXPECT_EQ(icons[static_cast<size_t>(BoonId::OverloadCore)].At(6, 10), Rgba(255, 250, 200, 255));
     // the eye has no detail: its pupil stays dark
     EXPECT_EQ(icons[static_cast<size_t>(BoonId::ScavengerInstinct)].At(7, 7), Rgba(50, 56, 64, 255));
-    EXPECT_EQ(icons[static_cast<size_t>(BoonId::ScavengerInstinct)].At(6, 11), Rgba(230, 226, 210, 255));  // no detail there
+    EXPECT_EQ(icons[static_cast<size_t>(BoonId::ScavengerInstinct)].At(6, 11),
+              Rgba(230, 226, 210, 255));  // no detail there
 }
 
 TEST(Sprites, KindLookupsMatchTheFields) {
@@ -269,12 +285,18 @@ TEST(Sprites, ProceduralRulesGivenAsFormulas) {
         Rgba Want;
     };
     const Probe probes[] = {
-        {&Sprites::Warden(), 7, 20, fold},          {&Sprites::Warden(), 24, 20, fold},
-        {&Sprites::Warden(), 6, 20, Rgba(0, 0, 0, 0)}, {&Sprites::Warden(), 6, 22, robe},
-        {&Sprites::Warden(), 25, 23, robe},         {&Sprites::Warden(), 12, 29, Rgba(22, 18, 30, 255)},
-        {&Sprites::Stairs(), 5, 7, step},           {&Sprites::Stairs(), 20, 8, step},
-        {&Sprites::Stairs(), 4, 7, inside},         {&Sprites::Stairs(), 17, 16, step},
-        {&Sprites::Stairs(), 16, 16, inside},       {&Sprites::Stairs(), 21, 16, inside},
+        {&Sprites::Warden(), 7, 20, fold},
+        {&Sprites::Warden(), 24, 20, fold},
+        {&Sprites::Warden(), 6, 20, Rgba(0, 0, 0, 0)},
+        {&Sprites::Warden(), 6, 22, robe},
+        {&Sprites::Warden(), 25, 23, robe},
+        {&Sprites::Warden(), 12, 29, Rgba(22, 18, 30, 255)},
+        {&Sprites::Stairs(), 5, 7, step},
+        {&Sprites::Stairs(), 20, 8, step},
+        {&Sprites::Stairs(), 4, 7, inside},
+        {&Sprites::Stairs(), 17, 16, step},
+        {&Sprites::Stairs(), 16, 16, inside},
+        {&Sprites::Stairs(), 21, 16, inside},
     };
     for (const Probe& p : probes) EXPECT_EQ(p.Sp->At(p.X, p.Y), p.Want) << p.X << "," << p.Y;
 }

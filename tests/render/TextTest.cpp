@@ -32,14 +32,20 @@ TEST(TextDecode, WalksCodePointsAndReplacesEachInvalidSubsequence) {
         {"two-byte", "\xC3\x97", U"\u00D7"},
         {"three-byte", "\xE6\x98\x9F\xE7\x83\xAC", U"\u661F\u70EC"},
         {"four-byte", "\xF0\x9F\x98\x80", U"\U0001F600"},
-        {"lone continuation", "\x80" "A", {R, U'A'}},
+        {"lone continuation",
+         "\x80"
+         "A",
+         {R, U'A'}},
         {"never a lead byte", "\xC0\xAF", {R, R}},
         {"byte FF", "\xFF", {R}},
         {"overlong three-byte", "\xE0\x80\xAF", {R, R, R}},
         {"surrogate", "\xED\xA0\x80", {R, R, R}},
         {"above U+10FFFF", "\xF4\x90\x80\x80", {R, R, R, R}},
         {"truncated at the end", "A\xE6\x98", {U'A', R}},
-        {"truncated by ASCII", "\xE6\x98" "A", {R, U'A'}},
+        {"truncated by ASCII",
+         "\xE6\x98"
+         "A",
+         {R, U'A'}},
         {"truncated four-byte then a character", "\xF0\x9F\x98\xE6\x98\x9F", {R, U'\u661F'}},
         {"truncated before a line feed", "\xC3\n", {R, U'\n'}},
         {"empty", "", U""},
@@ -76,12 +82,16 @@ TEST(TextMeasure, WidestLineTimesScale) {
         {"ABC", 1, 18},
         {"ABC", 2, 36},
         {"A\nBCDE", 1, 24},
-        {"\u661F" "1", 1, 18},
+        {"\u661F"
+         "1",
+         1, 18},
         {"\u661F\u70EC\u957F\u9636", 3, 144},
         {"", 1, 0},
         {"", 3, 0},
         {"ab c", 1, 24},
-        {"\xFF" "A", 1, 18},  // an invalid byte shows the fallback square
+        {"\xFF"
+         "A",
+         1, 18},  // an invalid byte shows the fallback square
         {"A\n", 1, 6},
     };
     for (const Case& k : cases) EXPECT_EQ(Text::Measure(k.Text, k.Scale), k.Width) << k.Text;
@@ -93,7 +103,11 @@ TEST(TextMeasure, ScaleBelowOneMeasuresWhatIsDrawn) {
     // width; a width of 0 or a negative one would push centred text off to the side.
     for (int scale : {0, -2}) {
         EXPECT_EQ(Text::Measure("ABC", scale), 18) << scale;
-        EXPECT_EQ(Text::Measure("\u661F" "1", scale), 18) << scale;
+        EXPECT_EQ(Text::Measure("\u661F"
+                                "1",
+                                scale),
+                  18)
+            << scale;
 
         Canvas drawn(128, 32), expected(128, 32);
         Text::DrawCentered(drawn, "ABC", 64, 4, Ink, scale);
@@ -114,7 +128,10 @@ TEST(TextMeasure, LineCountIsOnePlusLineFeeds) {
 TEST(TextDraw, WideCellsAndCentredAsciiGlyphs) {
     // 星 then 1 at (10, 20): the hanzi cell starts at x = 10, the digit's 5 × 7 glyph at (22, 22).
     Canvas drawn(64, 48), expected(64, 48);
-    Text::Draw(drawn, "\u661F" "1", 10, 20, Ink);
+    Text::Draw(drawn,
+               "\u661F"
+               "1",
+               10, 20, Ink);
     CjkFont::Draw(expected, U'\u661F', 10, 20, Ink, 1);
     AsciiFont::Draw(expected, U'1', 22, 22, Ink);
     EXPECT_EQ(drawn.Pixels, expected.Pixels);
@@ -145,7 +162,10 @@ TEST(TextDraw, LowercaseMatchesUppercase) {
 
 TEST(TextDraw, UnknownCharactersShowTheWhiteSquareAndAdvanceTwelve) {
     Canvas drawn(64, 16), expected(64, 16);
-    Text::Draw(drawn, "\u9AD4" "A\xFF", 0, 0, Ink);
+    Text::Draw(drawn,
+               "\u9AD4"
+               "A\xFF",
+               0, 0, Ink);
     CjkFont::Draw(expected, U'\u25A1', 0, 0, Ink, 1);
     AsciiFont::Draw(expected, U'A', 12, 2, Ink);
     CjkFont::Draw(expected, U'\u25A1', 18, 0, Ink, 1);
@@ -174,9 +194,18 @@ TEST(TextDraw, FlatReplacementKeepsTheColoursAlphaByte) {
 
 TEST(TextDraw, ShadowSitsScalePixelsRightAndDown) {
     Canvas drawn(64, 48), expected(64, 48);
-    Text::DrawShadow(drawn, "\u661F" "7", 5, 5, Ink, Shade, 2);
-    Text::Draw(expected, "\u661F" "7", 7, 7, Shade, 2);
-    Text::Draw(expected, "\u661F" "7", 5, 5, Ink, 2);
+    Text::DrawShadow(drawn,
+                     "\u661F"
+                     "7",
+                     5, 5, Ink, Shade, 2);
+    Text::Draw(expected,
+               "\u661F"
+               "7",
+               7, 7, Shade, 2);
+    Text::Draw(expected,
+               "\u661F"
+               "7",
+               5, 5, Ink, 2);
     EXPECT_EQ(drawn.Pixels, expected.Pixels);
 }
 
@@ -190,7 +219,7 @@ TEST(TextDraw, CentredOnHalfTheMeasuredWidth) {
     const Case cases[] = {
         {"ABC", 100, 1, 91},
         {"\u661F\u70EC\u957F\u9636", 192, 3, 120},  // the title: 144 px wide at scale 3
-        {"\u661F", 5, 1, -1},                         // runs off the left edge and is clipped
+        {"\u661F", 5, 1, -1},                       // runs off the left edge and is clipped
     };
     for (const Case& k : cases) {
         Canvas drawn(384, 64), expected(384, 64);
@@ -225,8 +254,7 @@ TEST(TextWrap, BreaksPerCharacter) {
         Lines Expected;
     };
     const Case cases[] = {
-        {"hanzi at 60", eleven, 60,
-         {"\u4E00\u4E8C\u4E09\u56DB\u4E94", "\u516D\u4E03\u516B\u4E5D\u5341", "\u767E"}},
+        {"hanzi at 60", eleven, 60, {"\u4E00\u4E8C\u4E09\u56DB\u4E94", "\u516D\u4E03\u516B\u4E5D\u5341", "\u767E"}},
         {"hanzi wider than the limit", "\u4E00\u4E8C\u4E09", 5, {"\u4E00", "\u4E8C", "\u4E09"}},
         {"space ends the first line", "AB CD", 18, {"AB ", "CD"}},
         {"space starts the next line", "AB CD", 12, {"AB", " C", "D"}},

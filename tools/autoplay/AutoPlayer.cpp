@@ -85,14 +85,10 @@ bool IsBossKind(EnemyKind k) { return k == EnemyKind::Warden || k == EnemyKind::
 // Where to walk to cross a door of the current room: just past the crossing band.
 Vec2 DoorGoal(Core::DoorSide side) {
     switch (side) {
-        case Core::DoorSide::North:
-            return Vec2(160.0f, 4.0f);
-        case Core::DoorSide::South:
-            return Vec2(160.0f, 172.0f);
-        case Core::DoorSide::West:
-            return Vec2(4.0f, 96.0f);
-        case Core::DoorSide::East:
-            return Vec2(316.0f, 96.0f);
+        case Core::DoorSide::North: return Vec2(160.0f, 4.0f);
+        case Core::DoorSide::South: return Vec2(160.0f, 172.0f);
+        case Core::DoorSide::West: return Vec2(4.0f, 96.0f);
+        case Core::DoorSide::East: return Vec2(316.0f, 96.0f);
     }
     return Vec2(160.0f, 88.0f);
 }

@@ -44,8 +44,7 @@ constexpr int ExpectedTotal = 7545;
 
 using Glyph = std::array<uint16_t, Cell>;  // one row per pixel row, bit j = column j from the left
 
-constexpr Glyph FallbackSquare = {0x000, 0x7FF, 0x401, 0x401, 0x401, 0x401,
-                                  0x401, 0x401, 0x401, 0x401, 0x401, 0x7FF};
+constexpr Glyph FallbackSquare = {0x000, 0x7FF, 0x401, 0x401, 0x401, 0x401, 0x401, 0x401, 0x401, 0x401, 0x401, 0x7FF};
 
 // A heavy check mark in the hanzi footprint (rows 1–11, columns 0–10), bit 0 leftmost.
 Glyph CheckMark() {
@@ -190,8 +189,10 @@ int main(int argc, char** argv) {
     const char* fontPath = nullptr;
     const char* outPath = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--font") == 0) fontPath = argv[i + 1];
-        else if (std::strcmp(argv[i], "--out") == 0) outPath = argv[i + 1];
+        if (std::strcmp(argv[i], "--font") == 0)
+            fontPath = argv[i + 1];
+        else if (std::strcmp(argv[i], "--out") == 0)
+            outPath = argv[i + 1];
     }
     if (fontPath == nullptr || outPath == nullptr) {
         std::fprintf(stderr, "usage: halvane-glyphgen --font wenquanyi_9pt.pcf --out CjkGlyphs.inc\n");
@@ -209,8 +210,8 @@ int main(int argc, char** argv) {
     }
     if (gb.size() != static_cast<size_t>(ExpectedGb2312) || all.size() != gb.size() ||
         hanzi.size() != static_cast<size_t>(ExpectedHanzi) || all.count(0x30FB) == 0 || all.count(0x2015) == 0) {
-        std::fprintf(stderr, "unexpected GB 2312 mapping: %zu codes, %zu distinct, %zu hanzi\n", gb.size(),
-                     all.size(), hanzi.size());
+        std::fprintf(stderr, "unexpected GB 2312 mapping: %zu codes, %zu distinct, %zu hanzi\n", gb.size(), all.size(),
+                     hanzi.size());
         return 1;
     }
     for (char32_t c = 0x20; c <= 0x7E; ++c) all.insert(c);
@@ -263,10 +264,11 @@ int main(int argc, char** argv) {
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
 
-    std::printf("glyphs: %zu (%d rendered from the font, %d moved up to fit, %d cut at the cell edge)\n",
-                chars.size(), stats.FromFont, stats.Moved, stats.Cut);
-    std::printf("drawn here: U+25A1 (fallback square), U+2705 (check mark); U+2015 uses the font's U+2014;\n"
-                "U+00B7 centred in its cell\n");
+    std::printf("glyphs: %zu (%d rendered from the font, %d moved up to fit, %d cut at the cell edge)\n", chars.size(),
+                stats.FromFont, stats.Moved, stats.Cut);
+    std::printf(
+        "drawn here: U+25A1 (fallback square), U+2705 (check mark); U+2015 uses the font's U+2014;\n"
+        "U+00B7 centred in its cell\n");
     PrintList("missing from the font, fallback square", stats.Fallback);
     PrintList("moved up to fit", stats.MovedChars);
     PrintList("cut at the cell edge", stats.CutChars);
