@@ -1,12 +1,13 @@
 #include "render/Canvas.hpp"
 
 #include <algorithm>
-#include <bit>
+#include <bit>  // std::endian
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <iterator>
 
+#include "core/foundation/Bits.hpp"
 #include "core/foundation/Util.hpp"
 
 namespace Halvane::Core::Rendering {
@@ -630,7 +631,7 @@ void Canvas::AdditiveGlow(int cx, int cy, int radius, Rgba color, float strength
         // the one that would be built.
         const uint64_t key = static_cast<uint64_t>(radius - 1) << 56 | static_cast<uint64_t>(color.R) << 48 |
                              static_cast<uint64_t>(color.G) << 40 | static_cast<uint64_t>(color.B) << 32 |
-                             std::bit_cast<uint32_t>(strength);
+                             Core::FloatBits(strength);
         for (GlowTable& t : _glowTables) {
             if (t.Key == key) {
                 slot = &t;

@@ -18,7 +18,8 @@ namespace Halvane::Core {
 // - DeleteKey removes whatever is stored under the key; an absent key is no error.
 // - Save commits everything set so far to durable storage. Callers call it once, after the last Set
 //   of each of their own save operations.
-// No operation reports an error.
+// No operation reports an error to its caller; what the player should know about (a profile that
+// was damaged and replaced, progress that is not being saved) is handed out once by TakeNotice.
 class ISaveStore {
 public:
     virtual ~ISaveStore() = default;
@@ -32,6 +33,9 @@ public:
     virtual bool HasKey(std::string_view key) const = 0;
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void Save() = 0;
+    // A line for the player about the store itself, in the game's voice, handed out once; empty when
+    // there is nothing new to tell. The game shows it as a toast.
+    virtual std::string TakeNotice() { return std::string(); }
 
 protected:
     ISaveStore() = default;

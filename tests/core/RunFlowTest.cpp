@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "core/actors/BossTable.hpp"
+#include "core/foundation/Bits.hpp"
 #include "core/foundation/Cfg.hpp"
 #include "core/foundation/Util.hpp"
 #include "core/persist/GameSettings.hpp"
@@ -880,7 +880,7 @@ uint64_t Mix(uint64_t h, uint64_t v) {
     return h;
 }
 
-uint64_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+uint64_t Bits(float f) { return FloatBits(f); }
 
 uint64_t HashRun(const RunState& run) {
     uint64_t h = 0;

@@ -1,8 +1,8 @@
 #include "tools/autoplay/AutoplaySession.hpp"
 
-#include <bit>
 #include <cstring>
 
+#include "core/foundation/Bits.hpp"
 #include "core/game/Game.hpp"
 #include "core/run/RunState.hpp"
 
@@ -84,7 +84,7 @@ public:
     void U32(uint32_t v) { Bytes(&v, sizeof v); }
     void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
     void Bool(bool v) { U32(v ? 1u : 0u); }
-    void F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
+    void F32(float v) { U32(Core::FloatBits(v)); }
     void V2(Core::Vec2 v) {
         F32(v.X);
         F32(v.Y);
