@@ -1,5 +1,7 @@
 #include "core/persist/GameSettings.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -15,9 +17,13 @@ std::string Key(std::string_view suffix) { return Cfg::SaveKey(suffix); }
 void GameSettings::Load(const ISaveStore* store) {
     *this = GameSettings{};
     if (store == nullptr) return;
-    MusicOn = store->GetInt(Key("music"), 1) != 0;
-    SfxOn = store->GetInt(Key("sfx"), 1) != 0;
-    Volume = store->GetFloat(Key("volume"), 0.7f);
+    // The game's own key wins: it is written on every change of the setting and on quitting, while the
+    // old copy only ever echoed it (or a mute that lasts one session). The old copy still stands in for
+    // a key the game has not written yet, so no player loses a volume saved before.
+    MusicOn = store->GetInt(Key("music"), store->GetInt(OldMusicKey, 1)) != 0;
+    SfxOn = store->GetInt(Key("sfx"), store->GetInt(OldSfxKey, 1)) != 0;
+    const float volume = store->GetFloat(Key("volume"), store->GetFloat(OldVolumeKey, DefaultVolume));
+    Volume = std::isnan(volume) ? DefaultVolume : std::clamp(volume, 0.0f, 1.0f);
     ShakeOn = store->GetInt(Key("shake"), 1) != 0;
 }
 

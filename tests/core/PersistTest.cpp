@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Core.hpp"
@@ -354,6 +357,63 @@ TEST(GameSettingsTest, AnyNonZeroIntegerReadsTrue) {
     EXPECT_TRUE(g.SfxOn);
     EXPECT_TRUE(g.MusicOn);
     EXPECT_FALSE(g.ShakeOn);
+}
+
+// Music, effects and volume once had a second copy under the sound player's own keys. The game's own
+// key wins; the old one stands in only where the game's key is missing; damaged volumes read as the
+// nearest valid value; and nothing old is written or removed.
+TEST(GameSettingsTest, ReadsTheOldAudioKeysOnlyWhereItsOwnAreMissing) {
+    struct Stored {
+        std::optional<int32_t> Music, Sfx;
+        std::optional<float> Volume;
+    };
+    const struct {
+        const char* Name;
+        Stored Own, Old;
+        bool Music, Sfx;
+        float Volume;
+    } cases[] = {
+        {"nothing stored", {}, {}, true, true, 0.7f},
+        {"own keys only", {0, 1, 0.3f}, {}, false, true, 0.3f},
+        {"old keys only", {}, {0, 0, 0.4f}, false, false, 0.4f},
+        {"both: own wins", {1, 0, 0.9f}, {0, 1, 0.2f}, true, false, 0.9f},
+        {"own volume, old switches", {{}, {}, 0.5f}, {0, 0, 0.1f}, false, false, 0.5f},
+        {"old volume at full", {1, 1, {}}, {{}, {}, 1.0f}, true, true, 1.0f},
+        {"own volume too loud", {{}, {}, 7.0f}, {}, true, true, 1.0f},
+        {"own volume negative", {{}, {}, -0.5f}, {}, true, true, 0.0f},
+        {"own volume infinite", {{}, {}, INFINITY}, {}, true, true, 1.0f},
+        {"own volume NaN", {{}, {}, NAN}, {{}, {}, 0.4f}, true, true, 0.7f},
+        {"old volume too loud", {}, {{}, {}, 3.0f}, true, true, 1.0f},
+        {"old volume NaN", {}, {{}, {}, NAN}, true, true, 0.7f},
+        {"old volume negative infinite", {}, {{}, {}, -INFINITY}, true, true, 0.0f},
+        {"old switches non-zero", {}, {5, -1, {}}, true, true, 0.7f},
+    };
+    for (const auto& c : cases) {
+        MemorySaveStore s;
+        const auto put = [&s](const Stored& v, std::string_view music, std::string_view sfx, std::string_view volume) {
+            if (v.Music) s.SetInt(music, *v.Music);
+            if (v.Sfx) s.SetInt(sfx, *v.Sfx);
+            if (v.Volume) s.SetFloat(volume, *v.Volume);
+        };
+        put(c.Own, "halvane_rogue_music", "halvane_rogue_sfx", "halvane_rogue_volume");
+        put(c.Old, "halvane.audio.music", "halvane.audio.sfx", "halvane.audio.master");
+        GameSettings g;
+        g.Load(&s);
+        EXPECT_EQ(g.MusicOn, c.Music) << c.Name;
+        EXPECT_EQ(g.SfxOn, c.Sfx) << c.Name;
+        EXPECT_EQ(g.Volume, c.Volume) << c.Name;
+
+        g.Save(&s);
+        EXPECT_EQ(s.GetInt("halvane_rogue_music", -1), c.Music ? 1 : 0) << c.Name;
+        EXPECT_EQ(s.GetFloat("halvane_rogue_volume", -1.0f), c.Volume) << c.Name;
+        Stored left;
+        if (s.HasKey("halvane.audio.music")) left.Music = s.GetInt("halvane.audio.music", -1);
+        if (s.HasKey("halvane.audio.sfx")) left.Sfx = s.GetInt("halvane.audio.sfx", -1);
+        if (s.HasKey("halvane.audio.master")) left.Volume = s.GetFloat("halvane.audio.master", -1.0f);
+        EXPECT_EQ(left.Music, c.Old.Music) << c.Name;
+        EXPECT_EQ(left.Sfx, c.Old.Sfx) << c.Name;
+        EXPECT_EQ(left.Volume.has_value(), c.Old.Volume.has_value()) << c.Name;
+    }
 }
 
 // ---- RunStats ----
