@@ -9,8 +9,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/persist/ISaveStore.hpp"
-
 namespace Halvane::EngineLayer {
 
 EngineAudio* EngineAudio::_instance = nullptr;
@@ -23,43 +21,34 @@ constexpr const char* MoodNames[EngineAudio::MoodCount] = {"menu", "dungeon", "b
 ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
 
-bool NearlyEqual(float a, float b) {
-    const float scale = std::max(std::fabs(a), std::fabs(b));
-    return std::fabs(a - b) <= 1e-6f * std::max(scale, 1e-30f);
-}
-
 }  // namespace
 
-EngineAudio::EngineAudio(Core::ISaveStore* prefs, const Catalogue& catalogue) : _prefs(prefs) {
+EngineAudio::EngineAudio(const Catalogue& catalogue) {
     if (_instance != nullptr) return;  // one player per process; this one stays inert
     _instance = this;
-    LoadPrefs();
     OpenDevice();
+    _mixer = Mixer(_context != nullptr);
     if (_context == nullptr) return;
     CreateSources();
-    GenerateClips(catalogue);
-    if (_musicEnabled) {
-        _mood = static_cast<int32_t>(MusicMood::Menu);
-        EnsureMusicPlaying();
-    }
+    GenerateClips(catalogue);  // the mixer starts the menu loop as soon as it has it
+    ApplyMixer();
+    Failed("awake failed: ");
 }
 
 EngineAudio::~EngineAudio() {
     if (_instance != this) return;
     _instance = nullptr;
-    _fadingOut = 0;
-    _activeMusic = 0;
     if (_context == nullptr) return;
-    StopMusicSources();
-    StopSfxSources();
-    std::vector<ALuint> sources = {_musicA, _musicB};
-    for (Voice v : _sfxVoices) sources.push_back(v);
-    for (ALuint s : sources) {
-        if (s != 0) alDeleteSources(1, &s);
+    for (ALuint s : _sources) {
+        if (s == 0) continue;
+        alSourceStop(s);
+        alDeleteSources(1, &s);
     }
-    for (auto& [name, clip] : _sfxClips) alDeleteBuffers(1, &clip.Buffer);
-    for (Clip& c : _musicClips) {
-        if (c.Buffer != 0) alDeleteBuffers(1, &c.Buffer);
+    for (ALuint b : _sfxBuffers) {
+        if (b != 0) alDeleteBuffers(1, &b);
+    }
+    for (ALuint b : _musicBuffers) {
+        if (b != 0) alDeleteBuffers(1, &b);
     }
     alGetError();
     alcMakeContextCurrent(nullptr);
@@ -87,41 +76,22 @@ void EngineAudio::OpenDevice() {
     alGetError();
 }
 
-void EngineAudio::LoadPrefs() {
-    if (_prefs == nullptr) return;
-    _musicEnabled = _prefs->GetInt(PrefMusic, 1) != 0;
-    _sfxEnabled = _prefs->GetInt(PrefSfx, 1) != 0;
-    const float master = _prefs->GetFloat(PrefMaster, 1.0f);
-    _masterVolume = std::isnan(master) ? 1.0f : std::clamp(master, 0.0f, 1.0f);
-}
-
-void EngineAudio::SavePrefs() {
-    if (_prefs == nullptr) return;
-    _prefs->SetInt(PrefMusic, _musicEnabled ? 1 : 0);
-    _prefs->SetInt(PrefSfx, _sfxEnabled ? 1 : 0);
-    _prefs->SetFloat(PrefMaster, _masterVolume);
-    _prefs->Save();
-}
-
 void EngineAudio::CreateSources() {
-    auto make = [this](bool loop) -> Voice {
+    for (int32_t voice = 0; voice < Mixer::VoiceCount; ++voice) {
         ALuint s = 0;
         alGenSources(1, &s);
         if (alGetError() != AL_NO_ERROR) {
             Warn("awake failed: the audio device has too few voices");  // the others still play
-            return 0;
+            _mixer.SetVoiceMissing(voice);
+            continue;
         }
-        alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        alSourcei(s, AL_LOOPING, voice < Mixer::MusicVoiceCount ? AL_TRUE : AL_FALSE);
         alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);  // non-positional: at the listener
         alSource3f(s, AL_POSITION, 0.0f, 0.0f, 0.0f);
         alSourcef(s, AL_GAIN, 0.0f);
-        return s;
-    };
-    _musicA = make(true);
-    _musicB = make(true);
-    for (Voice& v : _sfxVoices) v = make(false);
-    _failingOp = "awake failed: ";
-    Failed();
+        _sources[static_cast<size_t>(voice)] = s;
+    }
+    Failed("awake failed: ");
 }
 
 uint32_t EngineAudio::MakeClip(const std::vector<float>& samples) {
@@ -150,6 +120,18 @@ uint32_t EngineAudio::MakeClip(const std::vector<float>& samples) {
     return buffer;
 }
 
+uint32_t EngineAudio::MakeMusicClip(int32_t mood, const std::vector<float>& samples) {
+    const uint32_t buffer = MakeClip(samples);
+    if (buffer == 0) {
+        if (!samples.empty())
+            Warn("music generation failed (" + std::to_string(mood) + "): the device refused music_" + MoodNames[mood]);
+        return 0;
+    }
+    _musicBuffers[static_cast<size_t>(mood)] = buffer;
+    _mixer.AddMusicLoop(static_cast<MusicMood>(mood));
+    return buffer;
+}
+
 void EngineAudio::GenerateClips(const Catalogue& catalogue) {
     const auto start = std::chrono::steady_clock::now();
     double bytes = 0.0;
@@ -159,97 +141,109 @@ void EngineAudio::GenerateClips(const Catalogue& catalogue) {
             if (!samples.empty()) Warn("sfx generation failed (" + name + "): the device refused the clip");
             continue;
         }
-        _sfxClips[name] = Clip{buffer, static_cast<int32_t>(samples.size())};
+        const int32_t clip = _mixer.AddEffect(name);
+        _sfxBuffers.resize(static_cast<size_t>(clip) + 1, 0);
+        _sfxBuffers[static_cast<size_t>(clip)] = buffer;
         bytes += 4.0 * static_cast<double>(samples.size());
     }
-    int32_t musicClips = 0;
     for (int32_t mood = 0; mood < MoodCount; ++mood) {
         const std::vector<float>& samples = catalogue.Music[static_cast<size_t>(mood)];
-        const uint32_t buffer = MakeClip(samples);
-        if (buffer == 0) {
-            if (!samples.empty())
-                Warn("music generation failed (" + std::to_string(mood) + "): the device refused music_" +
-                     MoodNames[mood]);
-            continue;
-        }
-        _musicClips[static_cast<size_t>(mood)] = Clip{buffer, static_cast<int32_t>(samples.size())};
-        bytes += 4.0 * static_cast<double>(samples.size());
-        ++musicClips;
+        if (MakeMusicClip(mood, samples) != 0) bytes += 4.0 * static_cast<double>(samples.size());
     }
     const double ms =
         catalogue.SynthMs + std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("[EngineAudio] procedural audio ready in %.0f ms (%d SFX clips, %d music clips, ~%.1f MB PCM)\n", ms,
-                static_cast<int>(_sfxClips.size()), musicClips, bytes / 1048576.0);
+                static_cast<int>(_mixer.EffectCount()), static_cast<int>(_mixer.MusicLoopCount()), bytes / 1048576.0);
     std::fflush(stdout);
 }
 
-int32_t EngineAudio::MusicClipCount() const {
-    int32_t n = 0;
-    for (const Clip& c : _musicClips) n += c.Buffer != 0 ? 1 : 0;
-    return n;
+uint32_t EngineAudio::SfxSource(int32_t index) const {
+    if (index < 0 || index >= SfxVoiceCount) return 0;
+    return _sources[static_cast<size_t>(Mixer::SfxVoice(index))];
 }
 
-bool EngineAudio::IsPlaying(Voice v) const {
-    if (v == 0 || _context == nullptr) return false;
+bool EngineAudio::IsPlaying(uint32_t source) const {
+    if (source == 0 || _context == nullptr) return false;
     ALint state = AL_STOPPED;
-    alGetSourcei(v, AL_SOURCE_STATE, &state);
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
 }
 
-bool EngineAudio::IsPlayingClip(Voice v, uint32_t buffer) const {
-    if (!IsPlaying(v)) return false;
-    ALint current = 0;
-    alGetSourcei(v, AL_BUFFER, &current);
-    return static_cast<uint32_t>(current) == buffer;
-}
-
-bool EngineAudio::SfxVoicePlaying(int32_t index) const {
-    if (index < 0 || index >= SfxVoiceCount) return false;
-    return IsPlaying(_sfxVoices[static_cast<size_t>(index)]);
-}
+bool EngineAudio::SfxVoicePlaying(int32_t index) const { return IsPlaying(SfxSource(index)); }
 
 float EngineAudio::SfxVoicePitch(int32_t index) const {
-    if (index < 0 || index >= SfxVoiceCount || _context == nullptr) return 1.0f;
+    const uint32_t s = SfxSource(index);
+    if (s == 0 || _context == nullptr) return 1.0f;
     ALfloat pitch = 1.0f;
-    alGetSourcef(_sfxVoices[static_cast<size_t>(index)], AL_PITCH, &pitch);
+    alGetSourcef(s, AL_PITCH, &pitch);
     return pitch;
 }
 
 std::string EngineAudio::SfxVoiceEffect(int32_t index) const {
-    if (index < 0 || index >= SfxVoiceCount || _context == nullptr) return std::string();
+    const uint32_t s = SfxSource(index);
+    if (s == 0 || _context == nullptr) return std::string();
     ALint current = 0;
-    alGetSourcei(_sfxVoices[static_cast<size_t>(index)], AL_BUFFER, &current);
-    for (const auto& [name, clip] : _sfxClips) {
-        if (current != 0 && clip.Buffer == static_cast<uint32_t>(current)) return name;
+    alGetSourcei(s, AL_BUFFER, &current);
+    if (current == 0) return std::string();
+    // The buffer names the clip; a name registered twice answers with its latest clip, as a play would.
+    for (size_t clip = _sfxBuffers.size(); clip-- > 0;) {
+        if (_sfxBuffers[clip] == static_cast<uint32_t>(current))
+            return std::string(_mixer.EffectName(static_cast<int32_t>(clip)));
     }
     return std::string();
 }
 
 int32_t EngineAudio::PlayingMood() const {
+    const int32_t active = _mixer.ActiveMusicVoice();
+    if (active == Mixer::NoVoice) return -1;
+    const uint32_t s = _sources[static_cast<size_t>(active)];
+    if (!IsPlaying(s)) return -1;
+    ALint current = 0;
+    alGetSourcei(s, AL_BUFFER, &current);
     for (int32_t m = 0; m < MoodCount; ++m) {
-        const Clip& c = _musicClips[static_cast<size_t>(m)];
-        if (c.Buffer != 0 && IsPlayingClip(_activeMusic, c.Buffer)) return m;
+        const uint32_t b = _musicBuffers[static_cast<size_t>(m)];
+        if (b != 0 && b == static_cast<uint32_t>(current)) return m;
     }
     return -1;
 }
 
-void EngineAudio::SetGain(Voice v, float gain) {
-    if (v != 0) alSourcef(v, AL_GAIN, gain);
+void EngineAudio::CollectFinishedVoices() {
+    for (int32_t voice = 0; voice < Mixer::VoiceCount; ++voice) {
+        const Core::Audio::VoiceState& v = _mixer.Voice(voice);
+        if (v.Playing && !IsPlaying(_sources[static_cast<size_t>(voice)])) _mixer.VoiceFinished(voice, v.Serial);
+    }
 }
 
-void EngineAudio::StartLoop(Voice v, uint32_t buffer) {
-    alSourceStop(v);
-    alSourcei(v, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcei(v, AL_LOOPING, AL_TRUE);
-    alSourcef(v, AL_GAIN, 0.0f);
-    alSourcePlay(v);
+void EngineAudio::ApplyMixer() {
+    using Core::Audio::VoiceAction;
+    for (const Core::Audio::VoiceCommand& c : _mixer.Commands()) {
+        const ALuint s = _sources[static_cast<size_t>(c.Voice)];
+        if (s == 0) continue;
+        switch (c.Action) {
+            case VoiceAction::Start: {
+                const bool music = c.Voice < Mixer::MusicVoiceCount;
+                const auto clip = static_cast<size_t>(c.Clip);
+                const uint32_t buffer = music ? _musicBuffers[clip] : _sfxBuffers[clip];
+                alSourceStop(s);
+                alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer));
+                alSourcei(s, AL_LOOPING, c.Loop ? AL_TRUE : AL_FALSE);
+                alSourcef(s, AL_PITCH, c.Pitch);
+                alSourcef(s, AL_GAIN, c.Gain);
+                alSourcePlay(s);
+                break;
+            }
+            case VoiceAction::SetGain: alSourcef(s, AL_GAIN, c.Gain); break;
+            case VoiceAction::Stop: alSourceStop(s); break;
+        }
+    }
+    _mixer.ClearCommands();
 }
 
-bool EngineAudio::Failed() {
+bool EngineAudio::Failed(std::string_view op) {
     const ALenum err = alGetError();
     if (err == AL_NO_ERROR) return false;
     const ALchar* text = alGetString(err);
-    Warn(_failingOp + (text != nullptr ? text : "OpenAL error"));
+    Warn(std::string(op) + (text != nullptr ? text : "OpenAL error"));
     return true;
 }
 
@@ -260,69 +254,22 @@ void EngineAudio::Warn(const std::string& message) {
     std::fprintf(stderr, "%s\n", _firstWarning.c_str());
 }
 
-void EngineAudio::Play(std::string_view sfx, float volume, float pitch) {
-    if (_instance != this || _context == nullptr) return;
-    if (!_sfxEnabled || sfx.empty() || !(volume > 0.0f)) return;
-    const auto clip = _sfxClips.find(sfx);
-    if (clip == _sfxClips.end()) return;
-    const float v = std::min(volume, 1.0f) * _masterVolume * SfxBaseVolume;
-    if (v <= 0.001f) return;
-    auto last = _lastSfxTime.find(sfx);
-    if (last != _lastSfxTime.end() && _time - last->second < SfxRepeatGuardSeconds) return;
-    if (last == _lastSfxTime.end()) last = _lastSfxTime.emplace(std::string(sfx), _time).first;
-    last->second = _time;
-    const Voice voice = NextSfxVoice();
-    if (voice == 0) return;
-    if (std::isnan(pitch) || pitch < 0.25f) pitch = 0.25f;
-    if (pitch > 3.0f) pitch = 3.0f;
-    alSourceStop(voice);
-    alSourcei(voice, AL_BUFFER, static_cast<ALint>(clip->second.Buffer));
-    alSourcef(voice, AL_PITCH, pitch);
-    alSourcef(voice, AL_GAIN, v);  // voice volume 1 × the clip's scale
-    alSourcePlay(voice);
-    _failingOp = "play failed: ";
-    Failed();
+template <typename Decision>
+void EngineAudio::Decide(std::string_view failure, Decision&& decision) {
+    if (_context != nullptr) CollectFinishedVoices();
+    decision();
+    if (_context == nullptr) return;
+    ApplyMixer();
+    Failed(failure);
 }
 
-EngineAudio::Voice EngineAudio::NextSfxVoice() {
-    for (Voice v : _sfxVoices) {
-        if (v != 0 && !IsPlaying(v)) return v;
-    }
-    _sfxCursor = (_sfxCursor + 1) % SfxVoiceCount;
-    const Voice v = _sfxVoices[static_cast<size_t>(_sfxCursor)];
-    if (v != 0) alSourceStop(v);
-    return v;
+void EngineAudio::Play(std::string_view sfx, float volume, float pitch) {
+    if (_instance == this) Decide("play failed: ", [&] { _mixer.Play(sfx, volume, pitch); });
 }
 
 void EngineAudio::Update(float dt) {
     if (_instance != this) return;
-    if (dt > 0.0f && std::isfinite(dt)) _time += static_cast<double>(dt);
-    if (_context == nullptr) return;
-    dt = std::isnan(dt) ? 0.0f : std::clamp(dt, 0.0f, 0.1f);
-    const bool silent = !_musicEnabled || _musicStopped;
-    const float target = silent ? 0.0f : _masterVolume * MusicBaseVolume * (_paused ? PauseDuck : 1.0f);
-    const float step = 2.2004f * dt;
-    if (std::fabs(target - _musicGain) <= step) {
-        _musicGain = target;
-    } else {
-        _musicGain += target > _musicGain ? step : -step;
-    }
-    if (_fading) {
-        _fadeT = std::min(1.0f, _fadeT + dt / CrossfadeSeconds);
-        SetGain(_fadingOut, _musicGain * (1.0f - _fadeT));
-        SetGain(_activeMusic, _fadeT * _musicGain);
-        if (_fadeT >= 1.0f) {
-            if (_fadingOut != 0) alSourceStop(_fadingOut);
-            _fadingOut = 0;
-            _fading = false;
-            SetGain(_activeMusic, _musicGain);
-        }
-    } else {
-        SetGain(_activeMusic, _musicGain);
-    }
-    if (silent && _musicGain <= 0.0004f && !_fading) StopMusicSources();
-    _failingOp = "update failed: ";
-    Failed();
+    Decide("update failed: ", [&] { _mixer.Update(dt); });  // the clock runs without a device too
     if (_canTellLoss && !_deviceLost) {
         // A device unplugged or failing mid-game stops every voice; say so once and play on silent.
         ALCint connected = ALC_TRUE;
@@ -334,105 +281,41 @@ void EngineAudio::Update(float dt) {
     }
 }
 
-void EngineAudio::EnsureMusicPlaying() {
-    if (!_musicEnabled || _musicStopped || _context == nullptr) return;
-    const Clip& clip = _musicClips[static_cast<size_t>(_mood)];
-    if (clip.Buffer == 0 || IsPlayingClip(_activeMusic, clip.Buffer)) return;
-    if (IsPlaying(_activeMusic)) {
-        StartCrossfade(_mood);
-        return;
-    }
-    if (_musicA == 0) return;
-    StartLoop(_musicA, clip.Buffer);
-    _activeMusic = _musicA;
-    _fadingOut = 0;
-    _fading = false;
-    _fadeT = 0.0f;
-}
-
-void EngineAudio::StartCrossfade(int32_t mood) {
-    const Clip& clip = _musicClips[static_cast<size_t>(mood)];
-    if (clip.Buffer == 0 || _musicA == 0 || _musicB == 0) return;
-    const Voice next = _activeMusic == _musicA ? _musicB : _musicA;
-    StartLoop(next, clip.Buffer);  // stops it first: a voice still fading out is cut off and reused
-    _fadingOut = _activeMusic;
-    _activeMusic = next;
-    _fadeT = 0.0f;
-    _fading = true;
-}
-
-void EngineAudio::StopMusicSources() {
-    if (_musicA != 0) alSourceStop(_musicA);
-    if (_musicB != 0) alSourceStop(_musicB);
-}
-
-void EngineAudio::StopSfxSources() {
-    for (Voice v : _sfxVoices) {
-        if (v != 0) alSourceStop(v);
-    }
-}
-
 void EngineAudio::SetMood(MusicMood mood, bool paused) {
-    if (_instance != this) return;
-    const auto m = static_cast<int32_t>(mood);
-    if (m < 0 || m >= MoodCount) return;
-    const bool changed = m != _mood;
-    _paused = paused;
-    _mood = m;
-    _musicStopped = false;
-    if (!_musicEnabled || _context == nullptr) return;
-    if (changed && IsPlaying(_activeMusic)) {
-        StartCrossfade(m);
-    } else {
-        EnsureMusicPlaying();
-    }
-    _failingOp = "SetMood failed: ";
-    Failed();
+    if (_instance == this) Decide("SetMood failed: ", [&] { _mixer.SetMood(mood, paused); });
 }
 
 void EngineAudio::SetMusicEnabled(bool on) {
-    if (_instance != this || on == _musicEnabled) return;
-    _musicEnabled = on;
-    SavePrefs();
-    if (on) {
-        _musicStopped = false;
-        EnsureMusicPlaying();
-    }
-    _failingOp = "SetMusicEnabled failed: ";
-    if (_context != nullptr) Failed();
+    if (_instance == this) Decide("SetMusicEnabled failed: ", [&] { _mixer.SetMusicEnabled(on); });
 }
 
 void EngineAudio::SetSfxEnabled(bool on) {
-    if (_instance != this || on == _sfxEnabled) return;
-    _sfxEnabled = on;
-    SavePrefs();
-    if (!on && _context != nullptr) StopSfxSources();
-    _failingOp = "SetSfxEnabled failed: ";
-    if (_context != nullptr) Failed();
+    if (_instance == this) Decide("SetSfxEnabled failed: ", [&] { _mixer.SetSfxEnabled(on); });
 }
 
 void EngineAudio::SetMasterVolume(float v) {
-    if (_instance != this) return;
-    if (std::isnan(v)) v = 1.0f;
-    v = std::clamp(v, 0.0f, 1.0f);
-    if (NearlyEqual(v, _masterVolume)) return;
-    _masterVolume = v;
-    SavePrefs();
+    if (_instance == this) _mixer.SetMasterVolume(v);
+}
+
+void EngineAudio::SetMusicVolume(float v) {
+    if (_instance == this) _mixer.SetMusicVolume(v);
+}
+
+void EngineAudio::SetSfxVolume(float v) {
+    if (_instance == this) _mixer.SetSfxVolume(v);
+}
+
+bool EngineAudio::AddMusicLoop(MusicMood mood, const std::vector<float>& samples) {
+    const auto m = static_cast<int32_t>(mood);
+    if (_instance != this || _context == nullptr || m < 0 || m >= MoodCount) return false;
+    if (_musicBuffers[static_cast<size_t>(m)] != 0 || samples.empty()) return false;
+    bool added = false;
+    Decide("AddMusicLoop failed: ", [&] { added = MakeMusicClip(m, samples) != 0; });
+    return added;
 }
 
 void EngineAudio::StopAll() {
-    if (_instance != this) return;
-    _fading = false;
-    _fadingOut = 0;
-    _musicStopped = true;
-    _fadeT = 0.0f;
-    _musicGain = 0.0f;
-    _lastSfxTime.clear();
-    if (_context == nullptr) return;
-    StopMusicSources();
-    StopSfxSources();
-    _failingOp = "StopAll failed: ";
-    Failed();
+    if (_instance == this) Decide("StopAll failed: ", [&] { _mixer.StopAll(); });
 }
 
 }  // namespace Halvane::EngineLayer

@@ -1,40 +1,38 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "audio/Mixer.hpp"
 #include "core/foundation/Enums.hpp"
-
-namespace Halvane::Core {
-class ISaveStore;
-}
 
 namespace Halvane::EngineLayer {
 
-// The game's sound player on OpenAL Soft: 24 effects on a pool of eight voices (stolen in turn when
-// all play) and four looping music moods on two voices that cross-fade, with the music ducked while a
-// menu covers the run. All samples are synthesised once before the first frame.
+// The game's sound player on OpenAL Soft: one back end of the engine-free mixer, which decides which
+// of the two music and eight effect voices plays what and how loud; this class owns the OpenAL
+// device, the sources and the sample buffers, and applies the mixer's decisions to them. All samples
+// are synthesised before the first frame; a music loop may also arrive later (AddMusicLoop).
+//
+// The player's settings are not kept here: the host pushes them every frame from the game's own.
 //
 // Nothing here ever stops the game: without an audio device (or when one fails) every call is a
 // quiet no-op, and only the first problem of the player's life is logged, as one warning line.
 class EngineAudio {
 public:
-    static constexpr float MusicBaseVolume = 0.55f;
-    static constexpr float SfxBaseVolume = 0.55f;
-    static constexpr float CrossfadeSeconds = 1.0f;
-    static constexpr float PauseDuck = 0.35f;
-    static constexpr float SfxRepeatGuardSeconds = 0.02f;
-    static constexpr int32_t SfxVoiceCount = 8;
-    static constexpr int32_t MoodCount = 4;
-    static constexpr const char* PrefMusic = "halvane.audio.music";
-    static constexpr const char* PrefSfx = "halvane.audio.sfx";
-    static constexpr const char* PrefMaster = "halvane.audio.master";
+    using Mixer = Core::Audio::Mixer;
+    static constexpr float MusicBaseVolume = Mixer::MusicBaseVolume;
+    static constexpr float SfxBaseVolume = Mixer::SfxBaseVolume;
+    static constexpr float CrossfadeSeconds = Mixer::CrossfadeSeconds;
+    static constexpr float PauseDuck = Mixer::PauseDuck;
+    static constexpr float SfxRepeatGuardSeconds = Mixer::SfxRepeatGuardSeconds;
+    static constexpr int32_t SfxVoiceCount = Mixer::SfxVoiceCount;
+    static constexpr int32_t MoodCount = Mixer::MoodCount;
 
-    // Samples of every effect (catalogue order) and of each music mood (by mood number), 44.1 kHz mono.
+    // Samples of every effect (catalogue order) and of each music mood (by mood number), 44.1 kHz
+    // mono. An empty music entry is a loop that is not there (yet).
     struct Catalogue {
         std::vector<std::pair<std::string, std::vector<float>>> Sfx;
         std::array<std::vector<float>, MoodCount> Music;
@@ -43,32 +41,39 @@ public:
     // Synthesises the whole catalogue (in parallel where that is faster).
     static Catalogue Synthesise();
 
-    // `prefs` keeps the player's own three settings; it may be null (defaults, nothing saved).
-    EngineAudio(Core::ISaveStore* prefs, const Catalogue& catalogue);
+    explicit EngineAudio(const Catalogue& catalogue);
     ~EngineAudio();
     EngineAudio(const EngineAudio&) = delete;
     EngineAudio& operator=(const EngineAudio&) = delete;
 
     static EngineAudio* Instance() { return _instance; }
-    bool MusicEnabled() const { return _musicEnabled; }
-    bool SfxEnabled() const { return _sfxEnabled; }
-    float MasterVolume() const { return _masterVolume; }
+    bool MusicEnabled() const { return _mixer.MusicEnabled(); }
+    bool SfxEnabled() const { return _mixer.SfxEnabled(); }
+    float MasterVolume() const { return _mixer.MasterVolume(); }
+    float MusicVolume() const { return _mixer.MusicVolume(); }
+    float SfxVolume() const { return _mixer.SfxVolume(); }
 
     void Play(std::string_view sfx, float volume, float pitch);
     void SetMusicEnabled(bool on);
     void SetSfxEnabled(bool on);
     void SetMasterVolume(float v);
+    // Music and effect levels on top of the master volume, 0..1 (1 = the usual mix).
+    void SetMusicVolume(float v);
+    void SetSfxVolume(float v);
     void SetMood(MusicMood mood, bool paused);
+    // Uploads a loop that was missing from the catalogue. It starts at once when its mood is the one
+    // wanted. False when the mood already has a loop, the samples are empty or the device refused them.
+    bool AddMusicLoop(MusicMood mood, const std::vector<float>& samples);
     void StopAll();
     // Once per displayed frame with the unscaled frame time in seconds.
     void Update(float dt);
 
-    // For tests and tools.
+    // For tests and tools. The voice queries read OpenAL itself, not the mixer.
     bool HasDevice() const { return _context != nullptr; }
-    int32_t SfxClipCount() const { return static_cast<int32_t>(_sfxClips.size()); }
-    int32_t MusicClipCount() const;
-    float MusicGain() const { return _musicGain; }
-    bool Fading() const { return _fading; }
+    int32_t SfxClipCount() const { return _mixer.EffectCount(); }
+    int32_t MusicClipCount() const { return _mixer.MusicLoopCount(); }
+    float MusicGain() const { return _mixer.MusicGain(); }
+    bool Fading() const { return _mixer.Fading(); }
     bool SfxVoicePlaying(int32_t index) const;
     // The pitch an effect voice was last started with (1 when none).
     float SfxVoicePitch(int32_t index) const;
@@ -77,64 +82,40 @@ public:
     // The mood whose loop the active music voice plays, or −1.
     int32_t PlayingMood() const;
     const std::string& FirstWarning() const { return _firstWarning; }
-    double Now() const { return _time; }
+    double Now() const { return _mixer.Now(); }
 
 private:
-    using Voice = uint32_t;  // an OpenAL source, 0 = none
-    struct Clip {
-        uint32_t Buffer = 0;
-        int32_t Samples = 0;
-    };
-
     void OpenDevice();
-    void LoadPrefs();
-    void SavePrefs();
     void CreateSources();
     void GenerateClips(const Catalogue& catalogue);
     uint32_t MakeClip(const std::vector<float>& samples);
-    Voice NextSfxVoice();
-    void EnsureMusicPlaying();
-    void StartCrossfade(int32_t mood);
-    void StopMusicSources();
-    void StopSfxSources();
-    bool IsPlaying(Voice v) const;
-    bool IsPlayingClip(Voice v, uint32_t buffer) const;
-    void StartLoop(Voice v, uint32_t buffer);
-    void SetGain(Voice v, float gain);
-    bool Failed();  // true (and a warning) when OpenAL reported an error since the last check
+    uint32_t MakeMusicClip(int32_t mood, const std::vector<float>& samples);
+    uint32_t SfxSource(int32_t index) const;
+    bool IsPlaying(uint32_t source) const;
+    // Tells the mixer about every voice OpenAL has finished since the last look.
+    void CollectFinishedVoices();
+    // Carries out the mixer's decisions.
+    void ApplyMixer();
+    // One mixer call between what OpenAL reports and what it must do next; `failure` prefixes the
+    // warning when OpenAL refuses.
+    template <typename Decision>
+    void Decide(std::string_view failure, Decision&& decision);
+    bool Failed(std::string_view op);  // true (and a warning) when OpenAL reported an error since the last check
     void Warn(const std::string& message);
 
     static EngineAudio* _instance;
 
-    Core::ISaveStore* _prefs = nullptr;
+    Mixer _mixer;
     void* _device = nullptr;   // ALCdevice*
     void* _context = nullptr;  // ALCcontext*
     bool _floatFormat = false;
     bool _canTellLoss = false;  // the device reports being unplugged
     bool _deviceLost = false;
-    std::string _failingOp;
-
-    bool _musicEnabled = true;
-    bool _sfxEnabled = true;
-    float _masterVolume = 1.0f;
-    bool _musicStopped = false;
-    bool _paused = false;
-    int32_t _mood = 0;
     bool _warned = false;
     std::string _firstWarning;
-    Voice _musicA = 0;
-    Voice _musicB = 0;
-    Voice _activeMusic = 0;
-    Voice _fadingOut = 0;
-    bool _fading = false;
-    float _fadeT = 0.0f;
-    float _musicGain = 0.0f;
-    std::array<Voice, SfxVoiceCount> _sfxVoices{};
-    int32_t _sfxCursor = 0;
-    std::array<Clip, MoodCount> _musicClips{};
-    std::map<std::string, Clip, std::less<>> _sfxClips;
-    std::map<std::string, double, std::less<>> _lastSfxTime;
-    double _time = 0.0;  // unscaled seconds since creation
+    std::array<uint32_t, Mixer::VoiceCount> _sources{};  // OpenAL sources by mixer voice number, 0 = none
+    std::vector<uint32_t> _sfxBuffers;                   // by the mixer's effect clip number, 0 = none
+    std::array<uint32_t, MoodCount> _musicBuffers{};     // by mood, 0 = none
 };
 
 }  // namespace Halvane::EngineLayer

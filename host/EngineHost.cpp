@@ -125,7 +125,7 @@ EngineHost::EngineHost(const std::string& storePath) {
     _game->Screen = ScreenId::Title;
     _touchUI = false;  // a desktop; turned on by the first real touch (see PumpEvents)
     _game->TouchMode = _touchUI;
-    _audio = std::make_unique<EngineAudio>(_store.get(), sounds.get());
+    _audio = std::make_unique<EngineAudio>(sounds.get());
     SyncAudioSettings();
     _audio->SetMood(MusicMood::Menu, false);
     _lastMood = MusicMood::Menu;

@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "core/persist/MemorySaveStore.hpp"
 #include "host/EngineAudio.hpp"
 
-using Halvane::Core::MemorySaveStore;
 using Halvane::EngineLayer::EngineAudio;
 using Halvane::EngineLayer::MusicMood;
+
+// The mixing rules themselves are tested without any audio library in the audio tests; these check
+// that OpenAL Soft plays what the mixer decides and tells it what has ended.
 
 namespace {
 
@@ -27,138 +31,146 @@ EngineAudio::Catalogue TestCatalogue(int effects = 12) {
     return c;
 }
 
-// Effects start on the first idle voice; which one is busy tells where each went.
+// Read from OpenAL: effects start on the first idle voice, so which are busy tells where each went.
 int BusyVoices(const EngineAudio& a) {
     int n = 0;
     for (int i = 0; i < EngineAudio::SfxVoiceCount; ++i) n += a.SfxVoicePlaying(i) ? 1 : 0;
     return n;
 }
 
+void RunFrames(EngineAudio& a, int frames) {
+    for (int i = 0; i < frames; ++i) a.Update(0.05f);
+}
+
 }  // namespace
 
 class EngineAudioTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _audio = std::make_unique<EngineAudio>(&_store, TestCatalogue());
+    void Open(EngineAudio::Catalogue catalogue) {
+        _audio = std::make_unique<EngineAudio>(catalogue);
         if (!_audio->HasDevice()) GTEST_SKIP() << "no OpenAL device here: " << _audio->FirstWarning();
     }
-    MemorySaveStore _store;
     std::unique_ptr<EngineAudio> _audio;
 };
 
 TEST_F(EngineAudioTest, LoadsEveryClipAndStartsTheMenuLoop) {
+    Open(TestCatalogue());
     EXPECT_EQ(_audio->SfxClipCount(), 12);
     EXPECT_EQ(_audio->MusicClipCount(), 4);
     EXPECT_EQ(_audio->PlayingMood(), 0);
     EXPECT_EQ(EngineAudio::Instance(), _audio.get());
-    EngineAudio second(nullptr, TestCatalogue());  // a second player stays inert
+    EngineAudio second(TestCatalogue(1));  // a second player stays inert
+    second.Play("fx0", 1.0f, 1.0f);
     EXPECT_EQ(EngineAudio::Instance(), _audio.get());
+    EXPECT_EQ(BusyVoices(*_audio), 0);
     EXPECT_TRUE(_audio->FirstWarning().empty());
 }
 
-TEST_F(EngineAudioTest, RepeatGuardAndRefusedRequests) {
+// Effects, stealing, pitch and the switches as OpenAL's own sources report them.
+TEST_F(EngineAudioTest, SourcesPlayWhatTheMixerDecides) {
+    Open(TestCatalogue());
     _audio->Play("fx0", 1.0f, 1.0f);
     _audio->Play("fx0", 1.0f, 1.0f);  // same frame: once
     EXPECT_EQ(BusyVoices(*_audio), 1);
-    _audio->Update(0.03f);
-    _audio->Play("fx0", 1.0f, 1.0f);
-    EXPECT_EQ(BusyVoices(*_audio), 2);
-    for (const char* name : {"", "unknown", "FX1"}) _audio->Play(name, 1.0f, 1.0f);
-    _audio->Play("fx1", 0.0f, 1.0f);
-    _audio->Play("fx1", NAN, 1.0f);
-    _audio->Play("fx2", 1.0f, NAN);  // a bad pitch is clamped, not refused
-    EXPECT_EQ(BusyVoices(*_audio), 3);
-    _audio->SetMasterVolume(0.0f);
-    _audio->Play("fx3", 1.0f, 1.0f);  // silent effects are not started at all
-    EXPECT_EQ(BusyVoices(*_audio), 3);
-    _audio->SetSfxEnabled(false);
-    EXPECT_EQ(BusyVoices(*_audio), 0);
-}
-
-TEST_F(EngineAudioTest, NinthEffectStealsVoicesInTurn) {
-    for (int i = 0; i < 8; ++i) _audio->Play("fx" + std::to_string(i), 1.0f, 1.0f);
-    EXPECT_EQ(BusyVoices(*_audio), 8);
-    // All busy: each further effect stops and reuses the next voice in turn, starting at index 1.
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(_audio->SfxVoiceEffect(i), "fx" + std::to_string(i));
-    for (int i = 8; i < 12; ++i) _audio->Play("fx" + std::to_string(i), 1.0f, 1.0f);
+    for (int i = 1; i < 8; ++i) _audio->Play("fx" + std::to_string(i), 1.0f, i == 1 ? 10.0f : 1.0f);
+    EXPECT_FLOAT_EQ(_audio->SfxVoicePitch(1), 3.0f);
+    for (int i = 8; i < 12; ++i) _audio->Play("fx" + std::to_string(i), 1.0f, 0.5f);
     EXPECT_EQ(BusyVoices(*_audio), 8);
     const char* expected[8] = {"fx0", "fx8", "fx9", "fx10", "fx11", "fx5", "fx6", "fx7"};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(_audio->SfxVoiceEffect(i), expected[i]) << "voice " << i;
-    // Past index 7 the turn wraps to 0 (a little later, so the repeat guard lets the names through).
+    EXPECT_FLOAT_EQ(_audio->SfxVoicePitch(1), 0.5f);  // the stolen voice took the new effect's pitch
+    _audio->SetSfxEnabled(false);
+    EXPECT_EQ(BusyVoices(*_audio), 0);
+    _audio->SetSfxEnabled(true);
+    _audio->SetMasterVolume(0.0f);
     _audio->Update(0.03f);
-    for (int i = 0; i < 4; ++i) _audio->Play("fx" + std::to_string(i + 1), 1.0f, 1.0f);
-    EXPECT_EQ(_audio->SfxVoiceEffect(7), "fx3");
-    EXPECT_EQ(_audio->SfxVoiceEffect(0), "fx4");
+    _audio->Play("fx0", 1.0f, 1.0f);  // silent effects are not started at all
+    EXPECT_EQ(BusyVoices(*_audio), 0);
+    EXPECT_TRUE(_audio->FirstWarning().empty());
 }
 
-TEST_F(EngineAudioTest, MusicSlewsCrossfadesAndDucks) {
-    for (int i = 0; i < 10; ++i) _audio->Update(0.05f);
-    EXPECT_FLOAT_EQ(_audio->MusicGain(), 0.55f);  // up to full level in about a quarter second
-    _audio->SetMood(MusicMood::Menu, false);      // the playing mood: nothing restarts
-    EXPECT_FALSE(_audio->Fading());
+TEST_F(EngineAudioTest, MusicMoodsSwitchAndStop) {
+    Open(TestCatalogue());
+    RunFrames(*_audio, 10);
+    EXPECT_FLOAT_EQ(_audio->MusicGain(), 0.55f);
     _audio->SetMood(MusicMood::Boss, true);
     EXPECT_TRUE(_audio->Fading());
     EXPECT_EQ(_audio->PlayingMood(), 2);
-    for (int i = 0; i < 25; ++i) _audio->Update(0.05f);
+    RunFrames(*_audio, 25);
     EXPECT_FALSE(_audio->Fading());
-    EXPECT_NEAR(_audio->MusicGain(), 0.55f * 0.35f, 1e-6f);
     _audio->SetMusicEnabled(false);
-    EXPECT_EQ(_store.GetInt(EngineAudio::PrefMusic, 1), 0);
-    for (int i = 0; i < 10; ++i) _audio->Update(0.05f);
-    EXPECT_EQ(_audio->MusicGain(), 0.0f);
-    EXPECT_EQ(_audio->PlayingMood(), -1);  // faded out, then stopped
+    RunFrames(*_audio, 10);
+    EXPECT_EQ(_audio->PlayingMood(), -1);  // faded out, then the source was stopped
     _audio->SetMusicEnabled(true);
     EXPECT_EQ(_audio->PlayingMood(), 2);
     _audio->StopAll();
     EXPECT_EQ(_audio->PlayingMood(), -1);
-    EXPECT_EQ(_audio->MusicGain(), 0.0f);
+    EXPECT_TRUE(_audio->FirstWarning().empty());
 }
 
-TEST_F(EngineAudioTest, PitchIsClampedToAQuarterAndThree) {
-    const struct {
-        float In, Out;
-    } cases[] = {{10.0f, 3.0f}, {0.0f, 0.25f}, {-2.0f, 0.25f}, {NAN, 0.25f}, {1.5f, 1.5f}};
-    int voice = 0;
-    for (const auto& c : cases) {
-        _audio->Play("fx" + std::to_string(voice), 1.0f, c.In);
-        EXPECT_FLOAT_EQ(_audio->SfxVoicePitch(voice), c.Out) << c.In;
-        ++voice;
+// The mixer only learns that a one-shot effect has run out from OpenAL: once it has, the next effect
+// takes that voice again instead of the next idle one.
+TEST_F(EngineAudioTest, AnEffectThatRanOutFreesItsVoice) {
+    EngineAudio::Catalogue c = TestCatalogue(2);
+    c.Sfx.emplace_back("blip", std::vector<float>(64, 0.2f));  // 1.5 ms
+    Open(std::move(c));
+    _audio->Play("blip", 1.0f, 1.0f);
+    EXPECT_EQ(_audio->SfxVoiceEffect(0), "blip");
+    // Waits for the device to play it through, however busy the machine is (a bounded wait, not a
+    // guess at how long it takes).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (_audio->SfxVoicePlaying(0) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_FALSE(_audio->SfxVoicePlaying(0)) << "the null device never finished a 64-sample clip";
+    _audio->Play("fx0", 1.0f, 1.0f);
+    EXPECT_EQ(_audio->SfxVoiceEffect(0), "fx0");
+    EXPECT_EQ(BusyVoices(*_audio), 1);
+}
+
+// The catalogue may lack loops; one uploaded later starts at once when its mood is the wanted one.
+TEST_F(EngineAudioTest, MissingLoopArrivesLater) {
+    EngineAudio::Catalogue c = TestCatalogue(1);
+    c.Music[static_cast<size_t>(MusicMood::Dungeon)].clear();
+    const std::vector<float> dungeon(44100, 0.1f);
+    Open(std::move(c));
+    EXPECT_EQ(_audio->MusicClipCount(), 3);
+    EXPECT_TRUE(_audio->FirstWarning().empty());  // a loop that is not there yet is no failure
+    RunFrames(*_audio, 10);
+    _audio->SetMood(MusicMood::Dungeon, false);
+    EXPECT_EQ(_audio->PlayingMood(), 0);  // the menu loop plays on meanwhile
+    EXPECT_TRUE(_audio->AddMusicLoop(MusicMood::Dungeon, dungeon));
+    EXPECT_EQ(_audio->MusicClipCount(), 4);
+    EXPECT_EQ(_audio->PlayingMood(), 1);
+    EXPECT_TRUE(_audio->Fading());
+    EXPECT_FALSE(_audio->AddMusicLoop(MusicMood::Dungeon, dungeon));  // it has one now
+    EXPECT_FALSE(_audio->AddMusicLoop(MusicMood::Boss, {}));
+    EXPECT_FALSE(_audio->AddMusicLoop(static_cast<MusicMood>(7), dungeon));
+    EXPECT_TRUE(_audio->FirstWarning().empty());
+}
+
+// Without any audio device the game runs silent: one warning line, and every call a quiet no-op.
+// Runs in a fresh process, since OpenAL Soft reads its driver list once per process.
+bool SilentPlayerStaysQuiet() {
+    setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+    EngineAudio audio(TestCatalogue(2));
+    audio.SetMood(MusicMood::Boss, true);
+    for (int i = 0; i < 10; ++i) {
+        audio.Play("fx0", 1.0f, 1.0f);
+        audio.Update(0.05f);
     }
+    audio.SetMusicEnabled(false);
+    audio.SetSfxEnabled(false);
+    audio.SetMasterVolume(0.3f);
+    const bool added = audio.AddMusicLoop(MusicMood::Boss, std::vector<float>(100, 0.1f));
+    audio.StopAll();
+    return !audio.HasDevice() && !added && audio.SfxClipCount() == 0 && audio.PlayingMood() == -1 &&
+           !audio.SfxVoicePlaying(0) && audio.MusicGain() == 0.0f && !audio.MusicEnabled() &&
+           audio.MasterVolume() == 0.3f && audio.Now() > 0.4;
 }
 
-// Volume 0 silences without stopping: the loop runs on inaudibly and comes back where it is.
-TEST_F(EngineAudioTest, MasterZeroFadesTheMusicButKeepsItRunning) {
-    for (int i = 0; i < 10; ++i) _audio->Update(0.05f);
-    _audio->SetMasterVolume(0.0f);
-    for (int i = 0; i < 10; ++i) _audio->Update(0.05f);
-    EXPECT_EQ(_audio->MusicGain(), 0.0f);
-    EXPECT_EQ(_audio->PlayingMood(), 0);
-    _audio->SetMasterVolume(1.0f);
-    _audio->Update(0.05f);
-    EXPECT_NEAR(_audio->MusicGain(), 2.2004f * 0.05f, 1e-6f);  // slewed, not jumped
-    // Switching the music off and on again within the fade-out only raises the level again.
-    for (int i = 0; i < 10; ++i) _audio->Update(0.05f);
-    _audio->SetMusicEnabled(false);
-    _audio->Update(0.05f);
-    EXPECT_NEAR(_audio->MusicGain(), 0.55f - 2.2004f * 0.05f, 1e-6f);
-    _audio->SetMusicEnabled(true);
-    EXPECT_FALSE(_audio->Fading());
-    EXPECT_EQ(_audio->PlayingMood(), 0);
-    _audio->Update(0.05f);
-    EXPECT_FLOAT_EQ(_audio->MusicGain(), 0.55f);
-}
-
-TEST(EngineAudioPrefs, LoadAndClampTheirOwnKeys) {
-    MemorySaveStore store;
-    store.SetInt(EngineAudio::PrefMusic, 0);
-    store.SetFloat(EngineAudio::PrefMaster, 7.0f);
-    EngineAudio audio(&store, TestCatalogue(1));
-    EXPECT_FALSE(audio.MusicEnabled());
-    EXPECT_TRUE(audio.SfxEnabled());
-    EXPECT_EQ(audio.MasterVolume(), 1.0f);
-    audio.SetMasterVolume(NAN);  // NaN means full volume: unchanged, nothing saved
-    EXPECT_FLOAT_EQ(store.GetFloat(EngineAudio::PrefMaster, -1.0f), 7.0f);
-    audio.SetMasterVolume(0.25f);
-    EXPECT_FLOAT_EQ(store.GetFloat(EngineAudio::PrefMaster, -1.0f), 0.25f);
-    EXPECT_EQ(audio.PlayingMood(), -1);  // music off: nothing plays
+TEST(EngineAudioNoDevice, RunsSilentWithOneWarning) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string warning = "[EngineAudio] awake failed: no audio device could be opened; the game runs silent\n";
+    EXPECT_EXIT(std::exit(SilentPlayerStaysQuiet() ? 0 : 1), ::testing::ExitedWithCode(0),
+                ::testing::Matcher<const std::string&>(warning));
 }
