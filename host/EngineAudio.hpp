@@ -17,6 +17,7 @@ namespace Halvane::EngineLayer {
 // are synthesised before the first frame; a music loop may also arrive later (AddMusicLoop).
 //
 // The player's settings are not kept here: the host pushes them every frame from the game's own.
+// Every call comes from the frame thread, AddMusicLoop too.
 //
 // Nothing here ever stops the game: without an audio device (or when one fails) every call is a
 // quiet no-op, and only the first problem of the player's life is logged, as one warning line.
