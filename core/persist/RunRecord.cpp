@@ -30,7 +30,19 @@ void AppendTextField(std::string& out, std::string_view field) {
 }
 }  // namespace
 
-std::string_view RunRecord::ModeLabel() const { return Mode == "E" ? "无尽" : "标准"; }
+std::string_view RunRecord::ModeLabel() const {
+    if (Mode == EndlessMode) return "无尽";
+    if (Mode == Daily) return "每日";
+    if (IsSeeded()) return "种子";
+    return "标准";
+}
+
+std::string_view RunRecord::KnownMode(std::string_view mode) {
+    for (const std::string_view known : {EndlessMode, Daily, Seeded, SeededEndless}) {
+        if (mode == known) return known;
+    }
+    return Standard;
+}
 
 std::string RunRecord::Serialize() const {
     std::string out;
@@ -69,7 +81,7 @@ std::optional<RunRecord> RunRecord::Parse(std::string_view text) {
     if (count < fieldCount) return std::nullopt;
 
     RunRecord rec;
-    rec.Mode = piece[0] == "E" ? "E" : "N";
+    rec.Mode = std::string(KnownMode(piece[0]));
     rec.Depth = ParseDecimalInt(piece[1]);
     rec.Kills = ParseDecimalInt(piece[2]);
     rec.Time = static_cast<float>(ParseDecimalInt(piece[3]));
