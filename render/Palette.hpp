@@ -2,14 +2,16 @@
 #include <array>
 #include <cstdint>
 
+#include "core/foundation/Palette.hpp"
 #include "core/foundation/Rgba.hpp"
 #include "render/DepthTheme.hpp"
 
 namespace Halvane::Core::Rendering {
 
-// Every named colour of the renderer, and the four depth themes. Several names share a value (Gold and
-// MessageGold, Danger and MessageBad, Good and MessageGood, Energy and PlayerGoggles) so that one role can
-// change without touching another.
+// Every named colour of the renderer, and the four depth themes. The colours the simulation also chooses
+// (for messages, floating texts and particles) come from the core's SimPalette under the same names.
+// Several names share a value (Gold and MessageGold, Danger and MessageBad, Good and MessageGood, Energy
+// and PlayerGoggles) so that one role can change without touching another.
 struct Palette {
     static constexpr Rgba Ink{8, 9, 14, 255};
     static constexpr Rgba Void{10, 12, 18, 255};
@@ -17,39 +19,39 @@ struct Palette {
     static constexpr Rgba PanelLight{25, 31, 43, 255};
     static constexpr Rgba PanelBorder{66, 78, 96, 255};
     static constexpr Rgba PanelBorderSoft{39, 47, 60, 255};
-    static constexpr Rgba TextMain{232, 226, 205, 255};
+    static constexpr Rgba TextMain = SimPalette::TextMain;
     static constexpr Rgba TextDim{136, 136, 126, 255};
     static constexpr Rgba TextFaint{82, 86, 90, 255};
-    static constexpr Rgba Gold{255, 207, 92, 255};
+    static constexpr Rgba Gold = SimPalette::Gold;
     static constexpr Rgba GoldDark{150, 112, 44, 255};
-    static constexpr Rgba Energy{111, 227, 214, 255};
+    static constexpr Rgba Energy = SimPalette::Energy;
     static constexpr Rgba EnergyDark{44, 118, 118, 255};
-    static constexpr Rgba Danger{232, 105, 90, 255};
+    static constexpr Rgba Danger = SimPalette::Danger;
     static constexpr Rgba DangerDark{120, 46, 42, 255};
     static constexpr Rgba Good{143, 227, 168, 255};
-    static constexpr Rgba Purple{186, 143, 240, 255};
-    static constexpr Rgba Orange{255, 145, 74, 255};
+    static constexpr Rgba Purple = SimPalette::Purple;
+    static constexpr Rgba Orange = SimPalette::Orange;
     static constexpr Rgba White{255, 255, 255, 255};
     static constexpr Rgba Black{0, 0, 0, 255};
     static constexpr Rgba Shadow{6, 7, 11, 200};  // the one named colour that is not opaque
-    static constexpr Rgba MessageText{204, 198, 180, 255};
-    static constexpr Rgba MessageGood{143, 227, 168, 255};
-    static constexpr Rgba MessageBad{232, 105, 90, 255};
-    static constexpr Rgba MessageGold{255, 207, 92, 255};
+    static constexpr Rgba MessageText = SimPalette::MessageText;
+    static constexpr Rgba MessageGood = SimPalette::MessageGood;
+    static constexpr Rgba MessageBad = SimPalette::MessageBad;
+    static constexpr Rgba MessageGold = SimPalette::MessageGold;
     static constexpr Rgba PlayerSkin{238, 178, 116, 255};
     static constexpr Rgba PlayerHair{74, 48, 38, 255};
-    static constexpr Rgba PlayerSuit{224, 104, 62, 255};
+    static constexpr Rgba PlayerSuit = SimPalette::PlayerSuit;
     static constexpr Rgba PlayerSuitDark{148, 62, 40, 255};
     static constexpr Rgba PlayerPants{48, 54, 66, 255};
     static constexpr Rgba PlayerGoggles{111, 227, 214, 255};
-    static constexpr Rgba Metal{128, 138, 146, 255};
+    static constexpr Rgba Metal = SimPalette::Metal;
     static constexpr Rgba MetalDark{70, 78, 86, 255};
-    static constexpr Rgba Rust{138, 88, 54, 255};
+    static constexpr Rgba Rust = SimPalette::Rust;
     static constexpr Rgba RustDark{86, 54, 38, 255};
-    static constexpr Rgba EnemyBlood{190, 92, 62, 255};
+    static constexpr Rgba EnemyBlood = SimPalette::EnemyBlood;
     static constexpr Rgba EnemyEye{255, 98, 74, 255};
-    static constexpr Rgba ScrapCol{198, 186, 152, 255};
-    static constexpr Rgba HeartCol{224, 84, 82, 255};
+    static constexpr Rgba ScrapCol = SimPalette::ScrapCol;
+    static constexpr Rgba HeartCol = SimPalette::HeartCol;
 
     // Twelve 0xRRGGBB values, opaque, in field order.
     static constexpr DepthTheme Theme(uint32_t floorBase, uint32_t floorAlt, uint32_t floorLine, uint32_t wallBase,

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "core/foundation/Cfg.hpp"
+#include "core/foundation/Palette.hpp"
 #include "core/foundation/Util.hpp"
 #include "core/run/RunState.hpp"
-#include "render/Palette.hpp"
 
 namespace Halvane::Core {
 
 namespace {
 
-using Rendering::Palette;
+using Palette = SimPalette;
 
 constexpr float AssistRange = 74.0f;    // px of edge distance a bare swing turns towards
 constexpr float AssistMaxTurn = 1.55f;  // rad off the facing

@@ -7,16 +7,16 @@
 
 #include "core/actors/BossTable.hpp"
 #include "core/foundation/Cfg.hpp"
+#include "core/foundation/Palette.hpp"
 #include "core/foundation/Util.hpp"
 #include "core/run/RunState.hpp"
 #include "core/world/RoomLayout.hpp"
-#include "render/Palette.hpp"
 
 namespace Halvane::Core {
 
 namespace {
 
-using Rendering::Palette;
+using Palette = SimPalette;
 
 constexpr float SpawnClearOfHero = 64.0f;  // px: spawn points nearer the entering hero are skipped
 constexpr float SpawnTestMargin = 2.0f;    // px added to the radius a caller asks to keep free

@@ -6,18 +6,18 @@
 
 #include "core/actors/BossTable.hpp"
 #include "core/foundation/Cfg.hpp"
+#include "core/foundation/Palette.hpp"
 #include "core/foundation/Util.hpp"
 #include "core/persist/GameSettings.hpp"
 #include "core/persist/MetaProgress.hpp"
 #include "core/run/RunState.hpp"
 #include "core/world/RoomLayout.hpp"
-#include "render/Palette.hpp"
 
 namespace Halvane::Core {
 
 namespace {
 
-using Rendering::Palette;
+using Palette = SimPalette;
 
 constexpr float RoomFadeRate = 6.0f;    // 1/s: a room fade lasts 1/6 s
 constexpr float FloorFadeRate = 3.5f;   // 1/s: a floor fade lasts 2/7 s

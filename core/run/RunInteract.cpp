@@ -3,14 +3,14 @@
 #include <string>
 
 #include "core/actors/Boons.hpp"
+#include "core/foundation/Palette.hpp"
 #include "core/run/RunState.hpp"
-#include "render/Palette.hpp"
 
 namespace Halvane::Core {
 
 namespace {
 
-using Rendering::Palette;
+using Palette = SimPalette;
 
 constexpr float PromptRangeSq = 1600.0f;  // px²: an interactable prompts when strictly closer than 40 px
 constexpr int32_t MaxedOfferScrap = 25;   // scrap instead of an offer when every boon is at its maximum

@@ -5,16 +5,16 @@
 #include <memory>
 
 #include "core/foundation/Cfg.hpp"
+#include "core/foundation/Palette.hpp"
 #include "core/foundation/Util.hpp"
 #include "core/run/RunState.hpp"
 #include "core/world/RoomLayout.hpp"
-#include "render/Palette.hpp"
 
 namespace Halvane::Core {
 
 namespace {
 
-using Rendering::Palette;
+using Palette = SimPalette;
 
 constexpr float DashInvuln = 0.22f;          // s of grace a dash gives
 constexpr float DashGhostInterval = 0.035f;  // s between dash after-images

@@ -4,16 +4,16 @@
 #include <string>
 
 #include "core/foundation/Cfg.hpp"
+#include "core/foundation/Palette.hpp"
 #include "core/foundation/Util.hpp"
 #include "core/run/RunState.hpp"
 #include "core/world/RoomLayout.hpp"
-#include "render/Palette.hpp"
 
 namespace Halvane::Core {
 
 namespace {
 
-using Rendering::Palette;
+using Palette = SimPalette;
 
 constexpr float OrbitSpin = 3.2f;          // rad/s
 constexpr float OrbitDistance = 32.0f;     // px from the hero's centre

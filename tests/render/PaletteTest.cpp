@@ -10,8 +10,7 @@ using Halvane::Core::Rgba;
 using Halvane::Core::Rendering::DepthTheme;
 using Halvane::Core::Rendering::Palette;
 
-// The core includes the palette for message colours without linking the renderer, so all of it must be
-// usable at compile time.
+// The palette is header-only: all of it must be usable at compile time.
 static_assert(Palette::ForDepth(2) == Palette::Themes[1]);
 static_assert(Palette::HpColor(0.5f) == Rgba(238, 158, 66, 255));
 static_assert(Palette::Rarity(false) == Palette::Energy);
