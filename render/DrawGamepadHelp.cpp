@@ -11,7 +11,6 @@ namespace Halvane::Core::Rendering {
 
 namespace {
 
-constexpr Rgba Opaque(uint8_t r, uint8_t g, uint8_t b) { return Rgba(r, g, b, 255); }
 // The fill of Panel, so that the pad's lines replace the key lines cleanly.
 constexpr Rgba PanelFill = Opaque(13, 16, 23);
 

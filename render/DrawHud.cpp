@@ -21,15 +21,6 @@ namespace Halvane::Core::Rendering {
 
 namespace {
 
-constexpr Rgba Opaque(uint8_t r, uint8_t g, uint8_t b) { return Rgba(r, g, b, 255); }
-
-// Icon index of a boon, wrapped into the catalogue so a bad table entry cannot read past it.
-int WrapIndex(int value, int count) {
-    if (count <= 0) return 0;
-    const int m = value % count;
-    return m < 0 ? m + count : m;
-}
-
 // Readiness of a cooldown as a 0..1 fill: full when the timer has run out. The base cooldown is the
 // fixed tuning value, not the hero's current one, so boons that shorten a cooldown make the bar start
 // part-filled rather than change its scale.
@@ -102,13 +93,12 @@ void GameRenderer::DrawHud(const Game& g) {
     Text::Draw(C, depth, 17, 30, Opaque(210, 206, 190));
 
     // Boons: two columns, one icon per level held, at most ten icons.
-    const auto& icons = Sprites::BoonIcons();
     const size_t shown = std::min(p.Boons.size(), static_cast<size_t>(MaxHudBoonIcons));
     for (size_t i = 0; i < shown; ++i) {
         const BoonDef& def = Boons::Get(p.Boons[i]);
         const int x = (i % 2 == 0) ? 3 : 17;
         const int y = 47 + 15 * static_cast<int>(i / 2);
-        C.DrawSprite(icons[static_cast<size_t>(WrapIndex(def.Icon, Sprites::BoonIconCount))], x, y, false, 0.95f);
+        C.DrawSprite(Sprites::BoonIcon(def.Icon), x, y, false, 0.95f);
         const int count = p.BoonCount(p.Boons[i]);
         if (count > 1) Text::Draw(C, std::to_string(count), x + 9, y + 5, Palette::Gold);
     }

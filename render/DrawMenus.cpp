@@ -15,8 +15,6 @@ namespace Halvane::Core::Rendering {
 
 namespace {
 
-constexpr Rgba Opaque(uint8_t r, uint8_t g, uint8_t b) { return Rgba(r, g, b, 255); }
-
 std::string KeyDisplay(const Game& g, KeyAction action) { return KeyBindings::Display(g.Bindings.Get(action)); }
 
 // The movement keys as the help page names them: the usual WASD spelled out, anything else listed

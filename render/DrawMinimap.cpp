@@ -10,8 +10,6 @@ namespace Halvane::Core::Rendering {
 
 namespace {
 
-constexpr Rgba Opaque(uint8_t r, uint8_t g, uint8_t b) { return Rgba(r, g, b, 255); }
-
 constexpr int N = Cfg::GridSize;
 
 // A room the hero has entered: the slot holds a room and its runtime state says visited.

@@ -16,14 +16,6 @@ namespace Halvane::Core::Rendering {
 
 namespace {
 
-constexpr Rgba Opaque(uint8_t r, uint8_t g, uint8_t b) { return Rgba(r, g, b, 255); }
-
-int WrapIndex(int value, int count) {
-    if (count <= 0) return 0;
-    const int m = value % count;
-    return m < 0 ? m + count : m;
-}
-
 // The first button with that id, or none.
 const UiButton* FindButton(const Game& g, const std::string& id) {
     for (const UiButton& b : g.Buttons) {
@@ -84,7 +76,7 @@ void GameRenderer::DrawBoonCard(const BoonDef& def, const UiButton& b, int key, 
     if (def.Rare) C.FillRect(x + w - 32, y + 5, 28, 12, Opaque(60, 36, 86));
 
     // The icon at double size on a dark square, with a soft glow in the accent colour.
-    const Sprite& s = Sprites::BoonIcons()[static_cast<size_t>(WrapIndex(def.Icon, Sprites::BoonIconCount))];
+    const Sprite& s = Sprites::BoonIcon(def.Icon);
     const int d = s.W;
     const int ix = x + (w - 2 * d) / 2;
     C.FillRect(ix - 3, y + 10, 2 * d + 6, 2 * d + 6, Opaque(10, 12, 16));

@@ -14,8 +14,6 @@ namespace Halvane::Core::Rendering {
 
 namespace {
 
-constexpr Rgba Opaque(uint8_t r, uint8_t g, uint8_t b) { return Rgba(r, g, b, 255); }
-
 // A length or offset of the cloud shapes: factor × cloud scale, truncated.
 int Scaled(float factor, float s) { return static_cast<int>(factor * s); }
 

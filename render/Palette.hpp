@@ -8,6 +8,9 @@
 
 namespace Halvane::Core::Rendering {
 
+// An opaque colour from its three channels: the one-off shades that the screens paint with.
+constexpr Rgba Opaque(uint8_t r, uint8_t g, uint8_t b) { return Rgba(r, g, b, 255); }
+
 // Every named colour of the renderer, and the four depth themes. The colours the simulation also chooses
 // (for messages, floating texts and particles) come from the core's SimPalette under the same names.
 // Several names share a value (Gold and MessageGold, Danger and MessageBad, Good and MessageGood, Energy

@@ -837,6 +837,10 @@ const Sprite& Sprites::AttackIcon() { return Cat().AttackIcon; }
 const Sprite& Sprites::ShardIcon() { return Cat().ShardIcon; }
 
 const std::array<Sprite, Sprites::BoonIconCount>& Sprites::BoonIcons() { return Cat().BoonIcons; }
+const Sprite& Sprites::BoonIcon(int icon) {
+    const int m = icon % BoonIconCount;
+    return Cat().BoonIcons[static_cast<size_t>(m < 0 ? m + BoonIconCount : m)];
+}
 const std::array<Sprite, Sprites::SkillIconCount>& Sprites::SkillIcons() { return Cat().SkillIcons; }
 
 Sprite Sprites::MakeHeart(int w, int h, Rgba col) {

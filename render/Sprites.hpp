@@ -68,6 +68,9 @@ struct Sprites {
 
     // 14 × 14, one per BoonId, indexed by its value.
     static const std::array<Sprite, BoonIconCount>& BoonIcons();
+    // The icon of a boon's icon number, wrapped into the catalogue so that a bad table entry cannot read
+    // past it.
+    static const Sprite& BoonIcon(int icon);
     // 8 × 8 skill bar icons: 0 fan shot, 1 overdrive, 2 EMP pulse, 3 shield, 4 turret.
     static const std::array<Sprite, SkillIconCount>& SkillIcons();
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/Sprite.hpp"
@@ -273,6 +275,9 @@ TEST(Sprites, KindLookupsMatchTheFields) {
     EXPECT_EQ(&Sprites::Prop(PropKind::Stairs), &Sprites::Stairs());
     EXPECT_EQ(&Sprites::Prop(PropKind::Core), &Sprites::Core());
     EXPECT_EQ(&Sprites::Prop(static_cast<PropKind>(-1)), &Sprites::Crate());
+    // A boon's icon number wraps into the 13 icons, so a bad table entry still draws one of them.
+    const std::pair<int, size_t> icons[] = {{0, 0}, {12, 12}, {13, 0}, {27, 1}, {-1, 12}, {INT_MIN, 2}};
+    for (const auto& [icon, want] : icons) EXPECT_EQ(&Sprites::BoonIcon(icon), &Sprites::BoonIcons()[want]) << icon;
 }
 
 TEST(Sprites, ProceduralRulesGivenAsFormulas) {
