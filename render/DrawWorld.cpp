@@ -31,7 +31,6 @@ bool DustHidden(int x, int y, const RectI* covered) {
 }
 constexpr Rgba DustColor(90, 110, 120, 255);
 constexpr float DustAlpha = 0.1f;
-constexpr size_t RoomPictureBytes = static_cast<size_t>(RoomArt::W) * RoomArt::H * 4u;
 
 }  // namespace
 
@@ -55,17 +54,14 @@ void GameRenderer::DrawRun(const RunState* run) {
     _shakeX = SX(r.ShakeX) - Cfg::RoomX;
     _shakeY = SY(r.ShakeY) - Cfg::RoomY;
 
-    // The room picture is copied opaque over the void, so the void need not be painted where it lands.
     const RoomLayout* layout = r.Current != nullptr ? &static_cast<const RoomRuntime*>(r.Current)->Layout() : nullptr;
-    if (layout != nullptr) RoomArt::Ensure(*layout);
-    const bool roomCovers = layout != nullptr && layout->Background.size() >= RoomPictureBytes;
     const RectI roomRect(_shakeX + Cfg::RoomX, _shakeY + Cfg::RoomY, RoomArt::W, RoomArt::H);
-    if (roomCovers && _stillCacheOn) {
-        DrawStillLayersCached(r, theme, *layout, roomRect);
+    if (layout != nullptr && _stillCacheOn) {
+        DrawStillLayersCached(r, theme, *layout, _roomArt.Get(*layout), roomRect);
     } else {
         _lastStillKeyValid = false;
         if (layout != nullptr) {
-            DrawStillLayers(r, theme, *layout, roomRect, VoidDust::Drifting);
+            DrawStillLayers(r, theme, _roomArt.Get(*layout), roomRect, VoidDust::Drifting);
         } else {
             DrawVoid(theme, nullptr);
             DrawRoomFrame(theme);
@@ -79,18 +75,18 @@ void GameRenderer::DrawRun(const RunState* run) {
     DrawVignette(&r, theme);
 }
 
-void GameRenderer::DrawStillLayers(const RunState& r, const DepthTheme& theme, const RoomLayout& layout,
+void GameRenderer::DrawStillLayers(const RunState& r, const DepthTheme& theme, const RoomArtCache::Picture& picture,
                                    const RectI& roomRect, VoidDust dust) {
-    const bool roomCovers = layout.Background.size() >= RoomPictureBytes;
-    DrawVoid(theme, roomCovers ? &roomRect : nullptr, dust);
+    // The room picture is copied opaque over the void, so the void need not be painted where it lands.
+    DrawVoid(theme, &roomRect, dust);
     DrawRoomFrame(theme);
-    C.BlitRaw(layout.Background, RoomArt::W, RoomArt::H, roomRect.X, roomRect.Y, 1.0f);
+    C.BlitRaw(picture.Pixels, RoomArt::W, RoomArt::H, roomRect.X, roomRect.Y, 1.0f);
     DrawAmbientLight(r, theme);
     DrawGates(r, theme);
 }
 
 void GameRenderer::DrawStillLayersCached(const RunState& r, const DepthTheme& theme, const RoomLayout& layout,
-                                         const RectI& roomRect) {
+                                         const RoomArtCache::Picture& picture, const RectI& roomRect) {
     const RoomRuntime& room = *static_cast<const RoomRuntime*>(r.Current);
     StillKey key;
     key.Theme = theme;
@@ -99,37 +95,34 @@ void GameRenderer::DrawStillLayersCached(const RunState& r, const DepthTheme& th
     key.DoorMask = layout.DoorMask;
     key.Locked = room.Locked();
     key.BossFight = r.IsBossFight();
-    key.Picture = layout.Background.data();
+    key.Picture = picture.Bake;
     const bool sameAsLast = _lastStillKeyValid && key == _lastStillKey;
     _lastStillKey = key;
     _lastStillKeyValid = true;
 
-    // The picture's bytes are compared as well as its storage: a layout may be baked afresh in place.
-    if (_still.Valid && key == _still.Key &&
-        std::memcmp(_still.Picture.data(), layout.Background.data(), RoomPictureBytes) == 0) {
+    if (_still.Valid && key == _still.Key) {
         C.CopyFrom(_still.Frame);
         PatchDust(roomRect);
         ++_stillReuses;
     } else if (sameAsLast) {
-        FillStillCache(r, theme, layout, roomRect, key);
+        FillStillCache(r, theme, picture, roomRect, key);
     } else {
-        DrawStillLayers(r, theme, layout, roomRect, VoidDust::Drifting);
+        DrawStillLayers(r, theme, picture, roomRect, VoidDust::Drifting);
     }
 }
 
-void GameRenderer::FillStillCache(const RunState& r, const DepthTheme& theme, const RoomLayout& layout,
+void GameRenderer::FillStillCache(const RunState& r, const DepthTheme& theme, const RoomArtCache::Picture& picture,
                                   const RectI& roomRect, const StillKey& key) {
     // Every step of the still layers works pixel by pixel, so a mote's pixels are those of a frame with
     // dust all along the mote's row, and every other pixel is that of a frame without dust.
     const size_t rowBytes = static_cast<size_t>(Cfg::ScreenW) * 4u;
-    DrawStillLayers(r, theme, layout, roomRect, VoidDust::WholeRows);
+    DrawStillLayers(r, theme, picture, roomRect, VoidDust::WholeRows);
     for (int i = 0; i < VoidDustCount; ++i) {
         std::memcpy(_still.DustRows.data() + static_cast<size_t>(i) * rowBytes,
                     C.Pixels.data() + static_cast<size_t>(DustY(i)) * rowBytes, rowBytes);
     }
-    DrawStillLayers(r, theme, layout, roomRect, VoidDust::None);
+    DrawStillLayers(r, theme, picture, roomRect, VoidDust::None);
     std::memcpy(_still.Frame.data(), C.Pixels.data(), _still.Frame.size());
-    std::memcpy(_still.Picture.data(), layout.Background.data(), RoomPictureBytes);
     _still.Key = key;
     _still.Valid = true;
     PatchDust(roomRect);

@@ -15,6 +15,7 @@
 #include "core/foundation/Vec2.hpp"
 #include "render/Canvas.hpp"
 #include "render/DepthTheme.hpp"
+#include "render/RoomArtCache.hpp"
 #include "render/Sprite.hpp"
 
 namespace Halvane::Core {
@@ -94,6 +95,10 @@ public:
     // Run frames so far whose still layers came from the cache.
     int64_t StillLayerReuses() const { return _stillReuses; }
 
+    // The baked room pictures. A tool or test that changes a layout's tiles or torches in place drops
+    // that layout's picture here.
+    RoomArtCache& RoomPictures() { return _roomArt; }
+
 private:
     float _time = 0.0f;
     int _shakeX = 0;
@@ -103,6 +108,7 @@ private:
     // which does not change while a frame is drawn.
     std::vector<const Enemy*> _enemies;
     std::vector<const Prop*> _props;
+    RoomArtCache _roomArt;
 
     // ---- widgets (GameRenderer.cpp) ----
     void DrawButtons(const Game& g);
@@ -118,25 +124,23 @@ private:
     // row of each mote (the picture that every position of that mote can be cut from).
     enum class VoidDust { Drifting, None, WholeRows };
     static constexpr int VoidDustCount = 22;  // motes
-    // The key of the still layers: everything they are painted from besides the room picture's bytes.
+    // The key of the still layers: everything they are painted from.
     struct StillKey {
         DepthTheme Theme;
         int ShakeX = 0, ShakeY = 0;
         int32_t DoorMask = 0;
         bool Locked = false, BossFight = false;
-        const uint8_t* Picture = nullptr;  // the room picture's storage
+        uint64_t Picture = 0;  // the room picture's bake number
         bool operator==(const StillKey&) const = default;
     };
     // The still layers of a run frame as they stood before the torches, painted without dust (the motes
-    // move every frame), with the dust rows they are patched from and a copy of the room picture they
-    // were made from. Filled once the same key comes two frames running, so a shaking screen, whose key
-    // changes every frame, costs no more than painting.
+    // move every frame), with the dust rows they are patched from. Filled once the same key comes two
+    // frames running, so a shaking screen, whose key changes every frame, costs no more than painting.
     struct StillCache {
         bool Valid = false;
         StillKey Key;
         std::vector<uint8_t> Frame;     // the whole canvas
         std::vector<uint8_t> DustRows;  // a canvas row per mote, that mote's row with dust all along it
-        std::vector<uint8_t> Picture;   // the room picture's bytes
     };
     bool _stillCacheOn = true;
     int64_t _stillReuses = 0;
@@ -148,14 +152,14 @@ private:
     // needs painting), or null when no picture follows.
     void DrawVoid(const DepthTheme& theme, const RectI* covered = nullptr, VoidDust dust = VoidDust::Drifting);
     // Void, frame, room picture, room light and gates, in that order.
-    void DrawStillLayers(const RunState& r, const DepthTheme& theme, const RoomLayout& layout, const RectI& roomRect,
-                         VoidDust dust);
-    // The still layers from the cache when it holds them for this key and picture, filling it when the
-    // key has come twice running, else painted.
+    void DrawStillLayers(const RunState& r, const DepthTheme& theme, const RoomArtCache::Picture& picture,
+                         const RectI& roomRect, VoidDust dust);
+    // The still layers from the cache when it holds them for this key, filling it when the key has come
+    // twice running, else painted.
     void DrawStillLayersCached(const RunState& r, const DepthTheme& theme, const RoomLayout& layout,
-                               const RectI& roomRect);
-    void FillStillCache(const RunState& r, const DepthTheme& theme, const RoomLayout& layout, const RectI& roomRect,
-                        const StillKey& key);
+                               const RoomArtCache::Picture& picture, const RectI& roomRect);
+    void FillStillCache(const RunState& r, const DepthTheme& theme, const RoomArtCache::Picture& picture,
+                        const RectI& roomRect, const StillKey& key);
     // Copies this frame's motes out of the cached dust rows onto a canvas holding the dustless layers.
     void PatchDust(const RectI& roomRect);
     void DrawRoomFrame(const DepthTheme& theme);

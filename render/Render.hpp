@@ -8,6 +8,7 @@
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
 #include "render/RoomArt.hpp"
+#include "render/RoomArtCache.hpp"
 #include "render/Sprite.hpp"
 #include "render/Sprites.hpp"
 #include "render/Text.hpp"

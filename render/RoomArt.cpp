@@ -38,10 +38,6 @@ bool RoomArt::IsDoorColumn(const RoomLayout&, int px, bool topOrBottom) { return
 
 bool RoomArt::IsDoorRow(const RoomLayout&, int py) { return py >= 80 && py < 112; }
 
-void RoomArt::Ensure(const RoomLayout& layout) {
-    if (layout.Background.empty()) layout.Background = Bake(layout);
-}
-
 std::vector<uint8_t> RoomArt::Bake(const RoomLayout& layout) {
     const DepthTheme t = Palette::ForDepth(layout.Depth);
     Canvas c(W, H);

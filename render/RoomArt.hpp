@@ -14,15 +14,13 @@
 namespace Halvane::Core::Rendering {
 
 // Paints the unchanging picture of one room — floor, walls, pillars, door openings, decals, edge
-// shadows, torch brackets and the room-type floor marks — once into a 320 × 176 RGBA image and keeps it
-// on the room's layout (RoomLayout::Background). Everything varies only with the layout's seed, through
-// Hash and one Rng of the room's own, so a room looks the same every time it is baked.
+// shadows, torch brackets and the room-type floor marks — once into a 320 × 176 RGBA image, which the
+// renderer keeps in its RoomArtCache. Everything varies only with the layout's seed, through Hash and one
+// Rng of the room's own, so a room looks the same every time it is baked.
 struct RoomArt {
     static constexpr int W = 320;  // px, the room picture
     static constexpr int H = 176;
 
-    // Bakes the layout's picture if it has none yet; a picture already there is kept as it is.
-    static void Ensure(const RoomLayout& layout);
     // Paints the room and returns the new 320 × 176 × 4 bytes.
     static std::vector<uint8_t> Bake(const RoomLayout& layout);
 

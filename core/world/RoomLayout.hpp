@@ -45,10 +45,6 @@ struct RoomLayout {
     std::vector<TorchSpec> Torches;  // placement order
     std::vector<PropSpec> Props;     // placement order
     std::vector<Vec2> SpawnPoints;   // tile centres, shuffled
-    // The room's baked 320 × 176 RGBA picture; empty until the room art baker first needs it. It is
-    // a cache owned by the renderer's side and never part of the room's rules, so it may be filled
-    // through a read-only layout.
-    mutable std::vector<uint8_t> Background;
 
     static RoomLayout Generate(RoomType type, int32_t depth, int32_t doorMask, int32_t seed);
 
@@ -61,9 +57,6 @@ struct RoomLayout {
     bool IsSolid(int32_t tx, int32_t ty) const;
     // Any side beyond West reads the east bit.
     bool HasDoor(DoorSide side) const;
-    bool HasBackground() const { return !Background.empty(); }
-    // Drops the cached picture, so the next draw bakes afresh.
-    void InvalidateArt() const { Background.clear(); }
 
     // The room's centre, (160, 88).
     static constexpr Vec2 Center() { return Vec2(160.0f, 88.0f); }

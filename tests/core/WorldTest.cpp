@@ -325,7 +325,6 @@ TEST(RoomLayoutGeneration, SameArgumentsGiveTheSameLayout) {
             const RoomLayout a = RoomLayout::Generate(type, 6, 11, seed);
             const RoomLayout b = RoomLayout::Generate(type, 6, 11, seed);
             ExpectSameLayout(a, b);
-            EXPECT_TRUE(a.Background.empty());
         }
     }
     // A different seed reshuffles the spawn points.
@@ -381,12 +380,4 @@ TEST(RoomLayoutQueries, IsCircleFreeKeepsOffTheEdgeAndOffSolidTiles) {
     EXPECT_FALSE(pillar.IsCircleFree(Vec2(100, 99), 5.0f));             // distance to (96, 96) is exactly 5
     EXPECT_TRUE(pillar.IsCircleFree(Vec2(100, 99), 4.9f));
     EXPECT_FALSE(pillar.IsCircleFree(Vec2(76, 77), 5.0f));  // distance to (80, 80) is exactly 5
-}
-
-TEST(RoomLayoutQueries, ArtCacheCanBeFilledThroughAReadOnlyLayoutAndDropped) {
-    const RoomLayout l = RoomLayout::Generate(RoomType::Start, 1, AllDoors, 8);
-    l.Background.assign(4, 1);
-    EXPECT_TRUE(l.HasBackground());
-    l.InvalidateArt();
-    EXPECT_FALSE(l.HasBackground());
 }

@@ -370,8 +370,8 @@ TEST(GameRendererStillCache, CachedFramesEqualPaintedOnesOverRoomsDepthsAndShake
     EXPECT_EQ(pair.Painted.StillLayerReuses(), 0);
 }
 
-// The cache knows its room picture by its bytes: a picture changed in place, or baked afresh from a
-// new seed, is drawn as it now is on the very next frame.
+// A room picture changed under a filled cache is drawn as it now is on the very next frame: a layout given
+// a new seed (baked afresh by itself), and one whose tiles were changed in place and its picture dropped.
 TEST(GameRendererStillCache, ChangedRoomPictureIsNeverServedStale) {
     auto run = NewRun(31);
     RunState& r = *run;
@@ -380,13 +380,16 @@ TEST(GameRendererStillCache, ChangedRoomPictureIsNeverServedStale) {
     const int64_t reused = pair.Cached.StillLayerReuses();
     EXPECT_GT(reused, 0);
 
-    const RoomLayout& layout = r.Current->Layout();
-    for (size_t i = 4 * 500; i < 4 * 900; ++i) layout.Background[i] = static_cast<uint8_t>(255 - layout.Background[i]);
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(pair.Draw(r, 1.0f + 0.1f * static_cast<float>(i)), -1) << "in place " << i;
+    RoomLayout& layout = r.Current->Layout();
+    layout.Seed += 1;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(pair.Draw(r, 1.0f + 0.1f * static_cast<float>(i)), -1) << "new seed " << i;
+    EXPECT_EQ(pair.Cached.RoomPictures().Bakes(), 2u);
 
-    const_cast<RoomLayout&>(layout).Seed += 1;
-    layout.InvalidateArt();
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(pair.Draw(r, 2.0f + 0.1f * static_cast<float>(i)), -1) << "rebaked " << i;
+    layout.Tiles[static_cast<size_t>(RoomLayout::Index(9, 5))] = RoomLayout::TilePillar;
+    pair.Cached.RoomPictures().Invalidate(layout);
+    pair.Painted.RoomPictures().Invalidate(layout);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(pair.Draw(r, 2.0f + 0.1f * static_cast<float>(i)), -1) << "tiles " << i;
+    EXPECT_EQ(pair.Cached.RoomPictures().Bakes(), 3u);
     EXPECT_GT(pair.Cached.StillLayerReuses(), reused);
 }
 

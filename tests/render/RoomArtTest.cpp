@@ -1,5 +1,5 @@
-// The room picture: its hash, that a bake is deterministic and cached, what seed and depth change, the
-// gaps in the edge shadow and the floor marks by room type.
+// The room picture: its hash, that a bake is deterministic, the renderer's cache of pictures, what seed and
+// depth change, the gaps in the edge shadow and the floor marks by room type.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "render/Canvas.hpp"
 #include "render/Palette.hpp"
 #include "render/RoomArt.hpp"
+#include "render/RoomArtCache.hpp"
 
 namespace {
 
@@ -51,26 +52,74 @@ TEST(RoomArtBake, SameLayoutSameBytes) {
     for (size_t i = 3; i < first.size(); i += 4) ASSERT_NE(first[i], 0) << i / 4;
 }
 
-TEST(RoomArtBake, EnsureBakesOnceAndKeepsThePicture) {
+// The renderer's cache of room pictures: a picture is baked once and handed out again while its layout
+// stays the same; a layout with a new seed, depth, type or door mask gets a fresh one by itself, and one
+// changed in another way (its tiles) after Invalidate.
+TEST(RoomArtCache, BakesOnceAndFollowsTheLayout) {
     RoomLayout l = RoomLayout::Generate(RoomType::Start, 1, RoomLayout::DoorE, 31337);
-    ASSERT_FALSE(l.HasBackground());
-    RoomArt::Ensure(l);
-    ASSERT_TRUE(l.HasBackground());
-    EXPECT_EQ(l.Background, RoomArt::Bake(l));
-    const std::vector<uint8_t> kept = l.Background;
-    const uint8_t* storage = l.Background.data();
-    // A later change of seed or depth does not rebake: the picture is a cache of the first bake.
-    l.Seed += 1;
-    l.Depth = 3;
-    RoomArt::Ensure(l);
-    EXPECT_EQ(l.Background.data(), storage);
-    EXPECT_EQ(l.Background, kept);
-    EXPECT_NE(RoomArt::Bake(l), kept);
-    // Dropping the cache bakes afresh from the new values.
-    l.InvalidateArt();
-    RoomArt::Ensure(l);
-    EXPECT_EQ(l.Background, RoomArt::Bake(l));
-    EXPECT_NE(l.Background, kept);
+    RoomArtCache cache;
+    const RoomArtCache::Picture& first = cache.Get(l);
+    EXPECT_EQ(first.Pixels, RoomArt::Bake(l));
+    const uint64_t bake = first.Bake;
+    EXPECT_EQ(&cache.Get(l), &first);
+    EXPECT_EQ(cache.Get(l).Bake, bake);
+    EXPECT_EQ(cache.Bakes(), 1u);
+
+    struct Change {
+        const char* Name;
+        void (*Apply)(RoomLayout& l);
+    };
+    const Change changes[] = {
+        {"seed", [](RoomLayout& l) { l.Seed += 1; }},
+        {"depth", [](RoomLayout& l) { l.Depth = 3; }},
+        {"type", [](RoomLayout& l) { l.Type = RoomType::Shrine; }},
+        {"doors", [](RoomLayout& l) { l.DoorMask |= RoomLayout::DoorN; }},
+    };
+    uint64_t last = bake;
+    for (const Change& c : changes) {
+        c.Apply(l);
+        const RoomArtCache::Picture& now = cache.Get(l);
+        EXPECT_GT(now.Bake, last) << c.Name;
+        EXPECT_EQ(now.Pixels, RoomArt::Bake(l)) << c.Name;
+        last = now.Bake;
+    }
+
+    // A change the key does not see waits for Invalidate; the bake after it is the same bytes as a bake
+    // from scratch.
+    l.Tiles[static_cast<size_t>(RoomLayout::Index(9, 5))] = RoomLayout::TilePillar;
+    const std::vector<uint8_t> stale = cache.Get(l).Pixels;
+    EXPECT_EQ(cache.Get(l).Bake, last);
+    cache.Invalidate(l);
+    EXPECT_GT(cache.Get(l).Bake, last);
+    EXPECT_EQ(cache.Get(l).Pixels, RoomArt::Bake(l));
+    EXPECT_NE(cache.Get(l).Pixels, stale);
+}
+
+// At most Capacity pictures, a new one taking the place of the one used longest ago; two layout objects
+// are two rooms even when built from the same values.
+TEST(RoomArtCache, KeepsTheLatestRoomsOnly) {
+    std::vector<RoomLayout> rooms;
+    for (int i = 0; i <= RoomArtCache::Capacity; ++i) rooms.push_back(PlainRoom(RoomType::Combat, 1, 100 + i));
+    rooms.push_back(PlainRoom(RoomType::Combat, 1, 100));  // the same values as rooms[0]
+    RoomArtCache cache;
+    for (int i = 0; i < RoomArtCache::Capacity; ++i) cache.Get(rooms[static_cast<size_t>(i)]);
+    EXPECT_EQ(cache.Count(), RoomArtCache::Capacity);
+    const uint64_t firstBake = cache.Get(rooms[0]).Bake;  // rooms[0] is now the latest used, rooms[1] the oldest
+
+    cache.Get(rooms[static_cast<size_t>(RoomArtCache::Capacity)]);
+    EXPECT_EQ(cache.Count(), RoomArtCache::Capacity);
+    EXPECT_EQ(cache.Bakes(), static_cast<uint64_t>(RoomArtCache::Capacity) + 1);
+    EXPECT_EQ(cache.Get(rooms[0]).Bake, firstBake);
+    EXPECT_EQ(cache.Bakes(), static_cast<uint64_t>(RoomArtCache::Capacity) + 1);
+    cache.Get(rooms[1]);  // was given up, so it is baked again
+    EXPECT_EQ(cache.Bakes(), static_cast<uint64_t>(RoomArtCache::Capacity) + 2);
+
+    const std::vector<uint8_t> twin = cache.Get(rooms.back()).Pixels;
+    EXPECT_EQ(cache.Bakes(), static_cast<uint64_t>(RoomArtCache::Capacity) + 3);
+    EXPECT_EQ(cache.Get(rooms[0]).Pixels, twin);
+
+    cache.Clear();
+    EXPECT_EQ(cache.Count(), 0);
 }
 
 TEST(RoomArtBake, SeedChangesThePatternDepthOnlyTheColours) {
