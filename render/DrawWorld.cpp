@@ -1,49 +1,23 @@
 // The run layer: the void round the room, its frame, the baked room picture, light, gates, torch flames
 // and the depth-sorted things in the room.
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
 #include "core/game/Game.hpp"
 #include "core/run/RunState.hpp"
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
 #include "render/RoomArt.hpp"
+#include "render/VoidMotes.hpp"
 
 namespace Halvane::Core::Rendering {
 
 void GameRenderer::DrawRun(const Game& g) { DrawRun(g.Run.get()); }
 
-namespace {
-
-// Mote i of the void's dust: drifting right at 4 to 8 px/s, wrapping 20 px beyond either edge, each on
-// its own row (37 and 160 share no factor, so the 22 rows 40 + 37 i mod 160 are all different).
-int DustX(int i, float time) {
-    const float speed = static_cast<float>(i % 5 + 4);
-    return static_cast<int>(std::fmod(speed * time + static_cast<float>(71 * i), 420.0f) - 20.0f);
-}
-int DustY(int i) { return static_cast<int>(std::fmod(static_cast<float>(37 * i), 160.0f) + 40.0f); }
-// A mote wholly under the room picture is not drawn.
-bool DustHidden(int x, int y, const RectI* covered) {
-    return covered != nullptr && x >= covered->X && x + 2 <= covered->Right() && y >= covered->Y &&
-           y + 1 <= covered->Bottom();
-}
-constexpr Rgba DustColor(90, 110, 120, 255);
-constexpr float DustAlpha = 0.1f;
-
-}  // namespace
-
-void GameRenderer::SetStillLayerCache(bool on) {
-    _stillCacheOn = on;
-    _still.Valid = false;
-    _lastStillKeyValid = false;
-}
-
 void GameRenderer::DrawRun(const RunState* run) {
     if (run == nullptr) {
         C.Clear(Palette::Void);
-        _lastStillKeyValid = false;
+        _still.Interrupt();
         return;
     }
     const RunState& r = *run;
@@ -56,10 +30,10 @@ void GameRenderer::DrawRun(const RunState* run) {
 
     const RoomLayout* layout = r.Current != nullptr ? &static_cast<const RoomRuntime*>(r.Current)->Layout() : nullptr;
     const RectI roomRect(_shakeX + Cfg::RoomX, _shakeY + Cfg::RoomY, RoomArt::W, RoomArt::H);
-    if (layout != nullptr && _stillCacheOn) {
+    if (layout != nullptr && _still.Enabled()) {
         DrawStillLayersCached(r, theme, *layout, _roomArt.Get(*layout), roomRect);
     } else {
-        _lastStillKeyValid = false;
+        _still.Interrupt();
         if (layout != nullptr) {
             DrawStillLayers(r, theme, _roomArt.Get(*layout), roomRect, VoidDust::Drifting);
         } else {
@@ -85,63 +59,6 @@ void GameRenderer::DrawStillLayers(const RunState& r, const DepthTheme& theme, c
     DrawGates(r, theme);
 }
 
-void GameRenderer::DrawStillLayersCached(const RunState& r, const DepthTheme& theme, const RoomLayout& layout,
-                                         const RoomArtCache::Picture& picture, const RectI& roomRect) {
-    const RoomRuntime& room = *static_cast<const RoomRuntime*>(r.Current);
-    StillKey key;
-    key.Theme = theme;
-    key.ShakeX = _shakeX;
-    key.ShakeY = _shakeY;
-    key.DoorMask = layout.DoorMask;
-    key.Locked = room.Locked();
-    key.BossFight = r.IsBossFight();
-    key.Picture = picture.Bake;
-    const bool sameAsLast = _lastStillKeyValid && key == _lastStillKey;
-    _lastStillKey = key;
-    _lastStillKeyValid = true;
-
-    if (_still.Valid && key == _still.Key) {
-        C.CopyFrom(_still.Frame);
-        PatchDust(roomRect);
-        ++_stillReuses;
-    } else if (sameAsLast) {
-        FillStillCache(r, theme, picture, roomRect, key);
-    } else {
-        DrawStillLayers(r, theme, picture, roomRect, VoidDust::Drifting);
-    }
-}
-
-void GameRenderer::FillStillCache(const RunState& r, const DepthTheme& theme, const RoomArtCache::Picture& picture,
-                                  const RectI& roomRect, const StillKey& key) {
-    // Every step of the still layers works pixel by pixel, so a mote's pixels are those of a frame with
-    // dust all along the mote's row, and every other pixel is that of a frame without dust.
-    const size_t rowBytes = static_cast<size_t>(Cfg::ScreenW) * 4u;
-    DrawStillLayers(r, theme, picture, roomRect, VoidDust::WholeRows);
-    for (int i = 0; i < VoidDustCount; ++i) {
-        std::memcpy(_still.DustRows.data() + static_cast<size_t>(i) * rowBytes,
-                    C.Pixels.data() + static_cast<size_t>(DustY(i)) * rowBytes, rowBytes);
-    }
-    DrawStillLayers(r, theme, picture, roomRect, VoidDust::None);
-    std::memcpy(_still.Frame.data(), C.Pixels.data(), _still.Frame.size());
-    _still.Key = key;
-    _still.Valid = true;
-    PatchDust(roomRect);
-}
-
-void GameRenderer::PatchDust(const RectI& roomRect) {
-    const size_t rowBytes = static_cast<size_t>(Cfg::ScreenW) * 4u;
-    for (int i = 0; i < VoidDustCount; ++i) {
-        const int x = DustX(i, _time), y = DustY(i);
-        if (DustHidden(x, y, &roomRect) || y < 0 || y >= Cfg::ScreenH) continue;
-        const int from = std::max(0, x), to = std::min(Cfg::ScreenW, x + 2);
-        if (from >= to) continue;
-        const size_t at = static_cast<size_t>(from) * 4u;
-        std::memcpy(C.Pixels.data() + static_cast<size_t>(y) * rowBytes + at,
-                    _still.DustRows.data() + static_cast<size_t>(i) * rowBytes + at,
-                    static_cast<size_t>(to - from) * 4u);
-    }
-}
-
 void GameRenderer::DrawVoid(const DepthTheme& theme, const RectI* covered, VoidDust dust) {
     for (int y = 0; y < Cfg::ScreenH; ++y) {
         const Rgba row = Rgba::Lerp(theme.VoidA, theme.VoidB, static_cast<float>(y) / 216.0f);
@@ -153,15 +70,15 @@ void GameRenderer::DrawVoid(const DepthTheme& theme, const RectI* covered, VoidD
             C.FillRect(0, y, Cfg::ScreenW, 1, row);
         }
     }
-    for (int i = 0; i < VoidDustCount && dust != VoidDust::None; ++i) {
-        const int y = DustY(i);
+    for (int i = 0; i < VoidMotes::Count && dust != VoidDust::None; ++i) {
+        const int y = VoidMotes::Y(i);
         if (dust == VoidDust::WholeRows) {
-            C.FillRectBlend(0, y, Cfg::ScreenW, 1, DustColor, DustAlpha);
+            C.FillRectBlend(0, y, Cfg::ScreenW, 1, VoidMotes::Color, VoidMotes::Alpha);
             continue;
         }
-        const int x = DustX(i, _time);
-        if (DustHidden(x, y, covered)) continue;
-        C.FillRectBlend(x, y, 2, 1, DustColor, DustAlpha);
+        const int x = VoidMotes::X(i, _time);
+        if (VoidMotes::Hidden(x, y, covered)) continue;
+        C.FillRectBlend(x, y, 2, 1, VoidMotes::Color, VoidMotes::Alpha);
     }
     for (int i = 0; i < 3; ++i) {
         const int x = 2 + 6 * i;

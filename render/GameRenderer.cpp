@@ -63,9 +63,6 @@ GameRenderer::GameRenderer() : C(Cfg::ScreenW, Cfg::ScreenH) {
     _drawItems.reserve(64);
     _enemies.reserve(32);
     _props.reserve(32);
-    // The still-layer cache at its full size from the start, so that filling it mid-run allocates nothing.
-    _still.Frame.resize(C.Pixels.size());
-    _still.DustRows.resize(static_cast<size_t>(VoidDustCount) * static_cast<size_t>(Cfg::ScreenW) * 4u);
 }
 
 int GameRenderer::SX(float localX) const { return _shakeX + RoundEven(static_cast<double>(localX)) + Cfg::RoomX; }

@@ -17,6 +17,7 @@
 #include "render/DepthTheme.hpp"
 #include "render/RoomArtCache.hpp"
 #include "render/Sprite.hpp"
+#include "render/StillLayerCache.hpp"
 
 namespace Halvane::Core {
 struct Game;
@@ -28,10 +29,12 @@ struct UiButton;
 namespace Halvane::Core::Rendering {
 
 // Turns the state of a Game into one finished 384 × 216 picture per displayed frame. It owns the frame
-// canvas and a few scratch lists and never changes the game. The class is split by screen area:
+// canvas, a few scratch lists and two caches of pictures that stay the same from frame to frame (the baked
+// rooms, RoomArtCache, and the still layers of the run, StillLayerCache), and never changes the game. The
+// class is split by screen area:
 //   GameRenderer.cpp   frame dispatch, the shared widgets, the star field
-//   DrawWorld.cpp      the run layer: void, frame, room picture, light, gates (kept from frame to frame
-//                      while they stay the same), torches, depth sorting
+//   DrawWorld.cpp      the run layer: void, frame, room picture, light, gates, torches, depth sorting
+//   StillLayerCache.cpp   the still layers (void to gates) taken from their cache while they stay the same
 //   DrawActors.cpp     props, enemies, the hero and the slash arc
 //   DrawEffects.cpp    pickups, turrets, gears, bullets, particles, floating texts, crosshair, low-health pulse
 //   DrawHud.cpp, DrawMinimap.cpp, DrawOverlays.cpp, DrawTitle.cpp, DrawMenus.cpp   the HUD, the run overlays,
@@ -93,7 +96,7 @@ public:
     // way, so this exists for tests that compare the two.
     void SetStillLayerCache(bool on);
     // Run frames so far whose still layers came from the cache.
-    int64_t StillLayerReuses() const { return _stillReuses; }
+    int64_t StillLayerReuses() const { return _still.Reuses(); }
 
     // The baked room pictures. A tool or test that changes a layout's tiles or torches in place drops
     // that layout's picture here.
@@ -109,6 +112,7 @@ private:
     std::vector<const Enemy*> _enemies;
     std::vector<const Prop*> _props;
     RoomArtCache _roomArt;
+    StillLayerCache _still;
 
     // ---- widgets (GameRenderer.cpp) ----
     void DrawButtons(const Game& g);
@@ -123,30 +127,6 @@ private:
     // How DrawVoid lays its drifting dust: where it is this frame, not at all, or spread along the whole
     // row of each mote (the picture that every position of that mote can be cut from).
     enum class VoidDust { Drifting, None, WholeRows };
-    static constexpr int VoidDustCount = 22;  // motes
-    // The key of the still layers: everything they are painted from.
-    struct StillKey {
-        DepthTheme Theme;
-        int ShakeX = 0, ShakeY = 0;
-        int32_t DoorMask = 0;
-        bool Locked = false, BossFight = false;
-        uint64_t Picture = 0;  // the room picture's bake number
-        bool operator==(const StillKey&) const = default;
-    };
-    // The still layers of a run frame as they stood before the torches, painted without dust (the motes
-    // move every frame), with the dust rows they are patched from. Filled once the same key comes two
-    // frames running, so a shaking screen, whose key changes every frame, costs no more than painting.
-    struct StillCache {
-        bool Valid = false;
-        StillKey Key;
-        std::vector<uint8_t> Frame;     // the whole canvas
-        std::vector<uint8_t> DustRows;  // a canvas row per mote, that mote's row with dust all along it
-    };
-    bool _stillCacheOn = true;
-    int64_t _stillReuses = 0;
-    bool _lastStillKeyValid = false;
-    StillKey _lastStillKey;
-    StillCache _still;
 
     // covered: the canvas rectangle the opaque room picture is copied over afterwards (nothing under it
     // needs painting), or null when no picture follows.
@@ -154,20 +134,18 @@ private:
     // Void, frame, room picture, room light and gates, in that order.
     void DrawStillLayers(const RunState& r, const DepthTheme& theme, const RoomArtCache::Picture& picture,
                          const RectI& roomRect, VoidDust dust);
-    // The still layers from the cache when it holds them for this key, filling it when the key has come
-    // twice running, else painted.
-    void DrawStillLayersCached(const RunState& r, const DepthTheme& theme, const RoomLayout& layout,
-                               const RoomArtCache::Picture& picture, const RectI& roomRect);
-    void FillStillCache(const RunState& r, const DepthTheme& theme, const RoomArtCache::Picture& picture,
-                        const RectI& roomRect, const StillKey& key);
-    // Copies this frame's motes out of the cached dust rows onto a canvas holding the dustless layers.
-    void PatchDust(const RectI& roomRect);
     void DrawRoomFrame(const DepthTheme& theme);
     void DrawAmbientLight(const RunState& r, const DepthTheme& theme);
     void DrawGates(const RunState& r, const DepthTheme& theme);
     void DrawTorches(const RunState& r, const DepthTheme& theme);
     void DrawWorld(const RunState& r, const DepthTheme& theme);
     void DrawShadow(Vec2 local, int rx, int ry, float alpha);
+
+    // ---- the still layers through their cache (StillLayerCache.cpp) ----
+    // The still layers from the cache when it holds them for this frame, filling it when their key has
+    // come twice running, else painted.
+    void DrawStillLayersCached(const RunState& r, const DepthTheme& theme, const RoomLayout& layout,
+                               const RoomArtCache::Picture& picture, const RectI& roomRect);
 
     // ---- sorted things (DrawActors.cpp) ----
     void DrawProp(const RunState& r, const Prop& p, const DepthTheme& theme);

@@ -11,4 +11,5 @@
 #include "render/RoomArtCache.hpp"
 #include "render/Sprite.hpp"
 #include "render/Sprites.hpp"
+#include "render/StillLayerCache.hpp"
 #include "render/Text.hpp"
