@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR  ?= Ninja
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build run test test-normal test-asan test-fuzz bench clean
+.PHONY: all deps configure build run test test-normal test-asan test-fuzz check-layers bench clean
 
 all: build
 
@@ -24,7 +24,12 @@ run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target halvane
 	./$(BUILD)/host/halvane $(ARGS)
 
-test-normal: build
+# The libraries include one way only (the core nothing of the others, render and audio only the core);
+# fails listing every include that points the wrong way. ctest runs the same check.
+check-layers:
+	@./scripts/check-layers.sh
+
+test-normal: check-layers build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
