@@ -25,6 +25,8 @@ struct AudioSynth {
     static constexpr int MoodBoss = 2;
     static constexpr int MoodVictory = 3;
     static constexpr int MoodCount = 4;
+    // The names the game gives the moods (Game::MusicMoodName), by mood number.
+    static constexpr std::array<std::string_view, MoodCount> MoodNames = {"Menu", "Dungeon", "Boss", "Victory"};
 
     // The sound-event names, in catalogue order.
     static constexpr std::array<std::string_view, SfxCount> SfxList = {
