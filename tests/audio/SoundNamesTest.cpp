@@ -132,28 +132,14 @@ TEST(SoundNames, EveryNameWrittenInTheGameIsInTheCatalogue) {
 // Scripted runs at several seeds, ascensions and frame rates, normal and endless, a careful and a careless
 // player, each played to its end: whatever the game queued and every mood it asked for, with how often.
 TEST(SoundNames, EveryNameQueuedInPlayIsInTheCatalogue) {
-    struct Session {
-        int32_t Seed;
-        bool Endless;
-        int32_t Ascension;
-        bool Careless;
-        float Dt;  // s per frame
-    };
-    const Session sessions[] = {
-        {101, false, 0, false, 1.0f / 60.0f},
-        {202, true, 3, false, 1.0f / 30.0f},
-        {303, false, 9, true, 1.0f / 60.0f},
-        {404, false, 0, false, 1.0f / 60.0f},
+    const AutoplayOptions sessions[] = {
+        {.Seed = 101, .MaxFrames = 30000},
+        {.Seed = 202, .Endless = true, .Ascension = 3, .MaxFrames = 30000, .Dt = 1.0f / 30.0f},
+        {.Seed = 303, .Ascension = 9, .MaxFrames = 30000, .Careless = true},
+        {.Seed = 404, .MaxFrames = 30000},
     };
     std::map<std::string, int> sounds, moods;
-    for (const Session& s : sessions) {
-        AutoplayOptions o;
-        o.Seed = s.Seed;
-        o.Endless = s.Endless;
-        o.Ascension = s.Ascension;
-        o.Careless = s.Careless;
-        o.Dt = s.Dt;
-        o.MaxFrames = 30000;
+    for (const AutoplayOptions& o : sessions) {
         AutoplaySession session(o);
         while (!session.Done()) {
             session.Step();
@@ -174,11 +160,7 @@ TEST(SoundNames, EveryNameQueuedInPlayIsInTheCatalogue) {
 
 // Every screen's mood, with and without a run, in a boss fight or not.
 TEST(SoundNames, EveryMusicMoodIsInTheCatalogue) {
-    AutoplayOptions o;
-    o.Seed = 303;
-    o.StopDepth = 3;
-    o.MaxFrames = 30000;
-    AutoplaySession session(o);
+    AutoplaySession session({.Seed = 303, .MaxFrames = 30000, .StopDepth = 3});
     Game& g = session.Game();
     std::set<std::string> asked;
     const auto askEveryScreen = [&]() {
