@@ -20,4 +20,8 @@ int RunRun(const Args& args);
 // played by the scripted player, one line per run (depth, outcome, frames) and a summary.
 int RunAutoplay(const Args& args);
 
+// icon <out.png> [--size N]: the application icon, the hero's pixel art on an N × N transparent square
+// (16 to 1024 px, default 256).
+int RunIcon(const Args& args);
+
 }  // namespace Halvane::Tools

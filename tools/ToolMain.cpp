@@ -22,6 +22,7 @@ const std::vector<Command>& CommandTable() {
         {"wav", "write every sound effect and music loop as a WAV file", Halvane::Tools::RunWav},
         {"run", "play a scripted session headless and write chosen frames as PNGs", Halvane::Tools::RunRun},
         {"autoplay", "play seeded runs with the scripted player and report depths", Halvane::Tools::RunAutoplay},
+        {"icon", "draw the application icon at one size as a PNG", Halvane::Tools::RunIcon},
     };
     return table;
 }
