@@ -1,12 +1,16 @@
-# Thin wrapper over CMake. `make run` starts the game, `make test` builds and tests everything.
+# Thin wrapper over CMake. `make run` starts the game, `make test` builds and tests everything,
+# `make install` and `make package` install the game or build its .deb.
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_FUZZ ?= build-fuzz
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR  ?= Ninja
 CMAKE_ARGS ?=
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 
-.PHONY: all deps configure build run test test-normal test-asan test-fuzz check-layers bench clean
+.PHONY: all deps configure build run install package test test-normal test-asan test-fuzz test-package check-layers \
+        bench clean
 
 all: build
 
@@ -29,6 +33,14 @@ run: configure
 check-layers:
 	@./scripts/check-layers.sh
 
+# Installs into $(DESTDIR)$(PREFIX): `make install DESTDIR=/tmp/stage PREFIX=/usr` stages a tree for a package.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# $(BUILD)/halvane_<version>_<arch>.deb, its dependencies read off the executable.
+package: build
+	cmake --build $(BUILD) --target package
+
 test-normal: check-layers build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -47,9 +59,13 @@ test-fuzz: deps
 	  -DHALVANE_BUILD_TESTS=OFF -DHALVANE_BUILD_BENCH=OFF -DHALVANE_BUILD_HOST=OFF -DHALVANE_BUILD_TOOLS=OFF $(CMAKE_ARGS)
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz-regression
 
+# Validates the desktop entry and the metainfo, builds the .deb and runs the game unpacked from it.
+test-package: build
+	cmake --build $(BUILD) --target test-package
+
 # The test command of the README: a normal build and a sanitizer build, each with the whole suite,
-# and the fuzz corpora replayed in a clang build.
-test: test-normal test-asan test-fuzz
+# the fuzz corpora replayed in a clang build, and the package checked.
+test: test-normal test-asan test-fuzz test-package
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libopenal-dev libsqlite3-dev libpng-dev
   clang libclang-rt-14-dev
   xvfb xauth
+  desktop-file-utils appstream dpkg-dev
 )
 
 missing=()
