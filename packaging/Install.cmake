@@ -68,7 +68,7 @@ endforeach()
 add_custom_target(halvane-icons ALL DEPENDS ${_halvane_icons})
 
 if(HALVANE_PROJECT_LICENSE)
-  set(HALVANE_PROJECT_LICENSE_ELEMENT "<project_license>${HALVANE_PROJECT_LICENSE}</project_license>")
+  set(HALVANE_PROJECT_LICENSE_ELEMENT "\n    <project_license>${HALVANE_PROJECT_LICENSE}</project_license>")
 else()
   set(HALVANE_PROJECT_LICENSE_ELEMENT "")
 endif()
