@@ -286,10 +286,14 @@ void AutoPlayer::TrackRoom(const RunState& run) {
     const Core::DungeonCell* c = run.Current->Cell;
     const int32_t key = run.Depth * 100 + (c != nullptr ? c->GX * 10 + c->GY : 99);
     if (key == _roomKey) return;
-    if (_roomKey / 100 != run.Depth) _shopVisits.clear();
+    if (_roomKey / 100 != run.Depth) {
+        _rooms.clear();
+    } else {
+        Remember(_roomKey).IdleTime = _idleRoomTime;
+    }
     _roomKey = key;
     _roomTime = 0.0f;
-    _idleRoomTime = 0.0f;
+    _idleRoomTime = Remember(key).IdleTime;
     _giveUpRoom = false;
     _skipped.clear();
     _goal = Mark{};
@@ -297,6 +301,14 @@ void AutoPlayer::TrackRoom(const RunState& run) {
     _stuckTime = 0.0f;
     _wiggleTime = 0.0f;
     _anchor = run.Hero.Pos;
+}
+
+AutoPlayer::RoomMemory& AutoPlayer::Remember(int32_t key) {
+    for (RoomMemory& m : _rooms) {
+        if (m.Key == key) return m;
+    }
+    _rooms.push_back(RoomMemory{key});
+    return _rooms.back();
 }
 
 bool AutoPlayer::Same(const Mark& a, const Mark& b, float slack) {
@@ -532,11 +544,7 @@ void AutoPlayer::Explore(const RunState& run, InputFrame& in) {
             }
             bool wanted = pr->Kind == PropKind::Chest || pr->Kind == PropKind::Altar || pr->Kind == PropKind::Core;
             if (pr->Kind == PropKind::Pedestal && room.Type() == Core::RoomType::Shop && ShopWant(run) >= 0) {
-                int32_t visits = 0;
-                for (const auto& v : _shopVisits) {
-                    if (v.first == _roomKey) visits = v.second;
-                }
-                wanted = visits < MaxShopVisits;
+                wanted = Remember(_roomKey).ShopVisits < MaxShopVisits;
             }
             if (!wanted) continue;
             const float d = Vec2::Distance(pr->Pos, p);
@@ -551,16 +559,7 @@ void AutoPlayer::Explore(const RunState& run, InputFrame& in) {
                 if (run.PromptProp == use) {
                     in.InteractPressed = true;
                     in.AnyPressed = true;
-                    if (use->Kind == PropKind::Pedestal) {
-                        bool found = false;
-                        for (auto& v : _shopVisits) {
-                            if (v.first == _roomKey) {
-                                ++v.second;
-                                found = true;
-                            }
-                        }
-                        if (!found) _shopVisits.emplace_back(_roomKey, 1);
-                    }
+                    if (use->Kind == PropKind::Pedestal) ++Remember(_roomKey).ShopVisits;
                 } else {
                     WalkTo(run, use->Pos, 12.0f, in);
                 }

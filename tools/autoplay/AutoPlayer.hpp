@@ -83,6 +83,13 @@ private:
     // Starts or goes on timing the goal; true once it has taken longer than budget (then skipped).
     bool OverBudget(const Mark& thing, float budget);
     void TrackRoom(const Core::RunState& run);
+    // What it remembers of one room of the floor across visits, keyed like _roomKey.
+    struct RoomMemory {
+        int32_t Key = -1;
+        int32_t ShopVisits = 0;
+        float IdleTime = 0.0f;  // s spent in it while it was unlocked, over all visits
+    };
+    RoomMemory& Remember(int32_t key);
     void ReleaseRepeats(Core::InputFrame& in);
 
     Core::Rng _rng;
@@ -94,7 +101,7 @@ private:
     // What room the hero is in, as (depth, column, row), and how long it has been there.
     int32_t _roomKey = -1;
     float _roomTime = 0.0f;
-    float _idleRoomTime = 0.0f;  // s spent in the current room while it was unlocked
+    float _idleRoomTime = 0.0f;  // s spent in the current room while it was unlocked, over all visits
     bool _giveUpRoom = false;    // stop looting the current room and leave it
 
     // Things given up on in the current room (pickups it cannot reach, crates behind pillars).
@@ -102,8 +109,10 @@ private:
     Mark _goal;  // Kind -1: none
     float _goalTime = 0.0f;
 
-    // Shop visits per room of the floor, keyed like _roomKey.
-    std::vector<std::pair<int32_t, int32_t>> _shopVisits;
+    // The rooms of the current floor seen so far. The idle time carries over between visits so that
+    // a player pulled back and forth between two cleared rooms (a pickup it chases across a door, say)
+    // runs out of patience with them and moves on.
+    std::vector<RoomMemory> _rooms;
     int32_t _shopClicks = 0;  // purchases tried during the open visit
 
     // Stuck detection: where the hero was when the last progress was seen.
