@@ -248,10 +248,24 @@ Core::DungeonCell* FirstCellOfType(Core::RunState& run, Core::RoomType type) {
     return nullptr;
 }
 
+// Why a shot's file name cannot be used under the output directory; empty when it can.
+std::string BadShotName(const std::string& file) {
+    if (file.front() == '/') return "the file name must be relative to the output directory";
+    size_t start = 0;
+    while (start <= file.size()) {
+        const size_t slash = file.find('/', start);
+        const size_t end = slash == std::string::npos ? file.size() : slash;
+        if (file.compare(start, end - start, "..") == 0) return "the file name must not climb out with '..'";
+        start = end + 1;
+    }
+    return std::string();
+}
+
 }  // namespace
 
 std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
     Script s;
+    int commands = 0;
     int lineNo = 0;
     size_t pos = 0;
     while (pos <= text.size()) {
@@ -266,7 +280,13 @@ std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
             error = where + why;
             return std::optional<Script>{};
         };
-        auto frameAt = [&](size_t i, int& out) { return i < w.size() && ParseIntStrict(w[i], out) && out >= 0; };
+        if (++commands > MaxCommands) return fail("more than " + std::to_string(MaxCommands) + " commands");
+        bool pastEnd = false;
+        auto frameAt = [&](size_t i, int& out) {
+            if (i >= w.size() || !ParseIntStrict(w[i], out) || out < 0) return false;
+            pastEnd = pastEnd || out >= MaxFrames;
+            return true;
+        };
         const std::string& cmd = w[0];
         if (cmd == "seed") {
             int v = 0;
@@ -284,6 +304,7 @@ std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
         } else if (cmd == "frames") {
             int v = 0;
             if (w.size() != 2 || !frameAt(1, v)) return fail("frames <count>");
+            pastEnd = v > MaxFrames;
             s.Frames = v;
         } else if (cmd == "hold" || cmd == "press") {
             ScriptEvent e;
@@ -329,10 +350,15 @@ std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
             ScriptShot shot;
             if (w.size() != 3 || !frameAt(1, shot.Frame)) return fail("shot <frame> <file.png>");
             shot.File = w[2];
+            const std::string bad = BadShotName(shot.File);
+            if (!bad.empty()) return fail("shot " + shot.File + ": " + bad);
             s.Shots.push_back(shot);
         } else {
             return fail("unknown command '" + cmd + "'");
         }
+        if (pastEnd)
+            return fail("a script runs at most " + std::to_string(MaxFrames) + " frames (frames 0 to " +
+                        std::to_string(MaxFrames - 1) + ")");
     }
     return s;
 }

@@ -28,8 +28,10 @@ namespace Halvane::Tools {
 //   key <KeyName> A        the key-capture name of frame A (the key-binding page)
 //   warp <RoomType> A      before frame A's update: enter the floor's first room of that type
 //   descend A              before frame A's update: go down to the next depth
-//   shot A <file.png>      keep the picture drawn in frame A
+//   shot A <file.png>      keep the picture drawn in frame A (a relative path without "..")
 //
+// A script names at most MaxCommands commands and frames below MaxFrames; anything beyond is an error,
+// so no script can keep the runner busy for hours or write outside its output directory.
 // An <input> is an action name (MoveUp … Skill3 of the key bindings, plus the fixed keys Pause, Confirm,
 // Help, Num1 … Num3), an InputFrame field name (AttackPressed, DashPressed …), MoveX=<v> / MoveY=<v>,
 // or an arrow key's menu step NavUp, NavDown, NavLeft, NavRight (InputFrame::NavX / NavY).
@@ -51,6 +53,8 @@ struct ScriptShot {
 
 struct Script {
     static constexpr float DefaultDt = 1.0f / 60.0f;
+    static constexpr int MaxFrames = 60 * 60 * 60;  // an hour of play at 60 Hz
+    static constexpr int MaxCommands = 10000;
 
     bool HasSeed = false;
     int32_t Seed = 0;
