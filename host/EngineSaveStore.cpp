@@ -53,6 +53,7 @@ constexpr const char* kNoticeMemoryLocked = "存档被别的程序占用：本�
 constexpr const char* kNoticeMemoryFull = "磁盘已满：本次进度不会保存";
 constexpr const char* kNoticeMemoryNoPlace = "找不到存档位置：本次进度不会保存";
 constexpr const char* kNoticeMemoryUnwritable = "存档无法写入：本次进度不会保存";
+constexpr const char* kNoticeMemoryTooBig = "存档过大，只读取了一部分：本次进度不会保存";
 
 // Statement wrapper: finalises on every path out of a function.
 struct Statement {
@@ -184,24 +185,21 @@ EngineSaveStore::Trouble EngineSaveStore::OpenAndLoad() {
         return t;
     }
     sqlite3_busy_timeout(_db, OpenLockWaitMs);
+    // A full sync at each commit: the profile is small and written only at a few moments.
     Trouble t = Exec(_db, "PRAGMA synchronous=FULL") ? CheckLayout() : Failed();
     if (t == Trouble::None) t = LoadAll();
     if (t == Trouble::None) {
         _error = WhyNotWritable();
-        if (!_error.empty()) {
-            // Readable but not writable: the values read stay in play for this session.
-            CloseDatabase();
-            return Trouble::Unwritable;
-        }
+        if (!_error.empty()) t = Trouble::Unwritable;
     }
     if (t != Trouble::None) {
         CloseDatabase();
-        _entries.clear();
+        // What could be read of a profile that cannot be written stays in play for this session.
+        if (t != Trouble::Unwritable && t != Trouble::TooBig) _entries.clear();
         return t;
     }
     // From now on every wait happens during play.
     sqlite3_busy_timeout(_db, LockWaitMs);
-    // A full sync at each commit: the profile is small and written only at a few moments.
     return Trouble::None;
 }
 
@@ -279,9 +277,10 @@ EngineSaveStore::Trouble EngineSaveStore::LoadAll() {
         if (rc != SQLITE_DONE) return Failed();
     }
     if (full) {
-        Warn("profile database " + _path + " holds more under the game's keys than it ever writes; read the first " +
-             std::to_string(_entries.size()) + " keys (" + std::to_string(bytes) +
-             " bytes) and left the rest on disk untouched");
+        // Saving now could replace values never read with defaults: play what was read, write nothing.
+        _error = "it holds more under the game's keys than the game ever writes; read the first " +
+                 std::to_string(_entries.size()) + " keys (" + std::to_string(bytes) + " bytes) and not the rest";
+        return Trouble::TooBig;
     }
     return Trouble::None;
 }
@@ -326,6 +325,7 @@ void EngineSaveStore::PlayInMemory(Trouble why, const std::string& reason) {
         case Trouble::Locked: Tell(kNoticeMemoryLocked); break;
         case Trouble::DiskFull: Tell(kNoticeMemoryFull); break;
         case Trouble::NoPlace: Tell(kNoticeMemoryNoPlace); break;
+        case Trouble::TooBig: Tell(kNoticeMemoryTooBig); break;
         default: Tell(kNoticeMemoryUnwritable); break;
     }
 }
@@ -462,8 +462,9 @@ void EngineSaveStore::Save() {
     // Nothing of this Save reached the disk; the values stay changed and go with the next Save.
     if (!sqlite3_get_autocommit(_db)) Exec(_db, "ROLLBACK");
     if (trouble != _saveTrouble) {
-        Warn("saving the profile failed: " + _error + "; the changes (" + std::to_string(_dirty.size()) +
-             " keys) are kept for the next save");
+        const size_t n = _dirty.size();
+        Warn("saving the profile failed: " + _error + "; the changes are kept for the next save (" + std::to_string(n) +
+             (n == 1 ? " key)" : " keys)"));
         Tell(trouble == Trouble::Locked     ? kNoticeSaveLocked
              : trouble == Trouble::DiskFull ? kNoticeSaveFull
                                             : kNoticeSaveFailed);

@@ -22,8 +22,8 @@ namespace Halvane::EngineLayer {
 //
 // Only the game's own keys are read at start-up: those beginning with Cfg::SavePrefix and the audio
 // settings that earlier versions kept under "halvane.audio.", at most MaxLoadedKeys of them and
-// MaxLoadedBytes of text. Keys outside these names can still be set and saved, but a later session does
-// not see them. Nothing stored is ever deleted except by DeleteKey.
+// MaxLoadedBytes of keys and text. Keys outside these names can still be set and saved, but a later
+// session does not see them. Nothing stored is ever deleted except by DeleteKey.
 //
 // Saving never holds up a frame: when another process holds the profile locked, a Save waits at most
 // LockWaitMs, keeps the changed values and writes them with the next Save (or, after such a failure,
@@ -33,7 +33,8 @@ namespace Halvane::EngineLayer {
 //   under a new name, never deleted, and the game starts with a fresh profile;
 // - one that cannot be used for a reason outside the file (locked by another copy of the game, no
 //   permission, disk full, no data directory) is left untouched and the store keeps working in memory
-//   only for this session; a profile it could read but not write keeps its values.
+//   only for this session; a profile it could read but not write keeps its values, and so does one
+//   holding more than the bounds (saving it could replace what was left unread).
 class EngineSaveStore final : public Core::ISaveStore {
 public:
     // ms a Save waits for another process's lock before it gives up until the next Save.
@@ -41,8 +42,9 @@ public:
     // ms the start-up read waits: long enough for another copy of the game to finish a commit (a
     // full sync takes a few ms), far too short to be noticed before the first frame.
     static constexpr int OpenLockWaitMs = 100;
-    // Bounds on what is read at start-up. The game itself writes a few dozen keys and a few kB.
-    static constexpr size_t MaxLoadedKeys = 10000;
+    // Bounds on what is read at start-up. The game writes a few dozen keys and a few kB, plus one key
+    // of about 60 bytes per daily challenge played: these bounds last a daily player some 270 years.
+    static constexpr size_t MaxLoadedKeys = 100000;
     static constexpr size_t MaxLoadedBytes = 16u << 20;
 
     // Where the profile lives: its database file, or, when there is none, why not.
@@ -92,7 +94,7 @@ public:
 
 private:
     // Why the database cannot be used, or a Save failed; decides what the player is told.
-    enum class Trouble : int32_t { None, Locked, Damaged, Foreign, Unwritable, DiskFull, NoPlace, Unusable };
+    enum class Trouble : int32_t { None, Locked, Damaged, Foreign, Unwritable, DiskFull, NoPlace, TooBig, Unusable };
     struct Value {
         int64_t I = 0;
         double F = 0.0;

@@ -668,7 +668,8 @@ TEST_F(EngineSaveStoreTest, StrayRowsAreNotRead) {
     EXPECT_EQ(CountRows(Db()), rows);
 }
 
-// Even under the game's own names, start-up reads a bounded amount and leaves the rest on disk.
+// Even under the game's own names, start-up reads a bounded amount and leaves the rest on disk. What
+// it read stays in play, but nothing is saved: a save could replace values it never read.
 TEST_F(EngineSaveStoreTest, WhatStartUpReadsIsBounded) {
     struct Case {
         const char* Name;
@@ -695,14 +696,17 @@ TEST_F(EngineSaveStoreTest, WhatStartUpReadsIsBounded) {
         { const EngineSaveStore fresh(Db()); }
         Sql(Db(), c.Sql);
         ASSERT_EQ(CountRows(Db()), c.Rows);
+        const std::string before = ReadFile(Db());
         EngineSaveStore store(Db());
-        EXPECT_TRUE(store.IsPersistent());
+        EXPECT_FALSE(store.IsPersistent());
+        EXPECT_GT(store.KeyCount(), 0u);
         EXPECT_LE(store.KeyCount(), EngineSaveStore::MaxLoadedKeys);
         EXPECT_LT(store.KeyCount(), static_cast<size_t>(c.Rows));
-        EXPECT_TRUE(Has(store.LastWarning(), "left the rest on disk untouched"));
-        store.SetInt(GameKey("shards"), 1);
+        EXPECT_EQ(store.GetInt(GameKey("junk_1"), 0), c.Rows > 4 ? 1 : 0);
+        EXPECT_TRUE(Has(store.LastWarning(), "and not the rest"));
+        EXPECT_TRUE(Has(TakeToast(store), "本次进度不会保存"));
+        store.SetInt(GameKey("junk_2"), -1);
         store.Save();
-        EXPECT_EQ(store.UnsavedCount(), 0u);
-        EXPECT_EQ(CountRows(Db()), c.Rows + 1);  // nothing unread was lost
+        EXPECT_EQ(ReadFile(Db()), before);  // nothing unread was replaced
     }
 }
