@@ -21,8 +21,6 @@ void Require(bool ok) {
     if (!ok) __builtin_trap();
 }
 
-bool Finite(Vec2 v) { return std::isfinite(v.X) && std::isfinite(v.Y); }
-
 float StepFrom(Halvane::Fuzz::FuzzBytes& in) {
     constexpr float inf = std::numeric_limits<float>::infinity();
     const float table[] = {
@@ -70,17 +68,17 @@ void FlipBits(InputFrame& f, uint32_t bits) {
 }
 
 void CheckRun(const RunState& run) {
-    Require(Finite(run.Hero.Pos));
+    Require(run.Hero.Pos.IsFinite());
     Require(run.Hero.Hp >= 0 && run.Hero.Hp <= run.Hero.MaxHp);
     Require(std::isfinite(run.Shake) && std::isfinite(run.ShakeX) && std::isfinite(run.HitStop));
     Require(std::isfinite(run.Stats.Time));
     Require(run.Particles.size() <= static_cast<size_t>(RunState::MaxParticles));
     Require(run.FloatTexts.size() <= static_cast<size_t>(RunState::MaxFloatTexts));
-    for (const Particle& p : run.Particles) Require(Finite(p.Pos) && std::isfinite(p.Life));
-    for (const Bullet& b : run.Bullets) Require(Finite(b.Pos) && Finite(b.Vel));
+    for (const Particle& p : run.Particles) Require(p.Pos.IsFinite() && std::isfinite(p.Life));
+    for (const Bullet& b : run.Bullets) Require(b.Pos.IsFinite() && b.Vel.IsFinite());
     if (run.Current != nullptr) {
-        for (const auto& e : run.Current->Enemies) Require(Finite(e->Pos) && std::isfinite(e->Hp));
-        for (const auto& p : run.Current->Pickups) Require(Finite(p->Pos));
+        for (const auto& e : run.Current->Enemies) Require(e->Pos.IsFinite() && std::isfinite(e->Hp));
+        for (const auto& p : run.Current->Pickups) Require(p->Pos.IsFinite());
     }
 }
 

@@ -14,10 +14,20 @@ struct Enemy {
     // Fade-out time after death, s; the enemy is removed when it runs out.
     static constexpr float DeathFadeTime = 0.55f;
 
-    // Boss attack numbers stored in AttackKind.
+    // Behaviour states stored in State. Each kind uses the ones it needs: the walk (or idle, stalk,
+    // approach) and a wind-up (or a lit fuse) for most, a charge and its recovery for the brute, the
+    // charger and a boss's charge, the aim for the sentry.
+    static constexpr int32_t StateMove = 0;
+    static constexpr int32_t StateWindUp = 1;
+    static constexpr int32_t StateCharge = 2;
+    static constexpr int32_t StateRecover = 3;
+    static constexpr int32_t StateAim = 4;
+
+    // Boss attack numbers stored in AttackKind, taken in turn.
     static constexpr int32_t AttackCharge = 0;
     static constexpr int32_t AttackRadialVolley = 1;
     static constexpr int32_t AttackSummon = 2;
+    static constexpr int32_t AttackKinds = 3;
 
     EnemyKind Kind = EnemyKind::Crawler;
     Vec2 Pos;
@@ -38,7 +48,7 @@ struct Enemy {
     float OrbitHitCd = 0.0f;
     float ShootCd = 0.0f;
     float StateTimer = 0.0f;
-    int32_t State = 0;  // numbered per kind by the behaviour code
+    int32_t State = StateMove;
     Vec2 AimDir;
     float KnockX = 0.0f;  // px/s
     float KnockY = 0.0f;
@@ -52,9 +62,10 @@ struct Enemy {
     // rng, in this order: ShootCd in [0.5, 1.4), SpecialTimer in [0.8, 1.6), Bob in [0, 6.28).
     static Enemy Create(EnemyKind kind, Vec2 pos, int32_t depth, int32_t ascension, Rng& rng);
 
-    bool IsBoss() const {
-        return Kind == EnemyKind::Warden || Kind == EnemyKind::Colossus || Kind == EnemyKind::AbyssCore;
+    static constexpr bool IsBossKind(EnemyKind kind) {
+        return kind == EnemyKind::Warden || kind == EnemyKind::Colossus || kind == EnemyKind::AbyssCore;
     }
+    bool IsBoss() const { return IsBossKind(Kind); }
     std::string BossName() const;
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,14 @@ struct RoomRuntime {
     bool IsCombatRoom() const {
         const RoomType t = Type();
         return t == RoomType::Combat || t == RoomType::Elite || t == RoomType::Boss;
+    }
+    // Living enemies that are not bosses: what caps a boss's summons and a splitter's split.
+    int32_t LivingMinions() const {
+        int32_t n = 0;
+        for (const auto& e : Enemies) {
+            if (e != nullptr && !e->Dead && !e->IsBoss()) ++n;
+        }
+        return n;
     }
     // A combat room entered and not yet cleared keeps its doors shut.
     bool Locked() const { return IsCombatRoom() && Visited && !Cleared; }

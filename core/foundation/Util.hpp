@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -18,6 +19,13 @@ struct Util {
     static constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
     // Sign(0) is +1.
     static constexpr float Sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
+
+    // A timer or cooldown run down by dt s, stopping at 0 (a NaN timer reads as run out).
+    static constexpr float CountDown(float t, float dt) { return std::max(0.0f, t - dt); }
+    // The share of a speed kept after dt s of damping at rate (1/s), never below 0.
+    static constexpr float DampFactor(float rate, float dt) { return std::max(0.0f, 1.0f - rate * dt); }
+    // A value that came from outside (input, a store), with NaN and infinities read as 0.
+    static float FiniteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
     static float MoveTowards(float current, float target, float maxDelta) {
         if (std::fabs(target - current) <= maxDelta) return target;

@@ -44,6 +44,10 @@ struct Vec2 {
         if (len <= 0.0001f) return Vec2(0.0f, 0.0f);
         return Vec2(X / len, Y / len);
     }
+    // A quarter turn clockwise on screen (y down: east becomes south); strafing along it circles what
+    // the vector points at.
+    constexpr Vec2 Perp() const { return Vec2(-Y, X); }
+    bool IsFinite() const { return std::isfinite(X) && std::isfinite(Y); }
     // atan2(Y, X): 0 = +x, +π/2 = +y (downwards on screen).
     float Angle() const { return std::atan2(Y, X); }
 

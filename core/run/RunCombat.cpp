@@ -227,7 +227,7 @@ void RunState::KillEnemy(Enemy& e) {
         const int32_t scrap = Rng.Range(e.ScrapMin, e.ScrapMax);
         if (scrap > 0) DropScrap(e.Pos, scrap, std::min(2, scrap));
         if (Rng.Chance(HeartDropChance)) AddHeartPickup(e.Pos);
-        Hero.DashCd = std::max(0.0f, Hero.DashCd - Hero.KillDashReduction());
+        Hero.DashCd = Util::CountDown(Hero.DashCd, Hero.KillDashReduction());
     }
 
     if (e.Kind == EnemyKind::Splitter) SplitEnemy(e);
@@ -242,18 +242,14 @@ void RunState::KillEnemy(Enemy& e) {
 void RunState::SplitEnemy(Enemy& e) {
     if (Current == nullptr) return;
     RoomRuntime& room = *Current;
-    int32_t living = 0;
-    for (const auto& other : room.Enemies) {
-        if (other != nullptr && !other->Dead && !other->IsBoss()) ++living;
-    }
-    if (living > SplitCrowdLimit) return;
+    if (room.LivingMinions() > SplitCrowdLimit) return;
 
     // Copied now: e stays valid (enemies live on the heap) but nothing below needs to read it again.
     const Vec2 origin = e.Pos;
     const Vec2 offsets[2] = {Vec2(-14.0f, -8.0f), Vec2(14.0f, 8.0f)};
     for (const Vec2 offset : offsets) {
         auto child = std::make_unique<Enemy>(Enemy::Create(EnemyKind::Crawler, origin + offset, Depth, Ascension, Rng));
-        child->Pos = FindFreeSpawn(child->Pos, child->Radius + 2.0f);
+        child->Pos = FindFreeSpawn(child->Pos, child->Radius + SpawnGap);
         const Vec2 at = child->Pos;
         room.Enemies.push_back(std::move(child));
         SpawnBurst(at, Palette::Rust, 8, 40.0f, 0.4f, 2.0f, false);

@@ -164,15 +164,15 @@ void RunState::Update(const InputFrame& input, float dt) {
     if (!IsFiniteStep(dt) || dt <= 0.0f) return;
     dt = std::min(dt, MaxStep);
 
-    RoomFade = std::max(0.0f, RoomFade - RoomFadeRate * dt);
-    FloorFade = std::max(0.0f, FloorFade - FloorFadeRate * dt);
-    TransitionLock = std::max(0.0f, TransitionLock - dt);
+    RoomFade = Util::CountDown(RoomFade, RoomFadeRate * dt);
+    FloorFade = Util::CountDown(FloorFade, FloorFadeRate * dt);
+    TransitionLock = Util::CountDown(TransitionLock, dt);
 
     UpdateShake(dt);
     UpdateMessages(dt);
 
     if (HitStop > 0.0f) {
-        HitStop = std::max(0.0f, HitStop - dt);
+        HitStop = Util::CountDown(HitStop, dt);
         UpdateParticles(dt * HitStopParticleRate);
         UpdateFloatTexts(dt * HitStopTextRate);
         CheckRoomClear();
@@ -213,7 +213,7 @@ void RunState::UpdateShake(float dt) {
         ShakeY = 0.0f;
         return;
     }
-    Shake = std::max(0.0f, Shake - ShakeDecay * dt);
+    Shake = Util::CountDown(Shake, ShakeDecay * dt);
     const float a = ShakeEnabled() ? Shake : 0.0f;
     // Both draws are taken even with shaking switched off, so the switch never changes the run.
     const float rx = Rng.Range(-1.0f, 1.0f);

@@ -147,7 +147,7 @@ void RunState::UpdateBullets(float dt) {
 
         bool wall = b.Pos.X < BulletMargin || b.Pos.X > static_cast<float>(Cfg::RoomPxW) - BulletMargin ||
                     b.Pos.Y < BulletMargin || b.Pos.Y > static_cast<float>(Cfg::RoomPxH) - BulletMargin ||
-                    !std::isfinite(b.Pos.X) || !std::isfinite(b.Pos.Y);
+                    !b.Pos.IsFinite();
         if (!wall && Current != nullptr) {
             const RoomLayout& layout = static_cast<const RoomRuntime*>(Current)->Layout();
             const int32_t tx = static_cast<int32_t>(b.Pos.X / static_cast<float>(Cfg::Tile));
@@ -209,7 +209,7 @@ void RunState::UpdateProps(float dt) {
     auto& props = Current->Props;
     for (size_t i = props.size(); i-- > 0;) {
         Prop& p = *props[i];
-        p.HitFlash = std::max(0.0f, p.HitFlash - dt);
+        p.HitFlash = Util::CountDown(p.HitFlash, dt);
         p.Bob += dt;
         if (!p.Dead) continue;
         if (PromptProp == &p) {
@@ -223,7 +223,7 @@ void RunState::UpdateProps(float dt) {
 void RunState::UpdatePickups(float dt) {
     if (Current == nullptr) return;
     auto& pickups = Current->Pickups;
-    const float k = std::max(0.0f, 1.0f - PickupScatterDamping * dt);
+    const float k = Util::DampFactor(PickupScatterDamping, dt);
     const float radius = Hero.PickupRadius();
     for (size_t i = pickups.size(); i-- > 0;) {
         if (i >= pickups.size()) continue;

@@ -109,7 +109,10 @@ TEST(BossTable, OrderRepeatsEveryNineDepths) {
         {21, EnemyKind::Warden},
         {27, EnemyKind::AbyssCore},
     }};
-    for (const Case& c : cases) EXPECT_EQ(BossTable::Kind(c.Depth), c.Kind) << c.Depth;
+    for (const Case& c : cases) {
+        EXPECT_EQ(BossTable::Kind(c.Depth), c.Kind) << c.Depth;
+        EXPECT_TRUE(Enemy::IsBossKind(c.Kind)) << c.Depth;
+    }
     EXPECT_EQ(BossTable::Name(EnemyKind::Warden), "典狱长");
     EXPECT_EQ(BossTable::Name(EnemyKind::Colossus), "熔炉巨像");
     EXPECT_EQ(BossTable::Name(EnemyKind::AbyssCore), "深渊核心");

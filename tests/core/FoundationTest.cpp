@@ -149,6 +149,17 @@ TEST(UtilTest, ScalarHelpers) {
     EXPECT_EQ(Util::SmoothStep(0.0f, 10.0f, -1.0f), 0.0f);
 }
 
+TEST(UtilTest, TimersStopAtZeroAndBrokenValuesReadAsZero) {
+    EXPECT_FLOAT_EQ(Util::CountDown(0.5f, 0.2f), 0.3f);
+    EXPECT_EQ(Util::CountDown(0.1f, 0.2f), 0.0f);
+    EXPECT_EQ(Util::CountDown(std::numeric_limits<float>::quiet_NaN(), 0.1f), 0.0f);  // reads as run out
+    EXPECT_FLOAT_EQ(Util::DampFactor(9.0f, 0.05f), 0.55f);
+    EXPECT_EQ(Util::DampFactor(10.0f, 0.2f), 0.0f);  // a long frame stops the motion, never reverses it
+    EXPECT_EQ(Util::FiniteOrZero(-2.5f), -2.5f);
+    EXPECT_EQ(Util::FiniteOrZero(std::numeric_limits<float>::quiet_NaN()), 0.0f);
+    EXPECT_EQ(Util::FiniteOrZero(-std::numeric_limits<float>::infinity()), 0.0f);
+}
+
 TEST(UtilTest, CircleTouchingACornerOverlaps) {
     // Corner (10, 10); centre at (13, 14) is exactly 5 away.
     EXPECT_TRUE(Util::CircleOverlapsRect(13.0f, 14.0f, 5.0f, 0.0f, 0.0f, 10.0f, 10.0f));
@@ -175,6 +186,14 @@ TEST(Vec2Test, NormalizedOfATinyVectorIsZero) {
     const Vec2 u = Vec2(3.0f, 4.0f).Normalized();
     EXPECT_FLOAT_EQ(u.X, 0.6f);
     EXPECT_FLOAT_EQ(u.Y, 0.8f);
+}
+
+TEST(Vec2Test, PerpTurnsAQuarterClockwiseOnScreen) {
+    EXPECT_EQ(Vec2(1.0f, 0.0f).Perp(), Vec2(0.0f, 1.0f));  // east becomes south (y is down)
+    EXPECT_EQ(Vec2(0.0f, 1.0f).Perp(), Vec2(-1.0f, 0.0f));
+    EXPECT_TRUE(Vec2(1.0f, -2.0f).IsFinite());
+    EXPECT_FALSE(Vec2(1.0f, std::numeric_limits<float>::infinity()).IsFinite());
+    EXPECT_FALSE(Vec2(std::numeric_limits<float>::quiet_NaN(), 0.0f).IsFinite());
 }
 
 TEST(Vec2Test, AnglesAndLerp) {

@@ -66,8 +66,6 @@ int32_t TileOf(Vec2 p) {
     return tx + ty * GridW;
 }
 
-Vec2 Perp(Vec2 v) { return Vec2(-v.Y, v.X); }
-
 float Dot(Vec2 a, Vec2 b) { return a.X * b.X + a.Y * b.Y; }
 
 float Cross(Vec2 a, Vec2 b) { return a.X * b.Y - a.Y * b.X; }
@@ -77,10 +75,6 @@ Vec2 Rotate(Vec2 v, float rad) {
     const float s = std::sin(rad);
     return Vec2(v.X * c - v.Y * s, v.X * s + v.Y * c);
 }
-
-bool Finite(Vec2 v) { return std::isfinite(v.X) && std::isfinite(v.Y); }
-
-bool IsBossKind(EnemyKind k) { return k == EnemyKind::Warden || k == EnemyKind::Colossus || k == EnemyKind::AbyssCore; }
 
 // Where to walk to cross a door of the current room: just past the crossing band.
 Vec2 DoorGoal(Core::DoorSide side) {
@@ -353,7 +347,7 @@ bool AutoPlayer::Fight(const RunState& run, InputFrame& in) {
     bool bossNear = false;
     for (const auto& ptr : room.Enemies) {
         const Enemy* e = ptr.get();
-        if (e == nullptr || e->Dead || !Finite(e->Pos)) continue;
+        if (e == nullptr || e->Dead || !e->Pos.IsFinite()) continue;
         const float d = Vec2::Distance(e->Pos, p);
         if (d < 100.0f) ++near;
         if (e->IsBoss() && d < 120.0f) bossNear = true;
@@ -400,7 +394,7 @@ bool AutoPlayer::Fight(const RunState& run, InputFrame& in) {
     Vec2 away;
     for (const auto& ptr : room.Enemies) {
         const Enemy* e = ptr.get();
-        if (e == nullptr || e->Dead || !Finite(e->Pos)) continue;
+        if (e == nullptr || e->Dead || !e->Pos.IsFinite()) continue;
         const Vec2 to = p - e->Pos;
         const float d = to.Length();
         const bool litNear = e->Kind == EnemyKind::Bomber && e->State == 1 && d < 70.0f;
@@ -429,7 +423,7 @@ bool AutoPlayer::Evade(const RunState& run, InputFrame& in) {
     Vec2 escape;
 
     for (const Core::Bullet& b : run.Bullets) {
-        if (b.FromPlayer || !Finite(b.Pos) || !Finite(b.Vel)) continue;
+        if (b.FromPlayer || !b.Pos.IsFinite() || !b.Vel.IsFinite()) continue;
         const float vv = b.Vel.LengthSq();
         if (vv < 1.0f) continue;
         const float t = Dot(p - b.Pos, b.Vel) / vv;  // s until the closest approach
@@ -439,14 +433,14 @@ bool AutoPlayer::Evade(const RunState& run, InputFrame& in) {
         if (h.Invuln > t + 0.05f || h.ShieldTime > t + 0.05f) continue;
         if (t < soonest) {
             soonest = t;
-            escape = miss.LengthSq() > 0.25f ? -miss : Perp(b.Vel);
+            escape = miss.LengthSq() > 0.25f ? -miss : b.Vel.Perp();
         }
     }
     if (run.Current != nullptr) {
         for (const auto& ptr : run.Current->Enemies) {
             const Enemy* e = ptr.get();
-            if (e == nullptr || e->Dead || e->StunTime > 0.0f || !Finite(e->Pos)) continue;
-            const bool boss = IsBossKind(e->Kind);
+            if (e == nullptr || e->Dead || e->StunTime > 0.0f || !e->Pos.IsFinite()) continue;
+            const bool boss = e->IsBoss();
             const bool charging = ((e->Kind == EnemyKind::Brute || e->Kind == EnemyKind::Charger) && e->State == 2) ||
                                   (boss && e->AttackKind == Enemy::AttackCharge && e->State == 2);
             const bool winding = ((e->Kind == EnemyKind::Brute || e->Kind == EnemyKind::Charger) && e->State == 1) ||
@@ -460,7 +454,7 @@ bool AutoPlayer::Evade(const RunState& run, InputFrame& in) {
                     const float t = (winding ? e->StateTimer : 0.0f) + ahead / 260.0f;
                     if (t < soonest) {
                         soonest = t;
-                        escape = side >= 0.0f ? Perp(aim) : -Perp(aim);
+                        escape = side >= 0.0f ? aim.Perp() : -aim.Perp();
                     }
                 }
             }
@@ -521,7 +515,7 @@ void AutoPlayer::Explore(const RunState& run, InputFrame& in) {
         const Core::Pickup* pick = nullptr;
         float best = 1e9f;
         for (const auto& ptr : room.Pickups) {
-            if (ptr == nullptr || !Finite(ptr->Pos) || Skipped(Mark{PickupMark, ptr->Pos})) continue;
+            if (ptr == nullptr || !ptr->Pos.IsFinite() || Skipped(Mark{PickupMark, ptr->Pos})) continue;
             const float d = Vec2::Distance(ptr->Pos, p);
             if (d < best) {
                 best = d;
@@ -654,7 +648,7 @@ void AutoPlayer::SetMove(InputFrame& in, Vec2 dir) const {
 }
 
 void AutoPlayer::AimAt(const RunState& run, Vec2 roomPoint, InputFrame& in) const {
-    if (!Finite(roomPoint)) return;
+    if (!roomPoint.IsFinite()) return;
     // The room is drawn shaken; a player points at what is drawn.
     const float x = roomPoint.X + static_cast<float>(Core::Cfg::RoomX) + run.ShakeX;
     const float y = roomPoint.Y + static_cast<float>(Core::Cfg::RoomY) + run.ShakeY;
@@ -667,7 +661,7 @@ void AutoPlayer::AimAt(const RunState& run, Vec2 roomPoint, InputFrame& in) cons
 
 bool AutoPlayer::WalkTo(const RunState& run, Vec2 goal, float reach, InputFrame& in) {
     const Vec2 p = run.Hero.Pos;
-    if (!Finite(goal) || !Finite(p)) return false;
+    if (!goal.IsFinite() || !p.IsFinite()) return false;
     if (Vec2::Distance(p, goal) <= reach) return true;
     if (SegmentClear(run, p, goal, WalkClearance)) {
         SetMove(in, goal - p);
@@ -702,7 +696,7 @@ void AutoPlayer::BuildGrid(const RunState& run) {
     }
     // A solid prop blocks every tile whose centre the hero could not stand on beside it.
     for (const auto& pr : room.Props) {
-        if (pr == nullptr || !pr->Solid || pr->Dead || !Finite(pr->Pos)) continue;
+        if (pr == nullptr || !pr->Solid || pr->Dead || !pr->Pos.IsFinite()) continue;
         _blocked[static_cast<size_t>(TileOf(pr->Pos))] = true;
         const float hw = RunState::PropHalfW(pr->Kind) + HeroRadius;
         const float hh = RunState::PropHalfH(pr->Kind) + HeroRadius;
@@ -756,7 +750,7 @@ bool AutoPlayer::FindPath(int32_t from, int32_t to, std::vector<int32_t>& out) c
 }
 
 bool AutoPlayer::CircleFree(const RunState& run, Vec2 c, float radius) const {
-    if (!Finite(c)) return false;
+    if (!c.IsFinite()) return false;
     // The room's edge is not tested: the hero is clamped to the room anyway, and a door crossing
     // needs the band next to the edge. Out-of-room tiles count as solid below.
     const int32_t tx0 = static_cast<int32_t>(std::floor((c.X - radius) / 16.0f));
