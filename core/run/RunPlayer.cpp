@@ -16,27 +16,31 @@ namespace {
 
 using Palette = SimPalette;
 
-constexpr float DashInvuln = 0.22f;          // s of grace a dash gives
-constexpr float DashGhostInterval = 0.035f;  // s between dash after-images
-constexpr float FootstepInterval = 0.3f;     // s between footstep sounds
-constexpr float FirstFootstep = 0.1f;        // s at most before the first step of a walk sounds
-constexpr float KnockDamping = 10.0f;        // 1/s: knock-back fades by this share per second
-constexpr float FinisherTime = 0.25f;        // s a finisher swing lasts
-constexpr float MeleeHitDelay = 0.045f;      // s into a swing before its hit lands
-constexpr float AimMinDistance = 2.0f;       // px: a pointer closer than this to the hero does not aim
-constexpr float SkinMargin = 0.01f;          // px left between a pushed-out body and what it hit
-constexpr float OverdriveReady = 99.99f;     // the meter counts as full from here
-constexpr float LowHpMessageEvery = 6.0f;    // s
-constexpr float LowHpBeatEvery = 2.4f;       // s
-constexpr float LowHpFirstMessage = 1.0f;    // s after health first drops low
+constexpr float DashInvuln = 0.22f;              // s of grace a dash gives
+constexpr float DashGhostInterval = 0.035f;      // s between dash after-images
+constexpr float FootstepInterval = 0.3f;         // s between footstep sounds
+constexpr float FirstFootstep = 0.1f;            // s at most before the first step of a walk sounds
+constexpr float HeroKnockDamping = 10.0f;        // 1/s: the hero's knock-back fades by this share per second
+constexpr float KnockThreshold = 1.0f;           // px/s: slower knock-back has died out
+constexpr float FinisherTime = 0.25f;            // s a finisher swing lasts
+constexpr float MeleeHitDelay = 0.045f;          // s into a swing before its hit lands
+constexpr float AimMinDistance = 2.0f;           // px: a pointer closer than this to the hero does not aim
+constexpr float SkinMargin = 0.01f;              // px left between a pushed-out body and what it hit
+constexpr float OverdriveReady = 99.99f;         // the meter counts as full from here
+constexpr float OverdriveInvuln = 0.6f;          // s of grace when overdrive starts
+constexpr float OverdriveSecondaryShare = 0.7f;  // the fan shot's cooldown during overdrive, of the normal one
+constexpr int32_t ComboSteps = 3;                // the last step of the combo is the finisher
+constexpr float TurretDropOffset = 14.0f;        // px below the hero
+constexpr float TurretFirstShot = 0.25f;         // s before a new turret first fires
+constexpr int32_t LowHp = 2;                     // hit points at or below which the warning runs
+constexpr float BossEmpStun = 0.35f;             // s a pulse stuns a boss
+constexpr float LowHpMessageEvery = 6.0f;        // s
+constexpr float LowHpBeatEvery = 2.4f;           // s
+constexpr float LowHpFirstMessage = 1.0f;        // s after health first drops low
 
 // Tiles further than this beyond the grid are never looked at: a body that far out is clamped back
 // into the room anyway, and the limit keeps the float-to-int conversion of the tile index defined.
 constexpr int32_t TileSearchSlack = 64;
-
-float CountDown(float t, float dt) { return std::max(0.0f, t - dt); }
-
-float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 // ⌊v / 16⌋ as a tile index, kept within the slack around the grid (NaN reads as just outside).
 int32_t TileIndex(float v, int32_t cells) {
@@ -87,28 +91,41 @@ void RunState::UpdateAim(const InputFrame& input) {
 
 // ---- the hero's frame ----
 
+// One frame of the hero, in this order; each step sees what the steps before it changed (a dash
+// started this frame already moves the hero, a swing started this frame can land its hit at once).
 void RunState::UpdatePlayer(const InputFrame& input, float dt) {
-    Player& p = Hero;
+    CountDownHeroTimers(dt);
+    Hero.Pos = SlideKnockBack(Hero.Pos, Hero.KnockX, Hero.KnockY, Cfg::PlayerRadius, true, HeroKnockDamping, dt);
+    const Vec2 move = ReadMovement(input, dt);
+    TryStartDash(input, move);
+    MoveHero(move, dt);
+    UpdateFootsteps(dt);
+    TryCastEmp(input);
+    TryRaiseShield(input);
+    TryDropTurret(input);
+    TryStartOverdrive(input);
+    TryStartAttack(input);
+    AdvanceAttack(dt);
+    TryFireSecondary(input);
+    UpdateLowHpWarning(dt);
+}
 
-    // Timers. DashTimer and AttackTimer run down with the moves they time, below.
+// DashTimer and AttackTimer run down with the moves they time, in MoveHero and AdvanceAttack.
+void RunState::CountDownHeroTimers(float dt) {
+    Player& p = Hero;
     for (float* t :
          {&p.Invuln, &p.DashCd, &p.HurtFlash, &p.AttackCd, &p.SecondaryCd, &p.SecondaryFlash, &p.OverdriveTime,
           &p.Skill1Cd, &p.Skill2Cd, &p.Skill3Cd, &p.ShieldTime, &p.ShieldFlash, &p.ComboWindow}) {
-        *t = CountDown(*t, dt);
+        *t = Util::CountDown(*t, dt);
     }
     if (p.ComboWindow <= 0.0f && p.AttackTimer <= 0.0f) p.AttackStep = 0;
+}
 
-    // Knock-back slides the hero and fades out.
-    if (std::fabs(p.KnockX) > 1.0f || std::fabs(p.KnockY) > 1.0f) {
-        p.Pos = MoveEntity(p.Pos, p.KnockX * dt, p.KnockY * dt, Cfg::PlayerRadius, true);
-        const float keep = std::max(0.0f, 1.0f - KnockDamping * dt);
-        p.KnockX *= keep;
-        p.KnockY *= keep;
-    }
-
-    // Movement input; a stick or key pair beyond unit length is not faster on the diagonal.
-    float mx = Finite(input.MoveX);
-    float my = Finite(input.MoveY);
+// A stick or key pair beyond unit length is not faster on the diagonal.
+Vec2 RunState::ReadMovement(const InputFrame& input, float dt) {
+    Player& p = Hero;
+    float mx = Util::FiniteOrZero(input.MoveX);
+    float my = Util::FiniteOrZero(input.MoveY);
     const float len = std::sqrt(mx * mx + my * my);
     if (len > 1.0f) {
         mx /= len;
@@ -120,22 +137,28 @@ void RunState::UpdatePlayer(const InputFrame& input, float dt) {
         p.WalkTime += dt;
         p.Dir = DominantDir(mx, my);
     }
+    return Vec2(mx, my);
+}
 
-    // Dash start.
-    if (input.DashPressed && p.DashCd <= 0.0f && p.DashTimer <= 0.0f && !p.Dead) {
-        p.DashTimer = Cfg::DashTime;
-        p.DashCd = p.DashCooldown();
-        p.DashDir = p.Moving ? Vec2(mx, my).Normalized() : p.Face.Normalized();
-        p.Invuln = std::max(p.Invuln, DashInvuln);
-        p.DashGhostClock = 0.0f;
-        _dashHits.clear();
-        Sfx("dash");
-        SpawnBurst(p.Pos, Palette::Energy, 8, 55.0f, 0.35f, 2.0f, true);
-    }
+void RunState::TryStartDash(const InputFrame& input, Vec2 move) {
+    Player& p = Hero;
+    const bool ready = input.DashPressed && p.DashCd <= 0.0f && p.DashTimer <= 0.0f && !p.Dead;
+    if (!ready) return;
+    p.DashTimer = Cfg::DashTime;
+    p.DashCd = p.DashCooldown();
+    p.DashDir = p.Moving ? move.Normalized() : p.Face.Normalized();
+    p.Invuln = std::max(p.Invuln, DashInvuln);
+    p.DashGhostClock = 0.0f;
+    _dashHits.clear();
+    Sfx("dash");
+    SpawnBurst(p.Pos, Palette::Energy, 8, 55.0f, 0.35f, 2.0f, true);
+}
 
-    // Motion: the dash overrides walking.
+// The dash overrides walking.
+void RunState::MoveHero(Vec2 move, float dt) {
+    Player& p = Hero;
     if (p.DashTimer > 0.0f) {
-        p.DashTimer = CountDown(p.DashTimer, dt);
+        p.DashTimer = Util::CountDown(p.DashTimer, dt);
         p.Pos = MoveEntity(p.Pos, p.DashDir.X * Cfg::DashSpeed * dt, p.DashDir.Y * Cfg::DashSpeed * dt,
                            Cfg::PlayerRadius, true);
         DashStrike();
@@ -146,9 +169,13 @@ void RunState::UpdatePlayer(const InputFrame& input, float dt) {
         }
     } else if (p.Moving) {
         const float speed = p.MoveSpeed();
-        p.Pos = MoveEntity(p.Pos, mx * speed * dt, my * speed * dt, Cfg::PlayerRadius, true);
+        p.Pos = MoveEntity(p.Pos, move.X * speed * dt, move.Y * speed * dt, Cfg::PlayerRadius, true);
     }
-    if (p.Moving && p.DashTimer <= 0.0f) {
+}
+
+// The first step of a walk sounds at most FirstFootstep s after it starts, then every FootstepInterval s.
+void RunState::UpdateFootsteps(float dt) {
+    if (Hero.Moving && Hero.DashTimer <= 0.0f) {
         _footstepTimer -= dt;
         if (_footstepTimer <= 0.0f) {
             _footstepTimer = FootstepInterval;
@@ -157,120 +184,142 @@ void RunState::UpdatePlayer(const InputFrame& input, float dt) {
     } else {
         _footstepTimer = std::min(_footstepTimer, FirstFootstep);
     }
+}
 
-    // Skill 1: EMP pulse.
-    if (input.Skill1Pressed && p.Skill1Cd <= 0.0f && !p.Dead) {
-        p.Skill1Cd = Cfg::EmpCooldown;
-        CastEmp(p);
-    }
+// Skill 1: the pulse.
+void RunState::TryCastEmp(const InputFrame& input) {
+    if (!(input.Skill1Pressed && Hero.Skill1Cd <= 0.0f && !Hero.Dead)) return;
+    Hero.Skill1Cd = Cfg::EmpCooldown;
+    CastEmp(Hero);
+}
 
-    // Skill 2: shield; absorbs the next hit while it lasts.
-    if (input.Skill2Pressed && p.Skill2Cd <= 0.0f && !p.Dead) {
-        p.Skill2Cd = Cfg::ShieldCooldown;
-        p.ShieldTime = Cfg::ShieldDuration;
-        p.ShieldFlash = 0.35f;
-        Sfx("heal");
-        SpawnBurst(p.Pos, Palette::Energy, 18, 60.0f, 0.45f, 1.8f, true);
-        AddFloatText(p.Pos + Vec2(0.0f, -18.0f), "护盾", Palette::Energy, 1);
-    }
+// Skill 2: absorbs the next hit while it lasts.
+void RunState::TryRaiseShield(const InputFrame& input) {
+    Player& p = Hero;
+    if (!(input.Skill2Pressed && p.Skill2Cd <= 0.0f && !p.Dead)) return;
+    p.Skill2Cd = Cfg::ShieldCooldown;
+    p.ShieldTime = Cfg::ShieldDuration;
+    p.ShieldFlash = 0.35f;
+    Sfx("heal");
+    SpawnBurst(p.Pos, Palette::Energy, 18, 60.0f, 0.45f, 1.8f, true);
+    AddFloatText(p.Pos + Vec2(0.0f, -18.0f), "护盾", Palette::Energy, 1);
+}
 
-    // Skill 3: turret, dropped just below the hero wherever that is.
-    if (input.Skill3Pressed && p.Skill3Cd <= 0.0f && !p.Dead) {
-        p.Skill3Cd = Cfg::TurretCooldown;
-        Turret t;
-        t.Pos = p.Pos + Vec2(0.0f, 14.0f);
-        t.Life = Cfg::TurretLife;
-        t.FireTimer = 0.25f;
-        t.Angle = p.FacingAngle();
-        t.Level = 0;
-        Turrets.push_back(t);
-        Sfx("uiSelect");
-        SpawnBurst(t.Pos, Palette::Gold, 12, 45.0f, 0.4f, 1.8f, true);
-        AddFloatText(t.Pos + Vec2(0.0f, -14.0f), "炮台", Palette::Gold, 1);
-    }
+// Skill 3: a turret dropped just below the hero, wherever that is.
+void RunState::TryDropTurret(const InputFrame& input) {
+    Player& p = Hero;
+    if (!(input.Skill3Pressed && p.Skill3Cd <= 0.0f && !p.Dead)) return;
+    p.Skill3Cd = Cfg::TurretCooldown;
+    Turret t;
+    t.Pos = p.Pos + Vec2(0.0f, TurretDropOffset);
+    t.Life = Cfg::TurretLife;
+    t.FireTimer = TurretFirstShot;
+    t.Angle = p.FacingAngle();
+    t.Level = 0;
+    Turrets.push_back(t);
+    Sfx("uiSelect");
+    SpawnBurst(t.Pos, Palette::Gold, 12, 45.0f, 0.4f, 1.8f, true);
+    AddFloatText(t.Pos + Vec2(0.0f, -14.0f), "炮台", Palette::Gold, 1);
+}
 
-    // Overdrive, once the meter is full.
-    if (input.OverdrivePressed && p.OverdriveCharge >= OverdriveReady && !p.OverdriveActive() && !p.Dead) {
-        p.OverdriveCharge = 0.0f;
-        p.OverdriveTime = Cfg::OverdriveDuration;
-        p.Invuln = std::max(p.Invuln, 0.6f);
-        Sfx("shrine");
-        AddShake(4.5f);
-        SpawnBurst(p.Pos, Palette::Energy, 30, 95.0f, 0.7f, 2.6f, true);
-        AddFloatText(p.Pos + Vec2(0.0f, -22.0f), "过 载 启 动", Palette::Energy, 2);
-        AddMessage("过载启动：攻击更快、伤害更高。", Palette::MessageGood);
-    }
+// Once the meter is full.
+void RunState::TryStartOverdrive(const InputFrame& input) {
+    Player& p = Hero;
+    const bool ready = input.OverdrivePressed && p.OverdriveCharge >= OverdriveReady && !p.OverdriveActive() && !p.Dead;
+    if (!ready) return;
+    p.OverdriveCharge = 0.0f;
+    p.OverdriveTime = Cfg::OverdriveDuration;
+    p.Invuln = std::max(p.Invuln, OverdriveInvuln);
+    Sfx("shrine");
+    AddShake(4.5f);
+    SpawnBurst(p.Pos, Palette::Energy, 30, 95.0f, 0.7f, 2.6f, true);
+    AddFloatText(p.Pos + Vec2(0.0f, -22.0f), "过 载 启 动", Palette::Energy, 2);
+    AddMessage("过载启动：攻击更快、伤害更高。", Palette::MessageGood);
+}
 
-    // Attack start: the next step of the combo while its window is open, else a fresh first step.
-    if (input.AttackPressed && p.AttackCd <= 0.0f && p.DashTimer <= 0.0f && !p.Dead) {
-        const int32_t step = p.ComboWindow > 0.0f ? (p.AttackStep + 1) % 3 : 0;
-        p.AttackStep = step;
-        p.AttackFinisher = step == 2;
-        p.AttackDuration = p.AttackFinisher ? FinisherTime : Cfg::AttackTime;
-        p.AttackTimer = p.AttackDuration;
-        p.AttackCd = p.AttackCooldownForStep(step);
-        p.AttackDidHit = false;
-        p.AttackAimed = input.AttackAimed && p.AimValid;
-        if (p.AttackAimed) {
-            p.AttackAngle = p.AimAngle;
-        } else {
-            p.AttackAngle = p.FacingAngle();
-            if (const Enemy* target = FindMeleeAssist(p)) p.AttackAngle = (target->Pos - p.Pos).Angle();
-        }
-        if (p.AttackFinisher) {
-            p.ComboWindow = 0.0f;  // the finisher ends the combo
-            AddShake(1.6f);
-            SpawnBurst(p.Pos + Vec2::FromAngle(p.AttackAngle) * 24.0f, Palette::Gold, 10, 70.0f, 0.3f, 2.0f, true);
-        } else {
-            p.ComboWindow = Cfg::ComboWindow;
-        }
-        Sfx("swing");
-    }
-
-    // Attack progress: the hit lands on the first frame that begins MeleeHitDelay into the swing.
-    if (p.AttackTimer > 0.0f) {
-        const float t0 = p.AttackTimer;
-        p.AttackTimer = std::max(0.0f, t0 - dt);
-        p.AttackAnimTime = p.AttackDuration <= 0.001f ? 0.0f : 1.0f - p.AttackTimer / p.AttackDuration;
-        if (p.AttackDuration - t0 >= MeleeHitDelay && !p.AttackDidHit) {
-            p.AttackDidHit = true;
-            DoMeleeHit();
-        }
+// The next step of the combo while its window is open, else a fresh first step. A press that does
+// not meet the conditions is dropped, not kept for later.
+void RunState::TryStartAttack(const InputFrame& input) {
+    Player& p = Hero;
+    const bool ready = input.AttackPressed && p.AttackCd <= 0.0f && p.DashTimer <= 0.0f && !p.Dead;
+    if (!ready) return;
+    const int32_t step = p.ComboWindow > 0.0f ? (p.AttackStep + 1) % ComboSteps : 0;
+    p.AttackStep = step;
+    p.AttackFinisher = step == ComboSteps - 1;
+    p.AttackDuration = p.AttackFinisher ? FinisherTime : Cfg::AttackTime;
+    p.AttackTimer = p.AttackDuration;
+    p.AttackCd = p.AttackCooldownForStep(step);
+    p.AttackDidHit = false;
+    p.AttackAimed = input.AttackAimed && p.AimValid;
+    if (p.AttackAimed) {
+        p.AttackAngle = p.AimAngle;
     } else {
+        p.AttackAngle = p.FacingAngle();
+        if (const Enemy* target = FindMeleeAssist(p)) p.AttackAngle = (target->Pos - p.Pos).Angle();
+    }
+    if (p.AttackFinisher) {
+        p.ComboWindow = 0.0f;  // the finisher ends the combo
+        AddShake(1.6f);
+        SpawnBurst(p.Pos + Vec2::FromAngle(p.AttackAngle) * 24.0f, Palette::Gold, 10, 70.0f, 0.3f, 2.0f, true);
+    } else {
+        p.ComboWindow = Cfg::ComboWindow;
+    }
+    Sfx("swing");
+}
+
+// The hit lands on the first frame that begins MeleeHitDelay into the swing.
+void RunState::AdvanceAttack(float dt) {
+    Player& p = Hero;
+    if (!(p.AttackTimer > 0.0f)) {
         p.AttackAnimTime = 0.0f;
+        return;
     }
-
-    // Secondary fan shot along the aim, or the facing before the hero has ever aimed.
-    if (input.SecondaryPressed && p.SecondaryCd <= 0.0f && p.DashTimer <= 0.0f && !p.Dead) {
-        p.SecondaryCd = p.OverdriveActive() ? 0.7f * Cfg::SecondaryCooldown : Cfg::SecondaryCooldown;
-        p.SecondaryFlash = 0.2f;
-        const float theta = p.AimValid ? p.AimAngle : p.FacingAngle();
-        const float lastIndex = static_cast<float>(Cfg::SecondaryBullets - 1);
-        for (int32_t i = 0; i < Cfg::SecondaryBullets; ++i) {
-            const float offset = (static_cast<float>(i) / lastIndex - 0.5f) * Cfg::SecondarySpread;
-            ShootPlayerBullet(p.Pos, Vec2::FromAngle(theta + offset), Cfg::SecondarySpeed,
-                              static_cast<float>(Cfg::SecondaryDamage));
-        }
-        Sfx("shoot");
-        AddShake(1.1f);
-        SpawnBurst(p.Pos + Vec2::FromAngle(theta) * 12.0f, Palette::Gold, 8, 55.0f, 0.3f, 1.6f, true);
+    const float t0 = p.AttackTimer;
+    p.AttackTimer = Util::CountDown(t0, dt);
+    p.AttackAnimTime = p.AttackDuration <= 0.001f ? 0.0f : 1.0f - p.AttackTimer / p.AttackDuration;
+    if (p.AttackDuration - t0 >= MeleeHitDelay && !p.AttackDidHit) {
+        p.AttackDidHit = true;
+        DoMeleeHit();
     }
+}
 
-    // Low-health warning: a heartbeat at once and then every 2.4 s, a message after 1 s and then every 6 s.
-    if (p.Hp > 2 || p.Dead || p.Hp >= p.MaxHp) {
+// A fan along the aim, or the facing before the hero has ever aimed.
+void RunState::TryFireSecondary(const InputFrame& input) {
+    Player& p = Hero;
+    const bool ready = input.SecondaryPressed && p.SecondaryCd <= 0.0f && p.DashTimer <= 0.0f && !p.Dead;
+    if (!ready) return;
+    p.SecondaryCd = p.OverdriveActive() ? OverdriveSecondaryShare * Cfg::SecondaryCooldown : Cfg::SecondaryCooldown;
+    p.SecondaryFlash = 0.2f;
+    const float theta = p.AimValid ? p.AimAngle : p.FacingAngle();
+    const float lastIndex = static_cast<float>(Cfg::SecondaryBullets - 1);
+    for (int32_t i = 0; i < Cfg::SecondaryBullets; ++i) {
+        const float offset = (static_cast<float>(i) / lastIndex - 0.5f) * Cfg::SecondarySpread;
+        ShootPlayerBullet(p.Pos, Vec2::FromAngle(theta + offset), Cfg::SecondarySpeed,
+                          static_cast<float>(Cfg::SecondaryDamage));
+    }
+    Sfx("shoot");
+    AddShake(1.1f);
+    SpawnBurst(p.Pos + Vec2::FromAngle(theta) * 12.0f, Palette::Gold, 8, 55.0f, 0.3f, 1.6f, true);
+}
+
+// A heartbeat at once and then every LowHpBeatEvery s, a message after LowHpFirstMessage s and then
+// every LowHpMessageEvery s, while the hero is alive, hurt and down to LowHp or less.
+void RunState::UpdateLowHpWarning(float dt) {
+    const Player& p = Hero;
+    if (p.Hp > LowHp || p.Dead || p.Hp >= p.MaxHp) {
         _lowHpTimer = LowHpFirstMessage;
         _lowHpBeat = 0.0f;
-    } else {
-        _lowHpTimer -= dt;
-        _lowHpBeat -= dt;
-        if (_lowHpTimer <= 0.0f) {
-            AddMessage("生命值过低，寻找冷却凝胶。", Palette::MessageBad);
-            _lowHpTimer = LowHpMessageEvery;
-        }
-        if (_lowHpBeat <= 0.0f) {
-            Sfx("lowHp");
-            _lowHpBeat = LowHpBeatEvery;
-        }
+        return;
+    }
+    _lowHpTimer -= dt;
+    _lowHpBeat -= dt;
+    if (_lowHpTimer <= 0.0f) {
+        AddMessage("生命值过低，寻找冷却凝胶。", Palette::MessageBad);
+        _lowHpTimer = LowHpMessageEvery;
+    }
+    if (_lowHpBeat <= 0.0f) {
+        Sfx("lowHp");
+        _lowHpBeat = LowHpBeatEvery;
     }
 }
 
@@ -313,7 +362,7 @@ void RunState::CastEmp(Player& p) {
             Enemy* e = Current->Enemies[i].get();
             if (e == nullptr || e->Dead) continue;
             if (Vec2::Distance(e->Pos, c) > e->Radius + Cfg::EmpRadius) continue;
-            e->StunTime = e->IsBoss() ? 0.35f : Cfg::EmpStun;
+            e->StunTime = e->IsBoss() ? BossEmpStun : Cfg::EmpStun;
             DealRawDamage(*e, static_cast<float>(Cfg::EmpDamage), Palette::Energy, (e->Pos - c).Normalized());
         }
     }
@@ -354,6 +403,16 @@ Vec2 RunState::MoveEntity(Vec2 pos, float dx, float dy, float radius, bool forPl
     const float m = radius + 1.0f;
     return Vec2(ClampInRoom(pos.X, m, static_cast<float>(Cfg::RoomPxW) - m),
                 ClampInRoom(pos.Y, m, static_cast<float>(Cfg::RoomPxH) - m));
+}
+
+Vec2 RunState::SlideKnockBack(Vec2 pos, float& knockX, float& knockY, float radius, bool forPlayer, float damping,
+                              float dt) {
+    if (!(std::fabs(knockX) > KnockThreshold || std::fabs(knockY) > KnockThreshold)) return pos;
+    pos = MoveEntity(pos, knockX * dt, knockY * dt, radius, forPlayer);
+    const float keep = Util::DampFactor(damping, dt);
+    knockX *= keep;
+    knockY *= keep;
+    return pos;
 }
 
 namespace {

@@ -217,6 +217,27 @@ struct RunState {
     void CloseShop();
     void GenerateStock(RoomRuntime& room);
     void BuyShopItem(int32_t index);
+
+private:
+    // ---- the steps of UpdatePlayer, in their order (RunPlayer.cpp) ----
+    void CountDownHeroTimers(float dt);
+    // The frame's movement input, at most unit length; sets Moving, the facing and the walk clock.
+    Vec2 ReadMovement(const InputFrame& input, float dt);
+    void TryStartDash(const InputFrame& input, Vec2 move);
+    void MoveHero(Vec2 move, float dt);
+    void UpdateFootsteps(float dt);
+    void TryCastEmp(const InputFrame& input);
+    void TryRaiseShield(const InputFrame& input);
+    void TryDropTurret(const InputFrame& input);
+    void TryStartOverdrive(const InputFrame& input);
+    void TryStartAttack(const InputFrame& input);
+    void AdvanceAttack(float dt);
+    void TryFireSecondary(const InputFrame& input);
+    void UpdateLowHpWarning(float dt);
+
+    // Knock-back of the hero or an enemy: the body at pos slides by the knock velocity (px/s) for dt s
+    // and the knock fades at damping (1/s). Returns the new position.
+    Vec2 SlideKnockBack(Vec2 pos, float& knockX, float& knockY, float radius, bool forPlayer, float damping, float dt);
 };
 
 }  // namespace Halvane::Core
