@@ -23,11 +23,21 @@ constexpr float SpawnTestMargin = 2.0f;    // px added to the radius a caller as
 constexpr int32_t SpawnRings = 9;          // rings of 10, 20 … 90 px around the preferred point
 constexpr int32_t SpawnRingPoints = 20;
 constexpr float SpawnRingStep = 10.0f;
+// The last resort before the centre: the tile centres of rows 2 … 8, columns 2 … 17, row by row.
+constexpr int32_t SpawnGridTop = 2;
+constexpr int32_t SpawnGridBottom = 8;
+constexpr int32_t SpawnGridLeft = 2;
+constexpr int32_t SpawnGridRight = 17;
+constexpr float FallbackStep = 2.1f;      // rad between two fallback offsets around the centre
+constexpr float FallbackRadiusX = 44.0f;  // px, half-axes of the ellipse they lie on
+constexpr float FallbackRadiusY = 32.0f;
+
+constexpr int32_t CombatRoomExtra = 2;       // a combat room holds depth + this many enemies
+constexpr float DrifterEscortChance = 0.5f;  // from depth 2, each escort of an elite is a drifter by this chance
 
 constexpr float ContactReach = Cfg::PlayerRadius + 2.0f;  // px beyond the enemy's radius
 constexpr float ContactCooldown = 0.9f;                   // s between two contact hits of one enemy
-constexpr float KnockThreshold = 1.0f;                    // px/s below which knock-back is ignored
-constexpr float KnockDamping = 9.0f;                      // 1/s
+constexpr float KnockDamping = 9.0f;                      // 1/s: an enemy's knock-back fades by this share per second
 
 constexpr float EnemyBulletLife = 3.2f;     // s
 constexpr float EnemyBulletOffset = 10.0f;  // px ahead of the shooter's centre
@@ -36,25 +46,103 @@ constexpr float EnemyBulletRadius = 2.5f;
 
 constexpr float LineOfSightStep = 8.0f;  // px between two tile samples
 
-// The sprite facing of a direction, the same rule as the hero's: 0 south, 1 north, 2 east, 3 west.
-int32_t FacingOf(Vec2 dir) {
-    if (std::fabs(dir.X) > std::fabs(dir.Y)) return dir.X < 0.0f ? 3 : 2;
-    return dir.Y < 0.0f ? 1 : 0;
-}
+// Behaviour numbers of each kind. Ranges are px from the enemy's centre to the hero's, times s,
+// speeds px/s, wave frequencies rad/s of the enemy's AnimTime. A charge's numbers go to WindUpCharge
+// and RecoverFromCharge: aim tracked while more than AimFreeze s of the wind-up remain, then a charge
+// of ChargeTime s at ChargeSpeed, a recovery of RecoverTime s and Cooldown s before the next wind-up.
 
-float CountDown(float t, float dt) { return std::max(0.0f, t - dt); }
+struct CrawlerTune {
+    static constexpr float ChaseRange = 175.0f;  // nearer than this it comes for the hero, else it wanders
+    static constexpr float LungeRange = 42.0f;   // nearer than this it runs at LungeFactor × its speed
+    static constexpr float LungeFactor = 1.5f;
+    static constexpr float WanderFreqX = 1.7f;
+    static constexpr float WanderFreqY = 1.3f;
+    static constexpr float WanderSpeed = 0.5f * 18.0f;  // half the pace of an 18 px/s stroll
+};
 
-// The perpendicular of dir, turned a quarter to the left in screen terms: strafing circles the hero.
-Vec2 Perp(Vec2 dir) { return Vec2(-dir.Y, dir.X); }
+struct SentryTune {
+    static constexpr float Range = 235.0f;     // starts aiming when nearer and in sight
+    static constexpr float AimTime = 0.5f;     // the telegraph before the shot
+    static constexpr float AimFreeze = 0.15f;  // the aim holds still for these last s: the cue to step aside
+    static constexpr float ShotSpeed = 124.0f;
+    static constexpr float ShotCooldown = 1.85f;
+};
 
-// Living enemies of the room that are not bosses.
-int32_t LivingMinions(const RoomRuntime& room) {
-    int32_t n = 0;
-    for (const auto& e : room.Enemies) {
-        if (e != nullptr && !e->Dead && !e->IsBoss()) ++n;
-    }
-    return n;
-}
+struct DrifterTune {
+    static constexpr float BackOffRange = 88.0f;   // nearer than this it backs away
+    static constexpr float CloseInRange = 132.0f;  // further than this it closes in; between the two it strafes
+    static constexpr float StrafeFreq = 1.2f;
+    static constexpr float StrafeShare = 0.7f;  // of its speed
+    static constexpr float Range = 235.0f;      // fires when nearer and in sight
+    static constexpr float Spread = 0.22f;      // rad between the three shots of a volley
+    static constexpr float ShotSpeed = 94.0f;
+    static constexpr float ShotCooldown = 2.3f;
+};
+
+// The charge of the brute and the charger: a wind-up, a charge, a recovery, then a cooldown.
+struct ChargeTuning {
+    float Range;       // winds up when nearer and the cooldown has run out
+    float WindUpTime;  // the telegraph
+    float AimFreeze;   // the aim holds still for these last s of the wind-up
+    float ChargeTime;
+    float ChargeSpeed;
+    float Shake;  // as the charge starts
+    float RecoverTime;
+    float Cooldown;  // from the end of the recovery to the next wind-up
+};
+
+// Range, wind-up, aim freeze, charge time, charge speed, shake, recovery, cooldown.
+constexpr ChargeTuning BruteCharge{155.0f, 0.72f, 0.25f, 0.42f, 250.0f, 1.5f, 0.8f, 2.0f};
+constexpr ChargeTuning ChargerCharge{150.0f, 0.45f, 0.22f, 0.38f, 300.0f, 1.2f, 0.55f, 1.7f};
+
+struct ChargerTune {
+    static constexpr float StalkRange = 170.0f;     // walks at the hero only when nearer
+    static constexpr float BlockedProgress = 1.0f;  // px: less progress in a charge frame means a wall stopped it
+    static constexpr float BlockedShake = 1.5f;
+};
+
+struct BomberTune {
+    static constexpr float StopRange = 46.0f;  // walks at the hero while further than this
+    static constexpr float FuseRange = 58.0f;  // lights its fuse when nearer
+    static constexpr float FuseTime = 0.9f;
+    static constexpr float BlastReach = 54.0f;  // px beyond another enemy's radius
+    static constexpr float BlastDamage = 2.0f;  // to other enemies
+    static constexpr float HeroReach = 60.0f;   // px to the hero's centre
+    static constexpr int32_t HeroDamage = 2;
+};
+
+struct SplitterTune {
+    static constexpr float CloseRange = 62.0f;  // nearer than this it strafes instead of closing in
+    static constexpr float StrafeFreq = 1.1f;
+    static constexpr float StrafeShare = 0.5f;  // of its speed
+};
+
+// What the three bosses share; their own speeds, volleys and minions are in TuningOf.
+struct BossPattern {
+    static constexpr float Phase2Share = 0.5f;    // of the maximum hit points, below which phase 2 starts
+    static constexpr float StrafeRange = 100.0f;  // nearer than this it strafes instead of closing in
+    static constexpr float StrafeFreq = 0.9f;
+    static constexpr float StrafeShare = 0.7f;   // of its speed
+    static constexpr float VolleyWindUp = 0.5f;  // a volley's telegraph; the charge and the summon take WindUpTime
+    static constexpr float WindUpTime = 0.65f;
+    static constexpr float AimFreeze = 0.25f;  // of a charge's wind-up
+    static constexpr float ChargeTime = 0.48f;
+    static constexpr float ChargeSpeed = 320.0f;
+    static constexpr float VolleySpin = 0.7f;  // rad/s of AnimTime the phase-2 ring turns by
+    static constexpr float VolleySpeed = 92.0f;
+    static constexpr float VolleySpeed2 = 110.0f;
+    static constexpr float VolleyDamage = 1.0f;
+    static constexpr int32_t SummonCrowdLimit = 3;  // summons only while at most this many minions live
+    static constexpr float SummonOffsetX = 70.0f;   // px either side of the boss
+    static constexpr float SummonOffsetY = -20.0f;  // px, above it
+    // Cooldowns after each attack, in the first phase and in the second.
+    static constexpr float ChargeCooldown = 1.5f;
+    static constexpr float ChargeCooldown2 = 1.05f;
+    static constexpr float VolleyCooldown = 1.55f;
+    static constexpr float VolleyCooldown2 = 1.05f;
+    static constexpr float SummonCooldown = 1.7f;
+    static constexpr float SummonCooldown2 = 1.15f;
+};
 
 struct BossTuning {
     float Speed;
@@ -83,7 +171,7 @@ void RunState::SpawnEnemies(RoomRuntime& room) {
 
     const auto place = [&](EnemyKind kind, Vec2 pos) {
         Enemy e = Enemy::Create(kind, pos, Depth, Ascension, Rng);
-        e.Pos = FindFreeSpawnIn(layout, pos, e.Radius + 2.0f);
+        e.Pos = FindFreeSpawnIn(layout, pos, e.Radius + SpawnGap);
         room.Enemies.push_back(std::make_unique<Enemy>(e));
         return room.Enemies.back().get();
     };
@@ -110,11 +198,11 @@ void RunState::SpawnEnemies(RoomRuntime& room) {
         const int32_t escorts = Depth >= 2 ? 2 : 1;
         for (int32_t i = 0; i < escorts; ++i) {
             EnemyKind kind = EnemyKind::Crawler;
-            if (Depth >= 2 && Rng.Chance(0.5f)) kind = EnemyKind::Drifter;
+            if (Depth >= 2 && Rng.Chance(DrifterEscortChance)) kind = EnemyKind::Drifter;
             place(kind, spotOf(static_cast<size_t>(i) + 1, i));
         }
     } else {
-        const int32_t count = Depth + 2;
+        const int32_t count = Depth + CombatRoomExtra;
         for (int32_t i = 0; i < count; ++i) {
             const EnemyKind kind = PickEnemyKind();
             place(kind, spotOf(static_cast<size_t>(i), i));
@@ -163,7 +251,7 @@ bool RunState::IsSpawnFree(const RoomLayout& layout, Vec2 p, float r) const {
 
 Vec2 RunState::FindFreeSpawnIn(const RoomLayout& layout, Vec2 preferred, float radius) const {
     const float r = radius + SpawnTestMargin;
-    if (!std::isfinite(preferred.X) || !std::isfinite(preferred.Y)) return RoomLayout::Center();
+    if (!preferred.IsFinite()) return RoomLayout::Center();
     if (IsSpawnFree(layout, preferred, r)) return preferred;
 
     for (int32_t k = 1; k <= SpawnRings; ++k) {
@@ -176,8 +264,8 @@ Vec2 RunState::FindFreeSpawnIn(const RoomLayout& layout, Vec2 preferred, float r
     }
 
     const float tile = static_cast<float>(Cfg::Tile);
-    for (int32_t row = 2; row <= 8; ++row) {
-        for (int32_t col = 2; col <= 17; ++col) {
+    for (int32_t row = SpawnGridTop; row <= SpawnGridBottom; ++row) {
+        for (int32_t col = SpawnGridLeft; col <= SpawnGridRight; ++col) {
             const Vec2 p((static_cast<float>(col) + 0.5f) * tile, (static_cast<float>(row) + 0.5f) * tile);
             if (IsSpawnFree(layout, p, r)) return p;
         }
@@ -186,8 +274,8 @@ Vec2 RunState::FindFreeSpawnIn(const RoomLayout& layout, Vec2 preferred, float r
 }
 
 Vec2 RunState::Offset(int32_t i) {
-    const float a = 2.1f * static_cast<float>(i);
-    return Vec2(std::cos(a) * 44.0f, std::sin(a) * 32.0f);
+    const float a = FallbackStep * static_cast<float>(i);
+    return Vec2(std::cos(a) * FallbackRadiusX, std::sin(a) * FallbackRadiusY);
 }
 
 EnemyKind RunState::PickEnemyKind() {
@@ -236,7 +324,7 @@ void RunState::UpdateEnemies(float dt) {
         Enemy& e = *room.Enemies[i];
 
         if (e.Dead) {
-            e.DeathTimer = CountDown(e.DeathTimer, dt);
+            e.DeathTimer = Util::CountDown(e.DeathTimer, dt);
             if (e.DeathTimer <= 0.0f) {
                 const Enemy* gone = &e;
                 std::erase(_dashHits, gone);
@@ -246,20 +334,15 @@ void RunState::UpdateEnemies(float dt) {
         }
 
         e.AnimTime += dt;
-        e.HurtFlash = CountDown(e.HurtFlash, dt);
-        e.ContactCd = CountDown(e.ContactCd, dt);
-        e.OrbitHitCd = CountDown(e.OrbitHitCd, dt);
+        e.HurtFlash = Util::CountDown(e.HurtFlash, dt);
+        e.ContactCd = Util::CountDown(e.ContactCd, dt);
+        e.OrbitHitCd = Util::CountDown(e.OrbitHitCd, dt);
         e.Bob += dt;
 
-        if (std::fabs(e.KnockX) > KnockThreshold || std::fabs(e.KnockY) > KnockThreshold) {
-            e.Pos = MoveEntity(e.Pos, e.KnockX * dt, e.KnockY * dt, e.Radius, false);
-            const float k = std::max(0.0f, 1.0f - KnockDamping * dt);
-            e.KnockX *= k;
-            e.KnockY *= k;
-        }
+        e.Pos = SlideKnockBack(e.Pos, e.KnockX, e.KnockY, e.Radius, false, KnockDamping, dt);
 
         if (e.StunTime > 0.0f) {
-            e.StunTime = CountDown(e.StunTime, dt);
+            e.StunTime = Util::CountDown(e.StunTime, dt);
             continue;
         }
 
@@ -278,84 +361,89 @@ void RunState::UpdateEnemies(float dt) {
 void RunState::UpdateEnemyAi(Enemy& e, float dt) {
     const Vec2 toHero = Hero.Pos - e.Pos;
     const float dist = toHero.Length();
+    // Right on top of the hero there is no direction to speak of: south, as the sprites face by default.
     const Vec2 dir = dist < 0.001f ? Vec2(0.0f, 1.0f) : toHero / dist;
-    e.Facing = FacingOf(dir);
+    e.Facing = DominantDir(dir.X, dir.Y);
 
     const auto move = [&](Vec2 v) { e.Pos = MoveEntity(e.Pos, v.X * dt, v.Y * dt, e.Radius, false); };
 
     switch (e.Kind) {
         case EnemyKind::Crawler: {
-            if (dist < 175.0f) {
-                move(dir * (e.Speed * (dist < 42.0f ? 1.5f : 1.0f)));
+            using T = CrawlerTune;
+            if (dist < T::ChaseRange) {
+                move(dir * (e.Speed * (dist < T::LungeRange ? T::LungeFactor : 1.0f)));
             } else {
-                move(Vec2(std::sin(1.7f * e.AnimTime), std::cos(1.3f * e.AnimTime)) * (0.5f * 18.0f));
+                move(Vec2(std::sin(T::WanderFreqX * e.AnimTime), std::cos(T::WanderFreqY * e.AnimTime)) *
+                     T::WanderSpeed);
             }
             break;
         }
         case EnemyKind::Sentry: {
+            using T = SentryTune;
             const bool clear = HasLineOfSight(e.Pos, Hero.Pos);
-            if (e.State == 4) {
-                e.StateTimer = CountDown(e.StateTimer, dt);
-                // The aim follows the hero until the last 0.15 s, which is the player's cue to step aside.
-                if (e.StateTimer > 0.15f) e.AimDir = dir;
+            if (e.State == Enemy::StateAim) {
+                e.StateTimer = Util::CountDown(e.StateTimer, dt);
+                if (e.StateTimer > T::AimFreeze) e.AimDir = dir;
                 if (e.StateTimer <= 0.0f) {
-                    ShootBullet(e.Pos, e.AimDir, 124.0f, static_cast<float>(e.Damage), Bullet::SentryShot);
+                    ShootBullet(e.Pos, e.AimDir, T::ShotSpeed, static_cast<float>(e.Damage), Bullet::SentryShot);
                     Sfx("shoot");
-                    e.State = 0;
-                    e.ShootCd = 1.85f;
+                    e.State = Enemy::StateMove;
+                    e.ShootCd = T::ShotCooldown;
                 }
-            } else if (e.State == 0) {
-                e.ShootCd = CountDown(e.ShootCd, dt);
-                if (e.ShootCd <= 0.0f && dist < 235.0f && clear) {
-                    e.State = 4;
-                    e.StateTimer = 0.5f;
+            } else if (e.State == Enemy::StateMove) {
+                e.ShootCd = Util::CountDown(e.ShootCd, dt);
+                if (e.ShootCd <= 0.0f && dist < T::Range && clear) {
+                    e.State = Enemy::StateAim;
+                    e.StateTimer = T::AimTime;
                     e.AimDir = dir;
                 }
             }
-            if (!clear) e.State = 0;
+            if (!clear) e.State = Enemy::StateMove;
             break;
         }
         case EnemyKind::Drifter: {
-            if (dist < 88.0f) {
+            using T = DrifterTune;
+            if (dist < T::BackOffRange) {
                 move(-dir * e.Speed);
-            } else if (dist > 132.0f) {
+            } else if (dist > T::CloseInRange) {
                 move(dir * e.Speed);
             } else {
-                move(Perp(dir) * (std::sin(1.2f * e.AnimTime) * 0.7f * e.Speed));
+                move(dir.Perp() * (std::sin(T::StrafeFreq * e.AnimTime) * T::StrafeShare * e.Speed));
             }
-            e.ShootCd = CountDown(e.ShootCd, dt);
-            if (dist < 235.0f && e.ShootCd <= 0.0f && HasLineOfSight(e.Pos, Hero.Pos)) {
+            e.ShootCd = Util::CountDown(e.ShootCd, dt);
+            if (dist < T::Range && e.ShootCd <= 0.0f && HasLineOfSight(e.Pos, Hero.Pos)) {
                 const float base = dir.Angle();
-                const float spread[3] = {-0.22f, 0.0f, 0.22f};
+                const float spread[3] = {-T::Spread, 0.0f, T::Spread};
                 for (const float s : spread) {
-                    ShootBullet(e.Pos, Vec2::FromAngle(base + s), 94.0f, static_cast<float>(e.Damage),
+                    ShootBullet(e.Pos, Vec2::FromAngle(base + s), T::ShotSpeed, static_cast<float>(e.Damage),
                                 Bullet::DrifterShot);
                 }
                 Sfx("shoot");
-                e.ShootCd = 2.3f;
+                e.ShootCd = T::ShotCooldown;
             }
             break;
         }
         case EnemyKind::Brute: {
-            e.SpecialTimer = CountDown(e.SpecialTimer, dt);
-            if (e.State == 0) {
+            const ChargeTuning& c = BruteCharge;
+            e.SpecialTimer = Util::CountDown(e.SpecialTimer, dt);
+            if (e.State == Enemy::StateMove) {
                 move(dir * e.Speed);
-                if (dist < 155.0f && e.SpecialTimer <= 0.0f) {
-                    e.State = 1;
-                    e.StateTimer = 0.72f;
+                if (dist < c.Range && e.SpecialTimer <= 0.0f) {
+                    e.State = Enemy::StateWindUp;
+                    e.StateTimer = c.WindUpTime;
                     e.AimDir = dir;
                 }
-            } else if (e.State == 1) {
-                WindUpCharge(e, dt, dir, 0.25f, 0.42f, 1.5f);
-            } else if (e.State == 2) {
-                e.StateTimer = CountDown(e.StateTimer, dt);
-                move(e.AimDir * 250.0f);
+            } else if (e.State == Enemy::StateWindUp) {
+                WindUpCharge(e, dt, dir, c.AimFreeze, c.ChargeTime, c.Shake);
+            } else if (e.State == Enemy::StateCharge) {
+                e.StateTimer = Util::CountDown(e.StateTimer, dt);
+                move(e.AimDir * c.ChargeSpeed);
                 if (e.StateTimer <= 0.0f) {
-                    e.State = 3;
-                    e.StateTimer = 0.8f;
+                    e.State = Enemy::StateRecover;
+                    e.StateTimer = c.RecoverTime;
                 }
             } else {
-                RecoverFromCharge(e, dt, 2.0f);
+                RecoverFromCharge(e, dt, c.Cooldown);
             }
             break;
         }
@@ -369,38 +457,41 @@ void RunState::UpdateEnemyAi(Enemy& e, float dt) {
 }
 
 void RunState::UpdateCharger(Enemy& e, float dt, Vec2 dir, float dist) {
-    if (e.State == 0) {
-        if (dist < 170.0f) e.Pos = MoveEntity(e.Pos, dir.X * e.Speed * dt, dir.Y * e.Speed * dt, e.Radius, false);
-        e.SpecialTimer = CountDown(e.SpecialTimer, dt);
-        if (dist < 150.0f && e.SpecialTimer <= 0.0f) {
-            e.State = 1;
-            e.StateTimer = 0.45f;
+    using T = ChargerTune;
+    const ChargeTuning& c = ChargerCharge;
+    if (e.State == Enemy::StateMove) {
+        if (dist < T::StalkRange) {
+            e.Pos = MoveEntity(e.Pos, dir.X * e.Speed * dt, dir.Y * e.Speed * dt, e.Radius, false);
+        }
+        e.SpecialTimer = Util::CountDown(e.SpecialTimer, dt);
+        if (dist < c.Range && e.SpecialTimer <= 0.0f) {
+            e.State = Enemy::StateWindUp;
+            e.StateTimer = c.WindUpTime;
             e.AimDir = dir;
             Sfx("dash");
         }
-    } else if (e.State == 1) {
-        WindUpCharge(e, dt, dir, 0.22f, 0.38f, 1.2f);
-    } else if (e.State == 2) {
-        e.StateTimer = CountDown(e.StateTimer, dt);
+    } else if (e.State == Enemy::StateWindUp) {
+        WindUpCharge(e, dt, dir, c.AimFreeze, c.ChargeTime, c.Shake);
+    } else if (e.State == Enemy::StateCharge) {
+        e.StateTimer = Util::CountDown(e.StateTimer, dt);
         const Vec2 before = e.Pos;
-        e.Pos = MoveEntity(e.Pos, e.AimDir.X * 300.0f * dt, e.AimDir.Y * 300.0f * dt, e.Radius, false);
-        // Less than a pixel of progress at charge speed means a wall stopped it.
-        const bool blocked = Vec2::Distance(before, e.Pos) < 1.0f;
+        e.Pos = MoveEntity(e.Pos, e.AimDir.X * c.ChargeSpeed * dt, e.AimDir.Y * c.ChargeSpeed * dt, e.Radius, false);
+        const bool blocked = Vec2::Distance(before, e.Pos) < T::BlockedProgress;
         if (blocked || e.StateTimer <= 0.0f) {
-            e.State = 3;
-            e.StateTimer = 0.55f;
-            if (blocked) AddShake(1.5f);
+            e.State = Enemy::StateRecover;
+            e.StateTimer = c.RecoverTime;
+            if (blocked) AddShake(T::BlockedShake);
         }
     } else {
-        RecoverFromCharge(e, dt, 1.7f);
+        RecoverFromCharge(e, dt, c.Cooldown);
     }
 }
 
 void RunState::WindUpCharge(Enemy& e, float dt, Vec2 dir, float trackAbove, float chargeTime, float shake) {
-    e.StateTimer = CountDown(e.StateTimer, dt);
+    e.StateTimer = Util::CountDown(e.StateTimer, dt);
     if (e.StateTimer > trackAbove) e.AimDir = dir;
     if (e.StateTimer <= 0.0f) {
-        e.State = 2;
+        e.State = Enemy::StateCharge;
         e.StateTimer = chargeTime;
         Sfx("dash");
         AddShake(shake);
@@ -408,29 +499,33 @@ void RunState::WindUpCharge(Enemy& e, float dt, Vec2 dir, float trackAbove, floa
 }
 
 void RunState::RecoverFromCharge(Enemy& e, float dt, float cooldown) {
-    e.StateTimer = CountDown(e.StateTimer, dt);
+    e.StateTimer = Util::CountDown(e.StateTimer, dt);
     if (e.StateTimer <= 0.0f) {
-        e.State = 0;
+        e.State = Enemy::StateMove;
         e.SpecialTimer = cooldown;
     }
 }
 
 void RunState::UpdateBomber(Enemy& e, float dt, Vec2 dir, float dist) {
-    if (e.State == 0) {
-        if (dist > 46.0f) e.Pos = MoveEntity(e.Pos, dir.X * e.Speed * dt, dir.Y * e.Speed * dt, e.Radius, false);
-        if (dist < 58.0f) {
-            e.State = 1;
-            e.StateTimer = 0.9f;
+    using T = BomberTune;
+    if (e.State == Enemy::StateMove) {
+        if (dist > T::StopRange) {
+            e.Pos = MoveEntity(e.Pos, dir.X * e.Speed * dt, dir.Y * e.Speed * dt, e.Radius, false);
+        }
+        if (dist < T::FuseRange) {
+            e.State = Enemy::StateWindUp;
+            e.StateTimer = T::FuseTime;
             Sfx("deny");
         }
     } else {
         // A lit fuse burns down whatever happens; the bomber stands still meanwhile.
-        e.StateTimer = CountDown(e.StateTimer, dt);
+        e.StateTimer = Util::CountDown(e.StateTimer, dt);
         if (e.StateTimer <= 0.0f) ExplodeBomber(e);
     }
 }
 
 void RunState::ExplodeBomber(Enemy& e) {
+    using T = BomberTune;
     if (e.Dead || Current == nullptr) return;
     const Vec2 at = e.Pos;
     Sfx("hit");
@@ -444,28 +539,31 @@ void RunState::ExplodeBomber(Enemy& e) {
         Enemy& other = *room.Enemies[i];
         if (&other == &e || other.Dead) continue;
         const Vec2 d = other.Pos - at;
-        if (d.Length() <= other.Radius + 54.0f) DealRawDamage(other, 2.0f, Palette::Orange, d.Normalized());
+        if (d.Length() <= other.Radius + T::BlastReach)
+            DealRawDamage(other, T::BlastDamage, Palette::Orange, d.Normalized());
     }
 
     if (!Hero.Dead) {
         const Vec2 d = Hero.Pos - at;
-        if (d.Length() <= 60.0f) DamagePlayer(2, d.Normalized(), at);
+        if (d.Length() <= T::HeroReach) DamagePlayer(T::HeroDamage, d.Normalized(), at);
     }
     KillEnemy(e);
 }
 
 void RunState::UpdateSplitter(Enemy& e, float dt, Vec2 dir, float dist) {
+    using T = SplitterTune;
     Vec2 v;
-    if (dist > 62.0f) {
+    if (dist > T::CloseRange) {
         v = dir * e.Speed;
     } else {
-        v = Perp(dir) * (std::sin(1.1f * e.AnimTime) * e.Speed * 0.5f);
+        v = dir.Perp() * (std::sin(T::StrafeFreq * e.AnimTime) * e.Speed * T::StrafeShare);
     }
     e.Pos = MoveEntity(e.Pos, v.X * dt, v.Y * dt, e.Radius, false);
 }
 
 void RunState::UpdateWarden(Enemy& e, float dt, Vec2 dir, float dist) {
-    if (!e.Phase2 && e.Hp < 0.5f * e.MaxHp) {
+    using T = BossPattern;
+    if (!e.Phase2 && e.Hp < T::Phase2Share * e.MaxHp) {
         e.Phase2 = true;
         Sfx("bossRoar");
         AddShake(5.0f);
@@ -477,68 +575,69 @@ void RunState::UpdateWarden(Enemy& e, float dt, Vec2 dir, float dist) {
     const float speed = e.Phase2 ? tune.Speed2 : tune.Speed;
     const auto move = [&](Vec2 v) { e.Pos = MoveEntity(e.Pos, v.X * dt, v.Y * dt, e.Radius, false); };
 
-    if (e.State == 0) {
-        if (dist > 100.0f) {
+    if (e.State == Enemy::StateMove) {
+        if (dist > T::StrafeRange) {
             move(dir * speed);
         } else {
-            move(Perp(dir) * (std::sin(0.9f * e.AnimTime) * speed * 0.7f));
+            move(dir.Perp() * (std::sin(T::StrafeFreq * e.AnimTime) * speed * T::StrafeShare));
         }
-        e.SpecialTimer = CountDown(e.SpecialTimer, dt);
+        e.SpecialTimer = Util::CountDown(e.SpecialTimer, dt);
         if (e.SpecialTimer <= 0.0f) {
             // Charge, volley, summon, charge, …
-            e.AttackKind = e.AttackCycle % 3;
+            e.AttackKind = e.AttackCycle % Enemy::AttackKinds;
             e.AttackCycle += 1;
-            e.State = 1;
-            e.StateTimer = e.AttackKind == Enemy::AttackRadialVolley ? 0.5f : 0.65f;
+            e.State = Enemy::StateWindUp;
+            e.StateTimer = e.AttackKind == Enemy::AttackRadialVolley ? T::VolleyWindUp : T::WindUpTime;
             e.AimDir = dir;
             if (e.AttackKind == Enemy::AttackCharge) Sfx("bossRoar");
         }
-    } else if (e.State == 1) {
-        e.StateTimer = CountDown(e.StateTimer, dt);
-        if (e.AttackKind == Enemy::AttackCharge && e.StateTimer > 0.25f) e.AimDir = dir;
+    } else if (e.State == Enemy::StateWindUp) {
+        e.StateTimer = Util::CountDown(e.StateTimer, dt);
+        if (e.AttackKind == Enemy::AttackCharge && e.StateTimer > T::AimFreeze) e.AimDir = dir;
         if (e.StateTimer > 0.0f) return;
 
         if (e.AttackKind == Enemy::AttackCharge) {
-            e.State = 2;
-            e.StateTimer = 0.48f;
+            e.State = Enemy::StateCharge;
+            e.StateTimer = T::ChargeTime;
             Sfx("dash");
             AddShake(2.5f);
         } else if (e.AttackKind == Enemy::AttackRadialVolley) {
             const int32_t n = e.Phase2 ? tune.Volley2 : tune.Volley;
             // In the second phase the ring turns between volleys, so the gaps are never in the same place.
-            const float offset = e.Phase2 ? 0.7f * e.AnimTime : 0.0f;
-            const float shotSpeed = e.Phase2 ? 110.0f : 92.0f;
+            const float offset = e.Phase2 ? T::VolleySpin * e.AnimTime : 0.0f;
+            const float shotSpeed = e.Phase2 ? T::VolleySpeed2 : T::VolleySpeed;
             const Vec2 at = e.Pos;
             for (int32_t i = 0; i < n; ++i) {
                 const float a = offset + static_cast<float>(i) * Util::Tau / static_cast<float>(n);
-                ShootBullet(at, Vec2::FromAngle(a), shotSpeed, 1.0f, Bullet::BossVolleyShot);
+                ShootBullet(at, Vec2::FromAngle(a), shotSpeed, T::VolleyDamage, Bullet::BossVolleyShot);
             }
             Sfx("shoot");
             AddShake(2.0f);
-            e.State = 0;
-            e.SpecialTimer = e.Phase2 ? 1.05f : 1.55f;
+            e.State = Enemy::StateMove;
+            e.SpecialTimer = e.Phase2 ? T::VolleyCooldown2 : T::VolleyCooldown;
         } else {
-            if (Current != nullptr && LivingMinions(*Current) <= 3) {
+            if (Current != nullptr && Current->LivingMinions() <= T::SummonCrowdLimit) {
                 RoomRuntime& room = *Current;
                 const Vec2 at = e.Pos;
-                const Vec2 spots[2] = {at + Vec2(-70.0f, -20.0f), at + Vec2(70.0f, -20.0f)};
+                const Vec2 spots[2] = {at + Vec2(-T::SummonOffsetX, T::SummonOffsetY),
+                                       at + Vec2(T::SummonOffsetX, T::SummonOffsetY)};
                 for (const Vec2& spot : spots) {
                     Enemy minion = Enemy::Create(tune.Minion, spot, Depth, Ascension, Rng);
-                    minion.Pos = FindFreeSpawn(spot, minion.Radius + 2.0f);
+                    minion.Pos = FindFreeSpawn(spot, minion.Radius + SpawnGap);
                     room.Enemies.push_back(std::make_unique<Enemy>(minion));
                     SpawnBurst(minion.Pos, Palette::Rust, 8, 40.0f, 0.4f, 2.0f, false);
                 }
                 AddMessage(e.BossName() + "召来了增援。", Palette::MessageBad);
             }
-            e.State = 0;
-            e.SpecialTimer = e.Phase2 ? 1.15f : 1.7f;
+            e.State = Enemy::StateMove;
+            e.SpecialTimer = e.Phase2 ? T::SummonCooldown2 : T::SummonCooldown;
         }
     } else {
-        e.StateTimer = CountDown(e.StateTimer, dt);
-        move(e.AimDir * 320.0f);
+        e.StateTimer = Util::CountDown(e.StateTimer, dt);
+        move(e.AimDir * T::ChargeSpeed);
         if (e.StateTimer <= 0.0f) {
-            e.State = 0;
-            e.SpecialTimer = e.Phase2 ? 1.05f : 1.5f;
+            e.State = Enemy::StateMove;
+            e.SpecialTimer = e.Phase2 ? T::ChargeCooldown2 : T::ChargeCooldown;
         }
     }
 }
