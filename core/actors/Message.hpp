@@ -8,7 +8,6 @@ namespace Halvane::Core {
 // One line of the run's message log.
 struct Message {
     static constexpr float StartLife = 2.8f;  // s on screen
-    static constexpr int MaxLines = 4;        // the log keeps the newest four
 
     std::string Text;
     float Life = StartLife;

@@ -57,8 +57,6 @@ struct Cfg {
     static constexpr int TurretDamage = 2;
     static constexpr int StartingScrap = 10;
     static constexpr int RoomClearScrap = 4;
-    static constexpr float TransitionTime = 0.22f;       // nominal; the room transition uses its own times
-    static constexpr float FloorTransitionTime = 0.35f;  // nominal; the floor transition uses its own times
     static constexpr std::string_view SavePrefix = "halvane_rogue_";
 
     // The store key for one of the game's values: SavePrefix followed by the suffix.

@@ -38,7 +38,6 @@ struct TouchLayout {
     static constexpr int32_t AttackJoyStartR = 36;
     static constexpr int32_t HitSlop = 4;  // buttons are easier to hit than they look
     static constexpr int32_t ButtonCount = 8;
-    static constexpr int32_t PauseIndex = 7;
 
     // In hit-test order: the first match wins where circles overlap.
     static constexpr std::array<TouchButton, ButtonCount> Buttons = {{

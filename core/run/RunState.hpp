@@ -89,7 +89,6 @@ struct RunState {
     static constexpr int32_t MaxParticles = 421;
     static constexpr int32_t MaxFloatTexts = 49;
     static constexpr int32_t MaxMessages = 4;
-    static constexpr int32_t DepthNameCount = 9;
     static constexpr float SpawnGap = 2.0f;  // px a new enemy keeps free around its body where it is placed
 
     // ---- creation, floors and rooms (RunFlow.cpp) ----
