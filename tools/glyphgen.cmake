@@ -15,6 +15,7 @@ file(GLOB _glyphgen_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/glyphgen
 add_executable(halvane-glyphgen ${_glyphgen_sources})
 target_include_directories(halvane-glyphgen PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(halvane-glyphgen PRIVATE Freetype::Freetype Iconv::Iconv halvane_options)
+target_compile_features(halvane-glyphgen PRIVATE cxx_std_20)
 
 # `cmake --build <dir> --target cjk12-glyphs` rewrites the committed table in the source tree.
 add_custom_target(cjk12-glyphs
