@@ -1,7 +1,11 @@
 #pragma once
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string_view>
+#include <system_error>
 
 #include "core/foundation/Rng.hpp"
 
@@ -63,6 +67,18 @@ struct Util {
         if (r >= 2147483648.0f) return INT32_MAX;
         if (r < -2147483648.0f) return INT32_MIN;
         return static_cast<int32_t>(r);
+    }
+
+    // The whole text as a decimal integer within the int32 range: an optional sign, then digits and
+    // nothing else. Empty text, blanks, a fraction or an overflow give nothing.
+    static std::optional<int32_t> ParseInt(std::string_view s) {
+        if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+        if (s.empty() || s.front() == '+') return std::nullopt;
+        int32_t value = 0;
+        const char* end = s.data() + s.size();
+        const auto [ptr, ec] = std::from_chars(s.data(), end, value, 10);
+        if (ec != std::errc() || ptr != end) return std::nullopt;
+        return value;
     }
 
     // Touching counts; a centre inside the rectangle always counts.

@@ -1,27 +1,15 @@
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "core/foundation/KeyBindings.hpp"
+#include "core/foundation/Util.hpp"
 #include "core/game/Game.hpp"
 #include "core/persist/MetaUpgrades.hpp"
 
 namespace Halvane::Core {
 
 namespace {
-// The whole text as a decimal integer (an optional sign, then digits), or nothing.
-std::optional<int32_t> ParseIndex(std::string_view s) {
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty() || s.front() == '+') return std::nullopt;
-    int32_t value = 0;
-    const char* end = s.data() + s.size();
-    const auto [ptr, ec] = std::from_chars(s.data(), end, value, 10);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
-}
-
 // "boon3", "shop1": the prefix and exactly one digit.
 std::optional<int32_t> OneDigitSuffix(std::string_view id, std::string_view prefix) {
     if (id.size() != prefix.size() + 1 || id.substr(0, prefix.size()) != prefix) return std::nullopt;
@@ -32,7 +20,7 @@ std::optional<int32_t> OneDigitSuffix(std::string_view id, std::string_view pref
 
 std::optional<int32_t> IntSuffix(std::string_view id, std::string_view prefix) {
     if (id.size() <= prefix.size() || id.substr(0, prefix.size()) != prefix) return std::nullopt;
-    return ParseIndex(id.substr(prefix.size()));
+    return Util::ParseInt(id.substr(prefix.size()));
 }
 
 std::string Numbered(std::string_view prefix, int32_t i) { return std::string(prefix) + std::to_string(i); }

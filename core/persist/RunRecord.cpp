@@ -1,26 +1,12 @@
 #include "core/persist/RunRecord.hpp"
 
 #include <array>
-#include <charconv>
-#include <system_error>
 
 #include "core/foundation/Util.hpp"
 
 namespace Halvane::Core {
 
 namespace {
-// An optional sign followed by decimal digits and nothing else, within the int32 range; anything
-// else (empty, blanks, a fraction, an overflow) reads as 0.
-int32_t ParseDecimalInt(std::string_view s) {
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty() || s.front() == '+') return 0;
-    int32_t value = 0;
-    const char* end = s.data() + s.size();
-    const auto [ptr, ec] = std::from_chars(s.data(), end, value, 10);
-    if (ec != std::errc() || ptr != end) return 0;
-    return value;
-}
-
 // The separators would split or merge records when the text is read back, so a stored text field
 // never carries them.
 void AppendTextField(std::string& out, std::string_view field) {
@@ -82,10 +68,11 @@ std::optional<RunRecord> RunRecord::Parse(std::string_view text) {
 
     RunRecord rec;
     rec.Mode = std::string(KnownMode(piece[0]));
-    rec.Depth = ParseDecimalInt(piece[1]);
-    rec.Kills = ParseDecimalInt(piece[2]);
-    rec.Time = static_cast<float>(ParseDecimalInt(piece[3]));
-    rec.Ascension = ParseDecimalInt(piece[4]);
+    // A number field that is not a whole int32 (empty, blanks, a fraction, an overflow) reads as 0.
+    rec.Depth = Util::ParseInt(piece[1]).value_or(0);
+    rec.Kills = Util::ParseInt(piece[2]).value_or(0);
+    rec.Time = static_cast<float>(Util::ParseInt(piece[3]).value_or(0));
+    rec.Ascension = Util::ParseInt(piece[4]).value_or(0);
     rec.Won = piece[5] == "1";
     rec.Date = std::string(piece[6]);
     return rec;

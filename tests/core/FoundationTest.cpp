@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,18 @@ TEST(UtilTest, TimersStopAtZeroAndBrokenValuesReadAsZero) {
     EXPECT_EQ(Util::FiniteOrZero(-2.5f), -2.5f);
     EXPECT_EQ(Util::FiniteOrZero(std::numeric_limits<float>::quiet_NaN()), 0.0f);
     EXPECT_EQ(Util::FiniteOrZero(-std::numeric_limits<float>::infinity()), 0.0f);
+}
+
+TEST(UtilTest, ParseIntTakesOnlyAWholeDecimalInt32) {
+    struct Case {
+        const char* Text;
+        std::optional<int32_t> Value;
+    };
+    const Case cases[] = {
+        {"42", 42}, {"+7", 7},  {"-3", -3},  {"-2147483648", INT32_MIN}, {"", {}},     {"+", {}}, {"++1", {}},
+        {" 5", {}}, {"5 ", {}}, {"1.5", {}}, {"2147483648", {}},         {"0x10", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Util::ParseInt(c.Text), c.Value) << '"' << c.Text << '"';
 }
 
 TEST(UtilTest, CircleTouchingACornerOverlaps) {
