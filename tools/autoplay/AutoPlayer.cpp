@@ -353,7 +353,7 @@ bool AutoPlayer::Fight(const RunState& run, InputFrame& in) {
         if (e->IsBoss() && d < 120.0f) bossNear = true;
         // A lit bomber is left to burn out at a distance.
         float score = d;
-        if (e->Kind == EnemyKind::Bomber && e->State == 1) score += 400.0f;
+        if (e->Kind == EnemyKind::Bomber && e->State == Enemy::StateWindUp) score += 400.0f;
         if (score < best) {
             best = score;
             target = e;
@@ -369,7 +369,7 @@ bool AutoPlayer::Fight(const RunState& run, InputFrame& in) {
 
     // Swing when the enemy is inside the arc's reach, with a margin for its next step.
     const bool canSwing = h.AttackCd <= 0.0f && h.DashTimer <= 0.0f;
-    const bool litBomber = target->Kind == EnemyKind::Bomber && target->State == 1;
+    const bool litBomber = target->Kind == EnemyKind::Bomber && target->State == Enemy::StateWindUp;
     if (canSwing && !litBomber && dist <= Core::Cfg::AttackRadius + r - 6.0f) {
         in.MouseLeftPressed = true;
         in.MouseLeftDown = true;
@@ -397,7 +397,7 @@ bool AutoPlayer::Fight(const RunState& run, InputFrame& in) {
         if (e == nullptr || e->Dead || !e->Pos.IsFinite()) continue;
         const Vec2 to = p - e->Pos;
         const float d = to.Length();
-        const bool litNear = e->Kind == EnemyKind::Bomber && e->State == 1 && d < 70.0f;
+        const bool litNear = e->Kind == EnemyKind::Bomber && e->State == Enemy::StateWindUp && d < 70.0f;
         const float comfort = litNear ? 70.0f : e->Radius + (ranged && e == target ? 14.0f : 20.0f);
         if (d < comfort && d > 0.001f) away = away + to * ((comfort - d) / (comfort * d));
     }
@@ -441,10 +441,12 @@ bool AutoPlayer::Evade(const RunState& run, InputFrame& in) {
             const Enemy* e = ptr.get();
             if (e == nullptr || e->Dead || e->StunTime > 0.0f || !e->Pos.IsFinite()) continue;
             const bool boss = e->IsBoss();
-            const bool charging = ((e->Kind == EnemyKind::Brute || e->Kind == EnemyKind::Charger) && e->State == 2) ||
-                                  (boss && e->AttackKind == Enemy::AttackCharge && e->State == 2);
-            const bool winding = ((e->Kind == EnemyKind::Brute || e->Kind == EnemyKind::Charger) && e->State == 1) ||
-                                 (boss && e->AttackKind == Enemy::AttackCharge && e->State == 1);
+            const bool charging =
+                ((e->Kind == EnemyKind::Brute || e->Kind == EnemyKind::Charger) && e->State == Enemy::StateCharge) ||
+                (boss && e->AttackKind == Enemy::AttackCharge && e->State == Enemy::StateCharge);
+            const bool winding =
+                ((e->Kind == EnemyKind::Brute || e->Kind == EnemyKind::Charger) && e->State == Enemy::StateWindUp) ||
+                (boss && e->AttackKind == Enemy::AttackCharge && e->State == Enemy::StateWindUp);
             if (charging || winding) {
                 const Vec2 aim = e->AimDir.Normalized();
                 const Vec2 rel = p - e->Pos;
@@ -458,7 +460,7 @@ bool AutoPlayer::Evade(const RunState& run, InputFrame& in) {
                     }
                 }
             }
-            if (e->Kind == EnemyKind::Bomber && e->State == 1) {
+            if (e->Kind == EnemyKind::Bomber && e->State == Enemy::StateWindUp) {
                 const Vec2 rel = p - e->Pos;
                 if (rel.Length() < 64.0f && e->StateTimer < soonest) {
                     soonest = e->StateTimer;
