@@ -1,160 +1,83 @@
 #include "host/Gamepad.hpp"
 
-#include <cmath>
+#include <cstdio>
 
 namespace Halvane::EngineLayer {
 
-using Core::InputFrame;
+using Core::PadButton;
 
-namespace {
+// The game's button numbers are SDL's, so an SDL button converts with a cast.
+static_assert(static_cast<int>(PadButton::A) == SDL_CONTROLLER_BUTTON_A);
+static_assert(static_cast<int>(PadButton::B) == SDL_CONTROLLER_BUTTON_B);
+static_assert(static_cast<int>(PadButton::X) == SDL_CONTROLLER_BUTTON_X);
+static_assert(static_cast<int>(PadButton::Y) == SDL_CONTROLLER_BUTTON_Y);
+static_assert(static_cast<int>(PadButton::Back) == SDL_CONTROLLER_BUTTON_BACK);
+static_assert(static_cast<int>(PadButton::Guide) == SDL_CONTROLLER_BUTTON_GUIDE);
+static_assert(static_cast<int>(PadButton::Start) == SDL_CONTROLLER_BUTTON_START);
+static_assert(static_cast<int>(PadButton::LeftStick) == SDL_CONTROLLER_BUTTON_LEFTSTICK);
+static_assert(static_cast<int>(PadButton::RightStick) == SDL_CONTROLLER_BUTTON_RIGHTSTICK);
+static_assert(static_cast<int>(PadButton::LeftShoulder) == SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+static_assert(static_cast<int>(PadButton::RightShoulder) == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+static_assert(static_cast<int>(PadButton::DpadUp) == SDL_CONTROLLER_BUTTON_DPAD_UP);
+static_assert(static_cast<int>(PadButton::DpadDown) == SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+static_assert(static_cast<int>(PadButton::DpadLeft) == SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+static_assert(static_cast<int>(PadButton::DpadRight) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+static_assert(static_cast<int>(PadButton::Misc1) == SDL_CONTROLLER_BUTTON_MISC1);
+static_assert(static_cast<int>(PadButton::Paddle1) == SDL_CONTROLLER_BUTTON_PADDLE1);
+static_assert(static_cast<int>(PadButton::Paddle2) == SDL_CONTROLLER_BUTTON_PADDLE2);
+static_assert(static_cast<int>(PadButton::Paddle3) == SDL_CONTROLLER_BUTTON_PADDLE3);
+static_assert(static_cast<int>(PadButton::Paddle4) == SDL_CONTROLLER_BUTTON_PADDLE4);
+static_assert(static_cast<int>(PadButton::Touchpad) == SDL_CONTROLLER_BUTTON_TOUCHPAD);
+static_assert(Core::PadButtonCount == SDL_CONTROLLER_BUTTON_MAX);
 
-bool Pulled(int16_t prev, int16_t now) {
-    return Gamepad::Axis(prev) < Gamepad::TriggerThreshold && Gamepad::Axis(now) >= Gamepad::TriggerThreshold;
-}
-
-bool OutOfDeadZone(int16_t x, int16_t y, float deadZone) {
-    float ox = 0.0f;
-    float oy = 0.0f;
-    Gamepad::ApplyDeadZone(Gamepad::Axis(x), Gamepad::Axis(y), deadZone, ox, oy);
-    return ox != 0.0f || oy != 0.0f;
-}
-
-bool PushedOut(int16_t prevX, int16_t prevY, int16_t x, int16_t y, float deadZone) {
-    return !OutOfDeadZone(prevX, prevY, deadZone) && OutOfDeadZone(x, y, deadZone);
-}
-
-}  // namespace
-
-float Gamepad::Axis(int16_t raw) {
-    // −32768 would reach just past −1.
-    const float v = static_cast<float>(raw) / 32767.0f;
-    return v < -1.0f ? -1.0f : v;
-}
-
-void Gamepad::ApplyDeadZone(float x, float y, float deadZone, float& outX, float& outY) {
-    outX = 0.0f;
-    outY = 0.0f;
-    if (!std::isfinite(x) || !std::isfinite(y)) return;
-    const float len = std::sqrt(x * x + y * y);
-    if (len <= deadZone || len <= 0.0f) return;
-    float scaled = (len - deadZone) / (1.0f - deadZone);
-    if (scaled > 1.0f) scaled = 1.0f;
-    outX = x / len * scaled;
-    outY = y / len * scaled;
-}
-
-void Gamepad::StickNav(int16_t rawX, int16_t rawY, int32_t& navX, int32_t& navY) {
-    navX = 0;
-    navY = 0;
-    const float x = Axis(rawX);
-    const float y = Axis(rawY);
-    if (std::fabs(x) >= std::fabs(y)) {
-        if (std::fabs(x) >= NavThreshold) navX = x > 0.0f ? 1 : -1;
-    } else if (std::fabs(y) >= NavThreshold) {
-        navY = y > 0.0f ? 1 : -1;
+void Gamepads::Open(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (SDL_GameController* c : _pads) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) return;  // already open
     }
-}
-
-void Gamepad::HeldNav(const PadState& pad, int32_t& navX, int32_t& navY) {
-    navX = 0;
-    navY = 0;
-    if (pad.IsHeld(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) navX -= 1;
-    if (pad.IsHeld(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) navX += 1;
-    if (pad.IsHeld(SDL_CONTROLLER_BUTTON_DPAD_UP)) navY -= 1;
-    if (pad.IsHeld(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) navY += 1;
-    if (navX == 0 && navY == 0) StickNav(pad.LeftX, pad.LeftY, navX, navY);
-}
-
-bool Gamepad::Apply(const PadState& pad, bool onRunScreen, bool menuButtons, InputFrame& frame) {
-    if (!pad.Connected && pad.Down == 0 && pad.Held == 0) return false;
-
-    float lx = 0.0f;
-    float ly = 0.0f;
-    ApplyDeadZone(Axis(pad.LeftX), Axis(pad.LeftY), MoveDeadZone, lx, ly);
-    float rx = 0.0f;
-    float ry = 0.0f;
-    ApplyDeadZone(Axis(pad.RightX), Axis(pad.RightY), AimDeadZone, rx, ry);
-    const bool pullLeft = Pulled(pad.PrevTriggerLeft, pad.TriggerLeft);
-    const bool pullRight = Pulled(pad.PrevTriggerRight, pad.TriggerRight);
-    const bool used = pad.Down != 0 || pullLeft || pullRight ||
-                      PushedOut(pad.PrevLeftX, pad.PrevLeftY, pad.LeftX, pad.LeftY, MoveDeadZone) ||
-                      PushedOut(pad.PrevRightX, pad.PrevRightY, pad.RightX, pad.RightY, AimDeadZone);
-
-    // Start and Back mean the same on every screen.
-    if (pad.WentDown(SDL_CONTROLLER_BUTTON_START)) {
-        frame.PausePressed = true;
-        frame.CancelPressed = true;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (c == nullptr) {
+        std::fprintf(stderr, "[EngineHost] gamepad %d could not be opened: %s\n", deviceIndex, SDL_GetError());
+        return;
     }
-    if (pad.WentDown(SDL_CONTROLLER_BUTTON_BACK)) frame.HelpPressed = true;
+    _pads.push_back(c);
+}
 
-    if (!onRunScreen) {
-        int32_t nx = 0;
-        int32_t ny = 0;
-        if (pad.WentDown(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) nx -= 1;
-        if (pad.WentDown(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) nx += 1;
-        if (pad.WentDown(SDL_CONTROLLER_BUTTON_DPAD_UP)) ny -= 1;
-        if (pad.WentDown(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) ny += 1;
-        if (nx == 0 && ny == 0) {
-            // A flick counts once: only when the stick's direction changes to a new one.
-            int32_t px = 0;
-            int32_t py = 0;
-            StickNav(pad.PrevLeftX, pad.PrevLeftY, px, py);
-            StickNav(pad.LeftX, pad.LeftY, nx, ny);
-            if (nx == px && ny == py) nx = ny = 0;
+bool Gamepads::Close(SDL_JoystickID id) {
+    for (auto it = _pads.begin(); it != _pads.end(); ++it) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == id) {
+            SDL_GameControllerClose(*it);
+            _pads.erase(it);
+            return true;
         }
-        if (nx != 0 || ny != 0) {
-            frame.NavX = nx;
-            frame.NavY = ny;
-        }
-        if (menuButtons) {
-            if (pad.WentDown(SDL_CONTROLLER_BUTTON_A)) frame.ConfirmPressed = true;
-            if (pad.WentDown(SDL_CONTROLLER_BUTTON_B)) frame.CancelPressed = true;
-        }
-        return used;
     }
-
-    // Movement: the d-pad is digital and wins over the stick; the keyboard wins over both.
-    float mx = 0.0f;
-    float my = 0.0f;
-    if (pad.IsHeld(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) mx -= 1.0f;
-    if (pad.IsHeld(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) mx += 1.0f;
-    if (pad.IsHeld(SDL_CONTROLLER_BUTTON_DPAD_UP)) my -= 1.0f;
-    if (pad.IsHeld(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) my += 1.0f;
-    if (mx == 0.0f && my == 0.0f) {
-        mx = lx;
-        my = ly;
-    }
-    if (!frame.HasDirection() && (mx != 0.0f || my != 0.0f)) {
-        frame.MoveX = mx;
-        frame.MoveY = my;
-    }
-
-    // The right stick: an aimed attack every frame it is held out, paced by the game's cooldown.
-    if (rx != 0.0f || ry != 0.0f) {
-        frame.AttackPressed = true;
-        frame.AttackAimed = true;
-        frame.AimDirValid = true;
-        frame.AimDirX = rx;
-        frame.AimDirY = ry;
-        frame.AimValid = false;
-    }
-
-    if (pad.WentDown(SDL_CONTROLLER_BUTTON_X)) frame.AttackPressed = true;
-    if (pad.WentDown(SDL_CONTROLLER_BUTTON_A)) frame.DashPressed = true;
-    if (pad.WentDown(SDL_CONTROLLER_BUTTON_B)) frame.InteractPressed = true;
-    if (pad.WentDown(SDL_CONTROLLER_BUTTON_Y)) frame.SecondaryPressed = true;
-    if (pad.WentDown(SDL_CONTROLLER_BUTTON_LEFTSHOULDER)) frame.Skill1Pressed = true;
-    if (pad.WentDown(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)) frame.Skill2Pressed = true;
-    if (pullLeft) frame.Skill3Pressed = true;
-    if (pullRight) frame.OverdrivePressed = true;
-    return used;
+    return false;
 }
 
-int32_t Gamepad::PauseVolumeStep(const PadState& pad) {
-    int32_t step = 0;
-    if (pad.WentDown(SDL_CONTROLLER_BUTTON_LEFTSHOULDER)) step -= 1;
-    if (pad.WentDown(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)) step += 1;
-    return step;
+void Gamepads::CloseAll() {
+    for (SDL_GameController* c : _pads) SDL_GameControllerClose(c);
+    _pads.clear();
+}
+
+void Gamepads::Read(Core::PadState& pad) const {
+    for (SDL_GameController* c : _pads) {
+        if (SDL_GameControllerGetAttached(c) != SDL_TRUE) continue;
+        Core::PadState one;
+        one.Connected = true;
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+            if (SDL_GameControllerGetButton(c, static_cast<SDL_GameControllerButton>(b)) != 0) {
+                one.Held |= Core::PadState::Bit(static_cast<PadButton>(b));
+            }
+        }
+        one.LeftX = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
+        one.LeftY = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
+        one.RightX = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTX);
+        one.RightY = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTY);
+        one.TriggerLeft = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+        one.TriggerRight = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+        Core::Gamepad::Merge(pad, one);
+    }
 }
 
 }  // namespace Halvane::EngineLayer

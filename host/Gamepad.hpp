@@ -1,88 +1,33 @@
 #pragma once
 #include <SDL.h>
 
-#include <cstdint>
+#include <vector>
 
-#include "core/foundation/InputFrame.hpp"
+#include "core/input/Gamepad.hpp"
 
 namespace Halvane::EngineLayer {
 
-// Every connected gamepad of one frame, merged into one: the sticks and triggers as SDL's game
-// controller API reports them (sticks −32768..32767 with y down, triggers 0..32767), the buttons held
-// now and those that went down since the last frame (bit b is SDL_GameControllerButton b), and last
-// frame's sticks and triggers, which turn a flick of a stick or a pull of a trigger into a single
-// press. Filled from SDL by the host, or by hand in tests.
-struct PadState {
-    bool Connected = false;
-    int16_t LeftX = 0;
-    int16_t LeftY = 0;
-    int16_t RightX = 0;
-    int16_t RightY = 0;
-    int16_t TriggerLeft = 0;
-    int16_t TriggerRight = 0;
-    int16_t PrevLeftX = 0;
-    int16_t PrevLeftY = 0;
-    int16_t PrevRightX = 0;
-    int16_t PrevRightY = 0;
-    int16_t PrevTriggerLeft = 0;
-    int16_t PrevTriggerRight = 0;
-    uint32_t Held = 0;
-    uint32_t Down = 0;
+// The game controllers SDL has open, hot-plugged, read into the game's plain pad state. What the pad
+// does in the game is the core's business (Core::Gamepad).
+class Gamepads {
+public:
+    Gamepads() = default;
+    ~Gamepads() { CloseAll(); }
+    Gamepads(const Gamepads&) = delete;
+    Gamepads& operator=(const Gamepads&) = delete;
 
-    static constexpr uint32_t Bit(SDL_GameControllerButton b) {
-        const int v = static_cast<int>(b);  // an event's button byte may name no known button
-        return v >= 0 && v < 32 ? 1u << static_cast<uint32_t>(v) : 0u;
-    }
-    bool IsHeld(SDL_GameControllerButton b) const { return (Held & Bit(b)) != 0; }
-    bool WentDown(SDL_GameControllerButton b) const { return (Down & Bit(b)) != 0; }
-    // The button went down this frame and is held.
-    void Press(SDL_GameControllerButton b) {
-        Held |= Bit(b);
-        Down |= Bit(b);
-    }
-};
+    // A device-added event: opens the controller unless it is open already.
+    void Open(int deviceIndex);
+    // A device-removed event: closes the controller. False when it was not one of ours.
+    bool Close(SDL_JoystickID id);
+    // Before SDL shuts down.
+    void CloseAll();
+    // Merges what every attached controller holds now into `pad` (which may already hold this frame's
+    // button presses from the events).
+    void Read(Core::PadState& pad) const;
 
-// The default gamepad layout (SDL names the buttons by their position, as on an Xbox pad):
-//
-//   during the run                       on the menus
-//   left stick / d-pad   move            left stick / d-pad   move the focus
-//   right stick          aim and attack  A                    confirm
-//   X  attack            A  dash         B                    back (cancel)
-//   B  interact          Y  fan shot     LB / RB              volume down / up (pause menu)
-//   LB EMP pulse         RB shield
-//   LT turret            RT overdrive
-//   Start  pause, and back like Escape   Back  help (on the title)
-//
-// The right stick attacks the way the touch attack stick does: held beyond its dead zone it presses
-// attack every frame, so the game's attack cooldown paces the swings, aimed along the stick.
-struct Gamepad {
-    static constexpr float MoveDeadZone = 0.24f;     // fraction of full deflection; resting sticks drift
-    static constexpr float AimDeadZone = 0.30f;      // ditto, for the attacking stick
-    static constexpr float NavThreshold = 0.5f;      // a flick of the left stick past this is one menu step
-    static constexpr float TriggerThreshold = 0.5f;  // a trigger pulled past this is one press
-
-    // A raw stick or trigger value as a fraction in [−1, 1].
-    static float Axis(int16_t raw);
-    // Radial dead zone: a deflection shorter than deadZone gives (0, 0); a longer one keeps its
-    // direction and is rescaled so that the dead zone's edge is 0 and full deflection 1, never beyond
-    // the unit disc.
-    static void ApplyDeadZone(float x, float y, float deadZone, float& outX, float& outY);
-    // The left stick's menu direction (dominant axis past NavThreshold): −1, 0 or +1 each, one axis only.
-    static void StickNav(int16_t x, int16_t y, int32_t& navX, int32_t& navY);
-    // The menu direction held now, for the focus's auto-repeat: the held d-pad (opposite directions
-    // cancel) and, when it gives none, the left stick as StickNav reads it.
-    static void HeldNav(const PadState& pad, int32_t& navX, int32_t& navY);
-
-    // Merges the pad into a frame that already holds the keyboard and mouse. On the run screen the
-    // sticks and buttons play; on the other screens they navigate, and A and B confirm and cancel only
-    // while `menuButtons` is set (the host holds them back for a moment after a menu pops up during
-    // play, so that a button hammered in the fight does not also answer it). True when the pad was
-    // used this frame: a button went down, a trigger was pulled or a stick was pushed out of its dead
-    // zone (a stick merely held out does not count again, so a drifting stick cannot fight the mouse).
-    static bool Apply(const PadState& pad, bool onRunScreen, bool menuButtons, Core::InputFrame& frame);
-
-    // The pause menu's volume step from the shoulder buttons: LB −1, RB +1, both or neither 0.
-    static int32_t PauseVolumeStep(const PadState& pad);
+private:
+    std::vector<SDL_GameController*> _pads;
 };
 
 }  // namespace Halvane::EngineLayer

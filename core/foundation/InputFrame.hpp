@@ -4,8 +4,9 @@
 
 namespace Halvane::Core {
 
-// One frame of input, filled by the host and copied into the game. Positions are canvas pixels of
-// the 384 × 216 canvas, (0, 0) top-left; they may lie outside it.
+// One frame of input, made by the input mapper from a host's devices (or by a test or a script) and
+// copied into the game. Positions are canvas pixels of the 384 × 216 canvas, (0, 0) top-left; they may
+// lie outside it.
 struct InputFrame {
     float MoveX = 0.0f;  // −1 left … +1 right
     float MoveY = 0.0f;  // −1 up … +1 down
@@ -22,7 +23,7 @@ struct InputFrame {
     bool ConfirmPressed = false;
     bool CancelPressed = false;
     bool HelpPressed = false;
-    bool MutePressed = false;  // handled by the host itself
+    bool MutePressed = false;  // toggles the sound off and on for as long as the program runs
     bool Num1Pressed = false;
     bool Num2Pressed = false;
     bool Num3Pressed = false;
@@ -46,6 +47,9 @@ struct InputFrame {
     int32_t NavY = 0;
     // The mouse pointer moved this frame: the menus drop their keyboard focus and follow the mouse again.
     bool MouseMoved = false;
+    // The master volume keys (- and =, the shoulder buttons in the pause menu): −1 a tenth down, +1 a
+    // tenth up, 0 neither (or both).
+    int32_t VolumeStep = 0;
 
     static InputFrame Empty() { return InputFrame{}; }
     void Clear() { *this = InputFrame{}; }

@@ -94,6 +94,8 @@ void Game::ShowToast(std::string_view text) {
 }
 
 void Game::Update(InputFrame input, float dt) {
+    // Before the clock runs, so their toast counts down from this frame like any other.
+    ApplyAudioKeys(input);
     // A step that is negative or not a finite number counts as no time at all: it would run the clock
     // backwards or turn it into NaN (the run ignores such steps the same way).
     if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
@@ -107,16 +109,16 @@ void Game::Update(InputFrame input, float dt) {
 
     if (IsWaitingForKey() && HandleRebindInput(input)) {
         RebuildButtons();
-        TrimSfx();
-        return;
+    } else {
+        RebuildButtons();
+        HandleMenuFocus(input);
+        HandlePointer(input);
+        UpdateScreen(input, dt);
+        RebuildButtons();
     }
-
-    RebuildButtons();
-    HandleMenuFocus(input);
-    HandlePointer(input);
-    UpdateScreen(input, dt);
-    RebuildButtons();
     TrimSfx();
+    // Last, so that what the store has to say about this frame's saving is not hidden by another toast.
+    ShowStoreNotice();
 }
 
 void Game::UpdateScreen(const InputFrame& input, float dt) {

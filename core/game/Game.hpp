@@ -11,8 +11,11 @@
 #include "core/foundation/InputFrame.hpp"
 #include "core/foundation/KeyBindings.hpp"
 #include "core/foundation/Rng.hpp"
+#include "core/game/FrameOutput.hpp"
 #include "core/game/MenuFocus.hpp"
 #include "core/game/UiButton.hpp"
+#include "core/input/DeviceState.hpp"
+#include "core/input/InputMapper.hpp"
 #include "core/persist/GameSettings.hpp"
 #include "core/persist/MetaProgress.hpp"
 #include "core/persist/RunRecord.hpp"
@@ -25,11 +28,13 @@ class ISaveStore;
 
 // The top of the engine-free core, one per application. It owns the profile, the settings, the key
 // bindings and the current run, and a small screen machine that decides which screen gets each
-// frame's input. The host calls Update once per frame, plays and empties Sfx, picks the music from
-// MusicMoodName/MusicPaused and has the renderer draw the game; the renderer only reads it.
+// frame's input. A host calls HostFrame once per frame with what its devices and its window did, acts
+// on the FrameOutput it returns (sounds, music, cursor, quitting) and has the renderer draw the game;
+// the renderer only reads it. Tests, tools and scripts drive Update with ready-made InputFrames.
 //
 // Game.cpp holds creation, the frame, the screen rules and the run bookkeeping; GameMenus.cpp the
-// button tables, the pointer, the id-to-action table and key capture.
+// button tables, the pointer, the id-to-action table and key capture; GameFrame.cpp the host's frame:
+// window and device events, the device mapping, the mute and volume keys and the frame output.
 struct Game {
     // Today's local date as "MM-dd", for the record board.
     using DateSource = std::function<std::string()>;
@@ -37,6 +42,13 @@ struct Game {
     static constexpr int32_t MaxSfx = 64;
     static constexpr float ToastTime = 2.4f;  // s
     static constexpr uint32_t SeedMask = 0x5F3759DFu;
+    // s during which the pad's A and B are held back after a boon offer, the shop, the death or the
+    // victory screen pops up during play, so a button hammered in the fight does not also answer it.
+    static constexpr float PadMenuGuard = 0.4f;
+    // A host frame's time step is kept within these (s): a frame with no time (or a broken clock)
+    // counts as a usual one, and a long stall never becomes one long step.
+    static constexpr float DefaultStep = 0.016f;
+    static constexpr float MaxStep = 0.1f;
 
     ScreenId Screen = ScreenId::Title;
     ScreenId HelpReturn = ScreenId::Title;      // Title or Pause
@@ -54,19 +66,20 @@ struct Game {
     float AttackStickX = 0.0f;
     float AttackStickY = 0.0f;
     std::vector<UiButton> Buttons;  // the current screen's buttons
-    std::vector<std::string> Sfx;   // sound names for the host, oldest first, at most MaxSfx
+    std::vector<std::string> Sfx;   // sound names for the host, oldest first, at most MaxSfx; HostFrame hands them out
     Halvane::Core::Rng Rng;         // draws run seeds only
     float Time = 0.0f;              // s over all updates
     std::string ToastText;          // empty when no toast is shown
     float ToastTimer = 0.0f;        // s
     bool QuitRequested = false;
+    bool Muted = false;  // the mute key's toggle: music and effects silent while the program runs; never saved
     std::optional<RunStats> LastStats;  // of the last finished run
     int32_t LastShards = 0;
     int32_t LastCarryScrap = 0;
     bool LastEndless = false;
     DateSource Today;  // replaceable so that tests and tools get fixed dates
-    // Keyboard and gamepad play: the host sets GamepadActive while a gamepad was the last device used
-    // (the help page then shows the pad's layout); Focus is the menus' arrow-key and d-pad focus.
+    // Keyboard and gamepad play: GamepadActive while a gamepad was the last device used (the help page
+    // then shows the pad's layout); Focus is the menus' arrow-key and d-pad focus.
     bool GamepadActive = false;
     MenuFocus Focus;
     int32_t _mouseX = 0;  // canvas px, this frame
@@ -84,9 +97,24 @@ struct Game {
     std::string MusicMoodName() const;
     // The host ducks the music on these screens.
     bool MusicPaused() const;
+    // Music and effects as the speakers should have them: the settings with the mute toggle applied.
+    AudioSettings EffectiveAudio() const;
+    // The system cursor shows unless the touch controls show, the run draws its own crosshair or a
+    // gamepad plays the run.
+    bool ShowsCursor() const;
 
-    // One frame. The input is a copy: what the game changes in it never reaches the host.
+    // One frame as a host delivers it: `events` are what happened to the window and the devices since
+    // the last frame, `devices` their state now, `frameSeconds` the real time since the last frame.
+    // Answers the events (losing the focus or the pad mid-run pauses), maps the devices to this frame's
+    // InputFrame, updates, and returns what the host must act on; Sfx is emptied into it.
+    FrameOutput HostFrame(const DeviceState& devices, const HostEvents& events, float frameSeconds);
+    // One frame. The input is a copy: what the game changes in it never reaches the host. Before
+    // anything else the mute key and the volume keys are answered (not while a key is being bound);
+    // last, a notice of the save store is shown as a toast.
     void Update(InputFrame input, float dt);
+    // The step HostFrame takes for a frame of `frameSeconds`: no time or a broken value gives
+    // DefaultStep, more than MaxStep gives MaxStep.
+    static float StepFor(float frameSeconds);
     // Empty names are never queued; past MaxSfx the oldest name is dropped.
     void AddSfx(std::string_view name);
     void ShowToast(std::string_view text);
@@ -96,6 +124,18 @@ struct Game {
     void StartRun(int32_t seed);
     void StartRun(int32_t seed, bool endless);
     void ExitToTitle();
+    // The profile and the settings, as a host saves them when the program ends.
+    void SaveProfile();
+    // The mute key: flips Muted and says so in a toast naming the key that undoes it.
+    void ToggleMute();
+    // One volume step (the sign of `step`): the master volume a tenth up or down, saved, shown in a
+    // toast and heard with a "uiMove" played at the new level.
+    void ChangeVolume(int32_t step);
+    // Master volume steps: one tenth up or down from `volume` onto the grid of tenths, clamped to
+    // 0..1. A value between two tenths steps to the neighbouring tenth in the pressed direction.
+    static float StepVolume(float volume, int32_t step);
+    // The toast of a volume step: "音量 70%".
+    static std::string VolumeText(float volume);
     void PickBoon(int32_t index);
     void SkipBoon();
     void BuyShop(int32_t index);
@@ -129,9 +169,17 @@ struct Game {
     static uint32_t TickCount();
 
 private:
+    void ApplyHostEvents(const HostEvents& events);
+    void ApplyAudioKeys(const InputFrame& input);
+    void ShowStoreNotice();
+    FrameOutput TakeOutput(float dt);
     void UpdateScreen(const InputFrame& input, float dt);
     void UpdateRunScreen(InputFrame input, float dt);
     void TrimSfx();
+
+    InputMapper _input;
+    float _padMenuGuard = 0.0f;  // s left of holding back the pad's A and B
+    AudioSettings _sfxAudio;     // what this frame's sounds play at (FrameOutput::SfxAudio)
 };
 
 }  // namespace Halvane::Core

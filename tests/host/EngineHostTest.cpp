@@ -13,11 +13,11 @@
 
 #include "core/Core.hpp"
 #include "host/EngineHost.hpp"
+#include "host/SdlKeys.hpp"
 
 using Halvane::Core::KeyAction;
-using Halvane::Core::KeyBindings;
 using Halvane::EngineLayer::EngineHost;
-using Device = EngineHost::DeviceState;
+using Halvane::EngineLayer::SdlKeys;
 
 namespace {
 
@@ -40,160 +40,21 @@ struct ScratchDir {
 
 }  // namespace
 
-TEST(EngineHostView, WholeNumberScaleCentredAndFractionalBelowOneCanvas) {
-    struct Case {
-        int w, h;
-        float scale, x, y, rw, rh;
-    } const cases[] = {
-        {1920, 1080, 5.0f, 0, 0, 1920, 1080},
-        {1280, 720, 3.0f, 64, 36, 1152, 648},
-        {300, 200, 0.78125f, 0, 15, 300, 168.75f},
-        {100, 50, 0.25f, 2, -2, 96, 54},  // the floor of the scale: taller than the window
-        {384, 216, 1.0f, 0, 0, 384, 216},
-        {800, 600, 2.0f, 16, 84, 768, 432},
-    };
-    for (const Case& c : cases) {
-        EXPECT_FLOAT_EQ(EngineHost::ViewScale(c.w, c.h), c.scale) << c.w << "x" << c.h;
-        const SDL_FRect r = EngineHost::ViewRect(c.w, c.h);
-        EXPECT_FLOAT_EQ(r.x, c.x) << c.w << "x" << c.h;
-        EXPECT_FLOAT_EQ(r.y, c.y) << c.w << "x" << c.h;
-        EXPECT_FLOAT_EQ(r.w, c.rw) << c.w << "x" << c.h;
-        EXPECT_FLOAT_EQ(r.h, c.rh) << c.w << "x" << c.h;
+// The host's one table between SDL's key codes and the game's key names: every name the game reads
+// has its key, in the game's order, and a key the game does not read has no name.
+TEST(EngineHostKeys, EveryKeyNameHasItsSdlKey) {
+    const auto& table = SdlKeys::Table();
+    ASSERT_EQ(table.size(), Halvane::Core::KeyNames::All.size());
+    std::set<SDL_Keycode> codes;
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(table[i].Name, Halvane::Core::KeyNames::All[i].Name);
+        EXPECT_TRUE(codes.insert(table[i].Code).second) << table[i].Name;
+        EXPECT_EQ(SdlKeys::Name(table[i].Code), table[i].Name);
     }
-}
-
-TEST(EngineHostKeys, TableOrderAndCaseInsensitiveLookup) {
-    const auto& keys = EngineHost::BindableKeys();
-    ASSERT_EQ(keys.size(), 26u + 10u + 13u + 9u);
-    EXPECT_STREQ(keys.front().Name, "A");
-    EXPECT_STREQ(keys[36].Name, "Space");
-    EXPECT_STREQ(keys.back().Name, "F10");
-    SDL_Keycode code = 0;
-    EXPECT_TRUE(EngineHost::TryParseKeyCode("lshift", code));
-    EXPECT_EQ(code, SDLK_LSHIFT);
-    EXPECT_FALSE(EngineHost::TryParseKeyCode("F1", code));  // the help key is not bindable
-    EXPECT_EQ(code, 0);
-    EXPECT_FALSE(EngineHost::TryParseKeyCode("Escape", code));
-}
-
-TEST(EngineHostKeys, ReadingWithRebindingAndFallbacks) {
-    bool suppress = false;
-    KeyBindings kb;
-    Device dev;
-    dev.KeysHeld = {SDLK_LEFT, SDLK_RIGHT};
-    EXPECT_EQ(EngineHost::BuildInput(dev, &kb, false, suppress).MoveX, 0.0f);  // opposite keys cancel
-
-    kb.Set(static_cast<int>(KeyAction::MoveLeft), "J");
-    dev = Device{};
-    dev.KeysHeld = {SDLK_j};
-    dev.KeysDown = {SDLK_j};
-    auto f = EngineHost::BuildInput(dev, &kb, false, suppress);
-    EXPECT_EQ(f.MoveX, -1.0f);
-    EXPECT_FALSE(f.AttackPressed);  // J belongs to movement now
-    dev.KeysHeld = {SDLK_LEFT};
-    dev.KeysDown = {};
-    EXPECT_EQ(EngineHost::BuildInput(dev, &kb, false, suppress).MoveX, -1.0f);  // the arrow still moves
-    kb.Set(static_cast<int>(KeyAction::Dash), "Left");
-    EXPECT_EQ(EngineHost::BuildInput(dev, &kb, false, suppress).MoveX, 0.0f);  // ...unless it is bound
-
-    dev = Device{};
-    dev.KeysDown = {SDLK_j};
-    EXPECT_TRUE(EngineHost::BuildInput(dev, nullptr, false, suppress).AttackPressed);  // J attacks by default
-    dev.KeysDown = {SDLK_ESCAPE, SDLK_KP_ENTER, SDLK_F1, SDLK_KP_2};
-    dev.RightDown = true;
-    f = EngineHost::BuildInput(dev, nullptr, false, suppress);
-    EXPECT_TRUE(f.PausePressed && f.CancelPressed && f.ConfirmPressed && f.HelpPressed && f.Num2Pressed);
-    EXPECT_TRUE(f.SecondaryPressed);    // right click fires the fan shot while nothing binds it
-    EXPECT_TRUE(f.PressedKey.empty());  // only captured while a binding waits
-}
-
-TEST(EngineHostKeys, CaptureTakesTheFirstKeyOfTheTable) {
-    bool suppress = false;
-    Device dev;
-    dev.KeysDown = {SDLK_1, SDLK_a};
-    EXPECT_EQ(EngineHost::BuildInput(dev, nullptr, true, suppress).PressedKey, "A");
-    dev.KeysDown = {SDLK_LSHIFT, SDLK_SPACE};
-    EXPECT_EQ(EngineHost::BuildInput(dev, nullptr, true, suppress).PressedKey, "Space");
-    dev.KeysDown = {SDLK_ESCAPE, SDLK_F1};
-    EXPECT_EQ(EngineHost::BuildInput(dev, nullptr, true, suppress).PressedKey, "");
-    dev.RightDown = true;
-    EXPECT_EQ(EngineHost::BuildInput(dev, nullptr, true, suppress).PressedKey, "MouseRight");
-}
-
-TEST(EngineHostPointer, MappedIntoTheCanvasAndTheRefocusClickDropped) {
-    Device dev;
-    dev.WindowW = 1280;
-    dev.WindowH = 720;
-    dev.PointerX = 64 + 3 * 100 + 2;
-    dev.PointerY = 36 - 1;  // above the picture: negative canvas row
-    dev.LeftDown = dev.LeftHeld = true;
-    bool suppress = true;
-    auto f = EngineHost::BuildInput(dev, nullptr, false, suppress);
-    EXPECT_EQ(f.MouseX, 100);
-    EXPECT_EQ(f.MouseY, -1);
-    EXPECT_TRUE(f.AimValid);
-    EXPECT_FALSE(f.MouseLeftPressed);
-    EXPECT_FALSE(f.AttackAimed);
-    EXPECT_FALSE(suppress);
-    f = EngineHost::BuildInput(dev, nullptr, false, suppress);
-    EXPECT_TRUE(f.MouseLeftPressed);
-    EXPECT_TRUE(f.AttackAimed);
-}
-
-TEST(EngineHostKeys, ArrowsStepTheMenuFocusAndAMouseMoveIsReported) {
-    bool suppress = false;
-    Device dev;
-    dev.KeysDown = {SDLK_DOWN};
-    dev.KeysHeld = {SDLK_DOWN};
-    auto f = EngineHost::BuildInput(dev, nullptr, false, suppress);
-    EXPECT_EQ(f.NavY, 1);
-    EXPECT_EQ(f.NavX, 0);
-    EXPECT_EQ(f.MoveY, 1.0f);  // the run still walks with it
-    EXPECT_FALSE(f.MouseMoved);
-    dev.KeysDown = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP};
-    f = EngineHost::BuildInput(dev, nullptr, false, suppress);
-    EXPECT_EQ(f.NavX, 0);
-    EXPECT_EQ(f.NavY, -1);
-    dev.KeysDown = {};  // held, not pressed: no further step
-    dev.MouseMoved = true;
-    f = EngineHost::BuildInput(dev, nullptr, false, suppress);
-    EXPECT_EQ(f.NavY, 0);
-    EXPECT_TRUE(f.MouseMoved);
-}
-
-TEST(EngineHostVolume, StepsOfATenthClampedToZeroAndOne) {
-    struct Case {
-        float From;
-        int32_t Step;
-        float To;
-    } const cases[] = {
-        {0.7f, 1, 0.8f},  {0.7f, -1, 0.6f},  {0.9f, 1, 1.0f},  {1.0f, 1, 1.0f},  {0.1f, -1, 0.0f}, {0.0f, -1, 0.0f},
-        {0.75f, 1, 0.8f}, {0.75f, -1, 0.7f}, {1.7f, -1, 0.9f}, {-0.3f, 1, 0.1f}, {NAN, 1, 0.8f},  // a broken stored
-                                                                                                  // value starts from
-                                                                                                  // the default
-    };
-    for (const Case& c : cases) {
-        EXPECT_FLOAT_EQ(EngineHost::StepVolume(c.From, c.Step), c.To) << c.From << " " << c.Step;
-    }
-    // Ten steps down and up land exactly on the ends, with no drift on the way.
-    float v = 0.7f;
-    for (int i = 0; i < 10; ++i) v = EngineHost::StepVolume(v, -1);
-    EXPECT_EQ(v, 0.0f);
-    for (int i = 0; i < 7; ++i) v = EngineHost::StepVolume(v, 1);
-    EXPECT_EQ(v, 0.7f);
-    EXPECT_EQ(EngineHost::VolumeText(0.7f), "音量 70%");
-    EXPECT_EQ(EngineHost::VolumeText(1.0f), "音量 100%");
-    EXPECT_EQ(EngineHost::VolumeText(0.0f), "音量 0%");
-
-    Device dev;
-    dev.KeysDown = {SDLK_MINUS};
-    EXPECT_EQ(EngineHost::VolumeKeyStep(dev), -1);
-    dev.KeysDown = {SDLK_EQUALS};
-    EXPECT_EQ(EngineHost::VolumeKeyStep(dev), 1);
-    dev.KeysDown = {SDLK_KP_PLUS};
-    EXPECT_EQ(EngineHost::VolumeKeyStep(dev), 1);
-    dev.KeysDown = {SDLK_KP_MINUS, SDLK_EQUALS};
-    EXPECT_EQ(EngineHost::VolumeKeyStep(dev), 0);
+    EXPECT_EQ(SdlKeys::Name(SDLK_LSHIFT), "LShift");
+    EXPECT_EQ(SdlKeys::Name(SDLK_KP_ENTER), "KeypadEnter");
+    EXPECT_EQ(SdlKeys::Name(SDLK_PAGEUP), "");
+    EXPECT_EQ(SdlKeys::Name(SDLK_F11), "");
 }
 
 namespace {

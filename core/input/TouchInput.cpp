@@ -1,15 +1,11 @@
-#include "host/TouchInput.hpp"
+#include "core/input/TouchInput.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/foundation/TouchLayout.hpp"
 
-namespace Halvane::EngineLayer {
-
-using Core::InputFrame;
-using Core::KeyAction;
-using Core::TouchLayout;
+namespace Halvane::Core {
 
 namespace {
 
@@ -177,7 +173,7 @@ void TouchInput::ApplyAttackStick(InputFrame& frame, int32_t x, int32_t y, Touch
 }
 
 void TouchInput::ApplyTouchButton(InputFrame& frame, int32_t button) {
-    const Core::TouchButton& b = TouchLayout::Buttons[static_cast<size_t>(button)];
+    const TouchButton& b = TouchLayout::Buttons[static_cast<size_t>(button)];
     if (b.Pause) {
         frame.PausePressed = true;
         frame.CancelPressed = true;
@@ -196,4 +192,4 @@ void TouchInput::ApplyTouchButton(InputFrame& frame, int32_t button) {
     }
 }
 
-}  // namespace Halvane::EngineLayer
+}  // namespace Halvane::Core

@@ -3,14 +3,18 @@
 #include <cmath>
 #include <vector>
 
-#include "host/EngineHost.hpp"
-#include "host/Gamepad.hpp"
-#include "host/NavRepeat.hpp"
+#include <string>
 
-using Halvane::EngineLayer::EngineHost;
-using Halvane::EngineLayer::Gamepad;
-using Halvane::EngineLayer::NavRepeat;
-using Halvane::EngineLayer::PadState;
+#include "core/input/DeviceState.hpp"
+#include "core/input/Gamepad.hpp"
+#include "core/input/InputMapper.hpp"
+#include "core/input/NavRepeat.hpp"
+
+using Halvane::Core::DeviceState;
+using Halvane::Core::InputMapper;
+using Halvane::Core::NavRepeat;
+using Halvane::Core::PadButton;
+using Halvane::Core::PadState;
 
 namespace {
 
@@ -120,24 +124,24 @@ TEST(NavRepeat, OutOfRangeInputsAndBrokenTimeSteps) {
 TEST(NavRepeat, HeldDirectionFromArrowsDpadAndStick) {
     struct Case {
         const char* What;
-        std::vector<SDL_Keycode> Keys;
+        std::vector<std::string> Keys;
         uint32_t Buttons;
         float StickX, StickY;
         int32_t X, Y;
     } const cases[] = {
         {"nothing", {}, 0, 0.0f, 0.0f, 0, 0},
-        {"down arrow", {SDLK_DOWN}, 0, 0.0f, 0.0f, 0, 1},
-        {"left and up arrows", {SDLK_LEFT, SDLK_UP}, 0, 0.0f, 0.0f, -1, -1},
-        {"opposite arrows cancel", {SDLK_LEFT, SDLK_RIGHT}, 0, 0.0f, 0.0f, 0, 0},
-        {"other keys are no direction", {SDLK_s, SDLK_d}, 0, 0.0f, 0.0f, 0, 0},
-        {"d-pad right", {}, PadState::Bit(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), 0.0f, 0.0f, 1, 0},
-        {"d-pad beats the stick", {}, PadState::Bit(SDL_CONTROLLER_BUTTON_DPAD_UP), 1.0f, 0.0f, 0, -1},
+        {"down arrow", {"Down"}, 0, 0.0f, 0.0f, 0, 1},
+        {"left and up arrows", {"Left", "Up"}, 0, 0.0f, 0.0f, -1, -1},
+        {"opposite arrows cancel", {"Left", "Right"}, 0, 0.0f, 0.0f, 0, 0},
+        {"other keys are no direction", {"S", "D"}, 0, 0.0f, 0.0f, 0, 0},
+        {"d-pad right", {}, PadState::Bit(PadButton::DpadRight), 0.0f, 0.0f, 1, 0},
+        {"d-pad beats the stick", {}, PadState::Bit(PadButton::DpadUp), 1.0f, 0.0f, 0, -1},
         {"stick past the threshold", {}, 0, 0.3f, 0.7f, 0, 1},
         {"stick short of the threshold", {}, 0, 0.45f, 0.0f, 0, 0},
-        {"arrows beat the pad", {SDLK_UP}, PadState::Bit(SDL_CONTROLLER_BUTTON_DPAD_DOWN), 0.0f, 0.0f, 0, -1},
+        {"arrows beat the pad", {"Up"}, PadState::Bit(PadButton::DpadDown), 0.0f, 0.0f, 0, -1},
     };
     for (const Case& c : cases) {
-        EngineHost::DeviceState dev;
+        DeviceState dev;
         dev.KeysHeld = c.Keys;
         dev.Pad.Connected = true;
         dev.Pad.Held = c.Buttons;
@@ -145,7 +149,7 @@ TEST(NavRepeat, HeldDirectionFromArrowsDpadAndStick) {
         dev.Pad.LeftY = static_cast<int16_t>(std::lround(c.StickY * 32767.0f));
         int32_t x = 9;
         int32_t y = 9;
-        EngineHost::HeldNav(dev, x, y);
+        InputMapper::HeldNav(dev, x, y);
         EXPECT_EQ(x, c.X) << c.What;
         EXPECT_EQ(y, c.Y) << c.What;
     }

@@ -1,8 +1,8 @@
-#include "host/NavRepeat.hpp"
+#include "core/input/NavRepeat.hpp"
 
 #include <cmath>
 
-namespace Halvane::EngineLayer {
+namespace Halvane::Core {
 
 namespace {
 
@@ -56,4 +56,4 @@ void NavRepeat::Update(int32_t heldX, int32_t heldY, float dt, bool active, int3
     if (_wait <= 0.0f) _wait = Interval;
 }
 
-}  // namespace Halvane::EngineLayer
+}  // namespace Halvane::Core

@@ -4,11 +4,12 @@
 
 #include "core/foundation/InputFrame.hpp"
 
-namespace Halvane::EngineLayer {
+namespace Halvane::Core {
 
 enum class TouchPhase : int32_t { Began, Moved, Stationary, Ended, Cancelled };
 
-// One finger as the platform reports it this frame, already mapped to canvas pixels.
+// One finger as the platform reports it this frame. Positions are in the coordinates the finger was
+// reported in: window pixels from a host, canvas pixels once the input mapper has placed them.
 struct Touch {
     int64_t Id = 0;  // stable while the finger is down
     float X = 0.0f;
@@ -24,11 +25,11 @@ struct TouchSticks {
     float AttackY = 0.0f;
 };
 
-// The fingers on the screen as a frame sees them, fed from the platform's touch events in the order
-// they arrive. A finger keeps its place in the list from the frame it goes down until the frame after
-// it lifts, so the list is in the order the fingers went down. A tap that goes down and up between two
-// frames is still seen: it is reported as begun in this frame and as ended in the next, so a quick tap
-// presses a button like a slow one.
+// The fingers on the screen as a frame sees them, fed by a host from its platform's touch events in the
+// order they arrive (positions as the host reports them: window px). A finger keeps its place in the list from the
+// frame it goes down until the frame after it lifts, so the list is in the order the fingers went down. A tap that goes
+// down and up between two frames is still seen: it is reported as begun in this frame and as ended in the next, so a
+// quick tap presses a button like a slow one.
 class FingerTracker {
 public:
     // Before a frame's events: fingers that ended last frame are gone, the others stand still.
@@ -46,23 +47,23 @@ private:
     std::vector<int64_t> _endNextFrame;  // went down and up within one frame
 };
 
-// Turns the touches of a frame into the fields of its InputFrame: during a run two sticks (movement
-// and attack) and the round buttons; on every other screen the first finger acts as the mouse.
-// It keeps only which finger holds which stick, so it runs and tests without a device.
+// Turns the touches of a frame (in canvas px) into the fields of its InputFrame: during a run two
+// sticks (movement and attack) and the round buttons; on every other screen the first finger acts as
+// the mouse. It keeps only which finger holds which stick, so it runs and tests without a device.
 class TouchInput {
 public:
-    void Apply(Core::InputFrame& frame, const std::vector<Touch>& touches, bool onRunScreen, TouchSticks& sticks);
+    void Apply(InputFrame& frame, const std::vector<Touch>& touches, bool onRunScreen, TouchSticks& sticks);
 
     int64_t JoystickFinger() const { return _joyId; }
     int64_t AttackFinger() const { return _atkId; }
 
 private:
-    void ApplyAttackStick(Core::InputFrame& frame, int32_t x, int32_t y, TouchSticks& sticks) const;
-    static void ApplyTouchButton(Core::InputFrame& frame, int32_t button);
+    void ApplyAttackStick(InputFrame& frame, int32_t x, int32_t y, TouchSticks& sticks) const;
+    static void ApplyTouchButton(InputFrame& frame, int32_t button);
     static bool Present(const std::vector<Touch>& touches, int64_t id);
 
     int64_t _joyId = -1;
     int64_t _atkId = -1;
 };
 
-}  // namespace Halvane::EngineLayer
+}  // namespace Halvane::Core

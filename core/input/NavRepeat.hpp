@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-namespace Halvane::EngineLayer {
+namespace Halvane::Core {
 
 // Auto-repeat of the menu focus while a direction is held (an arrow key, the d-pad or the left stick):
 // one step when the direction is pressed, then after FirstDelay one step every Interval for as long as
@@ -32,4 +32,4 @@ private:
     bool _latched = false;  // held while inactive: never repeats
 };
 
-}  // namespace Halvane::EngineLayer
+}  // namespace Halvane::Core

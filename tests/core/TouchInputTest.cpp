@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "host/TouchInput.hpp"
+#include "core/input/TouchInput.hpp"
 
 using Halvane::Core::InputFrame;
-using Halvane::EngineLayer::Touch;
-using Halvane::EngineLayer::TouchInput;
-using Halvane::EngineLayer::TouchPhase;
-using Halvane::EngineLayer::TouchSticks;
+using Halvane::Core::Touch;
+using Halvane::Core::TouchInput;
+using Halvane::Core::TouchPhase;
+using Halvane::Core::TouchSticks;
 
 namespace {
 
@@ -114,7 +114,7 @@ TEST(TouchInput, ButtonsPauseButtonAndPointerOffTheRun) {
     EXPECT_FALSE(s.Frame.MouseLeftDown);
 }
 
-using Halvane::EngineLayer::FingerTracker;
+using Halvane::Core::FingerTracker;
 
 // A tap that goes down and up between two frames (a fast finger, or a slow frame) still presses: the
 // frame sees it begin, the next frame sees it end, the one after has forgotten it.

@@ -2,11 +2,12 @@
 
 #include <cmath>
 
-#include "host/Gamepad.hpp"
+#include "core/input/Gamepad.hpp"
 
+using Halvane::Core::Gamepad;
 using Halvane::Core::InputFrame;
-using Halvane::EngineLayer::Gamepad;
-using Halvane::EngineLayer::PadState;
+using Halvane::Core::PadButton;
+using Halvane::Core::PadState;
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(GamepadRun, LeftStickAndDpadMoveTheKeyboardWins) {
     EXPECT_NEAR(f.MoveX, 0.5f, 1e-3f);
     EXPECT_EQ(f.MoveY, 0.0f);
 
-    p.Held = PadState::Bit(SDL_CONTROLLER_BUTTON_DPAD_UP);  // the d-pad wins over the stick
+    p.Held = PadState::Bit(PadButton::DpadUp);  // the d-pad wins over the stick
     f = InRun(p);
     EXPECT_EQ(f.MoveX, 0.0f);
     EXPECT_EQ(f.MoveY, -1.0f);
@@ -115,24 +116,25 @@ TEST(GamepadRun, RightStickAimsAndAttacksEveryFrameLikeTheTouchStick) {
 
 TEST(GamepadRun, ButtonsFireOnceOnTheFrameTheyGoDown) {
     struct Case {
-        SDL_GameControllerButton Button;
+        PadButton Button;
         bool InputFrame::*Field;
     } const cases[] = {
-        {SDL_CONTROLLER_BUTTON_X, &InputFrame::AttackPressed},
-        {SDL_CONTROLLER_BUTTON_A, &InputFrame::DashPressed},
-        {SDL_CONTROLLER_BUTTON_B, &InputFrame::InteractPressed},
-        {SDL_CONTROLLER_BUTTON_Y, &InputFrame::SecondaryPressed},
-        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, &InputFrame::Skill1Pressed},
-        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, &InputFrame::Skill2Pressed},
+        {PadButton::X, &InputFrame::AttackPressed},
+        {PadButton::A, &InputFrame::DashPressed},
+        {PadButton::B, &InputFrame::InteractPressed},
+        {PadButton::Y, &InputFrame::SecondaryPressed},
+        {PadButton::LeftShoulder, &InputFrame::Skill1Pressed},
+        {PadButton::RightShoulder, &InputFrame::Skill2Pressed},
     };
     for (const Case& c : cases) {
         PadState p = Connected();
         p.Press(c.Button);
         const InputFrame f = InRun(p);
-        EXPECT_TRUE(f.*c.Field) << c.Button;
-        EXPECT_FALSE(f.ConfirmPressed || f.CancelPressed || f.PausePressed) << c.Button;  // no menu meaning in play
-        p.Down = 0;                                                                       // still held next frame
-        EXPECT_FALSE(InRun(p).*c.Field) << c.Button;
+        EXPECT_TRUE(f.*c.Field) << static_cast<int>(c.Button);
+        EXPECT_FALSE(f.ConfirmPressed || f.CancelPressed || f.PausePressed)
+            << static_cast<int>(c.Button);  // no menu meaning in play
+        p.Down = 0;                         // still held next frame
+        EXPECT_FALSE(InRun(p).*c.Field) << static_cast<int>(c.Button);
     }
 
     // The triggers: one press per pull past half way.
@@ -154,14 +156,14 @@ TEST(GamepadRun, ButtonsFireOnceOnTheFrameTheyGoDown) {
 TEST(GamepadAnyScreen, StartPausesAndCancelsBackAsksForHelp) {
     for (const bool onRun : {true, false}) {
         PadState p = Connected();
-        p.Press(SDL_CONTROLLER_BUTTON_START);
+        p.Press(PadButton::Start);
         InputFrame f;
         Gamepad::Apply(p, onRun, false, f);  // not held back like A and B
         EXPECT_TRUE(f.PausePressed) << onRun;
         EXPECT_TRUE(f.CancelPressed) << onRun;
         EXPECT_FALSE(f.HelpPressed) << onRun;
         p = Connected();
-        p.Press(SDL_CONTROLLER_BUTTON_BACK);
+        p.Press(PadButton::Back);
         f = InputFrame{};
         Gamepad::Apply(p, onRun, true, f);
         EXPECT_TRUE(f.HelpPressed) << onRun;
@@ -171,7 +173,7 @@ TEST(GamepadAnyScreen, StartPausesAndCancelsBackAsksForHelp) {
 
 TEST(GamepadMenus, DpadAndStickFlicksNavigateAConfirmsBCancels) {
     PadState p = Connected();
-    p.Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    p.Press(PadButton::DpadDown);
     InputFrame f = Menu(p);
     EXPECT_EQ(f.NavX, 0);
     EXPECT_EQ(f.NavY, 1);
@@ -200,13 +202,13 @@ TEST(GamepadMenus, DpadAndStickFlicksNavigateAConfirmsBCancels) {
     EXPECT_EQ(Menu(p).NavY, 0);
 
     p = Connected();
-    p.Press(SDL_CONTROLLER_BUTTON_A);
+    p.Press(PadButton::A);
     f = Menu(p);
     EXPECT_TRUE(f.ConfirmPressed);
     EXPECT_FALSE(f.DashPressed);                  // A means confirm here
     EXPECT_FALSE(Menu(p, false).ConfirmPressed);  // held back just after a menu popped up
     p = Connected();
-    p.Press(SDL_CONTROLLER_BUTTON_B);
+    p.Press(PadButton::B);
     f = Menu(p);
     EXPECT_TRUE(f.CancelPressed);
     EXPECT_FALSE(f.PausePressed);
@@ -221,7 +223,7 @@ TEST(GamepadUse, PressesAndPushesCountAsUseButAStickHeldOutDoesNot) {
 
     p = Connected();
     EXPECT_FALSE(Gamepad::Apply(p, true, true, f));
-    p.Press(SDL_CONTROLLER_BUTTON_Y);
+    p.Press(PadButton::Y);
     EXPECT_TRUE(Gamepad::Apply(p, false, true, f));
 
     p = Connected();
@@ -240,13 +242,48 @@ TEST(GamepadUse, PressesAndPushesCountAsUseButAStickHeldOutDoesNot) {
 TEST(GamepadMenus, ShouldersStepTheVolume) {
     PadState p = Connected();
     EXPECT_EQ(Gamepad::PauseVolumeStep(p), 0);
-    p.Press(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+    p.Press(PadButton::LeftShoulder);
     EXPECT_EQ(Gamepad::PauseVolumeStep(p), -1);
-    p.Press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    p.Press(PadButton::RightShoulder);
     EXPECT_EQ(Gamepad::PauseVolumeStep(p), 0);
     p = Connected();
-    p.Press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    p.Press(PadButton::RightShoulder);
     EXPECT_EQ(Gamepad::PauseVolumeStep(p), 1);
     p.Down = 0;  // held, not pressed
     EXPECT_EQ(Gamepad::PauseVolumeStep(p), 0);
+}
+
+// Two pads in use at once play as one: buttons from both, each stick from the pad pushing it further,
+// each trigger from the pad pulling it further.
+TEST(GamepadMerge, SeveralPadsPlayAsOne) {
+    PadState merged;  // what the events of the frame pressed
+    merged.Press(PadButton::X);
+    PadState one = Connected();
+    one.Held = PadState::Bit(PadButton::A);
+    one.LeftX = Raw(0.5f);
+    one.RightY = Raw(-0.9f);
+    one.TriggerLeft = Raw(0.2f);
+    PadState two = Connected();
+    two.Held = PadState::Bit(PadButton::Start);
+    two.LeftX = Raw(-0.3f);
+    two.LeftY = Raw(0.3f);  // 0.42 long: shorter than the first pad's 0.5
+    two.RightX = Raw(0.95f);
+    two.TriggerLeft = Raw(0.7f);
+    two.TriggerRight = Raw(0.1f);
+    Gamepad::Merge(merged, one);
+    Gamepad::Merge(merged, two);
+    EXPECT_TRUE(merged.Connected);
+    EXPECT_TRUE(merged.IsHeld(PadButton::A) && merged.IsHeld(PadButton::Start) && merged.IsHeld(PadButton::X));
+    EXPECT_EQ(merged.Down, PadState::Bit(PadButton::X));
+    EXPECT_EQ(merged.LeftX, Raw(0.5f));
+    EXPECT_EQ(merged.LeftY, 0);
+    EXPECT_EQ(merged.RightX, Raw(0.95f));  // the whole stick of the second pad, both axes
+    EXPECT_EQ(merged.RightY, 0);
+    EXPECT_EQ(merged.TriggerLeft, Raw(0.7f));
+    EXPECT_EQ(merged.TriggerRight, Raw(0.1f));
+
+    PadState none;
+    Gamepad::Merge(none, PadState{});  // a pad that reports nothing leaves nothing connected
+    EXPECT_FALSE(none.Connected);
+    EXPECT_EQ(PadState::Bit(static_cast<PadButton>(40)), 0u);  // a button number past the bit set is ignored
 }

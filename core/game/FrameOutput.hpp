@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/foundation/Enums.hpp"
+
+namespace Halvane::Core {
+
+// The sound settings as the speakers should have them: the player's settings with the mute key's
+// toggle applied.
+struct AudioSettings {
+    bool MusicOn = true;
+    bool SfxOn = true;
+    float Volume = 0.7f;  // master volume, 0..1
+
+    bool operator==(const AudioSettings&) const = default;
+};
+
+// Everything a host acts on after a frame of the game, in one place. A host applies it in this order:
+// SfxAudio, then plays Sfx, then Audio, Mood/MusicPaused and the cursor; when QuitRequested it saves
+// (Game::SaveProfile), stops the sound and ends instead of drawing the frame.
+struct FrameOutput {
+    float Dt = 0.0f;  // s the game stepped this frame; the renderer animates by the same step
+    // Sound names to play, oldest first, each at volume 1 and pitch 1.
+    std::vector<std::string> Sfx;
+    // The settings the frame's sounds are played at: as the frame began, after its mute and volume
+    // keys (so the click of a volume step is heard at the new level). A setting a menu changed in the
+    // frame comes after its sounds, in Audio.
+    AudioSettings SfxAudio;
+    AudioSettings Audio;
+    EngineLayer::MusicMood Mood = EngineLayer::MusicMood::Menu;
+    bool MusicPaused = false;  // ducked under a menu
+    bool QuitRequested = false;
+    // The system's mouse cursor: hidden while the touch controls show, while the game draws its own
+    // crosshair on the run and while a gamepad plays the run.
+    bool ShowCursor = true;
+};
+
+// "Boss", "Victory" and "Dungeon" name their loops; any other name is the menu's.
+EngineLayer::MusicMood ParseMusicMood(std::string_view name);
+
+}  // namespace Halvane::Core

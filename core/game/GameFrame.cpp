@@ -1,0 +1,133 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/game/Game.hpp"
+#include "core/persist/ISaveStore.hpp"
+
+namespace Halvane::Core {
+
+EngineLayer::MusicMood ParseMusicMood(std::string_view name) {
+    using EngineLayer::MusicMood;
+    if (name == "Boss") return MusicMood::Boss;
+    if (name == "Victory") return MusicMood::Victory;
+    if (name == "Dungeon") return MusicMood::Dungeon;
+    return MusicMood::Menu;
+}
+
+float Game::StepFor(float frameSeconds) {
+    if (!(frameSeconds > 0.0f)) return DefaultStep;
+    return std::min(frameSeconds, MaxStep);
+}
+
+FrameOutput Game::HostFrame(const DeviceState& devices, const HostEvents& events, float frameSeconds) {
+    const float dt = StepFor(frameSeconds);
+    ApplyHostEvents(events);
+    _padMenuGuard = std::max(0.0f, _padMenuGuard - dt);
+
+    InputMapper::Context ctx;
+    ctx.Bindings = &Bindings;
+    ctx.WaitingForKey = IsWaitingForKey();
+    ctx.Screen = Screen;
+    ctx.MenuFocus = Screen != ScreenId::Run && !ctx.WaitingForKey && !Buttons.empty();
+    ctx.PadMenuButtons = _padMenuGuard <= 0.0f;
+    ctx.DropClick = events.FocusGained;
+    ctx.GamepadActive = GamepadActive;
+    ctx.TouchMode = TouchMode;
+    ctx.Sticks = TouchSticks{TouchStickX, TouchStickY, AttackStickX, AttackStickY};
+    const InputFrame input = _input.Map(devices, ctx, dt);
+    GamepadActive = ctx.GamepadActive;
+    TouchMode = ctx.TouchMode;
+    TouchStickX = ctx.Sticks.StickX;
+    TouchStickY = ctx.Sticks.StickY;
+    AttackStickX = ctx.Sticks.AttackX;
+    AttackStickY = ctx.Sticks.AttackY;
+
+    const bool wasRun = Screen == ScreenId::Run;
+    Update(input, dt);
+    // A boon offer, the shop, the death or the victory screen popping up mid-fight.
+    if (wasRun && Screen != ScreenId::Run && Screen != ScreenId::Pause) _padMenuGuard = PadMenuGuard;
+    return TakeOutput(dt);
+}
+
+void Game::ApplyHostEvents(const HostEvents& events) {
+    if (Screen != ScreenId::Run) return;
+    // Away from the window, or with the pad that was playing pulled out, the fight must not go on.
+    if (events.FocusLost || (events.PadRemoved && GamepadActive)) Screen = ScreenId::Pause;
+}
+
+FrameOutput Game::TakeOutput(float dt) {
+    FrameOutput out;
+    out.Dt = dt;
+    out.Sfx.swap(Sfx);
+    out.SfxAudio = _sfxAudio;
+    out.Audio = EffectiveAudio();
+    out.Mood = ParseMusicMood(MusicMoodName());
+    out.MusicPaused = MusicPaused();
+    out.QuitRequested = QuitRequested;
+    out.ShowCursor = ShowsCursor();
+    return out;
+}
+
+AudioSettings Game::EffectiveAudio() const {
+    return AudioSettings{!Muted && Settings.MusicOn, !Muted && Settings.SfxOn, Settings.Volume};
+}
+
+bool Game::ShowsCursor() const {
+    const bool onRun = Screen == ScreenId::Run && Run != nullptr;
+    const bool ownCrosshair = onRun && Run->AimValid;
+    return !(TouchMode || ownCrosshair || (onRun && GamepadActive));
+}
+
+void Game::ApplyAudioKeys(const InputFrame& input) {
+    // While a key is being bound the mute key and the volume keys are just keys: they get captured.
+    if (!IsWaitingForKey()) {
+        if (input.MutePressed) ToggleMute();
+        if (input.VolumeStep != 0) ChangeVolume(input.VolumeStep);
+    }
+    _sfxAudio = EffectiveAudio();
+}
+
+void Game::ToggleMute() {
+    Muted = !Muted;
+    const std::string key = KeyBindings::Display(Bindings.Get(KeyAction::Mute));
+    ShowToast(Muted ? "音频已静音（按 " + key + " 恢复）" : "音频已恢复");
+}
+
+void Game::ChangeVolume(int32_t step) {
+    if (step == 0) return;
+    Settings.Volume = StepVolume(Settings.Volume, step > 0 ? 1 : -1);
+    Settings.Save(Save);
+    ShowToast(VolumeText(Settings.Volume));
+    AddSfx("uiMove");
+}
+
+float Game::StepVolume(float volume, int32_t step) {
+    // A broken stored value starts again from the default.
+    const float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.7f;
+    const float tenths = v * 10.0f;
+    // The small margin keeps 0.7f (7.0000002 tenths) on its own tenth.
+    int32_t level = static_cast<int32_t>(std::nearbyint(tenths));
+    if (step > 0) level = static_cast<int32_t>(std::floor(tenths + 1e-3f)) + 1;
+    if (step < 0) level = static_cast<int32_t>(std::ceil(tenths - 1e-3f)) - 1;
+    level = std::clamp<int32_t>(level, 0, 10);
+    return static_cast<float>(level) / 10.0f;
+}
+
+std::string Game::VolumeText(float volume) {
+    const float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    return "音量 " + std::to_string(static_cast<int32_t>(std::nearbyint(v * 100.0f))) + "%";
+}
+
+void Game::ShowStoreNotice() {
+    if (Save == nullptr) return;
+    const std::string notice = Save->TakeNotice();
+    if (!notice.empty()) ShowToast(notice);
+}
+
+void Game::SaveProfile() {
+    Meta.Save(Save);
+    Settings.Save(Save);
+}
+
+}  // namespace Halvane::Core

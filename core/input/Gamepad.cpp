@@ -1,0 +1,178 @@
+#include "core/input/Gamepad.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Halvane::Core {
+
+namespace {
+
+// Squared length of a raw stick, widened so that two full deflections cannot overflow.
+int64_t StickLength2(int16_t x, int16_t y) { return static_cast<int64_t>(x) * x + static_cast<int64_t>(y) * y; }
+
+bool Pulled(int16_t prev, int16_t now) {
+    return Gamepad::Axis(prev) < Gamepad::TriggerThreshold && Gamepad::Axis(now) >= Gamepad::TriggerThreshold;
+}
+
+bool OutOfDeadZone(int16_t x, int16_t y, float deadZone) {
+    float ox = 0.0f;
+    float oy = 0.0f;
+    Gamepad::ApplyDeadZone(Gamepad::Axis(x), Gamepad::Axis(y), deadZone, ox, oy);
+    return ox != 0.0f || oy != 0.0f;
+}
+
+bool PushedOut(int16_t prevX, int16_t prevY, int16_t x, int16_t y, float deadZone) {
+    return !OutOfDeadZone(prevX, prevY, deadZone) && OutOfDeadZone(x, y, deadZone);
+}
+
+}  // namespace
+
+float Gamepad::Axis(int16_t raw) {
+    // −32768 would reach just past −1.
+    const float v = static_cast<float>(raw) / 32767.0f;
+    return v < -1.0f ? -1.0f : v;
+}
+
+void Gamepad::ApplyDeadZone(float x, float y, float deadZone, float& outX, float& outY) {
+    outX = 0.0f;
+    outY = 0.0f;
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    const float len = std::sqrt(x * x + y * y);
+    if (len <= deadZone || len <= 0.0f) return;
+    float scaled = (len - deadZone) / (1.0f - deadZone);
+    if (scaled > 1.0f) scaled = 1.0f;
+    outX = x / len * scaled;
+    outY = y / len * scaled;
+}
+
+void Gamepad::StickNav(int16_t rawX, int16_t rawY, int32_t& navX, int32_t& navY) {
+    navX = 0;
+    navY = 0;
+    const float x = Axis(rawX);
+    const float y = Axis(rawY);
+    if (std::fabs(x) >= std::fabs(y)) {
+        if (std::fabs(x) >= NavThreshold) navX = x > 0.0f ? 1 : -1;
+    } else if (std::fabs(y) >= NavThreshold) {
+        navY = y > 0.0f ? 1 : -1;
+    }
+}
+
+void Gamepad::HeldNav(const PadState& pad, int32_t& navX, int32_t& navY) {
+    navX = 0;
+    navY = 0;
+    if (pad.IsHeld(PadButton::DpadLeft)) navX -= 1;
+    if (pad.IsHeld(PadButton::DpadRight)) navX += 1;
+    if (pad.IsHeld(PadButton::DpadUp)) navY -= 1;
+    if (pad.IsHeld(PadButton::DpadDown)) navY += 1;
+    if (navX == 0 && navY == 0) StickNav(pad.LeftX, pad.LeftY, navX, navY);
+}
+
+void Gamepad::Merge(PadState& into, const PadState& one) {
+    into.Connected = into.Connected || one.Connected;
+    into.Held |= one.Held;
+    into.Down |= one.Down;
+    if (StickLength2(one.LeftX, one.LeftY) > StickLength2(into.LeftX, into.LeftY)) {
+        into.LeftX = one.LeftX;
+        into.LeftY = one.LeftY;
+    }
+    if (StickLength2(one.RightX, one.RightY) > StickLength2(into.RightX, into.RightY)) {
+        into.RightX = one.RightX;
+        into.RightY = one.RightY;
+    }
+    into.TriggerLeft = std::max(into.TriggerLeft, one.TriggerLeft);
+    into.TriggerRight = std::max(into.TriggerRight, one.TriggerRight);
+}
+
+bool Gamepad::Apply(const PadState& pad, bool onRunScreen, bool menuButtons, InputFrame& frame) {
+    if (!pad.Connected && pad.Down == 0 && pad.Held == 0) return false;
+
+    float lx = 0.0f;
+    float ly = 0.0f;
+    ApplyDeadZone(Axis(pad.LeftX), Axis(pad.LeftY), MoveDeadZone, lx, ly);
+    float rx = 0.0f;
+    float ry = 0.0f;
+    ApplyDeadZone(Axis(pad.RightX), Axis(pad.RightY), AimDeadZone, rx, ry);
+    const bool pullLeft = Pulled(pad.PrevTriggerLeft, pad.TriggerLeft);
+    const bool pullRight = Pulled(pad.PrevTriggerRight, pad.TriggerRight);
+    const bool used = pad.Down != 0 || pullLeft || pullRight ||
+                      PushedOut(pad.PrevLeftX, pad.PrevLeftY, pad.LeftX, pad.LeftY, MoveDeadZone) ||
+                      PushedOut(pad.PrevRightX, pad.PrevRightY, pad.RightX, pad.RightY, AimDeadZone);
+
+    // Start and Back mean the same on every screen.
+    if (pad.WentDown(PadButton::Start)) {
+        frame.PausePressed = true;
+        frame.CancelPressed = true;
+    }
+    if (pad.WentDown(PadButton::Back)) frame.HelpPressed = true;
+
+    if (!onRunScreen) {
+        int32_t nx = 0;
+        int32_t ny = 0;
+        if (pad.WentDown(PadButton::DpadLeft)) nx -= 1;
+        if (pad.WentDown(PadButton::DpadRight)) nx += 1;
+        if (pad.WentDown(PadButton::DpadUp)) ny -= 1;
+        if (pad.WentDown(PadButton::DpadDown)) ny += 1;
+        if (nx == 0 && ny == 0) {
+            // A flick counts once: only when the stick's direction changes to a new one.
+            int32_t px = 0;
+            int32_t py = 0;
+            StickNav(pad.PrevLeftX, pad.PrevLeftY, px, py);
+            StickNav(pad.LeftX, pad.LeftY, nx, ny);
+            if (nx == px && ny == py) nx = ny = 0;
+        }
+        if (nx != 0 || ny != 0) {
+            frame.NavX = nx;
+            frame.NavY = ny;
+        }
+        if (menuButtons) {
+            if (pad.WentDown(PadButton::A)) frame.ConfirmPressed = true;
+            if (pad.WentDown(PadButton::B)) frame.CancelPressed = true;
+        }
+        return used;
+    }
+
+    // Movement: the d-pad is digital and wins over the stick; the keyboard wins over both.
+    float mx = 0.0f;
+    float my = 0.0f;
+    if (pad.IsHeld(PadButton::DpadLeft)) mx -= 1.0f;
+    if (pad.IsHeld(PadButton::DpadRight)) mx += 1.0f;
+    if (pad.IsHeld(PadButton::DpadUp)) my -= 1.0f;
+    if (pad.IsHeld(PadButton::DpadDown)) my += 1.0f;
+    if (mx == 0.0f && my == 0.0f) {
+        mx = lx;
+        my = ly;
+    }
+    if (!frame.HasDirection() && (mx != 0.0f || my != 0.0f)) {
+        frame.MoveX = mx;
+        frame.MoveY = my;
+    }
+
+    // The right stick: an aimed attack every frame it is held out, paced by the game's cooldown.
+    if (rx != 0.0f || ry != 0.0f) {
+        frame.AttackPressed = true;
+        frame.AttackAimed = true;
+        frame.AimDirValid = true;
+        frame.AimDirX = rx;
+        frame.AimDirY = ry;
+        frame.AimValid = false;
+    }
+
+    if (pad.WentDown(PadButton::X)) frame.AttackPressed = true;
+    if (pad.WentDown(PadButton::A)) frame.DashPressed = true;
+    if (pad.WentDown(PadButton::B)) frame.InteractPressed = true;
+    if (pad.WentDown(PadButton::Y)) frame.SecondaryPressed = true;
+    if (pad.WentDown(PadButton::LeftShoulder)) frame.Skill1Pressed = true;
+    if (pad.WentDown(PadButton::RightShoulder)) frame.Skill2Pressed = true;
+    if (pullLeft) frame.Skill3Pressed = true;
+    if (pullRight) frame.OverdrivePressed = true;
+    return used;
+}
+
+int32_t Gamepad::PauseVolumeStep(const PadState& pad) {
+    int32_t step = 0;
+    if (pad.WentDown(PadButton::LeftShoulder)) step -= 1;
+    if (pad.WentDown(PadButton::RightShoulder)) step += 1;
+    return step;
+}
+
+}  // namespace Halvane::Core
