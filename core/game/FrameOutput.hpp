@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/foundation/Enums.hpp"
+#include "core/persist/GameSettings.hpp"
 
 namespace Halvane::Core {
 
@@ -12,7 +13,7 @@ namespace Halvane::Core {
 struct AudioSettings {
     bool MusicOn = true;
     bool SfxOn = true;
-    float Volume = 0.7f;  // master volume, 0..1
+    float Volume = GameSettings::DefaultVolume;  // master volume, 0..1
 
     bool operator==(const AudioSettings&) const = default;
 };

@@ -104,7 +104,7 @@ void Game::ChangeVolume(int32_t step) {
 
 float Game::StepVolume(float volume, int32_t step) {
     // A broken stored value starts again from the default.
-    const float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.7f;
+    const float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : GameSettings::DefaultVolume;
     const float tenths = v * 10.0f;
     // The small margin keeps 0.7f (7.0000002 tenths) on its own tenth.
     int32_t level = static_cast<int32_t>(std::nearbyint(tenths));
