@@ -21,7 +21,10 @@ constexpr int32_t CanvasH = Core::Cfg::ScreenH;
 
 }  // namespace
 
-EngineHost::EngineHost(const std::string& storePath) {
+EngineHost::EngineHost(const std::string& storePath)
+    : EngineHost(EngineSaveStore::Location{storePath, std::string()}) {}
+
+EngineHost::EngineHost(const EngineSaveStore::Location& where) {
     _startCounter = SDL_GetPerformanceCounter();
     // The sounds take the longest to make and need nothing else: synthesise them while the window,
     // the renderer and the game are set up, and wait for them just before the first frame.
@@ -63,7 +66,7 @@ EngineHost::EngineHost(const std::string& storePath) {
         SDL_UpdateTexture(_screen, nullptr, zeros.data(), CanvasW * 4);
     }
     _renderer = std::make_unique<Core::Rendering::GameRenderer>();
-    _store = std::make_unique<EngineSaveStore>(storePath);
+    _store = std::make_unique<EngineSaveStore>(where);
     _game = std::make_unique<Core::Game>(_store.get(), SDL_GetTicks());
     _game->Screen = ScreenId::Title;
     _game->TouchMode = false;  // a desktop; the first real touch turns the touch controls on

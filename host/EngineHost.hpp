@@ -37,8 +37,11 @@ public:
     static constexpr double FrameSeconds = 1.0 / 60.0;
     static double NextFrameDeadline(double deadline, double now);
 
-    // The profile lives at `storePath` (the user's data directory by default; empty: memory only).
-    explicit EngineHost(const std::string& storePath = EngineSaveStore::DefaultPath());
+    // The profile lives at `where`: by default in the user's data directory or, when there is none, in
+    // memory only, which the game then tells the player.
+    explicit EngineHost(const EngineSaveStore::Location& where = EngineSaveStore::DefaultLocation());
+    // The profile lives at `storePath` (empty: memory only).
+    explicit EngineHost(const std::string& storePath);
     ~EngineHost();
     EngineHost(const EngineHost&) = delete;
     EngineHost& operator=(const EngineHost&) = delete;

@@ -224,6 +224,19 @@ TEST(EngineHostWindow, StartsRunsAndSavesOnQuit) {
     EXPECT_EQ(store.GetInt("halvane_rogue_runs", 0), 1);
 }
 
+// With nowhere to keep the profile the game still plays, and the player is told on the first frame
+// that this session's progress will not be kept.
+TEST(EngineHostWindow, PlayingWithoutAProfileIsToldOnTheFirstFrame) {
+    EngineHost host(Halvane::EngineLayer::EngineSaveStore::Location{"", "no data directory (test)"});
+    if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+    ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    const std::string shown = host.GameState()->ToastText;
+    EXPECT_FALSE(shown.empty());
+    EXPECT_NE(shown.find("不会保存"), std::string::npos) << shown;
+    ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    EXPECT_EQ(host.GameState()->ToastText, shown);  // told once: the toast runs its time
+}
+
 namespace {
 
 // Restores an environment variable when the test ends.
