@@ -7,5 +7,6 @@
 #include "audio/MusicFactory.hpp"
 #include "audio/Pitch.hpp"
 #include "audio/SfxFactory.hpp"
+#include "audio/TaskPool.hpp"
 #include "audio/WaveBuffer.hpp"
 #include "audio/WaveTable.hpp"

@@ -1,17 +1,23 @@
 #include "audio/AudioSynth.hpp"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 #include "audio/MusicFactory.hpp"
 #include "audio/SfxFactory.hpp"
+#include "audio/TaskPool.hpp"
 
 namespace Halvane::Core::Audio {
 
 static_assert(SfxFactory::Count == AudioSynth::SfxCount);
 static_assert(MusicFactory::MoodCount == AudioSynth::MoodCount);
 static_assert(SfxFactory::SR == AudioSynth::SampleRate && MusicFactory::SR == AudioSynth::SampleRate);
+
+namespace {
+
+// More threads than one loop has independent layers at a time only wait.
+constexpr int MaxLoopThreads = 8;
+
+}  // namespace
 
 AudioSynth::SfxIndexMap AudioSynth::BuildSfxIndex() {
     SfxIndexMap index;
@@ -48,57 +54,44 @@ double AudioSynth::MusicLoopSeconds(int mood) {
     return samples > 0 ? static_cast<double>(samples) / SampleRate : 0.0;
 }
 
-std::vector<float> AudioSynth::CreateMusic(int mood) {
+std::vector<float> AudioSynth::CreateMusic(int mood) { return CreateMusicLoop(mood, 1); }
+
+std::vector<float> AudioSynth::CreateMusicLoop(int mood, int threads) {
     if (mood < 0 || mood >= MoodCount) return {};
-    return MusicFactory::Build(mood);
+    TaskPool pool(std::min(threads <= 0 ? TaskPool::HardwareThreads() : threads, MaxLoopThreads));
+    return MusicFactory::Build(mood, pool);
 }
 
+AudioBank AudioSynth::CreateTitleSet(int threads) { return CreateBank({MoodMenu}, threads); }
+
 AudioBank AudioSynth::CreateAll(int threads) {
+    return CreateBank({MoodMenu, MoodDungeon, MoodBoss, MoodVictory}, threads);
+}
+
+AudioBank AudioSynth::CreateBank(std::initializer_list<int> moods, int threads) {
     AudioBank bank;
     bank.Sfx.resize(SfxCount);
 
     // One job per buffer, the longest first, so the slowest loop starts at once and the short effects
     // fill in around it. Each job writes only its own slot.
-    std::vector<int> jobs;  // mood m as -(m + 1), effects by catalogue index
-    for (int mood = 0; mood < MoodCount; ++mood) jobs.push_back(-(mood + 1));
-    std::stable_sort(jobs.begin(), jobs.end(),
-                     [](int a, int b) { return MusicLoopSamples(-a - 1) > MusicLoopSamples(-b - 1); });
+    std::vector<int> loops(moods);
+    std::stable_sort(loops.begin(), loops.end(),
+                     [](int a, int b) { return MusicLoopSamples(a) > MusicLoopSamples(b); });
     std::vector<int> effects(SfxCount);
     for (int i = 0; i < SfxCount; ++i) effects[static_cast<size_t>(i)] = i;
     std::stable_sort(effects.begin(), effects.end(),
                      [](int a, int b) { return SfxFactory::SampleCount(a) > SfxFactory::SampleCount(b); });
-    jobs.insert(jobs.end(), effects.begin(), effects.end());
 
-    if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    // The loops take far longer than any effect; with threads to spare they also split their own
-    // independent layers over helper threads, which shortens the longest job.
-    const bool splitLoops = threads > 1;
-
-    std::atomic<size_t> next{0};
-    auto work = [&]() {
-        for (size_t j = next.fetch_add(1); j < jobs.size(); j = next.fetch_add(1)) {
-            const int job = jobs[j];
-            if (job < 0) {
-                bank.Music[static_cast<size_t>(-job - 1)] = MusicFactory::Build(-job - 1, splitLoops);
-            } else {
-                bank.Sfx[static_cast<size_t>(job)] = SfxFactory::Build(job);
-            }
-        }
-    };
-
-    const int helpers = std::min(threads, static_cast<int>(jobs.size())) - 1;
-    std::vector<std::thread> pool;
-    pool.reserve(static_cast<size_t>(std::max(helpers, 0)));
-    for (int t = 0; t < helpers; ++t) {
-        // A thread the system refuses is no failure: the calling thread takes its share of the jobs.
-        try {
-            pool.emplace_back(work);
-        } catch (...) {
-            break;
-        }
-    }
-    work();
-    for (std::thread& t : pool) t.join();
+    const int jobCount = static_cast<int>(loops.size() + effects.size());
+    // The loops split their own independent layers over the same threads, which shortens the longest job.
+    TaskPool pool(std::min(threads <= 0 ? TaskPool::HardwareThreads() : threads, jobCount));
+    std::vector<TaskPool::Task> jobs;
+    for (int mood : loops)
+        jobs.emplace_back(
+            [&bank, &pool, mood] { bank.Music[static_cast<size_t>(mood)] = MusicFactory::Build(mood, pool); });
+    for (int index : effects)
+        jobs.emplace_back([&bank, index] { bank.Sfx[static_cast<size_t>(index)] = SfxFactory::Build(index); });
+    pool.Run(jobs);
     return bank;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -8,7 +9,7 @@
 
 namespace Halvane::Core::Audio {
 
-// Every effect and music loop of a session, as built at start-up.
+// Effects and music loops of a session. A loop not built (yet) is an empty array.
 struct AudioBank {
     std::vector<std::vector<float>> Sfx;      // by catalogue index (AudioSynth::SfxList)
     std::array<std::vector<float>, 4> Music;  // by mood number (AudioSynth::MoodMenu …)
@@ -50,17 +51,29 @@ struct AudioSynth {
     // Loop length of a mood in samples and seconds; 0 outside 0-3.
     static int MusicLoopSamples(int mood);
     static double MusicLoopSeconds(int mood);
-    // The loop of a mood, exactly MusicLoopSamples(mood) long; empty outside 0-3.
+    // The loop of a mood, exactly MusicLoopSamples(mood) long, built on the calling thread; empty outside 0-3.
     static std::vector<float> CreateMusic(int mood);
 
-    // Builds the whole catalogue and all four loops, spread over `threads` worker threads (the calling
-    // thread is one of them; 0 or less means one per hardware thread; 1 builds everything on the calling
-    // thread alone). With more than one, each loop also renders its independent layers on short-lived
-    // helper threads. The result is bit-identical whatever the thread count.
+    // Start-up in stages. Before the first frame only what the title screen plays: CreateTitleSet gives
+    // every effect and the menu loop (the other three loops stay empty). The rest follows with one
+    // CreateMusicLoop call per mood of LaterMoods, from any thread and side by side if wanted: the calls
+    // share nothing. Each buffer is bit-identical to the one CreateAll makes.
+    //
+    // `threads` counts the calling thread; 0 or less means one per hardware thread, 1 builds on the
+    // calling thread alone and starts no thread (as does every call in a build without threads).
+    static AudioBank CreateTitleSet(int threads = 0);
+    static constexpr std::array<int, 3> LaterMoods = {MoodDungeon, MoodBoss, MoodVictory};
+    static std::vector<float> CreateMusicLoop(int mood, int threads);
+
+    // The whole catalogue and all four loops at once (tools, tests). With more than one thread, each
+    // loop also renders its independent layers on the other threads. The result is bit-identical
+    // whatever the thread count.
     static AudioBank CreateAll(int threads = 0);
 
 private:
     static SfxIndexMap BuildSfxIndex();
+    // Every effect and the loops of `moods`, as one set of jobs over `threads` threads.
+    static AudioBank CreateBank(std::initializer_list<int> moods, int threads);
 };
 
 }  // namespace Halvane::Core::Audio

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <functional>
-#include <thread>
 
 #include "audio/Pitch.hpp"
+#include "audio/TaskPool.hpp"
 #include "audio/WaveBuffer.hpp"
 
 namespace Halvane::Core::Audio {
@@ -37,26 +37,6 @@ int At(int64_t position, int length) {
 
 double Hz(int midi) { return Pitch::FromMidi(midi); }
 
-// Runs tasks that write disjoint samples: in order on this thread, or with `parallel` side by side (the
-// first on this thread). A helper thread the system refuses is no failure; its task runs here instead.
-void Together(bool parallel, const std::vector<std::function<void()>>& tasks) {
-    if (!parallel || tasks.size() < 2) {
-        for (const auto& task : tasks) task();
-        return;
-    }
-    std::vector<std::thread> helpers;
-    helpers.reserve(tasks.size() - 1);
-    for (auto it = tasks.begin() + 1; it != tasks.end(); ++it) {
-        try {
-            helpers.emplace_back(*it);
-        } catch (...) {
-            (*it)();
-        }
-    }
-    (*tasks.begin())();
-    for (std::thread& t : helpers) t.join();
-}
-
 struct DroneSpec {
     int Midi;
     float Amp;
@@ -75,14 +55,14 @@ struct BedSpec {
 void AddDrone(WaveBuffer& b, const DroneSpec& d) { b.Drone(Hz(d.Midi), d.Amp, d.TremCycles, d.TremDepth, d.Harmonic2); }
 
 // The opening of a loop: its drones, in order, and the samples of its ambient bed for mixing in at the
-// end. In parallel the first drone goes straight into the loop and each other one into a silent buffer
-// of its own, added afterwards in order; the bed renders meanwhile.
+// end. With threads to spare the first drone goes straight into the loop and each other one into a
+// silent buffer of its own, added afterwards in order; the bed renders meanwhile.
 std::vector<float> DronesAndBed(WaveBuffer& b, std::initializer_list<DroneSpec> drones, const BedSpec& bed,
-                                bool parallel) {
+                                TaskPool& pool) {
     const WaveBuffer& shape = b;  // the bed depends only on the loop length
     std::vector<float> bedSamples;
     const auto renderBed = [&] { bedSamples = shape.RenderAmbientBed(bed.CutStart, bed.CutEnd, bed.Cycles, bed.Seed); };
-    if (!parallel || drones.size() == 0) {
+    if (pool.Threads() < 2 || drones.size() == 0) {
         for (const DroneSpec& d : drones) AddDrone(b, d);
         renderBed();
         return bedSamples;
@@ -90,23 +70,23 @@ std::vector<float> DronesAndBed(WaveBuffer& b, std::initializer_list<DroneSpec> 
     std::vector<WaveBuffer> layers;
     layers.reserve(drones.size() - 1);
     for (size_t i = 1; i < drones.size(); ++i) layers.emplace_back(b.Length, 1u);
-    std::vector<std::function<void()>> tasks;
+    std::vector<TaskPool::Task> tasks;
     tasks.emplace_back([&] { AddDrone(b, *drones.begin()); });
     for (size_t i = 1; i < drones.size(); ++i)
         tasks.emplace_back([&, i] { AddDrone(layers[i - 1], drones.begin()[i]); });
     tasks.emplace_back(renderBed);
-    Together(true, tasks);
+    pool.Run(tasks);
     for (const WaveBuffer& layer : layers) b.MixIn(layer);
     return bedSamples;
 }
 
-std::vector<float> Master(WaveBuffer& b, int mood, bool parallel) {
-    if (parallel) {
+std::vector<float> Master(WaveBuffer& b, int mood, TaskPool& pool) {
+    if (pool.Threads() > 1) {
         const int stretch = (b.Length + SaturateStretches - 1) / SaturateStretches;
-        std::vector<std::function<void()>> parts;
+        std::vector<TaskPool::Task> parts;
         for (int k = 0; k < SaturateStretches; ++k)
             parts.emplace_back([&b, stretch, k] { b.Saturate(MasterDrive, k * stretch, (k + 1) * stretch); });
-        Together(true, parts);
+        pool.Run(parts);
     } else {
         b.Saturate(MasterDrive);
     }
@@ -139,18 +119,23 @@ void MusicFactory::AddPadChord(WaveBuffer& b, int start, int count, std::initial
     }
 }
 
-std::vector<float> MusicFactory::Build(int mood, bool parallel) {
+std::vector<float> MusicFactory::Build(int mood) {
+    TaskPool callingThread(1);
+    return Build(mood, callingThread);
+}
+
+std::vector<float> MusicFactory::Build(int mood, TaskPool& pool) {
     switch (mood) {
-        case Menu: return BuildMenu(parallel);
-        case Dungeon: return BuildDungeon(parallel);
-        case Boss: return BuildBoss(parallel);
-        case Victory: return BuildVictory(parallel);
+        case Menu: return BuildMenu(pool);
+        case Dungeon: return BuildDungeon(pool);
+        case Boss: return BuildBoss(pool);
+        case Victory: return BuildVictory(pool);
         default: return {};
     }
 }
 
 // Title and menus: 64 bpm, eight slow bars in D minor, a pad chord every two bars and sparse bells.
-std::vector<float> MusicFactory::BuildMenu(bool parallel) {
+std::vector<float> MusicFactory::BuildMenu(TaskPool& pool) {
     WaveBuffer b = NewLoop(Menu);
     const int length = b.Length;
     const int bar = BeatAt(64, 4);  // 165375
@@ -159,23 +144,23 @@ std::vector<float> MusicFactory::BuildMenu(bool parallel) {
 
     const std::vector<float> bed =
         DronesAndBed(b, {{38, 0.08f, 3, 0.22f, 0.26f}, {45, 0.034f, 5, 0.3f, 0.0f}, {50, 0.016f, 2, 0.15f, 0.0f}},
-                     {320.0f, 820.0f, 3, 10558689u}, parallel);
+                     {320.0f, 820.0f, 3, 10558689u}, pool);
 
     // Each chord fills its own two bars, so the four can be mixed side by side.
-    Together(parallel, {
-                           [&] {
-                               AddPadChord(b, 0, 2 * bar, {50, 53, 57, 60}, 0.062f, attack, release);
-                           },
-                           [&] {
-                               AddPadChord(b, 2 * bar, 2 * bar, {46, 50, 53, 55}, 0.058f, attack, release);
-                           },
-                           [&] {
-                               AddPadChord(b, 4 * bar, 2 * bar, {53, 57, 60, 65}, 0.058f, attack, release);
-                           },
-                           [&] {
-                               AddPadChord(b, 6 * bar, 2 * bar, {55, 58, 62, 67}, 0.054f, attack, release);
-                           },
-                       });
+    pool.Run({
+        [&] {
+            AddPadChord(b, 0, 2 * bar, {50, 53, 57, 60}, 0.062f, attack, release);
+        },
+        [&] {
+            AddPadChord(b, 2 * bar, 2 * bar, {46, 50, 53, 55}, 0.058f, attack, release);
+        },
+        [&] {
+            AddPadChord(b, 4 * bar, 2 * bar, {53, 57, 60, 65}, 0.058f, attack, release);
+        },
+        [&] {
+            AddPadChord(b, 6 * bar, 2 * bar, {55, 58, 62, 67}, 0.054f, attack, release);
+        },
+    });
 
     struct BellNote {
         int Bar;
@@ -189,11 +174,11 @@ std::vector<float> MusicFactory::BuildMenu(bool parallel) {
     }
 
     b.MixAmbientBed(bed, 0.05f);
-    return Master(b, Menu, parallel);
+    return Master(b, Menu, pool);
 }
 
 // Dungeon: 112 bpm in E phrygian, a sixteenth-note arpeggio over a pulsing bass and a light kit.
-std::vector<float> MusicFactory::BuildDungeon(bool parallel) {
+std::vector<float> MusicFactory::BuildDungeon(TaskPool& pool) {
     WaveBuffer b = NewLoop(Dungeon);
     const int length = b.Length;
     const int64_t sixteenth = BeatAt(112, 0.25);  // 5906
@@ -201,7 +186,7 @@ std::vector<float> MusicFactory::BuildDungeon(bool parallel) {
     const int64_t half = BeatAt(112, 0.5);        // 11812
 
     const std::vector<float> bed = DronesAndBed(b, {{28, 0.085f, 4, 0.18f, 0.35f}, {40, 0.032f, 7, 0.25f, 0.0f}},
-                                                {1500.0f, 3200.0f, 5, 12246029u}, parallel);
+                                                {1500.0f, 3200.0f, 5, 12246029u}, pool);
 
     static constexpr int Scale[7] = {0, 1, 3, 5, 7, 8, 10};
     static constexpr int Pattern[8] = {0, 4, 2, 4, 0, 4, 5, 4};
@@ -237,12 +222,12 @@ std::vector<float> MusicFactory::BuildDungeon(bool parallel) {
     }
 
     b.MixAmbientBed(bed, 0.014f);
-    return Master(b, Dungeon, parallel);
+    return Master(b, Dungeon, pool);
 }
 
 // Boss fight: 150 bpm in D, a driving eighth-note ostinato, a figure that climbs a semitone per bar,
 // four-on-the-floor kicks and chord stabs on every other bar.
-std::vector<float> MusicFactory::BuildBoss(bool parallel) {
+std::vector<float> MusicFactory::BuildBoss(TaskPool& pool) {
     WaveBuffer b = NewLoop(Boss);
     const int length = b.Length;
     const int64_t half = BeatAt(150, 0.5);  // 8820
@@ -250,7 +235,7 @@ std::vector<float> MusicFactory::BuildBoss(bool parallel) {
     constexpr int Bars = 12;
 
     const std::vector<float> bed = DronesAndBed(b, {{26, 0.065f, 6, 0.12f, 0.4f}, {38, 0.03f, 3, 0.1f, 0.0f}},
-                                                {1800.0f, 4000.0f, 6, 14593297u}, parallel);
+                                                {1800.0f, 4000.0f, 6, 14593297u}, pool);
 
     static constexpr int Ostinato[8] = {38, 38, 38, 38, 38, 38, 34, 36};
     const int ostinatoLength = Sec(0.11);
@@ -290,11 +275,11 @@ std::vector<float> MusicFactory::BuildBoss(bool parallel) {
     }
 
     b.MixAmbientBed(bed, 0.012f);
-    return Master(b, Boss, parallel);
+    return Master(b, Boss, pool);
 }
 
 // Victory: 96 bpm in F major, warm pads, a long bass note per chord and a rising bell melody.
-std::vector<float> MusicFactory::BuildVictory(bool parallel) {
+std::vector<float> MusicFactory::BuildVictory(TaskPool& pool) {
     WaveBuffer b = NewLoop(Victory);
     const int length = b.Length;
     const int64_t bar = BeatAt(96, 4);  // 110250
@@ -330,32 +315,31 @@ std::vector<float> MusicFactory::BuildVictory(bool parallel) {
     };
     const BedSpec bedSpec{600.0f, 1400.0f, 2, 16706816u};
     const DroneSpec droneSpec{77, 0.01f, 2, 0.55f, 0.0f};
+    const bool parallel = pool.Threads() > 1;
     std::vector<float> bed;
     WaveBuffer drone(parallel ? length : 1, 1);
     if (parallel) {
         const WaveBuffer& shape = b;
-        Together(
-            true,
-            {
-                [&] {
-                    chord(0);
-                    bass(0);
-                },
-                [&] {
-                    chord(1);
-                    bass(1);
-                },
-                [&] {
-                    chord(2);
-                    bass(2);
-                },
-                [&] {
-                    chord(3);
-                    bass(3);
-                },
-                [&] { bed = shape.RenderAmbientBed(bedSpec.CutStart, bedSpec.CutEnd, bedSpec.Cycles, bedSpec.Seed); },
-                [&] { AddDrone(drone, droneSpec); },
-            });
+        pool.Run({
+            [&] {
+                chord(0);
+                bass(0);
+            },
+            [&] {
+                chord(1);
+                bass(1);
+            },
+            [&] {
+                chord(2);
+                bass(2);
+            },
+            [&] {
+                chord(3);
+                bass(3);
+            },
+            [&] { bed = shape.RenderAmbientBed(bedSpec.CutStart, bedSpec.CutEnd, bedSpec.Cycles, bedSpec.Seed); },
+            [&] { AddDrone(drone, droneSpec); },
+        });
     } else {
         for (int k = 0; k < 4; ++k) chord(k);
         for (int k = 0; k < 4; ++k) bass(k);
@@ -379,7 +363,7 @@ std::vector<float> MusicFactory::BuildVictory(bool parallel) {
         b.Ambient(0.018f, bedSpec.CutStart, bedSpec.CutEnd, bedSpec.Cycles, bedSpec.Seed);
         AddDrone(b, droneSpec);
     }
-    return Master(b, Victory, parallel);
+    return Master(b, Victory, pool);
 }
 
 }  // namespace Halvane::Core::Audio

@@ -6,6 +6,7 @@
 
 namespace Halvane::Core::Audio {
 
+class TaskPool;
 class WaveBuffer;
 
 // The four music loops, composed in code: title and menus (0), dungeon (1), boss fight (2), victory (3).
@@ -33,17 +34,17 @@ struct MusicFactory {
     static void AddPadChord(WaveBuffer& b, int start, int count, std::initializer_list<int> midis, float amp,
                             int attack, int release);
 
-    // A new array of exactly LoopSamples(mood) samples; empty outside 0-3.
-    //
-    // With `parallel`, parts of the loop that write disjoint samples (the drones, the ambient bed, chords
-    // on separate bars, the saturation of separate stretches) are rendered on helper threads. Every
-    // sample still receives the same additions in the same order, so the result is bit-identical to the
-    // one-thread build; only the start-up time differs.
-    static std::vector<float> Build(int mood, bool parallel = false);
-    static std::vector<float> BuildMenu(bool parallel = false);
-    static std::vector<float> BuildDungeon(bool parallel = false);
-    static std::vector<float> BuildBoss(bool parallel = false);
-    static std::vector<float> BuildVictory(bool parallel = false);
+    // A new array of exactly LoopSamples(mood) samples, built on the calling thread; empty outside 0-3.
+    static std::vector<float> Build(int mood);
+    // The same, with the parts of the loop that write disjoint samples (the drones, the ambient bed,
+    // chords on separate bars, the saturation of separate stretches) spread over the pool's threads.
+    // Every sample still receives the same additions in the same order, so the result is bit-identical
+    // to the one-thread build; only the time differs.
+    static std::vector<float> Build(int mood, TaskPool& pool);
+    static std::vector<float> BuildMenu(TaskPool& pool);
+    static std::vector<float> BuildDungeon(TaskPool& pool);
+    static std::vector<float> BuildBoss(TaskPool& pool);
+    static std::vector<float> BuildVictory(TaskPool& pool);
 };
 
 }  // namespace Halvane::Core::Audio

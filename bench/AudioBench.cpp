@@ -48,7 +48,8 @@ BENCHMARK(BM_Music)->ArgName("mood")->DenseRange(0, 3)->Unit(benchmark::kMillise
 void BM_MusicSplit(benchmark::State& state) {
     const int mood = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        auto loop = MusicFactory::Build(mood, true);
+        Halvane::Core::Audio::TaskPool pool(0);
+        auto loop = MusicFactory::Build(mood, pool);
         benchmark::DoNotOptimize(loop.data());
     }
 }
