@@ -112,11 +112,9 @@ int MusicFactory::BeatAt(double bpm, double beats) { return RoundSamples(beats *
 
 void MusicFactory::AddPadChord(WaveBuffer& b, int start, int count, std::initializer_list<int> midis, float amp,
                                int attack, int release) {
-    bool first = true;
-    for (int note : midis) {
-        b.Pad(start, count, Hz(note), amp * (first ? 0.85f : 1.0f), attack, release, 7.0f);
-        first = false;
-    }
+    std::vector<WaveBuffer::Note> notes;
+    for (int note : midis) notes.push_back({Hz(note), amp * (notes.empty() ? 0.85f : 1.0f)});
+    b.Pads(start, count, notes, attack, release, 7.0f);
 }
 
 std::vector<float> MusicFactory::Build(int mood) {

@@ -75,13 +75,19 @@ private:
 // Position along a voice for its frequency or cut-off glide: 0 on the first sample, 1 on the last.
 double Glide(int i, int count) { return count < 2 ? 0.0 : static_cast<double>(i) / static_cast<double>(count - 1); }
 
-// One cycle off a phase that has reached 1. Steps are below one cycle for every audible frequency, so
-// the second reduction only ever runs for a frequency above the sample rate, where it keeps the phase
-// (and the table index made from it) bounded.
-double Wrap1(double phase) {
-    if (phase >= 1.0) {
-        phase -= 1.0;
-        if (phase >= 1.0) phase -= std::floor(phase);
+// Phases are kept in table units (cycles × WaveTable::Size), see WaveTable::At.
+constexpr double Cycle = static_cast<double>(WaveTable::Size);
+
+// A phase step of `cyclesPerSample` in table units: the same scaling by a power of two as every phase.
+double TableStep(double cyclesPerSample) { return cyclesPerSample * Cycle; }
+
+// One cycle off a phase that has reached a whole cycle. Steps are below one cycle for every audible
+// frequency, so the second reduction only ever runs for a frequency above the sample rate, where it
+// keeps the phase (and the table index made from it) bounded.
+double WrapCycle(double phase) {
+    if (phase >= Cycle) {
+        phase -= Cycle;
+        if (phase >= Cycle) phase -= std::floor(phase / Cycle) * Cycle;
     }
     return phase;
 }
@@ -110,25 +116,25 @@ namespace {
 // The oscillator of Tone, one instantiation per kind of voice so the common ones (held pitch, pure sine)
 // carry no per-sample work they do not need. The arithmetic is the same in every instantiation.
 template <bool Glides, bool Harmonics>
-void ToneVoice(float* data, int length, int idx, int count, double inc0, double inc1, float amp, int h,
+void ToneVoice(float* data, int length, int idx, int count, double step0, double step1, float amp, int h,
                const float* weights, Envelope& env) {
-    const float* table = WaveTable::Table().data();
-    const double glide = inc1 - inc0;
+    const WaveTable::Entry* table = WaveTable::Entries().data();
+    const double glide = step1 - step0;
     double phase = 0.0;
     env.ForEachGain([&](int i, float g) {
-        float s = WaveTable::Lookup(table, phase);
+        float s = WaveTable::At(table, phase);
         if constexpr (Harmonics) {
             float sum = s;
-            for (int j = 2; j <= h; ++j) sum += WaveTable::Lookup(table, static_cast<double>(j) * phase) * weights[j];
+            for (int j = 2; j <= h; ++j) sum += WaveTable::At(table, static_cast<double>(j) * phase) * weights[j];
             s = 0.55f * sum;
         }
         data[idx] += g * (s * amp);
         if (++idx == length) idx = 0;
         if constexpr (Glides) {
-            phase = Wrap1(phase + (inc0 + glide * Glide(i, count)));
+            phase = WrapCycle(phase + (step0 + glide * Glide(i, count)));
         } else {
-            // inc0 + 0 · u is inc0 exactly: a held pitch skips the glide position.
-            phase = Wrap1(phase + inc0);
+            // step0 + 0 · u is step0 exactly: a held pitch skips the glide position.
+            phase = WrapCycle(phase + step0);
         }
     });
 }
@@ -145,22 +151,22 @@ void WaveBuffer::Tone(int start, int count, double f0, double f1, float amp, int
     float weights[9] = {};
     for (int j = 2; j <= h; ++j) weights[j] = static_cast<float>(1.0 / std::pow(static_cast<double>(j), 1.25));
 
-    const double inc0 = f0 / Rate;
-    const double inc1 = f1 / Rate;
+    const double step0 = TableStep(f0 / Rate);
+    const double step1 = TableStep(f1 / Rate);
     Envelope env(count, attack, release, decayRate);
     float* data = Data.data();
     const int idx = StartIndex(start);
-    const bool glides = inc1 != inc0;
+    const bool glides = step1 != step0;
     if (glides) {
         if (h >= 2) {
-            ToneVoice<true, true>(data, Length, idx, count, inc0, inc1, amp, h, weights, env);
+            ToneVoice<true, true>(data, Length, idx, count, step0, step1, amp, h, weights, env);
         } else {
-            ToneVoice<true, false>(data, Length, idx, count, inc0, inc1, amp, h, weights, env);
+            ToneVoice<true, false>(data, Length, idx, count, step0, step1, amp, h, weights, env);
         }
     } else if (h >= 2) {
-        ToneVoice<false, true>(data, Length, idx, count, inc0, inc1, amp, h, weights, env);
+        ToneVoice<false, true>(data, Length, idx, count, step0, step1, amp, h, weights, env);
     } else {
-        ToneVoice<false, false>(data, Length, idx, count, inc0, inc1, amp, h, weights, env);
+        ToneVoice<false, false>(data, Length, idx, count, step0, step1, amp, h, weights, env);
     }
 }
 
@@ -189,10 +195,63 @@ void WaveBuffer::Noise(int start, int count, float amp, int attack, int release,
     _rng = x;
 }
 
+namespace {
+
+// A held pure tone, as Tone plays it: phase step in table units and level.
+struct HeldVoice {
+    double Step;
+    float Amp;
+};
+
+// Held pure tones over the same samples under one envelope. Each sample receives the voices' additions
+// in the order given, exactly what one Tone call per voice gives as long as no voice reaches a sample
+// twice (count <= length); in one pass the voices' phases advance side by side and the envelope and
+// the sample are read once for all of them.
+void HeldVoices(float* data, int length, int idx, const std::vector<HeldVoice>& voices, Envelope& env) {
+    const WaveTable::Entry* table = WaveTable::Entries().data();
+    std::vector<double> phases(voices.size(), 0.0);
+    const size_t n = voices.size();
+    env.ForEachGain([&](int, float g) {
+        float x = data[idx];
+        for (size_t v = 0; v < n; ++v) {
+            x += g * (WaveTable::At(table, phases[v]) * voices[v].Amp);
+            phases[v] = WrapCycle(phases[v] + voices[v].Step);
+        }
+        data[idx] = x;
+        if (++idx == length) idx = 0;
+    });
+}
+
+}  // namespace
+
 void WaveBuffer::Pad(int start, int count, double freq, float amp, int attack, int release, float detuneCents) {
-    const double detuned = freq * std::pow(2.0, static_cast<double>(detuneCents) / 1200.0);
-    Tone(start, count, freq, freq, amp, attack, release, 0.0, 1);
-    Tone(start, count, detuned, detuned, amp * 0.55f, attack, release, 0.0, 1);
+    const Note note{freq, amp};
+    Pads(start, count, std::span<const Note>(&note, 1), attack, release, detuneCents);
+}
+
+void WaveBuffer::Pads(int start, int count, std::span<const Note> notes, int attack, int release, float detuneCents) {
+    if (count <= 0) return;
+    const double twin = std::pow(2.0, static_cast<double>(detuneCents) / 1200.0);
+    if (count > Length) {
+        // A voice that wraps onto its own samples: one tone after another keeps the order of additions.
+        for (const Note& n : notes) {
+            const double detuned = n.Freq * twin;
+            Tone(start, count, n.Freq, n.Freq, n.Amp, attack, release, 0.0, 1);
+            Tone(start, count, detuned, detuned, n.Amp * 0.55f, attack, release, 0.0, 1);
+        }
+        return;
+    }
+    std::vector<HeldVoice> voices;
+    const auto add = [&voices](double freq, float amp) {
+        // The voices Tone would leave out.
+        if (freq > 0.0 && std::isfinite(freq) && amp > 0.0f) voices.push_back({TableStep(freq / Rate), amp});
+    };
+    for (const Note& n : notes) {
+        add(n.Freq, n.Amp);
+        add(n.Freq * twin, n.Amp * 0.55f);
+    }
+    Envelope env(count, attack, release, 0.0);
+    HeldVoices(Data.data(), Length, StartIndex(start), voices, env);
 }
 
 void WaveBuffer::Drone(double freq, float amp, int tremCycles, float tremDepth, float harmonic2) {
@@ -201,20 +260,20 @@ void WaveBuffer::Drone(double freq, float amp, int tremCycles, float tremDepth, 
     // A whole number of cycles over the buffer, so the tone meets its own start at the loop point.
     double cycles = std::nearbyint(static_cast<double>(n) * freq / Rate);
     if (!(cycles >= 1.0) || !std::isfinite(cycles)) cycles = 1.0;
-    const double step = (cycles * Rate / static_cast<double>(n)) / Rate;
-    const double tremStep = static_cast<double>(tremCycles) / static_cast<double>(n);
+    const double step = TableStep((cycles * Rate / static_cast<double>(n)) / Rate);
+    const double tremStep = TableStep(static_cast<double>(tremCycles) / static_cast<double>(n));
 
-    const float* table = WaveTable::Table().data();
+    const WaveTable::Entry* table = WaveTable::Entries().data();
     float* data = Data.data();
     double phase = 0.0;
     double trem = 0.0;
     for (int i = 0; i < n; ++i) {
-        const float t = WaveTable::Lookup(table, trem);
-        float s = WaveTable::Lookup(table, phase);
-        if (harmonic2 > 0.0f) s += WaveTable::Lookup(table, 2.0 * phase) * harmonic2;
+        const float t = WaveTable::At(table, trem);
+        float s = WaveTable::At(table, phase);
+        if (harmonic2 > 0.0f) s += WaveTable::At(table, 2.0 * phase) * harmonic2;
         data[i] += (1.0f - (0.5f * t + 0.5f) * tremDepth) * (s * amp);
-        phase = Wrap1(phase + step);
-        trem = Wrap1(trem + tremStep);
+        phase = WrapCycle(phase + step);
+        trem = WrapCycle(trem + tremStep);
     }
 }
 
@@ -239,14 +298,14 @@ std::vector<float> WaveBuffer::RenderAmbientBed(float cutStart, float cutEnd, in
     uint32_t bits = seed == 0 ? 625341585u : seed;
 
     std::vector<float> rendered(static_cast<size_t>(n) + static_cast<size_t>(fade));
-    const float* table = WaveTable::Table().data();
-    const double sweepStep = static_cast<double>(cycles) / static_cast<double>(n);
+    const WaveTable::Entry* table = WaveTable::Entries().data();
+    const double sweepStep = TableStep(static_cast<double>(cycles) / static_cast<double>(n));
     double sweep = 0.0;
     float y = 0.0f;
     float z = 0.0f;
     for (float& out : rendered) {
-        const float s = WaveTable::Lookup(table, sweep);
-        sweep = Wrap1(sweep + sweepStep);
+        const float s = WaveTable::At(table, sweep);
+        sweep = WrapCycle(sweep + sweepStep);
         const float c = c0 + (c1 - c0) * (0.5f * s + 0.5f);
         bits = XorShift(bits);
         const float noise = BitsToSigned(bits);

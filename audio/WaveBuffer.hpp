@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,14 @@ public:
                bool highPass);
     // Two undecayed tones, the second detuned by detuneCents at 0.55 of the level: a soft chorus.
     void Pad(int start, int count, double freq, float amp, int attack, int release, float detuneCents);
+    // One pad note: frequency (Hz) and level.
+    struct Note {
+        double Freq;
+        float Amp;
+    };
+    // A Pad for each note, in order, over the same samples (a chord): the same samples as one Pad call
+    // per note, made in one pass over the buffer.
+    void Pads(int start, int count, std::span<const Note> notes, int attack, int release, float detuneCents);
     // A tone over the whole buffer with a whole number of cycles (so it loops seamlessly) and a tremolo
     // of tremCycles whole cycles; harmonic2 adds the octave.
     void Drone(double freq, float amp, int tremCycles, float tremDepth, float harmonic2);

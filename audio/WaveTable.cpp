@@ -19,4 +19,20 @@ const std::array<float, WaveTable::Size>& WaveTable::Table() {
     return table;
 }
 
+std::array<WaveTable::Entry, WaveTable::Size> WaveTable::BuildEntries() {
+    const std::array<float, Size>& table = Table();
+    std::array<Entry, Size> entries{};
+    for (int i = 0; i < Size; ++i) {
+        const float a = table[static_cast<size_t>(i)];
+        const float b = table[static_cast<size_t>((i + 1) & Mask)];
+        entries[static_cast<size_t>(i)] = {a, b - a};
+    }
+    return entries;
+}
+
+const std::array<WaveTable::Entry, WaveTable::Size>& WaveTable::Entries() {
+    static const std::array<Entry, Size> entries = BuildEntries();
+    return entries;
+}
+
 }  // namespace Halvane::Core::Audio

@@ -196,6 +196,45 @@ TEST(WaveBufferTest, AmbientMatchesItsPlainFormula) {
     }
 }
 
+TEST(WaveBufferTest, PadChordsMatchOneToneAfterAnother) {
+    // A chord in one pass against its tones one after another in the plain formula: envelopes with and
+    // without ramps, notes Tone would leave out (no frequency, no level), chords wrapping past the end.
+    using Note = WaveBuffer::Note;
+    const std::vector<Note> chords[] = {
+        {{220.0, 0.3f}},
+        {{146.83, 0.25f}, {174.61, 0.3f}, {220.0, 0.3f}, {261.63, 0.3f}},
+        {{300.0, 0.2f}, {0.0, 0.5f}, {500.0, 0.0f}, {-40.0, 0.1f}, {5000.0, 0.1f}},
+    };
+    struct Span {
+        int Start;
+        int Count;
+        int Attack;
+        int Release;
+    };
+    constexpr int Length = 400;
+    const Span spans[] = {{0, 400, 60, 90}, {37, 250, 0, 0}, {300, 180, 200, 200}, {399, 2, 1, 1}, {5, 1, 3, 3}};
+    for (const auto& chord : chords) {
+        for (const Span& sp : spans) {
+            WaveBuffer b(Length, 9);
+            Reference r(Length, 9);
+            b.Pads(sp.Start, sp.Count, chord, sp.Attack, sp.Release, 7.0f);
+            const double twin = std::pow(2.0, 7.0 / 1200.0);
+            for (const Note& n : chord) {
+                r.Tone(sp.Start, sp.Count, n.Freq, n.Freq, n.Amp, sp.Attack, sp.Release, 0.0, 1);
+                r.Tone(sp.Start, sp.Count, n.Freq * twin, n.Freq * twin, n.Amp * 0.55f, sp.Attack, sp.Release, 0.0, 1);
+            }
+            ASSERT_EQ(Bits(b.Data), Bits(r.Data))
+                << chord.size() << " notes, start " << sp.Start << " count " << sp.Count;
+        }
+    }
+    // Longer than the buffer, a voice reaches samples twice: still exactly its tones one after another.
+    WaveBuffer chord(100, 1);
+    WaveBuffer tones(100, 1);
+    chord.Pads(30, 250, chords[1], 20, 40, 7.0f);
+    for (const Note& n : chords[1]) tones.Pad(30, 250, n.Freq, n.Amp, 20, 40, 7.0f);
+    EXPECT_EQ(Bits(chord.Data), Bits(tones.Data));
+}
+
 TEST(PitchTest, MidiNotesToHertz) {
     EXPECT_DOUBLE_EQ(Pitch::FromMidi(69), 440.0);
     EXPECT_DOUBLE_EQ(Pitch::FromMidi(81), 880.0);
@@ -212,6 +251,16 @@ TEST(WaveTableTest, InterpolatesBetweenEntriesAndWraps) {
     // Past the last entry the next one is entry 0 again; whole cycles read the same as their fraction.
     EXPECT_FLOAT_EQ(WaveTable::Sin(4095.5 / 4096.0), t[4095] + (t[0] - t[4095]) * 0.5f);
     EXPECT_EQ(WaveTable::Sin(2.125), WaveTable::Sin(0.125));
+
+    // The oscillators' reading, in table units with the rise to the next entry stored beside each
+    // entry, gives the same float as Sin for every phase, harmonics' multiples included.
+    const WaveTable::Entry* entries = WaveTable::Entries().data();
+    uint32_t x = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        x = XorShift(x);
+        const double cycles = i < 4096 ? i / 4096.0 + 0.5 / 4096.0 : static_cast<double>(x) / 4294967296.0 * 8.0;
+        ASSERT_EQ(WaveTable::At(entries, cycles * 4096.0), WaveTable::Sin(cycles)) << cycles;
+    }
 }
 
 TEST(WaveBufferTest, LengthBelowTwoBecomesOne) {
