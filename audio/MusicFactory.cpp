@@ -81,16 +81,17 @@ std::vector<float> DronesAndBed(WaveBuffer& b, std::initializer_list<DroneSpec> 
 }
 
 std::vector<float> Master(WaveBuffer& b, int mood, TaskPool& pool) {
+    const float peak = MusicFactory::Peaks[static_cast<size_t>(mood)];
     if (pool.Threads() > 1) {
         const int stretch = (b.Length + SaturateStretches - 1) / SaturateStretches;
         std::vector<TaskPool::Task> parts;
         for (int k = 0; k < SaturateStretches; ++k)
             parts.emplace_back([&b, stretch, k] { b.Saturate(MasterDrive, k * stretch, (k + 1) * stretch); });
         pool.Run(parts);
+        b.Finish(peak);
     } else {
-        b.Saturate(MasterDrive);
+        b.SaturateAndFinish(MasterDrive, peak);
     }
-    b.Finish(MusicFactory::Peaks[static_cast<size_t>(mood)]);
     return b.TakeData();
 }
 

@@ -389,6 +389,14 @@ void WaveBuffer::Bell(int start, double freq, float amp, double decaySeconds) {
     Tone(start, n / 2, 3.96 * freq, 3.96 * freq, amp * 0.09f, 4, n / 4, 5.0, 1);
 }
 
+namespace {
+
+float Saturated(float x, float drive, float inv) {
+    return inv * static_cast<float>(std::tanh(static_cast<double>(x * drive)));
+}
+
+}  // namespace
+
 void WaveBuffer::Saturate(float drive) { Saturate(drive, 0, Length); }
 
 void WaveBuffer::Saturate(float drive, int from, int to) {
@@ -397,16 +405,33 @@ void WaveBuffer::Saturate(float drive, int from, int to) {
     to = std::clamp(to, from, Length);
     const float inv = 1.0f / drive;
     float* data = Data.data();
-    for (int i = from; i < to; ++i) data[i] = inv * static_cast<float>(std::tanh(static_cast<double>(data[i] * drive)));
+    for (int i = from; i < to; ++i) data[i] = Saturated(data[i], drive, inv);
 }
 
 float WaveBuffer::Finish(float targetPeak) {
-    if (Length <= 0) return 0.0f;
     double sum = 0.0;
     for (float& x : Data) {
         if (!std::isfinite(x)) x = 0.0f;
         sum += static_cast<double>(x);
     }
+    return Normalize(sum, targetPeak);
+}
+
+float WaveBuffer::SaturateAndFinish(float drive, float targetPeak) {
+    if (!(drive > 0.01f)) return Finish(targetPeak);
+    const float inv = 1.0f / drive;
+    // The running sum waits on nothing but the sample just saturated, so it costs next to nothing here.
+    double sum = 0.0;
+    for (float& x : Data) {
+        x = Saturated(x, drive, inv);
+        if (!std::isfinite(x)) x = 0.0f;
+        sum += static_cast<double>(x);
+    }
+    return Normalize(sum, targetPeak);
+}
+
+float WaveBuffer::Normalize(double sum, float targetPeak) {
+    if (Length <= 0) return 0.0f;
     const float mean = static_cast<float>(sum / static_cast<double>(Length));
     float peak = 0.0f;
     for (float& x : Data) {

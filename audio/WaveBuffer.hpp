@@ -77,6 +77,8 @@ public:
     // Clears non-finite samples, removes the mean, scales the peak to targetPeak. Returns the peak found
     // before scaling, or 0 for a silent buffer (which is left unscaled).
     float Finish(float targetPeak);
+    // Saturate(drive) and then Finish(targetPeak), the saturation done in Finish's first pass.
+    float SaturateAndFinish(float drive, float targetPeak);
     // Smoothstep fades over the first fadeIn and the last fadeOut samples; the end samples become 0.
     void EdgeFade(int fadeIn, int fadeOut);
 
@@ -88,6 +90,8 @@ private:
 
     // start folded into [0, Length).
     int StartIndex(int start) const;
+    // Finish after its first pass: `sum` is the sum of the samples, all finite by now.
+    float Normalize(double sum, float targetPeak);
 };
 
 }  // namespace Halvane::Core::Audio

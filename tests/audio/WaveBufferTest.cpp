@@ -599,6 +599,24 @@ TEST(WaveBufferTest, FinishClearsNonFiniteSamples) {
     EXPECT_EQ(b.Data, (std::vector<float>{0.0f, 1.0f, -1.0f, 0.0f}));
 }
 
+TEST(WaveBufferTest, SaturateAndFinishIsSaturateThenFinish) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> samples = {0.3f, -1.7f, std::nanf(""), 2.5f, inf, -0.01f, 0.9f, -inf, 0.25f};
+    for (float drive : {1.6f, 0.01f, 0.0f, 7.0f}) {
+        WaveBuffer apart(static_cast<int>(samples.size()), 1);
+        WaveBuffer together(static_cast<int>(samples.size()), 1);
+        apart.Data = samples;
+        together.Data = samples;
+        apart.Saturate(drive);
+        const float peakApart = apart.Finish(0.4f);
+        EXPECT_EQ(together.SaturateAndFinish(drive, 0.4f), peakApart) << drive;
+        EXPECT_EQ(Bits(together.Data), Bits(apart.Data)) << drive;
+    }
+    WaveBuffer silent(50, 1);
+    EXPECT_EQ(silent.SaturateAndFinish(1.6f, 0.4f), 0.0f);
+    EXPECT_TRUE(AllZero(silent.Data, 0, 50));
+}
+
 TEST(WaveBufferTest, EdgeFadeSilencesTheEnds) {
     WaveBuffer b(10, 1);
     for (float& x : b.Data) x = 1.0f;
