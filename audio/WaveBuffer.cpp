@@ -254,6 +254,56 @@ void WaveBuffer::Pads(int start, int count, std::span<const Note> notes, int att
     HeldVoices(Data.data(), Length, StartIndex(start), voices, env);
 }
 
+namespace {
+
+// A phase (in table units, from 0) that moves far less than one table entry per sample, like a drone's
+// tremolo. It stays on one entry for many samples, so the entry is found again only when the phase
+// leaves it; the value read is WaveTable::At's, bit for bit.
+class SlowPhase {
+public:
+    explicit SlowPhase(double step) : _step(step) { Enter(); }
+
+    float Value() const { return _entry->Value + _entry->Rise * static_cast<float>(_phase - _entryStart); }
+
+    void Advance() {
+        _phase = WrapCycle(_phase + _step);
+        if (!(_phase >= _entryStart && _phase < _entryEnd)) Enter();
+    }
+
+private:
+    void Enter() {
+        const int64_t k = static_cast<int64_t>(_phase);
+        _entryStart = static_cast<double>(k);
+        // Truncation is the entry's start only from 0 up; a phase below 0 (a backward step) looks its
+        // entry up on every sample.
+        _entryEnd = _phase >= 0.0 ? _entryStart + 1.0 : _entryStart;
+        _entry = &WaveTable::Entries()[static_cast<size_t>(k & WaveTable::Mask)];
+    }
+
+    double _phase = 0.0;
+    double _step;
+    double _entryStart = 0.0;
+    double _entryEnd = 1.0;
+    const WaveTable::Entry* _entry = nullptr;
+};
+
+template <bool Octave>
+void DroneVoice(float* data, int n, double step, float amp, double tremStep, float tremDepth, float harmonic2) {
+    const WaveTable::Entry* table = WaveTable::Entries().data();
+    double phase = 0.0;
+    SlowPhase trem(tremStep);
+    for (int i = 0; i < n; ++i) {
+        const float t = trem.Value();
+        float s = WaveTable::At(table, phase);
+        if constexpr (Octave) s += WaveTable::At(table, 2.0 * phase) * harmonic2;
+        data[i] += (1.0f - (0.5f * t + 0.5f) * tremDepth) * (s * amp);
+        phase = WrapCycle(phase + step);
+        trem.Advance();
+    }
+}
+
+}  // namespace
+
 void WaveBuffer::Drone(double freq, float amp, int tremCycles, float tremDepth, float harmonic2) {
     const int n = Length;
     if (n < 1) return;
@@ -263,17 +313,10 @@ void WaveBuffer::Drone(double freq, float amp, int tremCycles, float tremDepth, 
     const double step = TableStep((cycles * Rate / static_cast<double>(n)) / Rate);
     const double tremStep = TableStep(static_cast<double>(tremCycles) / static_cast<double>(n));
 
-    const WaveTable::Entry* table = WaveTable::Entries().data();
-    float* data = Data.data();
-    double phase = 0.0;
-    double trem = 0.0;
-    for (int i = 0; i < n; ++i) {
-        const float t = WaveTable::At(table, trem);
-        float s = WaveTable::At(table, phase);
-        if (harmonic2 > 0.0f) s += WaveTable::At(table, 2.0 * phase) * harmonic2;
-        data[i] += (1.0f - (0.5f * t + 0.5f) * tremDepth) * (s * amp);
-        phase = WrapCycle(phase + step);
-        trem = WrapCycle(trem + tremStep);
+    if (harmonic2 > 0.0f) {
+        DroneVoice<true>(Data.data(), n, step, amp, tremStep, tremDepth, harmonic2);
+    } else {
+        DroneVoice<false>(Data.data(), n, step, amp, tremStep, tremDepth, harmonic2);
     }
 }
 

@@ -108,6 +108,25 @@ struct Reference {
         }
     }
 
+    void Drone(double freq, float amp, int tremCycles, float tremDepth, float harmonic2) {
+        const int n = Length();
+        double cycles = std::nearbyint(static_cast<double>(n) * freq / 44100.0);
+        if (!(cycles >= 1.0) || !std::isfinite(cycles)) cycles = 1.0;
+        const double inc = (cycles * 44100.0 / n) / 44100.0;
+        double phase = 0.0;
+        double trem = 0.0;
+        for (int i = 0; i < n; ++i) {
+            const float t = WaveTable::Sin(trem);
+            float s = WaveTable::Sin(phase);
+            if (harmonic2 > 0.0f) s += WaveTable::Sin(2.0 * phase) * harmonic2;
+            Data[static_cast<size_t>(i)] += (1.0f - (0.5f * t + 0.5f) * tremDepth) * (s * amp);
+            phase += inc;
+            if (phase >= 1.0) phase -= 1.0;
+            trem += static_cast<double>(tremCycles) / n;
+            if (trem >= 1.0) trem -= 1.0;
+        }
+    }
+
     void Ambient(float amp, float cutStart, float cutEnd, int cycles, uint32_t seed) {
         const int n = Length();
         const int fade = n >= 88200 ? 44100 : (n < 32 ? 16 : n / 2);
@@ -179,6 +198,25 @@ TEST(WaveBufferTest, ToneAndNoiseMatchTheirPlainFormulas) {
                     ASSERT_EQ(Bits(b.Data), Bits(r.Data)) << "attack " << e.Attack << " release " << e.Release
                                                           << " count " << count << " f0 " << v.F0 << " start " << start;
                     ASSERT_EQ(b.NextBits(), XorShift(r.Rng));
+                }
+            }
+        }
+    }
+}
+
+TEST(WaveBufferTest, DroneMatchesItsPlainFormula) {
+    // Slow and fast tremolos (one running backwards), with and without the octave, from one cycle over
+    // the buffer to frequencies above half the sample rate.
+    for (int length : {1, 7, 999, 4410}) {
+        for (double freq : {44.1, 73.42, 1000.0, 30000.0}) {
+            for (int tremCycles : {0, 1, 3, -2, 700}) {
+                for (float harmonic2 : {0.0f, 0.26f}) {
+                    WaveBuffer b(length, 3);
+                    Reference r(length, 3);
+                    b.Drone(freq, 0.3f, tremCycles, 0.22f, harmonic2);
+                    r.Drone(freq, 0.3f, tremCycles, 0.22f, harmonic2);
+                    ASSERT_EQ(Bits(b.Data), Bits(r.Data))
+                        << length << " samples, " << freq << " Hz, " << tremCycles << " tremolo cycles";
                 }
             }
         }
