@@ -2,11 +2,24 @@
 
 #include <algorithm>
 
+#if HALVANE_AUDIO_THREADS && defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace Halvane::Core::Audio {
 
 #if HALVANE_AUDIO_THREADS
 
-int TaskPool::HardwareThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+int TaskPool::HardwareThreads() {
+#ifdef __linux__
+    // The processors this process may run on (taskset, a container's share), which can be far fewer than
+    // the machine has; more threads than that only take turns, and the turns cost time and cache.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+#endif
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 TaskPool::TaskPool(int threads) {
     const int wanted = threads <= 0 ? HardwareThreads() : threads;

@@ -29,8 +29,8 @@ public:
 
     static constexpr bool ThreadsAvailable = HALVANE_AUDIO_THREADS != 0;
 
-    // `threads` counts the calling thread; 0 or less means one per hardware thread. Without thread
-    // support, or when the system refuses to start more, the pool has fewer.
+    // `threads` counts the calling thread; 0 or less means HardwareThreads(). Without thread support,
+    // or when the system refuses to start more, the pool has fewer.
     explicit TaskPool(int threads);
     ~TaskPool();
     TaskPool(const TaskPool&) = delete;
@@ -38,7 +38,7 @@ public:
 
     // The number of threads that run tasks, the calling one included: at least 1.
     int Threads() const { return _threads; }
-    // Threads a pool of "0" gets: one per hardware thread, or 1 without thread support.
+    // Threads a pool of "0" gets: one per processor this process may run on, or 1 without thread support.
     static int HardwareThreads();
 
     // Runs every task once and returns when all have finished. Tasks of one call must not depend on

@@ -10,6 +10,11 @@
 
 #include "audio/AudioSynth.hpp"
 
+#ifdef __linux__
+#include <sched.h>
+#include <unistd.h>
+#endif
+
 #if defined(__linux__) && defined(__x86_64__)
 #include <linux/audit.h>
 #include <linux/filter.h>
@@ -17,7 +22,6 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
-#include <unistd.h>
 
 #include <csignal>
 #ifdef __NR_clone3
@@ -61,6 +65,27 @@ TEST(TaskPoolTest, PoolSizes) {
     EXPECT_EQ(TaskPool(1).Threads(), 1);
     EXPECT_EQ(TaskPool(4).Threads(), 4);
 }
+
+#ifdef __linux__
+// "One per hardware thread" counts the processors the process may use: pinned to one (taskset -c 3), a
+// pool of 0 is the calling thread alone instead of many threads taking turns on it.
+TEST(TaskPoolTest, AllThreadsMeansTheProcessorsThisProcessMayUse) {
+    if (!TaskPool::ThreadsAvailable) GTEST_SKIP() << "built without threads";
+    GTEST_FLAG_SET(death_test_style, "fast");
+    auto pinned = [] {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) _exit(2);
+        int first = 0;
+        while (!CPU_ISSET(first, &allowed)) ++first;
+        CPU_ZERO(&allowed);
+        CPU_SET(first, &allowed);
+        if (sched_setaffinity(0, sizeof(allowed), &allowed) != 0) _exit(2);
+        _exit(TaskPool::HardwareThreads() == 1 && TaskPool(0).Threads() == 1 ? 0 : 1);
+    };
+    EXPECT_EXIT(pinned(), testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(TaskPoolTest, TasksRunSideBySide) {
     if (!TaskPool::ThreadsAvailable) GTEST_SKIP() << "built without threads";
