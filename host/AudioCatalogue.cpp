@@ -1,4 +1,4 @@
-// Where the player's sounds come from: the synthesiser, once, at start-up.
+// Where the player's sounds come from: the synthesiser, at start-up and just after it.
 #include <chrono>
 
 #include "audio/Audio.hpp"
@@ -6,18 +6,42 @@
 
 namespace Halvane::EngineLayer {
 
-EngineAudio::Catalogue EngineAudio::Synthesise() {
-    using Core::Audio::AudioSynth;
-    const auto start = std::chrono::steady_clock::now();
-    Core::Audio::AudioBank bank = AudioSynth::CreateAll();  // on every hardware thread
-    Catalogue c;
+namespace {
+
+using Core::Audio::AudioSynth;
+
+EngineAudio::Catalogue FromBank(Core::Audio::AudioBank bank, std::chrono::steady_clock::time_point start) {
+    EngineAudio::Catalogue c;
     const std::vector<std::string> names = AudioSynth::SfxNames();
     c.Sfx.reserve(names.size());
     for (size_t i = 0; i < names.size() && i < bank.Sfx.size(); ++i)
         c.Sfx.emplace_back(names[i], std::move(bank.Sfx[i]));
-    for (size_t m = 0; m < c.Music.size(); ++m) c.Music[m] = std::move(bank.Music[m]);
+    for (size_t m = 0; m < c.Music.size() && m < bank.Music.size(); ++m) c.Music[m] = std::move(bank.Music[m]);
     c.SynthMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return c;
+}
+
+}  // namespace
+
+EngineAudio::Catalogue EngineAudio::Synthesise() {
+    const auto start = std::chrono::steady_clock::now();
+    return FromBank(AudioSynth::CreateAll(), start);  // on every core the process may use
+}
+
+EngineAudio::Catalogue EngineAudio::SynthesiseTitleSet() {
+    const auto start = std::chrono::steady_clock::now();
+    return FromBank(AudioSynth::CreateTitleSet(), start);
+}
+
+std::vector<MusicMood> EngineAudio::LaterMoods() {
+    std::vector<MusicMood> moods;
+    for (const int m : AudioSynth::LaterMoods) moods.push_back(static_cast<MusicMood>(m));
+    return moods;
+}
+
+std::vector<float> EngineAudio::SynthesiseLoop(MusicMood mood) {
+    // One thread: this runs beside the game's frames and must leave them a core.
+    return AudioSynth::CreateMusicLoop(static_cast<int>(mood), 1);
 }
 
 }  // namespace Halvane::EngineLayer

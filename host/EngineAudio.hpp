@@ -41,6 +41,12 @@ public:
     };
     // Synthesises the whole catalogue (in parallel where that is faster).
     static Catalogue Synthesise();
+    // What the title needs before the first frame: every effect and the menu loop; the other loops
+    // are left empty, to be made by SynthesiseLoop after it and handed over with AddMusicLoop.
+    static Catalogue SynthesiseTitleSet();
+    static std::vector<MusicMood> LaterMoods();
+    // One loop on the calling thread (any thread), the same samples as Synthesise gives.
+    static std::vector<float> SynthesiseLoop(MusicMood mood);
 
     explicit EngineAudio(const Catalogue& catalogue);
     ~EngineAudio();

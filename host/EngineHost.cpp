@@ -26,9 +26,10 @@ EngineHost::EngineHost(const std::string& storePath)
 
 EngineHost::EngineHost(const EngineSaveStore::Location& where) {
     _startCounter = SDL_GetPerformanceCounter();
-    // The sounds take the longest to make and need nothing else: synthesise them while the window,
-    // the renderer and the game are set up, and wait for them just before the first frame.
-    std::future<EngineAudio::Catalogue> sounds = std::async(std::launch::async, &EngineAudio::Synthesise);
+    // The title's sounds (every effect and the menu loop) take the longest to make and need nothing
+    // else: synthesise them while the window, the renderer and the game are set up, and wait for them
+    // just before the first frame. The other loops follow on a worker once that frame is shown.
+    std::future<EngineAudio::Catalogue> sounds = std::async(std::launch::async, &EngineAudio::SynthesiseTitleSet);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest-neighbour: sharp pixels
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");    // touches are read as touches, not as a mouse
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -139,6 +140,7 @@ bool EngineHost::Step(float dt) {
                           static_cast<double>(SDL_GetPerformanceFrequency());
         std::printf("[EngineHost] first frame shown %.0f ms after start-up\n", ms);
         std::fflush(stdout);
+        if (_audio) _laterLoops.Start();
     }
     return true;
 }
@@ -263,6 +265,7 @@ void EngineHost::ApplyOutput(const Core::FrameOutput& out, float frameTime) {
         _lastPaused = out.MusicPaused;
         _hasMood = true;
     }
+    for (auto& [mood, samples] : _laterLoops.TakeReady()) _audio->AddMusicLoop(mood, samples);
     _audio->Update(frameTime);
 }
 

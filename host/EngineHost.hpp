@@ -11,6 +11,7 @@
 #include "host/EngineAudio.hpp"
 #include "host/EngineSaveStore.hpp"
 #include "host/Gamepad.hpp"
+#include "host/LaterLoops.hpp"
 
 namespace Halvane::Core {
 struct AudioSettings;
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<Core::Game> _game;
     std::unique_ptr<Core::Rendering::GameRenderer> _renderer;
     std::unique_ptr<EngineAudio> _audio;
+    LaterLoops _laterLoops;  // the music loops made after the first frame
     MusicMood _lastMood = MusicMood::Menu;  // what the audio player was last told: it is told only changes
     bool _lastPaused = false;
     bool _hasMood = false;

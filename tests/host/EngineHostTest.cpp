@@ -224,6 +224,27 @@ TEST(EngineHostWindow, StartsRunsAndSavesOnQuit) {
     EXPECT_EQ(store.GetInt("halvane_rogue_runs", 0), 1);
 }
 
+// Before the first frame only the title's sounds are made; the other three music loops follow on a
+// worker and reach the player while the game runs, so a run soon plays its own loop.
+TEST(EngineHostWindow, LaterMusicLoopsArriveAfterTheFirstFrame) {
+    EngineHost host("");
+    if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+    Halvane::EngineLayer::EngineAudio* audio = Halvane::EngineLayer::EngineAudio::Instance();
+    ASSERT_NE(audio, nullptr);
+    if (!audio->HasDevice()) GTEST_SKIP() << "no audio device";
+    EXPECT_EQ(audio->MusicClipCount(), 1);  // the menu loop only, when the first frame is drawn
+    ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    host.GameState()->StartRun();
+    // The worker needs a fraction of a second; the limit is generous so a loaded machine passes too.
+    for (int i = 0; i < 4000 && audio->MusicClipCount() < 4; ++i) {
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        SDL_Delay(5);
+    }
+    EXPECT_EQ(audio->MusicClipCount(), 4);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    EXPECT_EQ(audio->PlayingMood(), static_cast<int32_t>(Halvane::EngineLayer::MusicMood::Dungeon));
+}
+
 // With nowhere to keep the profile the game still plays, and the player is told on the first frame
 // that this session's progress will not be kept.
 TEST(EngineHostWindow, PlayingWithoutAProfileIsToldOnTheFirstFrame) {

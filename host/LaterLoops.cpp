@@ -1,0 +1,39 @@
+#include "host/LaterLoops.hpp"
+
+#include "host/EngineAudio.hpp"
+
+namespace Halvane::EngineLayer {
+
+LaterLoops::~LaterLoops() {
+    // A loop already being made is finished (about 30 ms); the ones after it are not started.
+    _stop = true;
+    if (_worker.joinable()) _worker.join();
+}
+
+void LaterLoops::Start() {
+    if (_started) return;
+    _started = true;
+    _worker = std::thread([this] {
+        for (const MusicMood mood : EngineAudio::LaterMoods()) {
+            if (_stop) break;
+            std::vector<float> samples = EngineAudio::SynthesiseLoop(mood);
+            const std::lock_guard<std::mutex> hold(_lock);
+            _ready.emplace_back(mood, std::move(samples));
+        }
+        _finished = true;
+    });
+}
+
+std::vector<std::pair<MusicMood, std::vector<float>>> LaterLoops::TakeReady() {
+    std::vector<std::pair<MusicMood, std::vector<float>>> out;
+    const std::lock_guard<std::mutex> hold(_lock);
+    out.swap(_ready);
+    return out;
+}
+
+bool LaterLoops::Done() const {
+    const std::lock_guard<std::mutex> hold(_lock);
+    return _finished && _ready.empty();
+}
+
+}  // namespace Halvane::EngineLayer
