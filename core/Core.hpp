@@ -49,6 +49,7 @@
 #include "core/persist/RunRecord.hpp"
 #include "core/persist/RunStats.hpp"
 #include "core/persist/SeedCode.hpp"
+#include "core/run/RunJournal.hpp"
 #include "core/world/Dungeon.hpp"
 #include "core/world/DungeonCell.hpp"
 #include "core/world/PropSpec.hpp"
