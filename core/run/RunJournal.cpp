@@ -300,6 +300,16 @@ bool JournalFrame::SameBits(const JournalFrame& o) const {
            FloatBits(AimDirY) == FloatBits(o.AimDirY) && FloatBits(Dt) == FloatBits(o.Dt);
 }
 
+bool JournalFrame::SameForRun(const JournalFrame& o) const {
+    JournalFrame a = *this;
+    JournalFrame b = o;
+    for (JournalFrame* f : {&a, &b}) {
+        if ((f->Buttons & AimValid) == 0) f->AimX = f->AimY = 0;
+        if ((f->Buttons & AimDirValid) == 0) f->AimDirX = f->AimDirY = 0.0f;
+    }
+    return a.SameBits(b);
+}
+
 std::string_view JournalStatusName(JournalStatus status) {
     switch (status) {
         case JournalStatus::Ok: return "ok";

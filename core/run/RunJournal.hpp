@@ -160,6 +160,9 @@ struct JournalFrame {
     bool Shake() const { return (Buttons & ShakeOn) != 0; }
     // Every field equal bit for bit (NaN equals the same NaN, −0 differs from +0).
     bool SameBits(const JournalFrame& other) const;
+    // Equal bit for bit in what the run reads: the aim point only while AimValid is set, the aim
+    // direction only while AimDirValid is set.
+    bool SameForRun(const JournalFrame& other) const;
 };
 
 // The menu calls the game makes on a run, recorded between frames.

@@ -25,10 +25,12 @@ namespace {
 
 using namespace Halvane::Core;
 using Halvane::Tools::ApplyRunCall;
+using Halvane::Tools::CallsIn;
 using Halvane::Tools::JournalCapture;
 using Halvane::Tools::JournalCaptureOptions;
 using Halvane::Tools::RunCall;
 using Halvane::Tools::RunCheckpoint;
+using Halvane::Tools::SameForRun;
 using Halvane::Tools::StateHash;
 
 constexpr std::string_view Version = "v1.7 测试";
@@ -56,46 +58,9 @@ JournalCaptureOptions CaptureOptions(int32_t seed, int64_t maxFrames) {
     return o;
 }
 
-// The calls a journal holds, repeats spelled out.
-std::vector<RunCall> CallsIn(std::span<const uint8_t> bytes) {
-    std::vector<RunCall> calls;
-    JournalReader reader(bytes);
-    for (;;) {
-        const JournalReader::Record r = reader.Next();
-        if (r.What == JournalReader::Kind::Frame) {
-            RunCall c;
-            c.Frame = r.Frame;
-            for (int64_t i = 0; i < r.Repeat; ++i) calls.push_back(c);
-        } else if (r.What == JournalReader::Kind::Event) {
-            RunCall c;
-            c.IsFrame = false;
-            c.Event = r.Event;
-            c.Arg = r.Arg;
-            calls.push_back(c);
-        } else {
-            EXPECT_NE(r.What, JournalReader::Kind::Failed) << reader.Error().Message;
-            return calls;
-        }
-    }
-}
-
-// Equal in everything the run reads: the aim point only with its switch, the aim direction likewise.
-bool SameForTheRun(const RunCall& a, const RunCall& b) {
-    if (a.IsFrame != b.IsFrame) return false;
-    if (!a.IsFrame) return a.Event == b.Event && a.Arg == b.Arg;
-    const JournalFrame& x = a.Frame;
-    const JournalFrame& y = b.Frame;
-    const bool aim = (x.Buttons & JournalFrame::AimValid) != 0;
-    const bool dir = (x.Buttons & JournalFrame::AimDirValid) != 0;
-    return x.Buttons == y.Buttons && FloatBits(x.MoveX) == FloatBits(y.MoveX) &&
-           FloatBits(x.MoveY) == FloatBits(y.MoveY) && FloatBits(x.Dt) == FloatBits(y.Dt) &&
-           (!aim || (x.AimX == y.AimX && x.AimY == y.AimY)) &&
-           (!dir || (FloatBits(x.AimDirX) == FloatBits(y.AimDirX) && FloatBits(x.AimDirY) == FloatBits(y.AimDirY)));
-}
-
 void ExpectSameCalls(const std::vector<RunCall>& want, const std::vector<RunCall>& got) {
     ASSERT_EQ(want.size(), got.size());
-    for (size_t i = 0; i < want.size(); ++i) ASSERT_TRUE(SameForTheRun(want[i], got[i])) << "call " << i;
+    for (size_t i = 0; i < want.size(); ++i) ASSERT_TRUE(SameForRun(want[i], got[i])) << "call " << i;
 }
 
 uint64_t ReplayHash(std::span<const uint8_t> bytes) {
@@ -220,7 +185,7 @@ TEST(RunJournalFormat, AimFieldsWithoutTheirSwitchDoNotBreakARepeat) {
     ASSERT_EQ(got.size(), 4u);
     RunCall want;
     want.Frame = b;
-    for (size_t i = 1; i < got.size(); ++i) EXPECT_TRUE(SameForTheRun(want, got[i])) << i;
+    for (size_t i = 1; i < got.size(); ++i) EXPECT_TRUE(SameForRun(want, got[i])) << i;
     EXPECT_EQ(got[0].Frame.AimX, 100);
 }
 

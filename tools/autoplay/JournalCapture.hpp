@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,35 @@ inline bool ApplyRunCall(Core::RunState& run, const RunCall& call) {
     if (run.Settings != nullptr) run.Settings->ShakeOn = call.Frame.Shake();
     run.Update(call.Frame.Input(), call.Frame.Dt);
     return true;
+}
+
+// The calls a journal holds, repeats spelled out, at most maxCalls of them; empty at a fault.
+inline std::vector<RunCall> CallsIn(std::span<const uint8_t> bytes, size_t maxCalls = SIZE_MAX) {
+    std::vector<RunCall> calls;
+    Core::JournalReader reader(bytes);
+    for (;;) {
+        const Core::JournalReader::Record r = reader.Next();
+        RunCall c;
+        if (r.What == Core::JournalReader::Kind::Frame) {
+            c.Frame = r.Frame;
+            for (int64_t i = 0; i < r.Repeat && calls.size() < maxCalls; ++i) calls.push_back(c);
+        } else if (r.What == Core::JournalReader::Kind::Event) {
+            c.IsFrame = false;
+            c.Event = r.Event;
+            c.Arg = r.Arg;
+            if (calls.size() < maxCalls) calls.push_back(c);
+        } else {
+            if (r.What == Core::JournalReader::Kind::Failed) calls.clear();
+            return calls;
+        }
+    }
+}
+
+// Equal in everything the run reads.
+inline bool SameForRun(const RunCall& a, const RunCall& b) {
+    if (a.IsFrame != b.IsFrame) return false;
+    if (!a.IsFrame) return a.Event == b.Event && a.Arg == b.Arg;
+    return a.Frame.SameForRun(b.Frame);
 }
 
 class JournalCapture {

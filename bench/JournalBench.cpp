@@ -1,0 +1,162 @@
+// The run journal's costs, on a 30-minute endless session of the scripted player (it aims with the
+// pointer nearly every frame, the worst case for the journal's size): restoring the run from the
+// journal (what "continue" does), reading and checking the whole journal, recording it frame by frame
+// (also with jittery time steps, as a host measuring its frame time passes them), and one flush of 5 s
+// of play to the store. Each reports the journal's size per minute of play.
+// Run: build/bench/bench_journal (RelWithDebInfo for figures that mean anything).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/foundation/Rng.hpp"
+#include "core/persist/MemorySaveStore.hpp"
+#include "core/run/RunJournal.hpp"
+#include "core/run/RunState.hpp"
+#include "tools/autoplay/JournalCapture.hpp"
+
+namespace {
+
+using namespace Halvane::Core;
+using Halvane::Tools::JournalCapture;
+using Halvane::Tools::JournalCaptureOptions;
+using Halvane::Tools::RunCall;
+
+constexpr int64_t SessionFrames = 30 * 60 * 60;  // 30 minutes at 60 Hz
+constexpr int64_t FlushFrames = 5 * 60;          // the game flushes at least every 5 s
+
+struct Session {
+    JournalCaptureOptions Options;
+    std::vector<uint8_t> Bytes;
+    std::vector<RunCall> Calls;
+    int64_t Frames = 0;
+};
+
+// Played once, on first use (a second or so).
+const Session& ThirtyMinutes() {
+    static const Session session = [] {
+        Session s;
+        s.Options.Play.Seed = 1;
+        s.Options.Play.Endless = true;  // a normal run is won in under ten minutes
+        s.Options.Play.MaxFrames = SessionFrames;
+        s.Options.GameVersion = "bench";
+        JournalCapture cap(s.Options);
+        cap.PlayOut();
+        s.Bytes = cap.Journal().Bytes();
+        s.Calls = cap.Calls();
+        s.Frames = cap.Journal().FrameCount();
+        return s;
+    }();
+    return session;
+}
+
+void SizeCounters(benchmark::State& state, const Session& s) {
+    const double minutes = static_cast<double>(s.Frames) / 3600.0;
+    state.counters["minutes"] = minutes;
+    state.counters["KiB"] = static_cast<double>(s.Bytes.size()) / 1024.0;
+    state.counters["KiB_per_min"] = static_cast<double>(s.Bytes.size()) / 1024.0 / minutes;
+}
+
+void BM_RestoreThirtyMinutes(benchmark::State& state) {
+    const Session& s = ThirtyMinutes();
+    const ReplayOptions options{s.Options.GameVersion, s.Options.Fingerprint, nullptr, nullptr};
+    for (auto _ : state) {
+        ReplayResult r = ReplayJournal(s.Bytes, options);
+        if (!r.Error.IsOk()) state.SkipWithError(r.Error.Message.c_str());
+        benchmark::DoNotOptimize(r.Run.get());
+    }
+    SizeCounters(state, s);
+}
+BENCHMARK(BM_RestoreThirtyMinutes)->Unit(benchmark::kMillisecond);
+
+void BM_InspectThirtyMinutes(benchmark::State& state) {
+    const Session& s = ThirtyMinutes();
+    for (auto _ : state) {
+        JournalInfo info;
+        JournalError e = InspectJournal(s.Bytes, info);
+        benchmark::DoNotOptimize(e.Status);
+    }
+    SizeCounters(state, s);
+}
+BENCHMARK(BM_InspectThirtyMinutes)->Unit(benchmark::kMillisecond);
+
+// The recorder's share of each frame, over the whole session.
+void BM_RecordThirtyMinutes(benchmark::State& state) {
+    const Session& s = ThirtyMinutes();
+    const JournalHeader header = JournalHeader::ForNewRun(s.Options.GameVersion, s.Options.Fingerprint,
+                                                          s.Options.Play.Seed, true, 0, MetaProgress{});
+    for (auto _ : state) {
+        RunJournal j;
+        j.Begin(header);
+        for (const RunCall& c : s.Calls) {
+            if (c.IsFrame) {
+                j.RecordFrame(c.Frame.Input(), c.Frame.Dt, c.Frame.Shake());
+            } else {
+                j.RecordEvent(c.Event, c.Arg);
+            }
+        }
+        benchmark::DoNotOptimize(j.Bytes().data());
+    }
+    state.counters["frames"] = static_cast<double>(s.Frames);
+    SizeCounters(state, s);
+}
+BENCHMARK(BM_RecordThirtyMinutes)->Unit(benchmark::kMillisecond);
+
+// The size a host adds when it passes its measured frame time instead of a fixed step: the same
+// session with every step 1/60 s give or take up to 0.25 ms (recording time included for scale).
+void BM_RecordJitteredSteps(benchmark::State& state) {
+    const Session& s = ThirtyMinutes();
+    const JournalHeader header = JournalHeader::ForNewRun(s.Options.GameVersion, s.Options.Fingerprint,
+                                                          s.Options.Play.Seed, true, 0, MetaProgress{});
+    size_t bytes = 0;
+    for (auto _ : state) {
+        Rng jitter(99);
+        RunJournal j;
+        j.Begin(header);
+        for (const RunCall& c : s.Calls) {
+            if (c.IsFrame) {
+                JournalFrame f = c.Frame;
+                f.Dt = 1.0f / 60.0f + jitter.Range(-0.00025f, 0.00025f);
+                j.RecordFrame(f);
+            } else {
+                j.RecordEvent(c.Event, c.Arg);
+            }
+        }
+        bytes = j.Bytes().size();
+    }
+    const double minutes = static_cast<double>(s.Frames) / 3600.0;
+    state.counters["KiB_per_min"] = static_cast<double>(bytes) / 1024.0 / minutes;
+}
+BENCHMARK(BM_RecordJitteredSteps)->Unit(benchmark::kMillisecond);
+
+// One flush late in the run: 5 s more of play into a store that holds the first 29 minutes and 55 s.
+void BM_FlushFiveSeconds(benchmark::State& state) {
+    const Session& s = ThirtyMinutes();
+    const size_t split = s.Calls.size() - static_cast<size_t>(FlushFrames);
+    const JournalHeader header = JournalHeader::ForNewRun(s.Options.GameVersion, s.Options.Fingerprint,
+                                                          s.Options.Play.Seed, true, 0, MetaProgress{});
+    const auto record = [](RunJournal& j, const RunCall& c) {
+        if (c.IsFrame) {
+            j.RecordFrame(c.Frame);
+        } else {
+            j.RecordEvent(c.Event, c.Arg);
+        }
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        MemorySaveStore store;
+        RunJournal j;
+        j.Begin(header);
+        for (size_t i = 0; i < split; ++i) record(j, s.Calls[i]);
+        j.SaveTo(store, "bench_");
+        for (size_t i = split; i < s.Calls.size(); ++i) record(j, s.Calls[i]);
+        state.ResumeTiming();
+        j.SaveTo(store, "bench_");
+        benchmark::DoNotOptimize(store.HasKey("bench_Bytes"));
+    }
+    SizeCounters(state, s);
+}
+BENCHMARK(BM_FlushFiveSeconds)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
