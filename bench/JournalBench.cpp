@@ -21,6 +21,7 @@ namespace {
 using namespace Halvane::Core;
 using Halvane::Tools::JournalCapture;
 using Halvane::Tools::JournalCaptureOptions;
+using Halvane::Tools::RecordRunCall;
 using Halvane::Tools::RunCall;
 
 constexpr int64_t SessionFrames = 30 * 60 * 60;  // 30 minutes at 60 Hz
@@ -89,6 +90,7 @@ void BM_RecordThirtyMinutes(benchmark::State& state) {
     for (auto _ : state) {
         RunJournal j;
         j.Begin(header);
+        // Through the game's own entry point, from the input it has.
         for (const RunCall& c : s.Calls) {
             if (c.IsFrame) {
                 j.RecordFrame(c.Frame.Input(), c.Frame.Dt, c.Frame.Shake());
@@ -114,14 +116,9 @@ void BM_RecordJitteredSteps(benchmark::State& state) {
         Rng jitter(99);
         RunJournal j;
         j.Begin(header);
-        for (const RunCall& c : s.Calls) {
-            if (c.IsFrame) {
-                JournalFrame f = c.Frame;
-                f.Dt = 1.0f / 60.0f + jitter.Range(-0.00025f, 0.00025f);
-                j.RecordFrame(f);
-            } else {
-                j.RecordEvent(c.Event, c.Arg);
-            }
+        for (RunCall c : s.Calls) {
+            if (c.IsFrame) c.Frame.Dt = 1.0f / 60.0f + jitter.Range(-0.00025f, 0.00025f);
+            RecordRunCall(j, c);
         }
         bytes = j.Bytes().size();
     }
@@ -136,21 +133,14 @@ void BM_FlushFiveSeconds(benchmark::State& state) {
     const size_t split = s.Calls.size() - static_cast<size_t>(FlushFrames);
     const JournalHeader header = JournalHeader::ForNewRun(s.Options.GameVersion, s.Options.Fingerprint,
                                                           s.Options.Play.Seed, true, 0, MetaProgress{});
-    const auto record = [](RunJournal& j, const RunCall& c) {
-        if (c.IsFrame) {
-            j.RecordFrame(c.Frame);
-        } else {
-            j.RecordEvent(c.Event, c.Arg);
-        }
-    };
     for (auto _ : state) {
         state.PauseTiming();
         MemorySaveStore store;
         RunJournal j;
         j.Begin(header);
-        for (size_t i = 0; i < split; ++i) record(j, s.Calls[i]);
+        for (size_t i = 0; i < split; ++i) RecordRunCall(j, s.Calls[i]);
         j.SaveTo(store, "bench_");
-        for (size_t i = split; i < s.Calls.size(); ++i) record(j, s.Calls[i]);
+        for (size_t i = split; i < s.Calls.size(); ++i) RecordRunCall(j, s.Calls[i]);
         state.ResumeTiming();
         j.SaveTo(store, "bench_");
         benchmark::DoNotOptimize(store.HasKey("bench_Bytes"));

@@ -36,14 +36,6 @@ void Require(bool ok) {
     if (!ok) __builtin_trap();
 }
 
-void Record(RunJournal& j, const RunCall& c) {
-    if (c.IsFrame) {
-        Require(j.RecordFrame(c.Frame));
-    } else {
-        Require(j.RecordEvent(c.Event, c.Arg));
-    }
-}
-
 uint64_t ReplayedHash(std::span<const uint8_t> bytes, const JournalHeader& h, JournalStatus& status) {
     ReplayResult r = ReplayJournal(bytes, {h.GameVersion, h.Fingerprint, nullptr, nullptr});
     status = r.Error.Status;
@@ -72,7 +64,7 @@ void FuzzJournal(std::span<const uint8_t> bytes) {
     Require(static_cast<int64_t>(calls.size()) == info.Frames + info.Events);
     RunJournal copy;
     copy.Begin(info.Header);
-    for (const RunCall& c : calls) Record(copy, c);
+    for (const RunCall& c : calls) Require(Halvane::Tools::RecordRunCall(copy, c));
     if (info.Ended()) Require(copy.End(info.Outcome));
     JournalInfo again;
     Require(InspectJournal(copy.Bytes(), again).IsOk());

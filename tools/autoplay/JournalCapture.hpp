@@ -56,6 +56,11 @@ inline bool ApplyRunCall(Core::RunState& run, const RunCall& call) {
     return true;
 }
 
+// Journals one call; false when the journal refused it.
+inline bool RecordRunCall(Core::RunJournal& journal, const RunCall& call) {
+    return call.IsFrame ? journal.RecordFrame(call.Frame) : journal.RecordEvent(call.Event, call.Arg);
+}
+
 // The calls a journal holds, repeats spelled out, at most maxCalls of them; empty at a fault.
 inline std::vector<RunCall> CallsIn(std::span<const uint8_t> bytes, size_t maxCalls = SIZE_MAX) {
     std::vector<RunCall> calls;
@@ -121,11 +126,7 @@ public:
         g.Update(in, dt);
         ++_frames;
         for (const RunCall& c : calls) {
-            if (c.IsFrame) {
-                _journal.RecordFrame(c.Frame);
-            } else {
-                _journal.RecordEvent(c.Event, c.Arg);
-            }
+            RecordRunCall(_journal, c);
             _calls.push_back(c);
         }
         if (!calls.empty() && g.Run != nullptr) _checkpoints.push_back({_calls.size(), StateHash(*g.Run)});
