@@ -798,6 +798,8 @@ JournalError RunJournal::LoadFrom(const ISaveStore& store, std::string_view pref
     if (!e.IsOk()) return e;
     e = Resume(std::move(bytes));
     if (!e.IsOk()) return e;
+    // Chunks of another size (written by another version) are all rewritten by the next flush.
+    if (store.GetInt(Key(prefix, "ChunkBytes"), 0) != static_cast<int32_t>(ChunkBytes)) return e;
     _saved = true;
     _savedStore = &store;
     _savedPrefix = std::string(prefix);

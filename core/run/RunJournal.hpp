@@ -44,8 +44,8 @@
 //   ReplayResult r = ReplayJournal(journal.Bytes(), {version, fingerprint, &Meta, &Settings});
 //   if (r.Error.IsOk()) { Run = std::move(r.Run); /* record on with `journal` */ }
 // A refused journal stays in the store untouched; its bytes (`RunJournal::ReadStored`) make a replay
-// file. The run's bookkeeping (run counter, carried scrap) was done when the run was first created and
-// must not be repeated on continuing.
+// file, to be written out before a new run's first flush under the same key replaces it. The run's bookkeeping (run
+// counter, carried scrap) was done when the run was first created and must not be repeated on continuing.
 //
 // ---- Byte format (version 1) ----
 // Little-endian. "varint" is LEB128 (7 bits a byte, low group first, at most 5 bytes for 32 bits);
