@@ -431,6 +431,14 @@ void JournalReader::ReadHeader() {
         if (!in.ZigZag(level)) return in.Overflow ? corrupt("升级等级") : truncated();
     }
     if (!in.ZigZag(_header.CarryScrap)) return in.Overflow ? corrupt("携带的废料") : truncated();
+    uint8_t tagLength = 0;
+    if (!in.Byte(tagLength)) return truncated();
+    if (tagLength > RunJournal::MaxTagBytes) return corrupt("附注长度不对");
+    if (_bytes.size() - _pos < tagLength) return truncated();
+    const std::span<const uint8_t> tag = _bytes.subspan(_pos, tagLength);
+    if (!IsCleanText(tag)) return corrupt("附注不是文字");
+    _header.Tag.assign(tag.begin(), tag.end());
+    _pos += tagLength;
 }
 
 JournalReader::Record JournalReader::Next() {
@@ -614,6 +622,7 @@ void RunJournal::Begin(const JournalHeader& header) {
         !IsCleanText(TextBytes(_header.GameVersion))) {
         _header.GameVersion = "unknown";
     }
+    if (_header.Tag.size() > MaxTagBytes || !IsCleanText(TextBytes(_header.Tag))) _header.Tag.clear();
     _begun = true;
     _bytes.insert(_bytes.end(), Magic.begin(), Magic.end());
     _bytes.push_back(FormatVersion);
@@ -627,6 +636,8 @@ void RunJournal::Begin(const JournalHeader& header) {
     _bytes.push_back(static_cast<uint8_t>(MetaUpgrades::Count));
     for (const int32_t level : _header.MetaLevels) PutZigZag(_bytes, level);
     PutZigZag(_bytes, _header.CarryScrap);
+    _bytes.push_back(static_cast<uint8_t>(_header.Tag.size()));
+    _bytes.insert(_bytes.end(), _header.Tag.begin(), _header.Tag.end());
 }
 
 bool RunJournal::RecordFrame(const InputFrame& input, float dt, bool shakeOn) {

@@ -30,6 +30,7 @@
 // ---- Recording (the game) ----
 //   Create a run:    journal.Begin(JournalHeader::ForNewRun(version, fingerprint, seed, endless,
 //                                  Meta.Ascension, Meta));   // before `Run = make_unique<RunState>(…)`
+//                    (set the header's Tag first for a run the game must recognise when continued)
 //   Each run update: journal.RecordFrame(input, dt, Settings.ShakeOn);   // right before Run->Update
 //   Menu calls:      if (ApplyJournalEvent(*Run, JournalEvent::PickBoon, i))
 //                        journal.RecordEvent(JournalEvent::PickBoon, i);   // likewise the other three
@@ -44,8 +45,11 @@
 //   ReplayResult r = ReplayJournal(journal.Bytes(), {version, fingerprint, &Meta, &Settings});
 //   if (r.Error.IsOk()) { Run = std::move(r.Run); /* record on with `journal` */ }
 // A refused journal stays in the store untouched; its bytes (`RunJournal::ReadStored`) make a replay
-// file, to be written out before a new run's first flush under the same key replaces it. The run's bookkeeping (run
-// counter, carried scrap) was done when the run was first created and must not be repeated on continuing.
+// file, to be written out before a new run's first flush under the same key replaces it. The run's
+// bookkeeping (run counter, carried scrap) was done when the run was first created and must not be
+// repeated on continuing; `Header().Tag` gives back what the game noted about the run (a daily
+// challenge, say). A finished run is no longer continued, so the game's settling of the view at the
+// end (the shake zeroed behind the summary) is not recorded.
 //
 // ---- Byte format (version 1) ----
 // Little-endian. "varint" is LEB128 (7 bits a byte, low group first, at most 5 bytes for 32 bits);
@@ -62,6 +66,7 @@
 //     zigzag   ascension
 //     1 byte   number of upgrade levels (MetaUpgrades::Count), then one zigzag per level
 //     zigzag   carried scrap
+//     1 byte   length n of the game's tag (0..64), then n bytes of UTF-8
 //   Records, each starting with a tag byte:
 //     0x01..0x7F  a frame that differs from the previous one; the tag's bits say which fields follow,
 //                 in this order: bit 0 buttons (varint, JournalFrame's bits), bit 1 MoveX, bit 2 MoveY,
@@ -118,6 +123,9 @@ struct JournalHeader {
     int32_t Ascension = 0;
     std::array<int32_t, MetaUpgrades::Count> MetaLevels{};  // as stored in MetaProgress::Levels
     int32_t CarryScrap = 0;
+    // The game's own note about the run, not read by the run and given back on continuing, for the
+    // game's bookkeeping of special runs (a daily challenge's date, say). At most MaxTagBytes.
+    std::string Tag;
 
     // Taken from the profile right before the run is created (while it still holds the carried scrap).
     static JournalHeader ForNewRun(std::string_view gameVersion, uint64_t fingerprint, int32_t seed, bool endless,
@@ -270,6 +278,7 @@ public:
     static constexpr int32_t MaxEvents = 100'000;         // menu calls
     static constexpr size_t MaxBytes = size_t{16} << 20;  // 16 MiB
     static constexpr size_t MaxVersionBytes = 64;
+    static constexpr size_t MaxTagBytes = 64;
     static constexpr size_t ChunkBytes = 3072;  // 4096 base64 characters per stored chunk
 
     // Starts a new journal (dropping any earlier one) with the run's creation data.

@@ -46,6 +46,7 @@ JournalHeader SampleHeader() {
     h.Ascension = 9;
     h.MetaLevels = {1, 2, 3, 0, 5};
     h.CarryScrap = 40;
+    h.Tag = "daily 2024-05-01";
     return h;
 }
 
@@ -187,6 +188,19 @@ TEST(RunJournalFormat, AimFieldsWithoutTheirSwitchDoNotBreakARepeat) {
     want.Frame = b;
     for (size_t i = 1; i < got.size(); ++i) EXPECT_TRUE(SameForRun(want, got[i])) << i;
     EXPECT_EQ(got[0].Frame.AimX, 100);
+}
+
+TEST(RunJournalFormat, UnreadableHeaderTextsAreReplacedSoTheJournalStaysReadable) {
+    JournalHeader h = SampleHeader();
+    h.GameVersion = std::string(RunJournal::MaxVersionBytes + 1, 'v');
+    h.Tag = "two\nlines";
+    RunJournal j;
+    j.Begin(h);
+    JournalInfo info;
+    ASSERT_TRUE(InspectJournal(j.Bytes(), info).IsOk());
+    EXPECT_EQ(info.Header.GameVersion, "unknown");
+    EXPECT_EQ(info.Header.Tag, "");
+    EXPECT_EQ(info.Header.Seed, h.Seed);
 }
 
 // ---- continuing ----
@@ -355,6 +369,10 @@ TEST(RunJournalHostile, DamagedOrCraftedJournalsGiveAClearError) {
     const std::vector<uint8_t> good = HeaderThen({});
     const size_t versionAt = 6;  // magic, format, length
     const size_t afterVersion = versionAt + Version.size();
+    const size_t flagsAt = afterVersion + 8 + 4;  // the fingerprint, the seed's four bytes
+    const size_t countAt = flagsAt + 2;           // the ascension's one byte
+    const size_t tagAt = countAt + 1 + 5 + 1;     // five levels and the scrap, one byte each
+    ASSERT_EQ(tagAt + 1 + SampleHeader().Tag.size(), good.size());
     const auto patched = [&](size_t at, uint8_t value) {
         std::vector<uint8_t> b = good;
         b[at] = value;
@@ -379,8 +397,11 @@ TEST(RunJournalHostile, DamagedOrCraftedJournalsGiveAClearError) {
         {"broken UTF-8 in the version", patched(versionAt, 0xC3), JournalStatus::Corrupt},
         {"cut in the fingerprint", std::vector<uint8_t>(good.begin(), good.begin() + afterVersion + 3),
          JournalStatus::Truncated},
-        {"unknown flag", patched(good.size() - 9, 0x03), JournalStatus::Corrupt},
-        {"wrong upgrade count", patched(good.size() - 7, 4), JournalStatus::Corrupt},
+        {"unknown flag", patched(flagsAt, 0x03), JournalStatus::Corrupt},
+        {"wrong upgrade count", patched(countAt, 4), JournalStatus::Corrupt},
+        {"tag length 65", patched(tagAt, 65), JournalStatus::Corrupt},
+        {"tag longer than the journal", patched(tagAt, 20), JournalStatus::Truncated},
+        {"control character in the tag", patched(tagAt + 1, '\n'), JournalStatus::Corrupt},
         {"empty frame tag", HeaderThen({0x00}), JournalStatus::Corrupt},
         {"unknown tag", HeaderThen({0xD7}), JournalStatus::Corrupt},
         {"unknown button", HeaderThen({0x01, 0x80, 0x20}), JournalStatus::Corrupt},

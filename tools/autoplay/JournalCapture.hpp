@@ -30,6 +30,7 @@ struct JournalCaptureOptions {
     AutoplayOptions Play;
     std::array<int32_t, Core::MetaUpgrades::Count> MetaLevels{};  // the profile's upgrades at the start
     int32_t CarryScrap = 0;                                       // scrap carried into the run
+    std::string Tag;                                              // the game's note in the header
     std::string GameVersion = "capture";
     uint64_t Fingerprint = ExpectedDeterminismFingerprint;
 };
@@ -101,8 +102,10 @@ public:
         _game->Meta.Ascension = o.Ascension;
         _game->Meta.Levels = options.MetaLevels;
         _game->Meta.CarryScrap = options.CarryScrap;
-        _journal.Begin(Core::JournalHeader::ForNewRun(options.GameVersion, options.Fingerprint, o.Seed, o.Endless,
-                                                      _game->Meta.Ascension, _game->Meta));
+        Core::JournalHeader header = Core::JournalHeader::ForNewRun(options.GameVersion, options.Fingerprint, o.Seed,
+                                                                    o.Endless, _game->Meta.Ascension, _game->Meta);
+        header.Tag = options.Tag;
+        _journal.Begin(header);
         _game->StartRun(o.Seed, o.Endless);
         _checkpoints.push_back({0, StateHash(*_game->Run)});
     }
