@@ -274,9 +274,10 @@ bool ApplyJournalEvent(RunState& run, JournalEvent kind, int32_t arg);
 class RunJournal {
 public:
     static constexpr uint8_t FormatVersion = 1;
-    static constexpr int64_t MaxFrames = 2'160'000;       // 10 hours at 60 Hz, 4 at 150 Hz
-    static constexpr int32_t MaxEvents = 100'000;         // menu calls
-    static constexpr size_t MaxBytes = size_t{16} << 20;  // 16 MiB
+    static constexpr std::string_view ReplayFileExtension = ".hvr";  // a replay file holds Bytes() as they are
+    static constexpr int64_t MaxFrames = 2'160'000;                  // 10 hours at 60 Hz, 4 at 150 Hz
+    static constexpr int32_t MaxEvents = 100'000;                    // menu calls
+    static constexpr size_t MaxBytes = size_t{16} << 20;             // 16 MiB
     static constexpr size_t MaxVersionBytes = 64;
     static constexpr size_t MaxTagBytes = 64;
     static constexpr size_t ChunkBytes = 3072;  // 4096 base64 characters per stored chunk

@@ -290,7 +290,8 @@ TEST(RunJournalContinue, AFinishedRunReplaysToItsEndAndSurvivesAReplayFile) {
     ASSERT_TRUE(cap.Journal().Ended()) << "the scripted player finishes a normal run";
     const std::vector<uint8_t>& bytes = cap.Journal().Bytes();
 
-    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "journal_roundtrip.hvr";
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
+                                       ("journal_roundtrip" + std::string(RunJournal::ReplayFileExtension));
     {
         std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
