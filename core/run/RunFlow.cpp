@@ -239,7 +239,7 @@ void RunState::UpdateParticles(float dt) {
         if (p.Drag > 0.0f) p.Vel *= std::max(0.0f, 1.0f - p.Drag * dt);
         if (p.Additive) p.Vel.Y += Particle::AdditiveGravity * dt;
     }
-    std::erase_if(Particles, [](const Particle& p) { return p.Life <= 0.0f; });
+    Particles.RemoveIf([](const Particle& p) { return p.Life <= 0.0f; });
 }
 
 void RunState::UpdateFloatTexts(float dt) {
@@ -288,7 +288,7 @@ void RunState::AddFloatText(Vec2 pos, const std::string& text, Rgba color, int32
 
 void RunState::SpawnParticle(Vec2 pos, Vec2 vel, Rgba color, float life, float size, int32_t kind, bool additive,
                              float drag) {
-    if (Particles.size() > static_cast<size_t>(MaxParticles - 1)) Particles.erase(Particles.begin());
+    // At the cap the oldest particle makes room (the ring drops it as it takes the new one).
     Particle p;
     p.Pos = pos;
     p.Vel = vel;

@@ -19,6 +19,7 @@
 #include "core/foundation/Enums.hpp"
 #include "core/foundation/InputFrame.hpp"
 #include "core/foundation/Rgba.hpp"
+#include "core/foundation/RingBuffer.hpp"
 #include "core/foundation/Rng.hpp"
 #include "core/foundation/Vec2.hpp"
 #include "core/persist/RunStats.hpp"
@@ -58,7 +59,7 @@ struct RunState {
     RunStats Stats;
     std::vector<Bullet> Bullets;
     std::vector<Turret> Turrets;
-    std::vector<Particle> Particles;                   // at most MaxParticles
+    RingBuffer<Particle, 421> Particles;               // at most MaxParticles, oldest first
     std::vector<FloatText> FloatTexts;                 // at most MaxFloatTexts
     std::vector<Message> Messages;                     // at most MaxMessages after each update
     std::vector<std::string> SfxEvents;                // sound names queued since the game last took them
@@ -87,6 +88,7 @@ struct RunState {
     std::vector<const Enemy*> _dashHits;  // struck by the current dash
 
     static constexpr int32_t MaxParticles = 421;
+    static_assert(decltype(Particles)::MaxSize == static_cast<size_t>(MaxParticles), "the ring holds the cap");
     static constexpr int32_t MaxFloatTexts = 49;
     static constexpr int32_t MaxMessages = 4;
     static constexpr float SpawnGap = 2.0f;  // px a new enemy keeps free around its body where it is placed

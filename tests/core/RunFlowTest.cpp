@@ -193,8 +193,9 @@ TEST(RunFlowUpdate, BadTimeStepsChangeNothing) {
         EXPECT_EQ(run.Shake, 3.0f);
         EXPECT_EQ(run.ShakeX, 0.0f);
         EXPECT_EQ(run.Messages.at(0).Life, Message::StartLife);
-        EXPECT_EQ(run.Particles.at(0).Pos, Vec2(10, 10));
-        EXPECT_EQ(run.Particles.at(0).Life, 1.0f);
+        ASSERT_EQ(run.Particles.size(), 1u);
+        EXPECT_EQ(run.Particles[0].Pos, Vec2(10, 10));
+        EXPECT_EQ(run.Particles[0].Life, 1.0f);
         EXPECT_EQ(run.FloatTexts.at(0).Pos, Vec2(20, 20));
         EXPECT_EQ(run.Stats.Time, 0.0f);
         EXPECT_FALSE(std::isnan(run.Hero.Pos.X));
