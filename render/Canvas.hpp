@@ -5,14 +5,17 @@
 
 #include "core/foundation/Cfg.hpp"
 #include "core/foundation/Rgba.hpp"
+#include "render/FadeCache.hpp"
+#include "render/GlowCache.hpp"
 #include "render/Sprite.hpp"
+#include "render/VignetteCache.hpp"
 
 namespace Halvane::Core::Rendering {
 
 // The one drawing surface: W × H straight-alpha RGBA pixels, rows from the top, 4 bytes per pixel R, G, B, A
 // (pixel (x, y) starts at byte (x + y × W) × 4). Every primitive clips to the canvas, works on the bytes with
-// integer arithmetic and allocates nothing (the vignette table is built once, on first use, and the glow's
-// scratch tables grow to the largest glow drawn). The truncating
+// integer arithmetic and allocates nothing once its caches have met the frame's work (the vignette's weights
+// are built on first use, the glows' tables grow to the largest glow drawn). The truncating
 // divisions are deliberate: they are the look of the game and other drawing code relies on them exactly.
 class Canvas {
 public:
@@ -78,30 +81,11 @@ public:
     void FadeTo(Rgba color, float t);
 
 private:
-    std::vector<float> _vignette;  // W × H weights, built on the first ApplyVignette
-    // Per row, the columns [first, end) whose vignette weight is 0 (the middle of the row, or nothing).
-    std::vector<int> _vignetteQuiet;
-    // AdditiveGlow's tables of the R, G, B, 0 bytes to add at each squared distance dx² + dy² (one pixel's
-    // four bytes in each element). A glow whose radius, colour and strength come back (the room light,
-    // bullets, enemies: every frame) keeps its table in one of a few slots, reused by the least recently used;
-    // a glow met for the first time (a flicker, a fading particle) is worked out into one scratch table and
-    // only its key is remembered, so that the one-off glows of a frame cannot push out the lasting ones. The
-    // slots are made at their full size with the first glow that could use one, so that taking one later
-    // (on the second frame) allocates nothing; the scratch table grows on demand. All are kept.
-    struct GlowTable {
-        uint64_t Key = 0;  // radius − 1, colour R, G, B and the strength's float bits, packed
-        int64_t Lit = -1;  // the largest squared distance that adds anything, −1 for none
-        uint32_t LastUse = 0;
-        std::vector<uint32_t> Adds;
-    };
-    std::vector<GlowTable> _glowTables;
-    uint32_t _glowClock = 0;
-    uint64_t _glowSeen[64] = {};  // keys of the latest glows without a slot, oldest overwritten first
-    uint32_t _glowSeenNext = 0;
-    std::vector<uint32_t> _glowAdds;
-    std::vector<uint32_t> _glowRow;  // one canvas row of additions
+    // Frame caches: the vignette's weights, FadeTo's byte map and the glows' additions.
+    VignetteCache _vignette;
+    FadeCache _fade;
+    GlowCache _glows;
 
-    void BuildVignette();
     void GlowPerPixel(int64_t x, int64_t y, int radius, Rgba color, float strength);
 };
 

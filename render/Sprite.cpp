@@ -9,11 +9,41 @@ bool IsBlank(char ch) { return ch == ' ' || ch == '.'; }
 }  // namespace
 
 Sprite::Sprite(int w, int h)
-    : W(std::max(0, w)), H(std::max(0, h)), Pixels(static_cast<size_t>(W) * static_cast<size_t>(H) * 4u, 0) {}
+    : W(std::max(0, w)), H(std::max(0, h)), Pixels(static_cast<size_t>(W) * static_cast<size_t>(H) * 4u, 0) {
+    BuildRuns();
+}
 
 Sprite::Sprite(int w, int h, std::vector<uint8_t> pixels)
     : W(std::max(0, w)), H(std::max(0, h)), Pixels(std::move(pixels)) {
     Pixels.resize(static_cast<size_t>(W) * static_cast<size_t>(H) * 4u, 0);
+    BuildRuns();
+}
+
+void Sprite::BuildRuns() {
+    _runs.clear();
+    _rowStarts.assign(1, 0);
+    _runsW = W;
+    for (int y = 0; y < H; ++y) {
+        const uint8_t* row = Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(W) * 4u;
+        for (int x = 0; x < W;) {
+            const uint8_t a = row[static_cast<size_t>(x) * 4u + 3];
+            if (a == 0) {
+                ++x;
+                continue;
+            }
+            Run run;
+            run.Start = x;
+            run.Opaque = a == 255;
+            while (x < W) {
+                const uint8_t b = row[static_cast<size_t>(x) * 4u + 3];
+                if (b == 0 || (b == 255) != run.Opaque) break;
+                ++x;
+            }
+            run.End = x;
+            _runs.push_back(run);
+        }
+        _rowStarts.push_back(_runs.size());
+    }
 }
 
 Sprite Sprite::FromRows(const std::vector<std::string>& rows, const PaletteMap& palette) {
@@ -33,6 +63,7 @@ Sprite Sprite::FromRows(const std::vector<std::string>& rows, const PaletteMap& 
             p[3] = it->second.A;
         }
     }
+    sp.BuildRuns();
     return sp;
 }
 
@@ -58,6 +89,7 @@ Sprite Sprite::Flipped() const {
             std::copy_n(&Pixels[from], 4, &out.Pixels[to]);
         }
     }
+    out.BuildRuns();
     return out;
 }
 
@@ -70,6 +102,7 @@ Sprite Sprite::Recolored(Rgba tint) const {
         out.Pixels[i + 2] = static_cast<uint8_t>(tint.B * Pixels[i + 2] / 255);
         out.Pixels[i + 3] = Pixels[i + 3];
     }
+    out.BuildRuns();
     return out;
 }
 

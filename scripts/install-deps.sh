@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   libsdl2-dev libopenal-dev libsqlite3-dev libpng-dev
   clang libclang-rt-14-dev
   xvfb xauth

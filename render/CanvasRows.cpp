@@ -1,0 +1,274 @@
+#include "render/CanvasRows.hpp"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Halvane::Core::Rendering::CanvasRows {
+
+// ---- plain loops: the definition of every row operation --------------------------------------------------
+
+namespace Plain {
+
+void Fill(uint8_t* d, size_t pixels, Rgba c) {
+    const uint8_t pattern[4] = {c.R, c.G, c.B, c.A};
+    for (size_t i = 0; i < pixels; ++i) std::memcpy(d + 4 * i, pattern, 4);
+}
+
+void Copy(uint8_t* d, const uint8_t* s, size_t pixels) {
+    if (pixels > 0) std::memcpy(d, s, 4 * pixels);
+}
+
+void CopyMirrored(uint8_t* d, const uint8_t* s, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i) std::memcpy(d + 4 * i, s + 4 * (pixels - 1 - i), 4);
+}
+
+void AddSaturated(uint8_t* d, const uint8_t* a, size_t bytes) {
+    for (size_t i = 0; i < bytes; ++i) {
+        const unsigned sum = static_cast<unsigned>(d[i]) + a[i];
+        d[i] = static_cast<uint8_t>(sum > 255u ? 255u : sum);
+    }
+}
+
+void BlendConstant(uint8_t* d, size_t pixels, const Lanes& k, const Lanes& m) {
+    for (size_t i = 0; i < 4 * pixels; ++i) d[i] = static_cast<uint8_t>((k[i % 4] + m[i % 4] * d[i]) / 255);
+}
+
+void Mix(uint8_t* d, const uint8_t* s, size_t pixels, const Lanes& ms, const Lanes& md, const Lanes& k) {
+    for (size_t i = 0; i < 4 * pixels; ++i)
+        d[i] = static_cast<uint8_t>((ms[i % 4] * s[i] + md[i % 4] * d[i] + k[i % 4]) / 255);
+}
+
+void Scale(uint8_t* d, size_t pixels, const Lanes& m) {
+    for (size_t i = 0; i < 4 * pixels; ++i) d[i] = static_cast<uint8_t>((m[i % 4] * d[i]) >> 8);
+}
+
+void PullToward(uint8_t* d, size_t pixels, const float* weights, float strength, const std::array<float, 3>& target) {
+    for (size_t i = 0; i < pixels; ++i, d += 4) {
+        float t = weights[i] * strength;
+        if (!(t > 0.0f)) continue;
+        if (t > 1.0f) t = 1.0f;  // above 1 would push channels past the target
+        for (size_t c = 0; c < 3; ++c) {
+            const float v = static_cast<float>(d[c]);
+            d[c] = static_cast<uint8_t>(static_cast<int>(v + t * (target[c] - v)));
+        }
+    }
+}
+
+void Remap(uint8_t* d, size_t pixels, const ByteMap& map) {
+    for (size_t i = 0; i < 4 * pixels; ++i) d[i] = map.Table[i % 4][d[i]];
+}
+
+}  // namespace Plain
+
+#if defined(__SSE2__)
+
+// ---- SSE2: four pixels (16 bytes) per step, the rest of a run by the plain loops ------------------------
+
+namespace {
+
+// The lanes twice over, as eight 16-bit values: the two pixels of one half of a 16-byte step.
+inline __m128i Lanes16(const Lanes& v) {
+    const auto s = [](uint16_t x) { return static_cast<short>(x); };
+    return _mm_set_epi16(s(v[3]), s(v[2]), s(v[1]), s(v[0]), s(v[3]), s(v[2]), s(v[1]), s(v[0]));
+}
+
+// x div 255 for 16-bit x ≤ 65534, as ((x + 1) × 257) >> 16 (exact over that range); plusOne is x + 1.
+inline __m128i Div255(__m128i plusOne) { return _mm_mulhi_epu16(plusOne, _mm_set1_epi16(257)); }
+
+}  // namespace
+
+void Fill(uint8_t* d, size_t pixels, Rgba c) {
+    const uint8_t pattern[4] = {c.R, c.G, c.B, c.A};
+    int32_t word;
+    std::memcpy(&word, pattern, 4);
+    const __m128i v = _mm_set1_epi32(word);
+    size_t i = 0;
+    if (pixels >= 32) {
+        // Up to the first 16-byte boundary one unaligned store, then aligned stores four at a time.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+        const size_t misaligned = reinterpret_cast<uintptr_t>(d) & 15u;
+        if (misaligned % 4 == 0) {
+            i = (16 - misaligned) % 16 / 4;
+            for (; i + 16 <= pixels; i += 16) {
+                __m128i* p = reinterpret_cast<__m128i*>(d + 4 * i);
+                _mm_store_si128(p, v);
+                _mm_store_si128(p + 1, v);
+                _mm_store_si128(p + 2, v);
+                _mm_store_si128(p + 3, v);
+            }
+        }
+    }
+    for (; i + 4 <= pixels; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), v);
+    Plain::Fill(d + 4 * i, pixels - i, c);
+}
+
+void Copy(uint8_t* d, const uint8_t* s, size_t pixels) {
+    size_t i = 0;
+    for (; i + 4 <= pixels; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), v);
+    }
+    Plain::Copy(d + 4 * i, s + 4 * i, pixels - i);
+}
+
+void CopyMirrored(uint8_t* d, const uint8_t* s, size_t pixels) {
+    size_t i = 0;
+    for (; i + 4 <= pixels; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * (pixels - i - 4)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3)));
+    }
+    // The middle pixels left over: destination i onward from source pixels − 1 − i downward.
+    for (; i < pixels; ++i) std::memcpy(d + 4 * i, s + 4 * (pixels - 1 - i), 4);
+}
+
+void AddSaturated(uint8_t* d, const uint8_t* a, size_t bytes) {
+    size_t i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(x, y));
+    }
+    // The rest in steps of 8 and 4 bytes (the runs are whole pixels), then bytes.
+    if (i + 8 <= bytes) {
+        const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i y = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(x, y));
+        i += 8;
+    }
+    if (i + 4 <= bytes) {
+        int32_t x, y;
+        std::memcpy(&x, d + i, 4);
+        std::memcpy(&y, a + i, 4);
+        const int32_t sum = _mm_cvtsi128_si32(_mm_adds_epu8(_mm_cvtsi32_si128(x), _mm_cvtsi32_si128(y)));
+        std::memcpy(d + i, &sum, 4);
+        i += 4;
+    }
+    Plain::AddSaturated(d + i, a + i, bytes - i);
+}
+
+void BlendConstant(uint8_t* d, size_t pixels, const Lanes& k, const Lanes& m) {
+    const Lanes k1 = {static_cast<uint16_t>(k[0] + 1), static_cast<uint16_t>(k[1] + 1), static_cast<uint16_t>(k[2] + 1),
+                      static_cast<uint16_t>(k[3] + 1)};
+    const __m128i kv = Lanes16(k1), mv = Lanes16(m), zero = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 4 <= pixels; i += 4) {
+        __m128i* p = reinterpret_cast<__m128i*>(d + 4 * i);
+        const __m128i v = _mm_loadu_si128(p);
+        const __m128i lo = Div255(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), mv), kv));
+        const __m128i hi = Div255(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), mv), kv));
+        _mm_storeu_si128(p, _mm_packus_epi16(lo, hi));
+    }
+    Plain::BlendConstant(d + 4 * i, pixels - i, k, m);
+}
+
+void Mix(uint8_t* d, const uint8_t* s, size_t pixels, const Lanes& ms, const Lanes& md, const Lanes& k) {
+    const Lanes k1 = {static_cast<uint16_t>(k[0] + 1), static_cast<uint16_t>(k[1] + 1), static_cast<uint16_t>(k[2] + 1),
+                      static_cast<uint16_t>(k[3] + 1)};
+    const __m128i kv = Lanes16(k1), sv = Lanes16(ms), dv = Lanes16(md), zero = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 4 <= pixels; i += 4) {
+        __m128i* p = reinterpret_cast<__m128i*>(d + 4 * i);
+        const __m128i x = _mm_loadu_si128(p);
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
+        const __m128i lo = Div255(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(y, zero), sv),
+                                                              _mm_mullo_epi16(_mm_unpacklo_epi8(x, zero), dv)),
+                                                kv));
+        const __m128i hi = Div255(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(y, zero), sv),
+                                                              _mm_mullo_epi16(_mm_unpackhi_epi8(x, zero), dv)),
+                                                kv));
+        _mm_storeu_si128(p, _mm_packus_epi16(lo, hi));
+    }
+    Plain::Mix(d + 4 * i, s + 4 * i, pixels - i, ms, md, k);
+}
+
+void Scale(uint8_t* d, size_t pixels, const Lanes& m) {
+    const __m128i mv = Lanes16(m), zero = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 4 <= pixels; i += 4) {
+        __m128i* p = reinterpret_cast<__m128i*>(d + 4 * i);
+        const __m128i v = _mm_loadu_si128(p);
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), mv), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), mv), 8);
+        _mm_storeu_si128(p, _mm_packus_epi16(lo, hi));
+    }
+    Plain::Scale(d + 4 * i, pixels - i, m);
+}
+
+void PullToward(uint8_t* d, size_t pixels, const float* weights, float strength, const std::array<float, 3>& target) {
+    const __m128 s = _mm_set1_ps(strength), one = _mm_set1_ps(1.0f), zeroF = _mm_setzero_ps();
+    const __m128 goal = _mm_set_ps(0.0f, target[2], target[1], target[0]);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    // trunc(c + t (target − c)) for the four channels of one pixel, as floats in the same order of operations.
+    const auto pull = [&goal](__m128i channels, __m128 t) {
+        const __m128 c = _mm_cvtepi32_ps(channels);
+        return _mm_cvttps_epi32(_mm_add_ps(c, _mm_mul_ps(t, _mm_sub_ps(goal, c))));
+    };
+    size_t i = 0;
+    for (; i + 4 <= pixels; i += 4) {
+        __m128 t = _mm_mul_ps(_mm_loadu_ps(weights + i), s);
+        t = _mm_and_ps(t, _mm_cmpgt_ps(t, zeroF));  // not above 0 (or NaN): no pull
+        t = _mm_min_ps(t, one);
+        __m128i* p = reinterpret_cast<__m128i*>(d + 4 * i);
+        const __m128i v = _mm_loadu_si128(p);
+        const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+        const __m128i p0 = pull(_mm_unpacklo_epi16(lo, zero), _mm_shuffle_ps(t, t, _MM_SHUFFLE(0, 0, 0, 0)));
+        const __m128i p1 = pull(_mm_unpackhi_epi16(lo, zero), _mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 1, 1, 1)));
+        const __m128i p2 = pull(_mm_unpacklo_epi16(hi, zero), _mm_shuffle_ps(t, t, _MM_SHUFFLE(2, 2, 2, 2)));
+        const __m128i p3 = pull(_mm_unpackhi_epi16(hi, zero), _mm_shuffle_ps(t, t, _MM_SHUFFLE(3, 3, 3, 3)));
+        const __m128i out = _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
+        // The alpha lanes were pulled too; they keep their bytes.
+        _mm_storeu_si128(p, _mm_or_si128(_mm_andnot_si128(alpha, out), _mm_and_si128(alpha, v)));
+    }
+    Plain::PullToward(d + 4 * i, pixels - i, weights + i, strength, target);
+}
+
+void Remap(uint8_t* d, size_t pixels, const ByteMap& map) {
+    if (!map.Formula) {
+        Plain::Remap(d, pixels, map);
+        return;
+    }
+    const __m128i a = Lanes16(map.A), b = Lanes16(map.B), zero = _mm_setzero_si128();
+    __m128i fixAt[ByteMap::MaxFixes], fixAdd[ByteMap::MaxFixes];
+    for (size_t f = 0; f < map.FixCount; ++f) {
+        const ByteMap::Fix& fix = map.Fixes[f];
+        fixAt[f] = _mm_set1_epi8(static_cast<char>(fix.Value));
+        fixAdd[f] = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(fix.Add) << (8u * fix.Lane)));
+    }
+    size_t i = 0;
+    for (; i + 4 <= pixels; i += 4) {
+        __m128i* p = reinterpret_cast<__m128i*>(d + 4 * i);
+        const __m128i v = _mm_loadu_si128(p);
+        // Each byte c into the high half of a 16-bit lane: c × 256.
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(zero, v), a), b), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(zero, v), a), b), 8);
+        __m128i out = _mm_packus_epi16(lo, hi);
+        for (size_t f = 0; f < map.FixCount; ++f)
+            out = _mm_add_epi8(out, _mm_and_si128(_mm_cmpeq_epi8(v, fixAt[f]), fixAdd[f]));
+        _mm_storeu_si128(p, out);
+    }
+    Plain::Remap(d + 4 * i, pixels - i, map);
+}
+
+#else
+
+void Fill(uint8_t* d, size_t pixels, Rgba c) { Plain::Fill(d, pixels, c); }
+void Copy(uint8_t* d, const uint8_t* s, size_t pixels) { Plain::Copy(d, s, pixels); }
+void CopyMirrored(uint8_t* d, const uint8_t* s, size_t pixels) { Plain::CopyMirrored(d, s, pixels); }
+void AddSaturated(uint8_t* d, const uint8_t* a, size_t bytes) { Plain::AddSaturated(d, a, bytes); }
+void BlendConstant(uint8_t* d, size_t pixels, const Lanes& k, const Lanes& m) { Plain::BlendConstant(d, pixels, k, m); }
+void Mix(uint8_t* d, const uint8_t* s, size_t pixels, const Lanes& ms, const Lanes& md, const Lanes& k) {
+    Plain::Mix(d, s, pixels, ms, md, k);
+}
+void Scale(uint8_t* d, size_t pixels, const Lanes& m) { Plain::Scale(d, pixels, m); }
+void PullToward(uint8_t* d, size_t pixels, const float* weights, float strength, const std::array<float, 3>& target) {
+    Plain::PullToward(d, pixels, weights, strength, target);
+}
+void Remap(uint8_t* d, size_t pixels, const ByteMap& map) { Plain::Remap(d, pixels, map); }
+
+#endif
+
+}  // namespace Halvane::Core::Rendering::CanvasRows

@@ -1,0 +1,213 @@
+#include "render/GlowCache.hpp"
+
+#include <algorithm>
+#include <bit>  // std::endian
+#include <cmath>
+#include <iterator>
+
+#include "core/foundation/Bits.hpp"
+#include "render/CanvasRows.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Halvane::Core::Rendering {
+
+namespace {
+
+constexpr size_t BlockQ = 16;  // q values worked out together; the table may run up to a block past r²
+// Glows of radius KeepMinRadius … KeepMaxRadius may keep their rows in one of KeptSlots slots; smaller ones
+// cost little to work out and are mostly particles, each of its own strength, which would only push the
+// others out.
+constexpr int KeepMinRadius = 8;
+constexpr int KeepMaxRadius = 128;
+constexpr size_t KeptSlots = 16;
+// Radii up to this share their falloff per q between glows of any colour and strength.
+constexpr int SharedFalloffRadius = 32;
+constexpr size_t RootCount = static_cast<size_t>(GlowCache::MaxRadius) * GlowCache::MaxRadius + 1 + BlockQ;
+
+// float(√q) for every q a glow can meet (and one block beyond), the same double-precision root rounded to
+// float the per-pixel formula uses, so the table changes no result. Built once, read only.
+const float* Roots() {
+    static const std::vector<float> roots = [] {
+        std::vector<float> v(RootCount);
+        for (size_t q = 0; q < v.size(); ++q) v[q] = static_cast<float>(std::sqrt(static_cast<double>(q)));
+        return v;
+    }();
+    return roots.data();
+}
+
+// Each addition packed into the four bytes R, G, B, 0 as they lie in memory.
+constexpr bool LittleEndian = std::endian::native == std::endian::little;
+constexpr unsigned ShiftR = LittleEndian ? 0 : 24;
+constexpr unsigned ShiftG = LittleEndian ? 8 : 16;
+constexpr unsigned ShiftB = LittleEndian ? 16 : 8;
+
+// trunc(v) clamped to 0 … 255: not above 0 (or NaN, from 0 × ∞) gives 0, 255 and above give 255.
+inline uint32_t GlowByte(float v) {
+    v = v > 0.0f ? v : 0.0f;
+    v = v < 255.0f ? v : 255.0f;
+    return static_cast<uint32_t>(static_cast<int>(v));
+}
+
+// The additions of BlockQ consecutive q from their falloff f(q): f × strength times each channel.
+inline void PackBlock(uint32_t* out, const float* falloff, float strength, Rgba colour) {
+    const float cr = colour.R, cg = colour.G, cb = colour.B;
+#if defined(__SSE2__)
+    static_assert(LittleEndian, "every SSE2 target is little-endian");
+    const __m128 s = _mm_set1_ps(strength), r = _mm_set1_ps(cr), g = _mm_set1_ps(cg), b = _mm_set1_ps(cb);
+    const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
+    // GlowByte four at a time: max(v, 0) gives 0 for a NaN v, as the comparison does.
+    const auto byte = [&](__m128 v) { return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), top)); };
+    for (size_t j = 0; j < BlockQ; j += 4) {
+        const __m128 f = _mm_mul_ps(_mm_loadu_ps(falloff + j), s);
+        const __m128i packed =
+            _mm_or_si128(_mm_or_si128(byte(_mm_mul_ps(f, r)), _mm_slli_epi32(byte(_mm_mul_ps(f, g)), 8)),
+                         _mm_slli_epi32(byte(_mm_mul_ps(f, b)), 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), packed);
+    }
+#else
+    for (size_t j = 0; j < BlockQ; ++j) {
+        const float f = falloff[j] * strength;
+        out[j] = GlowByte(f * cr) << ShiftR | GlowByte(f * cg) << ShiftG | GlowByte(f * cb) << ShiftB;
+    }
+#endif
+}
+
+// (1 − √q / radius)² for BlockQ consecutive q.
+inline void FalloffBlock(float* out, const float* roots, float radius) {
+#if defined(__SSE2__)
+    const __m128 fr = _mm_set1_ps(radius), one = _mm_set1_ps(1.0f);
+    for (size_t j = 0; j < BlockQ; j += 4) {
+        const __m128 s = _mm_sub_ps(one, _mm_div_ps(_mm_loadu_ps(roots + j), fr));
+        _mm_storeu_ps(out + j, _mm_mul_ps(s, s));
+    }
+#else
+    for (size_t j = 0; j < BlockQ; ++j) {
+        const float s = 1.0f - roots[j] / radius;
+        out[j] = s * s;
+    }
+#endif
+}
+
+}  // namespace
+
+// Fills _table with the additions per q = dx² + dy² ≤ radius², block by block from q = 0 outward, and returns
+// the largest q that adds anything (−1 if none). The additions never grow with q: every step of the formula
+// is monotone (√, the division by the radius, 1 − s with s ≤ radius so that f ≥ 0, squaring a non-negative
+// f, the products with non-negative numbers, the clamp and the truncation), so once one q adds nothing, no
+// larger q does. The table stops at the first block with such a q; pixels further out than the returned q
+// are left alone, which is exactly what adding 0 would do.
+int64_t GlowCache::BuildTable(int radius, Rgba colour, float strength) {
+    const int64_t r2 = static_cast<int64_t>(radius) * radius;
+    const size_t needed = static_cast<size_t>(r2) + 1 + BlockQ;
+    if (_table.size() < needed) _table.resize(needed);
+    const float fr = static_cast<float>(radius);
+    const float* roots = Roots();
+    // (1 − √q / r)², the same float steps whether kept or worked out here.
+    const float* falloff = nullptr;
+    if (radius <= SharedFalloffRadius) {
+        if (_falloff.empty()) {
+            // One allocation for all the small radii.
+            _falloffStart.assign(SharedFalloffRadius + 2, 0);
+            for (size_t r = 1; r <= SharedFalloffRadius; ++r)
+                _falloffStart[r + 1] = _falloffStart[r] + r * r + 1 + BlockQ;
+            _falloff.resize(_falloffStart.back());
+            _falloffReady.assign(SharedFalloffRadius + 1, false);
+        }
+        float* f = _falloff.data() + _falloffStart[static_cast<size_t>(radius)];
+        if (!_falloffReady[static_cast<size_t>(radius)]) {
+            _falloffReady[static_cast<size_t>(radius)] = true;
+            for (size_t q = 0; q + BlockQ <= needed; q += BlockQ) FalloffBlock(f + q, roots + q, fr);
+        }
+        falloff = f;
+    }
+    uint32_t* adds = _table.data();
+    int64_t lit = -1;
+    for (int64_t q0 = 0; q0 <= r2; q0 += static_cast<int64_t>(BlockQ)) {
+        uint32_t* out = adds + q0;
+        float block[BlockQ];
+        if (falloff == nullptr) FalloffBlock(block, roots + q0, fr);
+        PackBlock(out, falloff != nullptr ? falloff + q0 : block, strength, colour);
+        int64_t last = std::min<int64_t>(r2, q0 + static_cast<int64_t>(BlockQ) - 1);
+        while (last >= q0 && out[last - q0] == 0) --last;
+        if (last >= q0) lit = last;
+        if (last < q0 + static_cast<int64_t>(BlockQ) - 1) break;  // a q of this block adds nothing
+    }
+    return lit;
+}
+
+void GlowCache::Build(GlowImage& image, int radius, Rgba colour, float strength) {
+    const int64_t lit = BuildTable(radius, colour, strength);
+    image.Reach = lit < 0 ? -1 : static_cast<int>(CanvasRows::FloorSqrt(lit));
+    const size_t rows = static_cast<size_t>(image.Reach + 1);
+    image.Halves.resize(rows);
+    image.Starts.resize(rows);
+    size_t total = 0;
+    for (size_t ady = 0; ady < rows; ++ady) {
+        const int64_t a2 = static_cast<int64_t>(ady) * static_cast<int64_t>(ady);
+        image.Halves[ady] = static_cast<int>(CanvasRows::FloorSqrt(lit - a2));
+        image.Starts[ady] = total;
+        total += 2 * static_cast<size_t>(image.Halves[ady]) + 1;
+    }
+    image.Adds.resize(total);
+    const uint32_t* table = _table.data();
+    for (size_t ady = 0; ady < rows; ++ady) {
+        const int64_t half = image.Halves[ady];
+        uint32_t* centre = image.Adds.data() + image.Starts[ady] + half;
+        int64_t q = static_cast<int64_t>(ady) * static_cast<int64_t>(ady);
+        for (int64_t dx = 0; dx <= half; ++dx) {
+            centre[dx] = centre[-dx] = table[q];
+            q += 2 * dx + 1;  // (dx + 1)² = dx² + 2 dx + 1
+        }
+    }
+}
+
+const GlowImage& GlowCache::Get(int radius, Rgba colour, float strength) {
+    if (radius < KeepMinRadius || radius > KeepMaxRadius) {
+        Build(_scratch, radius, colour, strength);
+        return _scratch;
+    }
+    if (_slots.empty()) {
+        // Every slot is made at the size of the largest glow it can hold, so that taking one later (on a
+        // glow's second frame) allocates nothing.
+        size_t largest = 0;
+        const int64_t r2 = static_cast<int64_t>(KeepMaxRadius) * KeepMaxRadius;
+        for (int64_t ady = 0; ady <= KeepMaxRadius; ++ady)
+            largest += 2 * static_cast<size_t>(CanvasRows::FloorSqrt(r2 - ady * ady)) + 1;
+        _slots.resize(KeptSlots);
+        for (Slot& slot : _slots) {
+            slot.Image.Halves.reserve(KeepMaxRadius + 1);
+            slot.Image.Starts.reserve(KeepMaxRadius + 1);
+            slot.Image.Adds.reserve(largest);
+        }
+    }
+    // The image is a function of exactly these values (the radius − 1 fits 8 bits here), so a kept one is
+    // the one that would be built.
+    const uint64_t key = static_cast<uint64_t>(radius - 1) << 56 | static_cast<uint64_t>(colour.R) << 48 |
+                         static_cast<uint64_t>(colour.G) << 40 | static_cast<uint64_t>(colour.B) << 32 |
+                         Core::FloatBits(strength);
+    for (Slot& s : _slots) {
+        if (s.Key == key) {
+            s.LastUse = ++_clock;
+            return s.Image;
+        }
+    }
+    bool seen = false;
+    for (const uint64_t k : _seen) seen = seen || k == key;
+    if (!seen) {
+        _seen[_seenNext] = key;
+        _seenNext = (_seenNext + 1) % static_cast<uint32_t>(std::size(_seen));
+        Build(_scratch, radius, colour, strength);
+        return _scratch;
+    }
+    Slot& slot = *std::min_element(_slots.begin(), _slots.end(),
+                                   [](const Slot& a, const Slot& b) { return a.LastUse < b.LastUse; });
+    slot.Key = key;
+    slot.LastUse = ++_clock;
+    Build(slot.Image, radius, colour, strength);
+    return slot.Image;
+}
+
+}  // namespace Halvane::Core::Rendering
