@@ -4,8 +4,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <random>
 #include <set>
 #include <span>
@@ -13,12 +15,14 @@
 #include <vector>
 
 #include "render/Canvas.hpp"
+#include "render/CanvasRows.hpp"
 
 namespace {
 
 using Halvane::Core::Rgba;
 using Halvane::Core::Rendering::Canvas;
 using Halvane::Core::Rendering::Sprite;
+namespace CanvasRows = Halvane::Core::Rendering::CanvasRows;
 
 using Point = std::pair<int, int>;
 
@@ -953,6 +957,312 @@ TEST(CanvasFastPass, ShadowMatchesThePerPixelLoopAndIgnoresFarCentres) {
     c.DrawShadow(INT_MIN + 2, 4, 3, 3, 1.0f);
     c.AdditiveGlow(INT_MAX, INT_MAX, 50, Rgba::White, 1.0f);
     EXPECT_EQ(c.Pixels, before.Pixels);
+}
+
+// ---- The row kernels against their plain loops -----------------------------------------------------------
+// Every vector kernel is held byte for byte to its plain twin (the code of machines without SSE2) on random
+// bytes, at every length from 0 to past a few vector steps and at every alignment of the run.
+
+CanvasRows::Lanes AnyLanes(Rng& rng, int most) {
+    CanvasRows::Lanes v{};
+    for (uint16_t& x : v) x = static_cast<uint16_t>(Between(rng, 0, most));
+    return v;
+}
+
+// Lanes (ms, md, k) with 255 ms + 255 md + k ≤ 65025, the kernels' precondition, often at its limit.
+struct MixLanes {
+    CanvasRows::Lanes S{}, D{}, K{};
+};
+MixLanes AnyMix(Rng& rng) {
+    MixLanes m;
+    for (size_t i = 0; i < 4; ++i) {
+        const int s = Between(rng, 0, 255);
+        const int d = Between(rng, 0, 255 - s);
+        const int room = 65025 - 255 * (s + d);
+        m.S[i] = static_cast<uint16_t>(s);
+        m.D[i] = static_cast<uint16_t>(d);
+        m.K[i] = static_cast<uint16_t>(rng() % 3 == 0 ? room : Between(rng, 0, room));
+    }
+    return m;
+}
+
+// A map from the formula with random A, B and fixes, its table worked out one byte at a time.
+CanvasRows::ByteMap AnyMap(Rng& rng, bool formula) {
+    CanvasRows::ByteMap map;
+    map.A = AnyLanes(rng, 65535);
+    map.B = AnyLanes(rng, 65535);
+    map.FixCount = static_cast<size_t>(Between(rng, 0, static_cast<int>(CanvasRows::ByteMap::MaxFixes)));
+    for (size_t f = 0; f < map.FixCount; ++f)
+        map.Fixes[f] = {static_cast<uint8_t>(rng() % 4), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng())};
+    for (size_t lane = 0; lane < 4; ++lane) {
+        for (int c = 0; c < 256; ++c) {
+            int v = ((((c * map.A[lane]) >> 8) + map.B[lane]) & 0xFFFF) >> 8;
+            for (size_t f = 0; f < map.FixCount; ++f)
+                if (map.Fixes[f].Lane == lane && map.Fixes[f].Value == c) v += map.Fixes[f].Add;
+            map.Table[lane][static_cast<size_t>(c)] = static_cast<uint8_t>(formula ? v : rng());
+        }
+    }
+    map.Formula = formula;
+    return map;
+}
+
+TEST(CanvasRowsFastPath, EveryKernelMatchesItsPlainLoop) {
+    Rng rng(31);
+    using Kernel = std::function<void(bool plain, uint8_t* d, const uint8_t* s, size_t n)>;
+    struct Case {
+        const char* Name;
+        std::function<Kernel()> Make;  // a kernel with freshly drawn parameters
+    };
+    std::vector<float> weights(128);
+    const Case cases[] = {
+        {"Fill",
+         [&] {
+             const Rgba c = AnyColour(rng);
+             return Kernel([c](bool plain, uint8_t* d, const uint8_t*, size_t n) {
+                 plain ? CanvasRows::Plain::Fill(d, n, c) : CanvasRows::Fill(d, n, c);
+             });
+         }},
+        {"Copy",
+         [] {
+             return Kernel([](bool plain, uint8_t* d, const uint8_t* s, size_t n) {
+                 plain ? CanvasRows::Plain::Copy(d, s, n) : CanvasRows::Copy(d, s, n);
+             });
+         }},
+        {"CopyMirrored",
+         [] {
+             return Kernel([](bool plain, uint8_t* d, const uint8_t* s, size_t n) {
+                 plain ? CanvasRows::Plain::CopyMirrored(d, s, n) : CanvasRows::CopyMirrored(d, s, n);
+             });
+         }},
+        {"AddSaturated",
+         [] {
+             return Kernel([](bool plain, uint8_t* d, const uint8_t* s, size_t n) {
+                 plain ? CanvasRows::Plain::AddSaturated(d, s, 4 * n) : CanvasRows::AddSaturated(d, s, 4 * n);
+             });
+         }},
+        {"BlendConstant",
+         [&] {
+             const MixLanes m = AnyMix(rng);
+             CanvasRows::Lanes k{};
+             for (size_t i = 0; i < 4; ++i) k[i] = static_cast<uint16_t>(std::min(65025, m.K[i] + 255 * m.S[i]));
+             return Kernel([k, m](bool plain, uint8_t* d, const uint8_t*, size_t n) {
+                 plain ? CanvasRows::Plain::BlendConstant(d, n, k, m.D) : CanvasRows::BlendConstant(d, n, k, m.D);
+             });
+         }},
+        {"Mix",
+         [&] {
+             const MixLanes m = AnyMix(rng);
+             return Kernel([m](bool plain, uint8_t* d, const uint8_t* s, size_t n) {
+                 plain ? CanvasRows::Plain::Mix(d, s, n, m.S, m.D, m.K) : CanvasRows::Mix(d, s, n, m.S, m.D, m.K);
+             });
+         }},
+        {"Scale",
+         [&] {
+             const CanvasRows::Lanes m = AnyLanes(rng, 256);
+             return Kernel([m](bool plain, uint8_t* d, const uint8_t*, size_t n) {
+                 plain ? CanvasRows::Plain::Scale(d, n, m) : CanvasRows::Scale(d, n, m);
+             });
+         }},
+        {"PullToward",
+         [&] {
+             // Weights of every kind: 0, tiny, ordinary, exactly 1 and beyond, NaN from the table's point of view.
+             for (float& w : weights) {
+                 const int pick = Between(rng, 0, 5);
+                 w = pick == 0 ? 0.0f : pick == 1 ? 1e-7f : pick == 2 ? 1.0f : pick == 3 ? 3.0f : Fraction(rng);
+             }
+             const float strength = rng() % 9 == 0 ? std::numeric_limits<float>::infinity() : Fraction(rng) * 1.3f;
+             const std::array<float, 3> target = {static_cast<float>(rng() % 256), static_cast<float>(rng() % 256),
+                                                  static_cast<float>(rng() % 256)};
+             const float* w = weights.data() + Between(rng, 0, 7);
+             return Kernel([w, strength, target](bool plain, uint8_t* d, const uint8_t*, size_t n) {
+                 plain ? CanvasRows::Plain::PullToward(d, n, w, strength, target)
+                       : CanvasRows::PullToward(d, n, w, strength, target);
+             });
+         }},
+        {"Remap",
+         [&] {
+             const auto map = std::make_shared<CanvasRows::ByteMap>(AnyMap(rng, rng() % 4 != 0));
+             return Kernel([map](bool plain, uint8_t* d, const uint8_t*, size_t n) {
+                 plain ? CanvasRows::Plain::Remap(d, n, *map) : CanvasRows::Remap(d, n, *map);
+             });
+         }},
+    };
+    for (const Case& k : cases) {
+        for (int round = 0; round < 300; ++round) {
+            const size_t n = static_cast<size_t>(round % 75);
+            const size_t offset = static_cast<size_t>(Between(rng, 0, 15));  // any alignment, byte by byte
+            std::vector<uint8_t> fast(4 * 80 + 16), source(4 * 80 + 16);
+            for (uint8_t& b : fast) b = static_cast<uint8_t>(rng());
+            for (uint8_t& b : source) b = static_cast<uint8_t>(rng());
+            std::vector<uint8_t> slow = fast;
+            const Kernel kernel = k.Make();
+            kernel(false, fast.data() + offset, source.data() + (offset * 7) % 16, n);
+            kernel(true, slow.data() + offset, source.data() + (offset * 7) % 16, n);
+            ASSERT_EQ(fast, slow) << k.Name << " round " << round << " n " << n;
+        }
+    }
+}
+
+// FadeTo maps bytes through a formula with a few fixes worked out per amount; over canvases that hold every
+// byte value in every channel and many amounts it must give the float formula exactly.
+TEST(CanvasFastPass, FadeToGivesTheFloatFormulaForEveryByteAndAmount) {
+    Rng rng(32);
+    Canvas all(256, 3);
+    for (int x = 0; x < 256; ++x) {
+        all.SetPixel(x, 0,
+                     Rgba(static_cast<uint8_t>(x), static_cast<uint8_t>(255 - x), static_cast<uint8_t>(x * 7),
+                          static_cast<uint8_t>(x)));
+        all.SetPixel(x, 1,
+                     Rgba(static_cast<uint8_t>(x * 13), static_cast<uint8_t>(x), static_cast<uint8_t>(255 - x),
+                          static_cast<uint8_t>(255 - x)));
+        all.SetPixel(x, 2,
+                     Rgba(static_cast<uint8_t>(x * 101), static_cast<uint8_t>(x * 3), static_cast<uint8_t>(x),
+                          static_cast<uint8_t>(x * 5)));
+    }
+    std::vector<float> amounts = {1e-30f, 1e-7f, 0.001f, 0.25f, 0.5f, 0.3f, 0.99999994f, 1.0f, 7.0f};
+    for (int i = 0; i < 600; ++i) amounts.push_back(i % 2 == 0 ? Fraction(rng) : static_cast<float>(i) / 600.0f);
+    Canvas fast = all;  // one canvas for all amounts: its kept map must follow each change
+    for (const float t : amounts) {
+        const Rgba col = AnyColour(rng);
+        fast.Pixels = all.Pixels;
+        Canvas slow = all;
+        fast.FadeTo(col, t);
+        ReferenceFade(slow, col, t);
+        ASSERT_EQ(fast.Pixels, slow.Pixels)
+            << "t " << t << " colour " << int(col.R) << "," << int(col.G) << "," << int(col.B);
+        fast.Pixels = all.Pixels;
+        fast.FadeTo(col, t);  // the kept map, a second time
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << "again, t " << t;
+    }
+}
+
+// Sprites with holes, opaque and translucent runs side by side, drawn at every edge of odd-sized canvases,
+// mirrored or not, at weights 0 … above 1 and scales 1 … 3: each of the three sprite draws against its
+// per-pixel definition.
+Sprite Holey(Rng& rng, int w, int h) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(w) * h * 4);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
+    for (size_t k = 3; k < bytes.size(); k += 4) {
+        const int pick = Between(rng, 0, 9);  // mostly opaque runs and holes, some translucent pixels
+        bytes[k] = pick < 4 ? 255 : pick < 7 ? 0 : pick == 7 ? static_cast<uint8_t>(Between(rng, 1, 254)) : 1;
+    }
+    return Sprite(w, h, bytes);
+}
+
+void ReferenceTinted(Canvas& c, const Sprite& sp, int x, int y, bool flip, Rgba tint, float alpha) {
+    if (!(alpha > 0.0f)) return;
+    for (int i = 0; i < sp.H; ++i) {
+        for (int j = 0; j < sp.W; ++j) {
+            const Rgba p = sp.At(flip ? sp.W - 1 - j : j, i);
+            if (p.A == 0) continue;
+            const Rgba t(static_cast<uint8_t>(tint.R * p.R / 255), static_cast<uint8_t>(tint.G * p.G / 255),
+                         static_cast<uint8_t>(tint.B * p.B / 255), p.A);
+            c.BlendPixel(x + j, y + i, t, alpha);
+        }
+    }
+}
+
+void ReferenceSilhouette(Canvas& c, const Sprite& sp, int x, int y, bool flip, Rgba col, float alpha) {
+    for (int i = 0; i < sp.H; ++i)
+        for (int j = 0; j < sp.W; ++j)
+            if (sp.At(flip ? sp.W - 1 - j : j, i).A != 0) c.BlendPixel(x + j, y + i, col, alpha);
+}
+
+TEST(CanvasFastPass, SpriteRunsClipAtEveryEdgeLikeThePerPixelDraws) {
+    Rng rng(33);
+    const float alphas[] = {1.0f, 0.0f, 0.5f, 0.999f, 1.5f, 0.002f, 0.7f};
+    for (int round = 0; round < 240; ++round) {
+        const int cw = Between(rng, 1, 45), ch = Between(rng, 1, 30);  // odd sizes included
+        const int sw = Between(rng, 1, 21), sh = Between(rng, 1, 17);
+        const Sprite sp = Holey(rng, sw, sh);
+        const int scale = 1 + round % 3;
+        // Just inside and just past each edge, and anywhere.
+        const int xs[] = {-scale * sw + 1, -1, 0, cw - scale * sw, cw - 1, Between(rng, -sw, cw)};
+        const int ys[] = {-scale * sh + 1, -1, 0, ch - scale * sh, ch - 1, Between(rng, -sh, ch)};
+        const int x = xs[static_cast<size_t>(round) % 6], y = ys[static_cast<size_t>(round / 6) % 6];
+        const bool flip = round % 4 >= 2;
+        const float alpha = alphas[static_cast<size_t>(round) % std::size(alphas)];
+        const Rgba tint = AnyColour(rng);
+
+        Canvas fast = Noise(cw, ch, rng);
+        Canvas slow = fast;
+        fast.DrawSprite(sp, x, y, flip, alpha, scale);
+        ReferenceSprite(slow, sp, x, y, flip, alpha, scale);
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << "sprite round " << round;
+        fast.DrawSpriteTinted(sp, x, y, flip, tint, alpha);
+        ReferenceTinted(slow, sp, x, y, flip, tint, alpha);
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << "tinted round " << round;
+        fast.DrawSpriteSilhouette(sp, x, y, flip, tint, alpha);
+        ReferenceSilhouette(slow, sp, x, y, flip, tint, alpha);
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << "silhouette round " << round;
+        // A mirrored copy drawn straight is the original drawn mirrored.
+        Canvas mirrored = Noise(cw, ch, rng);
+        Canvas straight = mirrored;
+        mirrored.DrawSprite(sp, x, y, !flip, alpha, scale);
+        straight.DrawSprite(sp.Flipped(), x, y, flip, alpha, scale);
+        ASSERT_EQ(mirrored.Pixels, straight.Pixels) << "flipped round " << round;
+    }
+}
+
+TEST(CanvasFastPass, ASpriteResizedAfterBuildingDrawsAsARebuiltOne) {
+    Rng rng(34);
+    Sprite sp = Holey(rng, 6, 4);
+    sp.W = 4;  // the same bytes read as 4 × 6
+    sp.H = 6;
+    const Sprite rebuilt(4, 6, sp.Pixels);
+    Canvas a = Noise(12, 12, rng);
+    Canvas b = a;
+    a.DrawSprite(sp, 2, 3);
+    a.DrawSpriteTinted(sp, 5, 1, true, Rgba(200, 100, 50, 255));
+    a.DrawSpriteSilhouette(sp, 7, 6, false, Rgba::White);
+    b.DrawSprite(rebuilt, 2, 3);
+    b.DrawSpriteTinted(rebuilt, 5, 1, true, Rgba(200, 100, 50, 255));
+    b.DrawSpriteSilhouette(rebuilt, 7, 6, false, Rgba::White);
+    EXPECT_EQ(a.Pixels, b.Pixels);
+}
+
+TEST(CanvasFastPass, CirclesAndClearsMatchTheOnePixelWrites) {
+    Rng rng(35);
+    for (int round = 0; round < 150; ++round) {
+        const Point size = FastPassSizes[round % 5];
+        Canvas fast = Noise(size.first, size.second, rng);
+        Canvas slow = fast;
+        const int r = Between(rng, -1, 40);
+        const int cx = Between(rng, -r - 2, size.first + r + 2), cy = Between(rng, -r - 2, size.second + r + 2);
+        const Rgba col = AnyColour(rng);
+        const float alpha = round % 5 == 0 ? 1.0f : Fraction(rng);
+        fast.FillCircle(cx, cy, r, col, alpha);
+        for (int y = 0; y < slow.H; ++y)
+            for (int x = 0; x < slow.W; ++x)
+                if (r >= 0 && (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) slow.BlendPixel(x, y, col, alpha);
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << "circle round " << round;
+        fast.Clear(col);
+        ReferenceFillRect(slow, 0, 0, slow.W, slow.H, col);
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << "clear round " << round;
+    }
+}
+
+// The small glows of fading particles share their falloff per radius whatever their colour and strength; a
+// run of them, at every edge, each as the per-pixel loop.
+TEST(CanvasFastPass, FadingParticleGlowsEachMatch) {
+    Rng rng(36);
+    Canvas fast = Noise(61, 37, rng);
+    Canvas slow = fast;
+    for (int round = 0; round < 500; ++round) {
+        const int radius = Between(rng, 1, 34);
+        const int xs[] = {-radius, -1, 0, 60, 61 + radius - 1, Between(rng, 0, 60)};
+        const int ys[] = {-radius, 0, 36, 36 + radius, Between(rng, 0, 36), Between(rng, 0, 36)};
+        const int cx = xs[static_cast<size_t>(round) % 6], cy = ys[static_cast<size_t>(round / 6) % 6];
+        const float strength = 0.18f * static_cast<float>(100 - round % 100) / 100.0f;
+        const Rgba col = AnyColour(rng);
+        fast.AdditiveGlow(cx, cy, radius, col, strength);
+        ReferenceGlowOnCanvas(slow, cx, cy, radius, col, strength);
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << "round " << round << " r " << radius;
+        if (round % 7 == 6) {
+            fast.Dim(0.3f);
+            slow.Dim(0.3f);
+        }
+    }
 }
 
 }  // namespace

@@ -85,6 +85,78 @@ TEST(Sprite, WrappedBufferIsKeptToTheSpriteSize) {
     EXPECT_EQ(shortBuf.At(1, 1), Rgba(0, 0, 0, 0));
 }
 
+// ---- The run table -------------------------------------------------------------------------------------
+
+// Every row's runs, as (start, end, opaque) triples, row after row.
+std::vector<std::vector<int>> RunTable(const Sprite& sp) {
+    std::vector<std::vector<int>> out;
+    for (int y = 0; y < sp.H; ++y) {
+        std::vector<int> row;
+        for (const Sprite::Run& r : sp.RunsOf(y)) row.insert(row.end(), {r.Start, r.End, r.Opaque ? 1 : 0});
+        out.push_back(row);
+    }
+    return out;
+}
+
+// The runs worked out from the pixels one at a time: what RunsOf must say.
+std::vector<std::vector<int>> RunsByHand(const Sprite& sp) {
+    std::vector<std::vector<int>> out;
+    for (int y = 0; y < sp.H; ++y) {
+        std::vector<int> row;
+        for (int x = 0; x < sp.W; ++x) {
+            const int a = sp.At(x, y).A;
+            if (a == 0) continue;
+            const int opaque = a == 255 ? 1 : 0;
+            const bool continues = x > 0 && !row.empty() && row[row.size() - 2] == x && row.back() == opaque;
+            if (continues)
+                row[row.size() - 2] = x + 1;
+            else
+                row.insert(row.end(), {x, x + 1, opaque});
+        }
+        out.push_back(row);
+    }
+    return out;
+}
+
+TEST(SpriteRuns, RowsSplitIntoOpaqueAndTranslucentRunsAroundTheHoles) {
+    const Rgba half(9, 9, 9, 128);
+    const std::map<char, Rgba> pal = {{'r', Red}, {'b', Blue}, {'h', half}};
+    const Sprite sp = Sprite::FromRows({"rb.hh r", "", "hrh", "      r"}, pal);
+    const std::vector<std::vector<int>> want = {
+        {0, 2, 1, 3, 5, 0, 6, 7, 1}, {}, {0, 1, 0, 1, 2, 1, 2, 3, 0}, {6, 7, 1}};
+    EXPECT_EQ(RunTable(sp), want);
+    // A mirrored or recoloured sprite has the runs of its own pixels.
+    EXPECT_EQ(RunTable(sp.Flipped()), RunsByHand(sp.Flipped()));
+    EXPECT_EQ(RunTable(sp.Recolored(Rgba(10, 200, 30, 255))), want);
+}
+
+TEST(SpriteRuns, EveryWayOfBuildingWorksThemOutFromThePixels) {
+    std::vector<uint8_t> bytes(5 * 3 * 4);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i % 4 == 3 ? (i * 37) % 3 * 127 : i);
+    const Sprite wrapped(5, 3, bytes);
+    EXPECT_EQ(RunTable(wrapped), RunsByHand(wrapped));
+    const Sprite blank(4, 2);
+    EXPECT_EQ(RunTable(blank), (std::vector<std::vector<int>>{{}, {}}));
+    EXPECT_TRUE(blank.RunsMatch());
+    const Sprite none;
+    EXPECT_TRUE(none.RunsMatch());
+    for (const Sprite* sp : {&Sprites::Warden(), &Sprites::PlayerSide()[1], &Sprites::BoonIcons()[3]}) {
+        EXPECT_EQ(RunTable(*sp), RunsByHand(*sp));
+        EXPECT_TRUE(sp->RunsMatch());
+    }
+}
+
+TEST(SpriteRuns, ChangingTheSizeAfterBuildingIsNoticed) {
+    Sprite sp(3, 2);
+    EXPECT_TRUE(sp.RunsMatch());
+    sp.W = 2;
+    sp.H = 3;
+    EXPECT_FALSE(sp.RunsMatch());
+    Sprite longer(2, 2);
+    longer.Pixels.resize(40);
+    EXPECT_FALSE(longer.RunsMatch());
+}
+
 // ---- The catalogue -------------------------------------------------------------------------------------
 
 struct Size {
