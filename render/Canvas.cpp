@@ -387,17 +387,18 @@ void Canvas::DrawShadow(int cx, int cy, int rx, int ry, float alpha) {
     const float rx2 = static_cast<float>(rx) * static_cast<float>(rx);
     const float ry2 = static_cast<float>(ry) * static_cast<float>(ry);
     // Only the rows and columns on the canvas (BlendPixel would skip the others), counted in 64 bits so that
-    // a centre near the ends of the int range cannot overflow.
+    // a centre near the ends of the int range cannot overflow; nothing when those are none.
     const int64_t dyFrom = std::max<int64_t>(-static_cast<int64_t>(ry), -static_cast<int64_t>(cy));
     const int64_t dyTo = std::min<int64_t>(ry, static_cast<int64_t>(H) - 1 - cy);
     const int64_t dxFrom = std::max<int64_t>(-static_cast<int64_t>(rx), -static_cast<int64_t>(cx));
     const int64_t dxTo = std::min<int64_t>(rx, static_cast<int64_t>(W) - 1 - cx);
+    if (dxFrom > dxTo) return;
     for (int64_t dy = dyFrom; dy <= dyTo; ++dy) {
-        const int py = static_cast<int>(cy + dy);
         const float fy = static_cast<float>(dy) * static_cast<float>(dy) / ry2;
-        for (int64_t dx = dxFrom; dx <= dxTo; ++dx) {
-            const float d = fy + static_cast<float>(dx) * static_cast<float>(dx) / rx2;
-            if (d <= 1.0f) BlendPixel(static_cast<int>(cx + dx), py, ShadowColour, (1.0f - d) * 0.45f * alpha);
+        uint8_t* d = &Pixels[(static_cast<size_t>(cy + dy) * W + static_cast<size_t>(cx + dxFrom)) * 4u];
+        for (int64_t dx = dxFrom; dx <= dxTo; ++dx, d += 4) {
+            const float e = fy + static_cast<float>(dx) * static_cast<float>(dx) / rx2;
+            if (e <= 1.0f) BlendWeighted(d, ShadowColour, BlendWeight((1.0f - e) * 0.45f * alpha, ShadowColour.A));
         }
     }
 }
@@ -524,16 +525,25 @@ void Canvas::ApplyVignette(float strength, Rgba tint) {
     _vignette.Ensure(W, H);
     const std::array<float, 3> target = {static_cast<float>(tint.R), static_cast<float>(tint.G),
                                          static_cast<float>(tint.B)};
+    const float* pulls = _vignette.Pulls(strength);
+    // Columns [from, to) of row y, by the kept pulls or worked out from the weights.
+    const auto pull = [&](int y, int from, int to) {
+        if (from >= to) return;
+        uint8_t* p = &Pixels[(static_cast<size_t>(y) * W + static_cast<size_t>(from)) * 4u];
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(from);
+        if (pulls != nullptr)
+            CanvasRows::PullBy(p, static_cast<size_t>(to - from), pulls + at, target);
+        else
+            CanvasRows::PullToward(p, static_cast<size_t>(to - from), _vignette.Row(y) + from, strength, target);
+    };
     for (int y = 0; y < H; ++y) {
-        const float* w = _vignette.Row(y);
-        uint8_t* p = &Pixels[static_cast<size_t>(y) * W * 4u];
         // The weight-0 middle of the row is left as it is: a pull by 0 changes nothing.
         const int quietFrom = _vignette.QuietFrom(y), quietTo = _vignette.QuietTo(y);
-        const int leftEnd = quietFrom < quietTo ? quietFrom : W;
-        CanvasRows::PullToward(p, static_cast<size_t>(leftEnd), w, strength, target);
         if (quietFrom < quietTo) {
-            CanvasRows::PullToward(p + static_cast<size_t>(quietTo) * 4u, static_cast<size_t>(W - quietTo), w + quietTo,
-                                   strength, target);
+            pull(y, 0, quietFrom);
+            pull(y, quietTo, W);
+        } else {
+            pull(y, 0, W);
         }
     }
 }

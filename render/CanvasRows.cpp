@@ -45,16 +45,26 @@ void Scale(uint8_t* d, size_t pixels, const Lanes& m) {
     for (size_t i = 0; i < 4 * pixels; ++i) d[i] = static_cast<uint8_t>((m[i % 4] * d[i]) >> 8);
 }
 
+namespace {
+inline void PullPixel(uint8_t* d, float t, const std::array<float, 3>& target) {
+    for (size_t c = 0; c < 3; ++c) {
+        const float v = static_cast<float>(d[c]);
+        d[c] = static_cast<uint8_t>(static_cast<int>(v + t * (target[c] - v)));
+    }
+}
+}  // namespace
+
 void PullToward(uint8_t* d, size_t pixels, const float* weights, float strength, const std::array<float, 3>& target) {
     for (size_t i = 0; i < pixels; ++i, d += 4) {
         float t = weights[i] * strength;
         if (!(t > 0.0f)) continue;
         if (t > 1.0f) t = 1.0f;  // above 1 would push channels past the target
-        for (size_t c = 0; c < 3; ++c) {
-            const float v = static_cast<float>(d[c]);
-            d[c] = static_cast<uint8_t>(static_cast<int>(v + t * (target[c] - v)));
-        }
+        PullPixel(d, t, target);
     }
+}
+
+void PullBy(uint8_t* d, size_t pixels, const float* pulls, const std::array<float, 3>& target) {
+    for (size_t i = 0; i < pixels; ++i, d += 4) PullPixel(d, pulls[i], target);
 }
 
 void Remap(uint8_t* d, size_t pixels, const ByteMap& map) {
@@ -197,33 +207,45 @@ void Scale(uint8_t* d, size_t pixels, const Lanes& m) {
     Plain::Scale(d + 4 * i, pixels - i, m);
 }
 
-void PullToward(uint8_t* d, size_t pixels, const float* weights, float strength, const std::array<float, 3>& target) {
-    const __m128 s = _mm_set1_ps(strength), one = _mm_set1_ps(1.0f), zeroF = _mm_setzero_ps();
-    const __m128 goal = _mm_set_ps(0.0f, target[2], target[1], target[0]);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    // trunc(c + t (target − c)) for the four channels of one pixel, as floats in the same order of operations.
-    const auto pull = [&goal](__m128i channels, __m128 t) {
-        const __m128 c = _mm_cvtepi32_ps(channels);
+namespace {
+// Four pixels at a time, one channel of all four in each vector (the pixel's bytes are one little-endian
+// word): no shuffles, and no work on the alpha bytes. trunc(c + t (target − c)) in the same float steps.
+// pullOf(i) gives the pulls of pixels i … i + 3.
+template <typename PullOf>
+size_t PullSteps(uint8_t* d, size_t pixels, const std::array<float, 3>& target, PullOf pullOf) {
+    const __m128i low = _mm_set1_epi32(0xFF), alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128 goalR = _mm_set1_ps(target[0]), goalG = _mm_set1_ps(target[1]), goalB = _mm_set1_ps(target[2]);
+    const auto pull = [](__m128i channel, __m128 t, __m128 goal) {
+        const __m128 c = _mm_cvtepi32_ps(channel);
         return _mm_cvttps_epi32(_mm_add_ps(c, _mm_mul_ps(t, _mm_sub_ps(goal, c))));
     };
     size_t i = 0;
     for (; i + 4 <= pixels; i += 4) {
-        __m128 t = _mm_mul_ps(_mm_loadu_ps(weights + i), s);
-        t = _mm_and_ps(t, _mm_cmpgt_ps(t, zeroF));  // not above 0 (or NaN): no pull
-        t = _mm_min_ps(t, one);
+        const __m128 t = pullOf(i);
         __m128i* p = reinterpret_cast<__m128i*>(d + 4 * i);
         const __m128i v = _mm_loadu_si128(p);
-        const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
-        const __m128i p0 = pull(_mm_unpacklo_epi16(lo, zero), _mm_shuffle_ps(t, t, _MM_SHUFFLE(0, 0, 0, 0)));
-        const __m128i p1 = pull(_mm_unpackhi_epi16(lo, zero), _mm_shuffle_ps(t, t, _MM_SHUFFLE(1, 1, 1, 1)));
-        const __m128i p2 = pull(_mm_unpacklo_epi16(hi, zero), _mm_shuffle_ps(t, t, _MM_SHUFFLE(2, 2, 2, 2)));
-        const __m128i p3 = pull(_mm_unpackhi_epi16(hi, zero), _mm_shuffle_ps(t, t, _MM_SHUFFLE(3, 3, 3, 3)));
-        const __m128i out = _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
-        // The alpha lanes were pulled too; they keep their bytes.
-        _mm_storeu_si128(p, _mm_or_si128(_mm_andnot_si128(alpha, out), _mm_and_si128(alpha, v)));
+        const __m128i r = pull(_mm_and_si128(v, low), t, goalR);
+        const __m128i g = pull(_mm_and_si128(_mm_srli_epi32(v, 8), low), t, goalG);
+        const __m128i b = pull(_mm_and_si128(_mm_srli_epi32(v, 16), low), t, goalB);
+        const __m128i rgb = _mm_or_si128(r, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(b, 16)));
+        _mm_storeu_si128(p, _mm_or_si128(rgb, _mm_and_si128(v, alpha)));
     }
+    return i;
+}
+}  // namespace
+
+void PullToward(uint8_t* d, size_t pixels, const float* weights, float strength, const std::array<float, 3>& target) {
+    const __m128 s = _mm_set1_ps(strength), one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+    const size_t i = PullSteps(d, pixels, target, [&](size_t at) {
+        const __m128 t = _mm_mul_ps(_mm_loadu_ps(weights + at), s);
+        return _mm_min_ps(_mm_and_ps(t, _mm_cmpgt_ps(t, zero)), one);  // not above 0 (or NaN): no pull
+    });
     Plain::PullToward(d + 4 * i, pixels - i, weights + i, strength, target);
+}
+
+void PullBy(uint8_t* d, size_t pixels, const float* pulls, const std::array<float, 3>& target) {
+    const size_t i = PullSteps(d, pixels, target, [pulls](size_t at) { return _mm_loadu_ps(pulls + at); });
+    Plain::PullBy(d + 4 * i, pixels - i, pulls + i, target);
 }
 
 void Remap(uint8_t* d, size_t pixels, const ByteMap& map) {
@@ -266,6 +288,9 @@ void Mix(uint8_t* d, const uint8_t* s, size_t pixels, const Lanes& ms, const Lan
 void Scale(uint8_t* d, size_t pixels, const Lanes& m) { Plain::Scale(d, pixels, m); }
 void PullToward(uint8_t* d, size_t pixels, const float* weights, float strength, const std::array<float, 3>& target) {
     Plain::PullToward(d, pixels, weights, strength, target);
+}
+void PullBy(uint8_t* d, size_t pixels, const float* pulls, const std::array<float, 3>& target) {
+    Plain::PullBy(d, pixels, pulls, target);
 }
 void Remap(uint8_t* d, size_t pixels, const ByteMap& map) { Plain::Remap(d, pixels, map); }
 

@@ -47,6 +47,8 @@ void Scale(uint8_t* d, size_t pixels, const Lanes& m);
 // R, G, B pulled toward target by the pixel's weight t = weight × strength (none when t is not above 0,
 // fully when above 1): trunc(c + t × (target − c)) in float. Alpha kept.
 void PullToward(uint8_t* d, size_t pixels, const float* weights, float strength, const std::array<float, 3>& target);
+// The same with each pixel's pull t (0 … 1) worked out beforehand.
+void PullBy(uint8_t* d, size_t pixels, const float* pulls, const std::array<float, 3>& target);
 
 // A per-channel mapping of byte values worked out as (((c × 256 × A) >> 16) + B) mod 65536 >> 8 — what two
 // 16-bit multiply-high and add steps give — followed by a few corrections of single values. Built and
@@ -77,6 +79,7 @@ void BlendConstant(uint8_t* d, size_t pixels, const Lanes& k, const Lanes& m);
 void Mix(uint8_t* d, const uint8_t* s, size_t pixels, const Lanes& ms, const Lanes& md, const Lanes& k);
 void Scale(uint8_t* d, size_t pixels, const Lanes& m);
 void PullToward(uint8_t* d, size_t pixels, const float* weights, float strength, const std::array<float, 3>& target);
+void PullBy(uint8_t* d, size_t pixels, const float* pulls, const std::array<float, 3>& target);
 void Remap(uint8_t* d, size_t pixels, const ByteMap& map);
 }  // namespace Plain
 

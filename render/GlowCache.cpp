@@ -144,12 +144,15 @@ void GlowCache::Build(GlowImage& image, int radius, Rgba colour, float strength)
     const size_t rows = static_cast<size_t>(image.Reach + 1);
     image.Halves.resize(rows);
     image.Starts.resize(rows);
+    // Row half-widths only shrink going out: each is the last one stepped down until h² + ady² ≤ lit.
     size_t total = 0;
+    int64_t h = image.Reach;
     for (size_t ady = 0; ady < rows; ++ady) {
-        const int64_t a2 = static_cast<int64_t>(ady) * static_cast<int64_t>(ady);
-        image.Halves[ady] = static_cast<int>(CanvasRows::FloorSqrt(lit - a2));
+        const int64_t rest = lit - static_cast<int64_t>(ady) * static_cast<int64_t>(ady);
+        while (h * h > rest) --h;
+        image.Halves[ady] = static_cast<int>(h);
         image.Starts[ady] = total;
-        total += 2 * static_cast<size_t>(image.Halves[ady]) + 1;
+        total += 2 * static_cast<size_t>(h) + 1;
     }
     image.Adds.resize(total);
     const uint32_t* table = _table.data();

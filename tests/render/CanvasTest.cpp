@@ -912,6 +912,30 @@ TEST(CanvasFastPass, VignetteMatchesOnCopiedCanvasesAndOddSizes) {
     }
 }
 
+TEST(CanvasFastPass, VignetteKeepsThePullsOfAStrengthThatComesBack) {
+    // The depth's vignette every frame with a pulsing one between: the kept pulls of the first must not be
+    // disturbed by the second, nor outlive a change of strength; a copied canvas brings them along.
+    Rng rng(24);
+    Canvas fast = Noise(97, 61, rng);
+    Canvas slow = fast;
+    const float steady[] = {0.42f, 0.42f, 0.42f, 0.3f, 0.3f, 1e30f, 1e30f, 0.42f};
+    for (int round = 0; round < 40; ++round) {
+        const Rgba tint = AnyColour(rng);
+        const float s = steady[static_cast<size_t>(round) % std::size(steady)];
+        fast.ApplyVignette(s, tint);
+        ReferenceVignette(slow, s, tint);
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << "steady round " << round;
+        const float pulse = 0.35f * (0.55f + 0.45f * std::sin(static_cast<float>(round)));
+        fast.ApplyVignette(pulse, tint);
+        ReferenceVignette(slow, pulse, tint);
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << "pulse round " << round;
+        if (round % 9 == 8) {
+            Canvas copy = fast;
+            fast = copy;
+        }
+    }
+}
+
 TEST(CanvasFastPass, SpriteMatchesThePerPixelWeights) {
     // Sprites with every kind of alpha byte, drawn faint, full and above full, flipped and scaled, partly off
     // the canvas.
@@ -1077,6 +1101,19 @@ TEST(CanvasRowsFastPath, EveryKernelMatchesItsPlainLoop) {
              return Kernel([w, strength, target](bool plain, uint8_t* d, const uint8_t*, size_t n) {
                  plain ? CanvasRows::Plain::PullToward(d, n, w, strength, target)
                        : CanvasRows::PullToward(d, n, w, strength, target);
+             });
+         }},
+        {"PullBy",
+         [&] {
+             for (float& w : weights) {
+                 const int pick = Between(rng, 0, 4);
+                 w = pick == 0 ? 0.0f : pick == 1 ? 1e-7f : pick == 2 ? 1.0f : Fraction(rng);
+             }
+             const std::array<float, 3> target = {static_cast<float>(rng() % 256), static_cast<float>(rng() % 256),
+                                                  static_cast<float>(rng() % 256)};
+             const float* w = weights.data() + Between(rng, 0, 7);
+             return Kernel([w, target](bool plain, uint8_t* d, const uint8_t*, size_t n) {
+                 plain ? CanvasRows::Plain::PullBy(d, n, w, target) : CanvasRows::PullBy(d, n, w, target);
              });
          }},
         {"Remap",
