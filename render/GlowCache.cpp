@@ -44,33 +44,32 @@ constexpr unsigned ShiftR = LittleEndian ? 0 : 24;
 constexpr unsigned ShiftG = LittleEndian ? 8 : 16;
 constexpr unsigned ShiftB = LittleEndian ? 16 : 8;
 
-// trunc(v) clamped to 0 … 255: not above 0 (or NaN, from 0 × ∞) gives 0, 255 and above give 255.
-inline uint32_t GlowByte(float v) {
-    v = v > 0.0f ? v : 0.0f;
-    v = v < 255.0f ? v : 255.0f;
-    return static_cast<uint32_t>(static_cast<int>(v));
-}
-
-// The additions of BlockQ consecutive q from their falloff f(q): f × strength times each channel.
+// The additions of BlockQ consecutive q from their falloff f(q): f × strength times each channel, each
+// truncated and clamped to 0 … 255 (not above 0, or NaN from 0 × ∞, gives 0; 255 and above give 255).
 inline void PackBlock(uint32_t* out, const float* falloff, float strength, Rgba colour) {
     const float cr = colour.R, cg = colour.G, cb = colour.B;
 #if defined(__SSE2__)
     static_assert(LittleEndian, "every SSE2 target is little-endian");
     const __m128 s = _mm_set1_ps(strength), r = _mm_set1_ps(cr), g = _mm_set1_ps(cg), b = _mm_set1_ps(cb);
     const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
-    // GlowByte four at a time: max(v, 0) gives 0 for a NaN v, as the comparison does.
+    // max(v, 0) gives 0 for a NaN v, as the comparison of the plain loop does.
     const auto byte = [&](__m128 v) { return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), top)); };
     for (size_t j = 0; j < BlockQ; j += 4) {
         const __m128 f = _mm_mul_ps(_mm_loadu_ps(falloff + j), s);
-        const __m128i packed =
-            _mm_or_si128(_mm_or_si128(byte(_mm_mul_ps(f, r)), _mm_slli_epi32(byte(_mm_mul_ps(f, g)), 8)),
-                         _mm_slli_epi32(byte(_mm_mul_ps(f, b)), 16));
+        const __m128i packed = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(byte(_mm_mul_ps(f, r)), ShiftR),
+                                                         _mm_slli_epi32(byte(_mm_mul_ps(f, g)), ShiftG)),
+                                            _mm_slli_epi32(byte(_mm_mul_ps(f, b)), ShiftB));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), packed);
     }
 #else
+    const auto byte = [](float v) {
+        v = v > 0.0f ? v : 0.0f;
+        v = v < 255.0f ? v : 255.0f;
+        return static_cast<uint32_t>(static_cast<int>(v));
+    };
     for (size_t j = 0; j < BlockQ; ++j) {
         const float f = falloff[j] * strength;
-        out[j] = GlowByte(f * cr) << ShiftR | GlowByte(f * cg) << ShiftG | GlowByte(f * cb) << ShiftB;
+        out[j] = byte(f * cr) << ShiftR | byte(f * cg) << ShiftG | byte(f * cb) << ShiftB;
     }
 #endif
 }
