@@ -105,7 +105,8 @@ void Canvas::BlitRaw(std::span<const uint8_t> src, int srcW, int srcH, int dx, i
     };
     const auto target = [&](int y) { return &Pixels[(static_cast<size_t>(y) * W + r.X0) * 4u]; };
     if (alpha >= 1.0f) {
-        for (int y = r.Y0; y < r.Y1; ++y) std::memcpy(target(y), source(y), n * 4u);
+        // memmove: a source inside this canvas may overlap the row it is copied to.
+        for (int y = r.Y0; y < r.Y1; ++y) std::memmove(target(y), source(y), n * 4u);
         return;
     }
     const int e = static_cast<int>(alpha * 255.0f);

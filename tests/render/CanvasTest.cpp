@@ -751,6 +751,24 @@ TEST(CanvasFastPass, BlitOfTheCanvasOntoItselfKeepsThePixelOrder) {
     }
 }
 
+TEST(CanvasFastPass, OpaqueBlitOfTheCanvasOntoItselfCopiesEachRowAsItStands) {
+    // Rows are copied top to bottom, each from the bytes as they are when its turn comes, overlapping its
+    // own source or not.
+    Rng rng(25);
+    for (const Point& at : {Point{1, 0}, Point{-3, 0}, Point{17, 2}, Point{0, 1}, Point{-40, -1}, Point{5, -2}}) {
+        Canvas fast = Noise(96, 12, rng);
+        std::vector<uint8_t> slow = fast.Pixels;
+        fast.BlitRaw(std::span<const uint8_t>(fast.Pixels), fast.W, fast.H, at.first, at.second, 1.0f);
+        for (int y = std::max(0, at.second); y < std::min(12, 12 + at.second); ++y) {
+            const int x0 = std::max(0, at.first), x1 = std::min(96, 96 + at.first);
+            const std::vector<uint8_t> row(slow.begin() + ((y - at.second) * 96 + (x0 - at.first)) * 4,
+                                           slow.begin() + ((y - at.second) * 96 + (x1 - at.first)) * 4);
+            std::copy(row.begin(), row.end(), slow.begin() + (y * 96 + x0) * 4);
+        }
+        ASSERT_EQ(fast.Pixels, slow) << at.first << "," << at.second;
+    }
+}
+
 TEST(CanvasFastPass, DimFadeAndVignetteMatchTheOnePixelFormulas) {
     Rng rng(14);
     const float specials[] = {0.0f, 1.0f, -0.5f, 2.5f, 1e-7f, 0.99999994f, std::numeric_limits<float>::quiet_NaN()};
