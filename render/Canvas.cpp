@@ -154,6 +154,15 @@ void Canvas::FillRect(int x, int y, int w, int h, Rgba c) {
     Clip r;
     if (!ClipRect(x, y, w, h, W, H, r)) return;
     const size_t n = static_cast<size_t>(r.X1 - r.X0);
+    if (n <= 2) {
+        // The one- and two-pixel rectangles of the glyphs: word stores, no call.
+        const uint8_t pattern[4] = {c.R, c.G, c.B, c.A};
+        for (int yy = r.Y0; yy < r.Y1; ++yy) {
+            uint8_t* d = &Pixels[(static_cast<size_t>(yy) * W + r.X0) * 4u];
+            for (size_t i = 0; i < n; ++i) std::memcpy(d + 4 * i, pattern, 4);
+        }
+        return;
+    }
     const uint8_t* first = &Pixels[(static_cast<size_t>(r.Y0) * W + r.X0) * 4u];
     for (int yy = r.Y0; yy < r.Y1; ++yy) {
         uint8_t* d = &Pixels[(static_cast<size_t>(yy) * W + r.X0) * 4u];
@@ -394,12 +403,20 @@ void Canvas::DrawShadow(int cx, int cy, int rx, int ry, float alpha) {
     const int64_t dxFrom = std::max<int64_t>(-static_cast<int64_t>(rx), -static_cast<int64_t>(cx));
     const int64_t dxTo = std::min<int64_t>(rx, static_cast<int64_t>(W) - 1 - cx);
     if (dxFrom > dxTo) return;
-    for (int64_t dy = dyFrom; dy <= dyTo; ++dy) {
-        const float fy = static_cast<float>(dy) * static_cast<float>(dy) / ry2;
-        uint8_t* d = &Pixels[(static_cast<size_t>(cy + dy) * W + static_cast<size_t>(cx + dxFrom)) * 4u];
-        for (int64_t dx = dxFrom; dx <= dxTo; ++dx, d += 4) {
-            const float e = fy + static_cast<float>(dx) * static_cast<float>(dx) / rx2;
-            if (e <= 1.0f) BlendWeighted(d, ShadowColour, BlendWeight((1.0f - e) * 0.45f * alpha, ShadowColour.A));
+    // dx² / rx² per column, worked out once for all rows (the same float division), in chunks of columns.
+    constexpr int64_t Chunk = 256;
+    float columns[Chunk];
+    for (int64_t from = dxFrom; from <= dxTo; from += Chunk) {
+        const int64_t to = std::min(dxTo, from + Chunk - 1);
+        for (int64_t dx = from; dx <= to; ++dx)
+            columns[dx - from] = static_cast<float>(dx) * static_cast<float>(dx) / rx2;
+        for (int64_t dy = dyFrom; dy <= dyTo; ++dy) {
+            const float fy = static_cast<float>(dy) * static_cast<float>(dy) / ry2;
+            uint8_t* d = &Pixels[(static_cast<size_t>(cy + dy) * W + static_cast<size_t>(cx + from)) * 4u];
+            for (int64_t dx = from; dx <= to; ++dx, d += 4) {
+                const float e = fy + columns[dx - from];
+                if (e <= 1.0f) BlendWeighted(d, ShadowColour, BlendWeight((1.0f - e) * 0.45f * alpha, ShadowColour.A));
+            }
         }
     }
 }

@@ -88,6 +88,52 @@ inline __m128i Lanes16(const Lanes& v) {
 // x div 255 for 16-bit x ≤ 65534, as ((x + 1) × 257) >> 16 (exact over that range); plusOne is x + 1.
 inline __m128i Div255(__m128i plusOne) { return _mm_mulhi_epu16(plusOne, _mm_set1_epi16(257)); }
 
+// The n (1 … 4) pixels at p in the low lanes of a vector, reading and writing exactly their bytes.
+inline __m128i LoadPixels(const uint8_t* p, size_t n) {
+    if (n == 4) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    int32_t word;
+    if (n == 1) {
+        std::memcpy(&word, p, 4);
+        return _mm_cvtsi32_si128(word);
+    }
+    const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    if (n == 2) return two;
+    std::memcpy(&word, p + 8, 4);
+    return _mm_unpacklo_epi64(two, _mm_cvtsi32_si128(word));
+}
+inline void StorePixels(uint8_t* p, __m128i v, size_t n) {
+    if (n == 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+        return;
+    }
+    if (n == 1) {
+        const int32_t word = _mm_cvtsi128_si32(v);
+        std::memcpy(p, &word, 4);
+        return;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    if (n == 3) {
+        const int32_t word = _mm_cvtsi128_si32(_mm_srli_si128(v, 8));
+        std::memcpy(p + 8, &word, 4);
+    }
+}
+
+// Runs step(v, i, n) over the run four pixels at a time, the last step with the 1 … 3 pixels left: v holds
+// the n pixels from pixel i on, and what step returns replaces them. Short runs (a particle, a glyph)
+// stay in vector code too.
+template <typename Step>
+inline void EachStep(uint8_t* d, size_t pixels, Step step) {
+    size_t i = 0;
+    for (; i + 4 <= pixels; i += 4) {
+        __m128i* p = reinterpret_cast<__m128i*>(d + 4 * i);
+        _mm_storeu_si128(p, step(_mm_loadu_si128(p), i, size_t{4}));
+    }
+    if (i < pixels) {
+        const size_t n = pixels - i;
+        StorePixels(d + 4 * i, step(LoadPixels(d + 4 * i, n), i, n), n);
+    }
+}
+
 }  // namespace
 
 void Fill(uint8_t* d, size_t pixels, Rgba c) {
@@ -112,7 +158,7 @@ void Fill(uint8_t* d, size_t pixels, Rgba c) {
         }
     }
     for (; i + 4 <= pixels; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), v);
-    Plain::Fill(d + 4 * i, pixels - i, c);
+    if (i < pixels) StorePixels(d + 4 * i, v, pixels - i);
 }
 
 void Copy(uint8_t* d, const uint8_t* s, size_t pixels) {
@@ -163,48 +209,34 @@ void BlendConstant(uint8_t* d, size_t pixels, const Lanes& k, const Lanes& m) {
     const Lanes k1 = {static_cast<uint16_t>(k[0] + 1), static_cast<uint16_t>(k[1] + 1), static_cast<uint16_t>(k[2] + 1),
                       static_cast<uint16_t>(k[3] + 1)};
     const __m128i kv = Lanes16(k1), mv = Lanes16(m), zero = _mm_setzero_si128();
-    size_t i = 0;
-    for (; i + 4 <= pixels; i += 4) {
-        __m128i* p = reinterpret_cast<__m128i*>(d + 4 * i);
-        const __m128i v = _mm_loadu_si128(p);
+    EachStep(d, pixels, [&](__m128i v, size_t, size_t) {
         const __m128i lo = Div255(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), mv), kv));
         const __m128i hi = Div255(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), mv), kv));
-        _mm_storeu_si128(p, _mm_packus_epi16(lo, hi));
-    }
-    Plain::BlendConstant(d + 4 * i, pixels - i, k, m);
+        return _mm_packus_epi16(lo, hi);
+    });
 }
 
 void Mix(uint8_t* d, const uint8_t* s, size_t pixels, const Lanes& ms, const Lanes& md, const Lanes& k) {
     const Lanes k1 = {static_cast<uint16_t>(k[0] + 1), static_cast<uint16_t>(k[1] + 1), static_cast<uint16_t>(k[2] + 1),
                       static_cast<uint16_t>(k[3] + 1)};
     const __m128i kv = Lanes16(k1), sv = Lanes16(ms), dv = Lanes16(md), zero = _mm_setzero_si128();
-    size_t i = 0;
-    for (; i + 4 <= pixels; i += 4) {
-        __m128i* p = reinterpret_cast<__m128i*>(d + 4 * i);
-        const __m128i x = _mm_loadu_si128(p);
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
-        const __m128i lo = Div255(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(y, zero), sv),
-                                                              _mm_mullo_epi16(_mm_unpacklo_epi8(x, zero), dv)),
-                                                kv));
-        const __m128i hi = Div255(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(y, zero), sv),
-                                                              _mm_mullo_epi16(_mm_unpackhi_epi8(x, zero), dv)),
-                                                kv));
-        _mm_storeu_si128(p, _mm_packus_epi16(lo, hi));
-    }
-    Plain::Mix(d + 4 * i, s + 4 * i, pixels - i, ms, md, k);
+    const auto mix = [&](__m128i x, __m128i y) {
+        return Div255(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(y, sv), _mm_mullo_epi16(x, dv)), kv));
+    };
+    EachStep(d, pixels, [&](__m128i x, size_t i, size_t n) {
+        const __m128i y = LoadPixels(s + 4 * i, n);
+        return _mm_packus_epi16(mix(_mm_unpacklo_epi8(x, zero), _mm_unpacklo_epi8(y, zero)),
+                                mix(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi8(y, zero)));
+    });
 }
 
 void Scale(uint8_t* d, size_t pixels, const Lanes& m) {
     const __m128i mv = Lanes16(m), zero = _mm_setzero_si128();
-    size_t i = 0;
-    for (; i + 4 <= pixels; i += 4) {
-        __m128i* p = reinterpret_cast<__m128i*>(d + 4 * i);
-        const __m128i v = _mm_loadu_si128(p);
+    EachStep(d, pixels, [&](__m128i v, size_t, size_t) {
         const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), mv), 8);
         const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), mv), 8);
-        _mm_storeu_si128(p, _mm_packus_epi16(lo, hi));
-    }
-    Plain::Scale(d + 4 * i, pixels - i, m);
+        return _mm_packus_epi16(lo, hi);
+    });
 }
 
 namespace {

@@ -898,6 +898,20 @@ TEST(CanvasFastPass, GlowOfAHugeRadiusCostsOnlyTheCanvas) {
     }
 }
 
+TEST(CanvasFastPass, ShadowsWiderThanAFewHundredColumnsMatch) {
+    // The shadow works out its columns in chunks; ellipses spanning several, cut by both sides.
+    Rng rng(26);
+    for (int round = 0; round < 12; ++round) {
+        Canvas fast = Noise(700, 9, rng);
+        Canvas slow = fast;
+        const int rx = Between(rng, 200, 900), ry = Between(rng, 1, 6);
+        const int cx = Between(rng, -300, 1000), cy = Between(rng, -2, 10);
+        fast.DrawShadow(cx, cy, rx, ry, 1.3f);
+        ReferenceShadow(slow, cx, cy, rx, ry, 1.3f);
+        ASSERT_EQ(fast.Pixels, slow.Pixels) << "round " << round;
+    }
+}
+
 TEST(CanvasFastPass, FillRectMatchesThePerPixelWrite) {
     Rng rng(21);
     for (int round = 0; round < 140; ++round) {
