@@ -898,20 +898,6 @@ TEST(CanvasFastPass, GlowOfAHugeRadiusCostsOnlyTheCanvas) {
     }
 }
 
-TEST(CanvasFastPass, ShadowsWiderThanAFewHundredColumnsMatch) {
-    // The shadow works out its columns in chunks; ellipses spanning several, cut by both sides.
-    Rng rng(26);
-    for (int round = 0; round < 12; ++round) {
-        Canvas fast = Noise(700, 9, rng);
-        Canvas slow = fast;
-        const int rx = Between(rng, 200, 900), ry = Between(rng, 1, 6);
-        const int cx = Between(rng, -300, 1000), cy = Between(rng, -2, 10);
-        fast.DrawShadow(cx, cy, rx, ry, 1.3f);
-        ReferenceShadow(slow, cx, cy, rx, ry, 1.3f);
-        ASSERT_EQ(fast.Pixels, slow.Pixels) << "round " << round;
-    }
-}
-
 TEST(CanvasFastPass, FillRectMatchesThePerPixelWrite) {
     Rng rng(21);
     for (int round = 0; round < 140; ++round) {
@@ -997,15 +983,21 @@ TEST(CanvasFastPass, SpriteMatchesThePerPixelWeights) {
 
 TEST(CanvasFastPass, ShadowMatchesThePerPixelLoopAndIgnoresFarCentres) {
     Rng rng(16);
-    for (int round = 0; round < 200; ++round) {
-        Canvas fast = Noise(40, 24, rng);
-        Canvas slow = fast;
-        const int rx = Between(rng, 1, 30), ry = Between(rng, 1, 12);
-        const int cx = Between(rng, -rx - 3, 43 + rx), cy = Between(rng, -ry - 3, 27 + ry);
-        const float alpha = Fraction(rng) * 2.0f;
-        fast.DrawShadow(cx, cy, rx, ry, alpha);
-        ReferenceShadow(slow, cx, cy, rx, ry, alpha);
-        ASSERT_EQ(fast.Pixels, slow.Pixels) << "round " << round;
+    // Shadows of the game's sizes, and ellipses wider than the chunks of columns the shadow works in.
+    struct Case {
+        int W, H, RxFrom, RxTo, RyTo, Rounds;
+    };
+    for (const Case& k : {Case{40, 24, 1, 30, 12, 200}, Case{700, 9, 200, 900, 6, 12}}) {
+        for (int round = 0; round < k.Rounds; ++round) {
+            Canvas fast = Noise(k.W, k.H, rng);
+            Canvas slow = fast;
+            const int rx = Between(rng, k.RxFrom, k.RxTo), ry = Between(rng, 1, k.RyTo);
+            const int cx = Between(rng, -rx - 3, k.W + 3 + rx), cy = Between(rng, -ry - 3, k.H + 3 + ry);
+            const float alpha = Fraction(rng) * 2.0f;
+            fast.DrawShadow(cx, cy, rx, ry, alpha);
+            ReferenceShadow(slow, cx, cy, rx, ry, alpha);
+            ASSERT_EQ(fast.Pixels, slow.Pixels) << k.W << " wide, round " << round;
+        }
     }
     Canvas c = Noise(8, 8, rng);
     const Canvas before = c;
