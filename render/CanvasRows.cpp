@@ -280,14 +280,13 @@ void PullBy(uint8_t* d, size_t pixels, const float* pulls, const std::array<floa
     Plain::PullBy(d + 4 * i, pixels - i, pulls + i, target);
 }
 
-void Remap(uint8_t* d, size_t pixels, const ByteMap& map) {
-    if (!map.Formula) {
-        Plain::Remap(d, pixels, map);
-        return;
-    }
+namespace {
+// Remap's vector steps with Fixes fixes, a number the compiler knows, so that the fixes stay in registers.
+template <size_t Fixes>
+size_t RemapSteps(uint8_t* d, size_t pixels, const ByteMap& map) {
     const __m128i a = Lanes16(map.A), b = Lanes16(map.B), zero = _mm_setzero_si128();
-    __m128i fixAt[ByteMap::MaxFixes], fixAdd[ByteMap::MaxFixes];
-    for (size_t f = 0; f < map.FixCount; ++f) {
+    __m128i fixAt[Fixes + 1], fixAdd[Fixes + 1];
+    for (size_t f = 0; f < Fixes; ++f) {
         const ByteMap::Fix& fix = map.Fixes[f];
         fixAt[f] = _mm_set1_epi8(static_cast<char>(fix.Value));
         fixAdd[f] = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(fix.Add) << (8u * fix.Lane)));
@@ -300,9 +299,31 @@ void Remap(uint8_t* d, size_t pixels, const ByteMap& map) {
         const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(zero, v), a), b), 8);
         const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(zero, v), a), b), 8);
         __m128i out = _mm_packus_epi16(lo, hi);
-        for (size_t f = 0; f < map.FixCount; ++f)
+        for (size_t f = 0; f < Fixes; ++f)
             out = _mm_add_epi8(out, _mm_and_si128(_mm_cmpeq_epi8(v, fixAt[f]), fixAdd[f]));
         _mm_storeu_si128(p, out);
+    }
+    return i;
+}
+
+}  // namespace
+
+void Remap(uint8_t* d, size_t pixels, const ByteMap& map) {
+    static_assert(ByteMap::MaxFixes == 8, "one case per number of fixes");
+    size_t i = 0;
+    if (map.Formula) {
+        switch (map.FixCount) {
+            case 0: i = RemapSteps<0>(d, pixels, map); break;
+            case 1: i = RemapSteps<1>(d, pixels, map); break;
+            case 2: i = RemapSteps<2>(d, pixels, map); break;
+            case 3: i = RemapSteps<3>(d, pixels, map); break;
+            case 4: i = RemapSteps<4>(d, pixels, map); break;
+            case 5: i = RemapSteps<5>(d, pixels, map); break;
+            case 6: i = RemapSteps<6>(d, pixels, map); break;
+            case 7: i = RemapSteps<7>(d, pixels, map); break;
+            case 8: i = RemapSteps<8>(d, pixels, map); break;
+            default: break;  // never: the map is built with at most MaxFixes
+        }
     }
     Plain::Remap(d + 4 * i, pixels - i, map);
 }
