@@ -163,15 +163,7 @@ void Canvas::FillRect(int x, int y, int w, int h, Rgba c) {
         }
         return;
     }
-    const uint8_t* first = &Pixels[(static_cast<size_t>(r.Y0) * W + r.X0) * 4u];
-    for (int yy = r.Y0; yy < r.Y1; ++yy) {
-        uint8_t* d = &Pixels[(static_cast<size_t>(yy) * W + r.X0) * 4u];
-        // Wide rows after the first are copies of it (the C library's copy is as wide as the machine).
-        if (yy > r.Y0 && n >= 32)
-            std::memcpy(d, first, n * 4u);
-        else
-            CanvasRows::Fill(d, n, c);
-    }
+    for (int yy = r.Y0; yy < r.Y1; ++yy) CanvasRows::Fill(&Pixels[(static_cast<size_t>(yy) * W + r.X0) * 4u], n, c);
 }
 
 void Canvas::FillRectBlend(int x, int y, int w, int h, Rgba c, float alpha) {
