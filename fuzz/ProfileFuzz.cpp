@@ -33,6 +33,10 @@ const std::vector<std::string>& KnownKeys() {
         }
         for (int32_t i = 0; i < 5; ++i) k.push_back(MetaProgress::LevelKey(i));
         for (int32_t i = 0; i < KeyBindings::ActionCount; ++i) k.push_back(KeyBindings::StoreKey(i));
+        // Later settings go last, so the corpus keeps pointing at the keys it was made for.
+        for (const char* s : {"music_volume", "sfx_volume", "reduce_flashes", "fullscreen", "touch_controls"}) {
+            k.push_back(p + s);
+        }
         return k;
     }();
     return keys;
@@ -106,8 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KeyBindings bindings2;
     bindings2.Load(&copy);
     Require(SameMeta(meta, meta2));
-    Require(settings.MusicOn == settings2.MusicOn && settings.SfxOn == settings2.SfxOn &&
-            settings.ShakeOn == settings2.ShakeOn && SameFloat(settings.Volume, settings2.Volume));
+    Require(settings == settings2 && SameFloat(settings.Volume, settings2.Volume) &&
+            SameFloat(settings.MusicVolume, settings2.MusicVolume) &&
+            SameFloat(settings.SfxVolume, settings2.SfxVolume));
     for (int32_t i = 0; i < KeyBindings::ActionCount; ++i) Require(bindings.Get(i) == bindings2.Get(i));
 
     // The profile in play: the title, the workshop screen, and a run started with Confirm, whatever

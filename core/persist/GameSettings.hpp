@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 namespace Halvane::Core {
@@ -6,9 +7,13 @@ namespace Halvane::Core {
 class ISaveStore;
 
 // The user's settings. Booleans are stored as the integers 1 and 0 and read back as true for any
-// value other than 0.
+// value other than 0. Every value has its own store key; a key that is missing reads as the default,
+// and a stored value out of range reads as the nearest valid one.
 struct GameSettings {
     static constexpr float DefaultVolume = 0.7f;
+    // The music and effect levels ride on top of the master volume; at 1 the mix is the usual one.
+    static constexpr float DefaultMusicVolume = 1.0f;
+    static constexpr float DefaultSfxVolume = 1.0f;
     // Where the desktop sound player used to keep its own copy of music, effects and master volume
     // (1/0, 1/0, float 0..1). Read only while the game's own key is missing, never written, never
     // deleted.
@@ -16,16 +21,43 @@ struct GameSettings {
     static constexpr std::string_view OldSfxKey = "halvane.audio.sfx";
     static constexpr std::string_view OldVolumeKey = "halvane.audio.master";
 
+    // The on-screen touch controls. Auto shows them once the screen has been touched (a desktop
+    // without a touch screen never sees them).
+    enum class TouchChoice : int32_t {
+        Auto = 0,
+        On = 1,
+        Off = 2,
+    };
+    static constexpr int32_t TouchChoiceCount = 3;
+
     bool MusicOn = true;
     bool SfxOn = true;
-    float Volume = DefaultVolume;  // master volume, 0..1
-    bool ShakeOn = true;           // off: the run has no screen-shake offset
+    float Volume = DefaultVolume;            // master volume, 0..1
+    bool ShakeOn = true;                     // off: the run has no screen-shake offset
+    float MusicVolume = DefaultMusicVolume;  // 0..1
+    float SfxVolume = DefaultSfxVolume;      // 0..1
+    // Hit flashes, the low-health pulse and whole-screen flashes drawn at a fraction of their strength.
+    bool ReduceFlashes = false;
+    bool Fullscreen = false;  // wanted; a host without a fullscreen mode ignores it
+    TouchChoice TouchControls = TouchChoice::Auto;
+    // Not the player's: the host says whether it has a fullscreen mode at all (the settings screen hides
+    // 全屏 when not). Never stored, and kept by Load.
+    bool HostCanFullscreen = false;
+
+    bool operator==(const GameSettings&) const = default;
 
     // Missing keys (or no store) give the defaults above. A volume outside 0..1 reads as the nearest
-    // end, one that is not a number as the default.
+    // end, one that is not a number as its default; a touch choice outside its range as the nearest end.
     void Load(const ISaveStore* store);
-    // All four values, then one commit. No store: nothing.
+    // Every value, then one commit. No store: nothing.
     void Save(ISaveStore* store) const;
+
+    // One step of a 0..1 level on the grid of tenths (`step` −1 or +1; 0 rounds to the nearest tenth).
+    // A value between two tenths steps to the neighbouring tenth in the pressed direction; the result
+    // stays within 0..1. A value that is not finite starts again from `fallback`.
+    static float StepLevel(float level, int32_t step, float fallback);
+    // A 0..1 level as whole percent (0.7 → 70); a value that is not finite shows as 0.
+    static int32_t Percent(float level);
 };
 
 }  // namespace Halvane::Core

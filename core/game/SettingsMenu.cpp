@@ -1,0 +1,132 @@
+#include "core/game/SettingsMenu.hpp"
+
+#include <array>
+
+namespace Halvane::Core {
+
+namespace {
+
+using TouchChoice = GameSettings::TouchChoice;
+
+constexpr std::array<std::string_view, SettingsMenu::RowCount> Labels = {
+    "主音量", "音乐", "音乐音量", "音效", "音效音量", "屏幕震动", "减弱闪光", "全屏", "触屏按键",
+};
+
+constexpr std::string_view IdPrefix = "setting";
+
+size_t Index(SettingRow row) { return static_cast<size_t>(row); }
+
+// The level a level row changes; null for the other rows.
+float GameSettings::*LevelOf(SettingRow row) {
+    switch (row) {
+        case SettingRow::MasterVolume: return &GameSettings::Volume;
+        case SettingRow::MusicVolume: return &GameSettings::MusicVolume;
+        case SettingRow::SfxVolume: return &GameSettings::SfxVolume;
+        default: return nullptr;
+    }
+}
+
+// The switch a switch row flips; null for the other rows.
+bool GameSettings::*SwitchOf(SettingRow row) {
+    switch (row) {
+        case SettingRow::Music: return &GameSettings::MusicOn;
+        case SettingRow::Sfx: return &GameSettings::SfxOn;
+        case SettingRow::Shake: return &GameSettings::ShakeOn;
+        case SettingRow::ReduceFlashes: return &GameSettings::ReduceFlashes;
+        case SettingRow::Fullscreen: return &GameSettings::Fullscreen;
+        default: return nullptr;
+    }
+}
+
+std::string_view TouchText(TouchChoice c) {
+    switch (c) {
+        case TouchChoice::On: return "开";
+        case TouchChoice::Off: return "关";
+        default: return "自动";
+    }
+}
+
+}  // namespace
+
+std::vector<SettingRow> SettingsMenu::Rows(const GameSettings& s) {
+    std::vector<SettingRow> rows;
+    rows.reserve(RowCount);
+    for (int32_t i = 0; i < RowCount; ++i) {
+        const auto row = static_cast<SettingRow>(i);
+        if (row == SettingRow::Fullscreen && !s.HostCanFullscreen) continue;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::string_view SettingsMenu::Label(SettingRow row) {
+    const size_t i = Index(row);
+    return i < Labels.size() ? Labels[i] : std::string_view();
+}
+
+bool SettingsMenu::IsLevel(SettingRow row) { return LevelOf(row) != nullptr; }
+
+bool SettingsMenu::IsSwitch(SettingRow row) { return SwitchOf(row) != nullptr; }
+
+float SettingsMenu::Level(const GameSettings& s, SettingRow row) {
+    const auto level = LevelOf(row);
+    return level != nullptr ? s.*level : 0.0f;
+}
+
+std::string SettingsMenu::ValueText(const GameSettings& s, SettingRow row) {
+    if (const auto level = LevelOf(row)) return "< " + std::to_string(GameSettings::Percent(s.*level)) + "% >";
+    if (const auto on = SwitchOf(row)) return s.*on ? "开" : "关";
+    if (row == SettingRow::TouchControls) return "< " + std::string(TouchText(s.TouchControls)) + " >";
+    return std::string();
+}
+
+bool SettingsMenu::Apply(GameSettings& s, SettingRow row, Press press) {
+    if (const auto level = LevelOf(row)) {
+        const float before = s.*level;
+        s.*level = GameSettings::StepLevel(before, press == Press::Left ? -1 : 1, GameSettings{}.*level);
+        return s.*level != before;
+    }
+    if (const auto on = SwitchOf(row)) {
+        s.*on = !(s.*on);
+        return true;
+    }
+    if (row == SettingRow::TouchControls) {
+        const int32_t step = press == Press::Left ? GameSettings::TouchChoiceCount - 1 : 1;
+        const int32_t now = static_cast<int32_t>(s.TouchControls);
+        s.TouchControls = static_cast<TouchChoice>((now + step) % GameSettings::TouchChoiceCount);
+        return true;
+    }
+    return false;
+}
+
+SettingsMenu::Press SettingsMenu::ClickPress(SettingRow row, const RectI& box, int32_t x) {
+    if (IsSwitch(row)) return Press::Confirm;
+    return x < box.X + box.W / 2 ? Press::Left : Press::Right;
+}
+
+std::string_view SettingsMenu::Sound(SettingRow row, bool changed) {
+    if (!changed) return "deny";
+    return IsLevel(row) ? "uiMove" : "uiSelect";
+}
+
+void SettingsMenu::RestoreDefaults(GameSettings& s) {
+    const GameSettings defaults;
+    for (SettingRow row : Rows(s)) {
+        if (const auto level = LevelOf(row)) s.*level = defaults.*level;
+        if (const auto on = SwitchOf(row)) s.*on = defaults.*on;
+        if (row == SettingRow::TouchControls) s.TouchControls = defaults.TouchControls;
+    }
+}
+RectI SettingsMenu::BoxRect(int32_t index) { return RectI(BoxX, RowTop + RowStep * index, BoxW, RowH); }
+
+std::string SettingsMenu::ButtonId(SettingRow row) { return std::string(IdPrefix) + std::to_string(Index(row)); }
+
+std::optional<SettingRow> SettingsMenu::RowOfButton(std::string_view id) {
+    // "setting" and exactly one digit naming a row.
+    if (id.size() != IdPrefix.size() + 1 || id.substr(0, IdPrefix.size()) != IdPrefix) return std::nullopt;
+    const int32_t n = id.back() - '0';
+    if (n < 0 || n >= RowCount) return std::nullopt;
+    return static_cast<SettingRow>(n);
+}
+
+}  // namespace Halvane::Core

@@ -1,0 +1,86 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/foundation/RectI.hpp"
+#include "core/persist/GameSettings.hpp"
+
+namespace Halvane::Core {
+
+// One row of the settings screen. The numbers name the rows in button ids; never renumber them.
+enum class SettingRow : int32_t {
+    MasterVolume = 0,
+    Music = 1,
+    MusicVolume = 2,
+    Sfx = 3,
+    SfxVolume = 4,
+    Shake = 5,
+    ReduceFlashes = 6,
+    Fullscreen = 7,
+    TouchControls = 8,
+};
+
+// The settings screen without any drawing: which rows it shows, where their value boxes lie, what each
+// shows and what a press does to the settings. Three kinds of row: levels (the volumes, 0–100 % in
+// steps of 10, clamped at both ends), switches (开 / 关) and the touch choice (自动 / 开 / 关, going
+// round). The game turns a row's button into Apply calls and saves; the renderer draws the labels.
+struct SettingsMenu {
+    static constexpr int32_t RowCount = 9;
+
+    // Layout, canvas px. Each shown row is RowStep below the one before; its value box is the row's
+    // button (the label and the level pips beside it are drawn by the renderer).
+    static constexpr int32_t PanelX = 64;
+    static constexpr int32_t PanelY = 8;
+    static constexpr int32_t PanelW = 256;
+    static constexpr int32_t PanelH = 192;
+    static constexpr int32_t RowTop = 44;
+    static constexpr int32_t RowStep = 14;
+    static constexpr int32_t RowH = 13;
+    static constexpr int32_t LabelX = 82;
+    static constexpr int32_t PipsX = 142;  // ten 4 px pips, 6 px apart
+    static constexpr int32_t BoxX = 208;
+    static constexpr int32_t BoxW = 96;
+    // "恢复默认" and "返回".
+    static constexpr RectI ResetRect = RectI(104, 176, 82, 18);
+    static constexpr RectI BackRect = RectI(198, 176, 82, 18);
+
+    enum class Press : int32_t {
+        Left = 0,     // left arrow, d-pad left, a click on the left half of a level or choice box
+        Right = 1,    // right arrow, d-pad right, a click on the right half
+        Confirm = 2,  // Return, the pad's A, a click on a switch
+    };
+
+    // The rows shown, top to bottom: all of them, except 全屏 where the host has no fullscreen mode.
+    static std::vector<SettingRow> Rows(const GameSettings& s);
+    static std::string_view Label(SettingRow row);
+    static bool IsLevel(SettingRow row);
+    static bool IsSwitch(SettingRow row);
+    // A level row's value, 0..1; 0 for the other rows.
+    static float Level(const GameSettings& s, SettingRow row);
+    // What the row's box says: "< 70% >", "开", "关", "< 自动 >".
+    static std::string ValueText(const GameSettings& s, SettingRow row);
+
+    // Left and Right step a level by a tenth (stopping at 0 % and 100 %), flip a switch and move the
+    // touch choice back or on, going round. Confirm flips a switch, moves the choice on and steps a
+    // level up. True when the setting changed.
+    static bool Apply(GameSettings& s, SettingRow row, Press press);
+    // The press a click at canvas x makes on the row's value box `box`.
+    static Press ClickPress(SettingRow row, const RectI& box, int32_t x);
+    // The sound a press makes: the menu click for a switch or choice, the step sound for a level (the
+    // game plays it at the new level, so the change is heard), the refusal when nothing changed.
+    static std::string_view Sound(SettingRow row, bool changed);
+
+    // Every row that is shown back to its default; rows that are hidden keep what the player stored.
+    static void RestoreDefaults(GameSettings& s);
+
+    // The value box of the shown row at `index` (0 = top).
+    static RectI BoxRect(int32_t index);
+    // The button id of a row, "setting3", and back; nothing for any other id.
+    static std::string ButtonId(SettingRow row);
+    static std::optional<SettingRow> RowOfButton(std::string_view id);
+};
+
+}  // namespace Halvane::Core
