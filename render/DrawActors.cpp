@@ -70,7 +70,7 @@ float GameRenderer::EnemyAlpha(const Enemy& e) {
     return std::max(0.0f, e.DeathTimer / Enemy::DeathFadeTime);  // the corpse fades over 0.55 s
 }
 
-void GameRenderer::DrawProp(const RunState&, const Prop& p, const DepthTheme& theme) {
+void GameRenderer::DrawProp(const RunState& r, const Prop& p, const DepthTheme& theme) {
     int foot = 0;
     const Sprite* spr = PropSprite(p.Kind, foot);
     if (spr == nullptr) return;
@@ -108,8 +108,10 @@ void GameRenderer::DrawProp(const RunState&, const Prop& p, const DepthTheme& th
     const int y = cy + foot + ibob - sprite.H;
     const float alpha = p.Kind == PropKind::Chest && p.Used ? 0.55f : 1.0f;
     C.DrawSprite(sprite, x, y, false, alpha, 1);
-    if (p.HitFlash > 0.0f)
-        C.DrawSpriteSilhouette(sprite, x, y, false, Palette::White, std::min(1.0f, 4.0f * p.HitFlash));
+    if (p.HitFlash > 0.0f) {
+        C.DrawSpriteSilhouette(sprite, x, y, false, Palette::White,
+                               FlashStrength(r.Settings, std::min(1.0f, 4.0f * p.HitFlash)));
+    }
     if (p.Kind == PropKind::Chest && !p.Used) C.FillRect(cx - 1, cy + foot - sprite.H + 8, 2, 2, Palette::Gold);
 }
 
@@ -125,7 +127,7 @@ void GameRenderer::DrawAimLine(int x, int y, Vec2 dir, int length, Rgba color, f
     C.Ring(x + static_cast<int>(dir.X * fl), y + static_cast<int>(dir.Y * fl * 0.85f), 5, color, 0.8f * alpha);
 }
 
-void GameRenderer::DrawEnemy(const RunState&, const Enemy& e, const DepthTheme&) {
+void GameRenderer::DrawEnemy(const RunState& r, const Enemy& e, const DepthTheme&) {
     if (e.Dead && e.DeathTimer <= 0.0f) return;
     const Sprite& sprite = EnemySprite(e.Kind);
     const int cx = SX(e.Pos.X), cy = SY(e.Pos.Y);
@@ -171,8 +173,10 @@ void GameRenderer::DrawEnemy(const RunState&, const Enemy& e, const DepthTheme&)
     const int x = cx - sprite.W / 2;
     const int y = cy + static_cast<int>(bob) + EnemyFoot(e.Kind) - sprite.H;
     C.DrawSprite(sprite, x, y, flip, EnemyAlpha(e), 1);
-    if (e.HurtFlash > 0.0f)
-        C.DrawSpriteSilhouette(sprite, x, y, flip, Palette::White, std::min(0.9f, 4.0f * e.HurtFlash));
+    if (e.HurtFlash > 0.0f) {
+        C.DrawSpriteSilhouette(sprite, x, y, flip, Palette::White,
+                               FlashStrength(r.Settings, std::min(0.9f, 4.0f * e.HurtFlash)));
+    }
 
     // Bosses have their bar in the HUD.
     if (!e.Dead && !boss && (e.Kind == EnemyKind::Brute || e.Hp < e.MaxHp)) {
@@ -220,14 +224,17 @@ void GameRenderer::DrawPlayer(const RunState& r) {
 
     float alpha = 1.0f;
     if (!hero.Dead && hero.Invuln > 0.0f && hero.HurtFlash <= 0.0f) {
-        alpha = static_cast<int>(18.0f * _time) % 2 != 0 ? 1.0f : 0.55f;  // a 9 Hz blink
+        // A 9 Hz blink down to 0.55, shallower with weaker flashes.
+        alpha = static_cast<int>(18.0f * _time) % 2 != 0 ? 1.0f : 1.0f - FlashStrength(r.Settings, 0.45f);
     }
     const int x = cx - sprite.W / 2;
     const int y = cy + bob + 6 - sprite.H;
     const bool flip = hero.Dir == 3;
     C.DrawSprite(sprite, x, y, flip, alpha, 1);
-    if (hero.HurtFlash > 0.0f)
-        C.DrawSpriteSilhouette(sprite, x, y, flip, Palette::White, std::min(0.9f, 3.2f * hero.HurtFlash));
+    if (hero.HurtFlash > 0.0f) {
+        C.DrawSpriteSilhouette(sprite, x, y, flip, Palette::White,
+                               FlashStrength(r.Settings, std::min(0.9f, 3.2f * hero.HurtFlash)));
+    }
     if (hero.AttackAnimTime > 0.0f) DrawSlash(hero);
     if (r.Current != nullptr && static_cast<const RoomRuntime*>(r.Current)->Locked()) {
         C.FillRect(cx - 1, cy - 22, 2, 2, Palette::Danger);

@@ -113,7 +113,8 @@ void GameRenderer::DrawCrosshair(const RunState& r) {
 void GameRenderer::DrawWorldEffects(const RunState& r) {
     const Player& hero = r.Hero;
     if (hero.Dead || hero.Hp > 2 || hero.MaxHp <= 0) return;
-    C.ApplyVignette(0.35f * (0.55f + 0.45f * std::sin(5.0f * _time)), Rgba(120, 16, 14, 255));
+    const float pulse = 0.35f * (0.55f + 0.45f * std::sin(5.0f * _time));
+    C.ApplyVignette(FlashStrength(r.Settings, pulse), Rgba(120, 16, 14, 255));
 }
 
 }  // namespace Halvane::Core::Rendering

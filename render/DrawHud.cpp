@@ -151,7 +151,9 @@ void GameRenderer::DrawHud(const Game& g) {
     }
 
     if (p.Hp <= 2 && !p.Dead) {
-        const float pulse = 0.4f + 0.6f * (0.5f + 0.5f * std::sin(5.0f * _time));
+        // The warning breathes between 0.4 and 1; weaker flashes make the swing shallower.
+        float pulse = 0.4f + 0.6f * (0.5f + 0.5f * std::sin(5.0f * _time));
+        if (g.Settings.ReduceFlashes) pulse = 1.0f - FlashStrength(&g.Settings, 1.0f - pulse);
         Text::DrawCentered(C, "生命值低", 192, 190, Palette::Danger.WithAlpha(pulse));
     }
 }

@@ -16,14 +16,6 @@ namespace Halvane::Core::Rendering {
 
 namespace {
 
-// The first button with that id, or none.
-const UiButton* FindButton(const Game& g, const std::string& id) {
-    for (const UiButton& b : g.Buttons) {
-        if (b.Id == id) return &b;
-    }
-    return nullptr;
-}
-
 // One label/value row of the death and victory summaries.
 void SummaryRow(Canvas& c, std::string_view label, const std::string& value, int y, int valueX) {
     Text::Draw(c, label, 80, y, Opaque(140, 138, 126));

@@ -7,6 +7,7 @@
 
 #include "core/foundation/Rng.hpp"
 #include "core/game/Game.hpp"
+#include "core/persist/GameSettings.hpp"
 #include "render/Palette.hpp"
 #include "render/RoomArt.hpp"
 #include "render/Text.hpp"
@@ -138,6 +139,13 @@ void GameRenderer::DrawRunFade(const RunState* r) {
 
 void GameRenderer::DrawVignette(const RunState*, const DepthTheme& theme) { C.ApplyVignette(0.42f, theme.Vignette); }
 
+const UiButton* GameRenderer::FindButton(const Game& g, std::string_view id) {
+    for (const UiButton& b : g.Buttons) {
+        if (b.Id == id) return &b;
+    }
+    return nullptr;
+}
+
 void GameRenderer::DrawButtons(const Game& g) {
     for (const UiButton& b : g.Buttons) {
         if (b.Style == UiButton::StyleBoonCard || b.Style == UiButton::StyleShopRow) continue;
@@ -223,6 +231,10 @@ void GameRenderer::DrawControlHint(const Game& g) {
     }
     const int width = Text::Measure(text, 1);
     Text::Draw(C, text, 378 - width, 202, Rgba(130, 128, 118, 200), 1);
+}
+
+float GameRenderer::FlashStrength(const GameSettings* settings, float strength) {
+    return settings != nullptr && settings->ReduceFlashes ? strength * ReducedFlashShare : strength;
 }
 
 std::string GameRenderer::FormatTime(float seconds) {

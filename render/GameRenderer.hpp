@@ -21,6 +21,7 @@
 
 namespace Halvane::Core {
 struct Game;
+struct GameSettings;
 struct RoomLayout;
 struct RunState;
 struct UiButton;
@@ -37,8 +38,8 @@ namespace Halvane::Core::Rendering {
 //   StillLayerCache.cpp   the still layers (void to gates) taken from their cache while they stay the same
 //   DrawActors.cpp     props, enemies, the hero and the slash arc
 //   DrawEffects.cpp    pickups, turrets, gears, bullets, particles, floating texts, crosshair, low-health pulse
-//   DrawHud.cpp, DrawMinimap.cpp, DrawOverlays.cpp, DrawTitle.cpp, DrawMenus.cpp   the HUD, the run overlays,
-//                      the title backdrop and the menu screens
+//   DrawHud.cpp, DrawMinimap.cpp, DrawOverlays.cpp, DrawTitle.cpp, DrawMenus.cpp, DrawSettings.cpp   the HUD,
+//                      the run overlays, the title backdrop and the menu screens
 class GameRenderer {
 public:
     // One thing of the depth-sorted layer: Y is the room-local y of its foot line.
@@ -115,6 +116,9 @@ private:
     StillLayerCache _still;
 
     // ---- widgets (GameRenderer.cpp) ----
+    // The first of the game's buttons with that id, or none: the screens that paint around or under
+    // their buttons find them here.
+    static const UiButton* FindButton(const Game& g, std::string_view id);
     void DrawButtons(const Game& g);
     void DrawButton(const UiButton& b);
     void DrawSectionTitle(std::string_view title, int y);
@@ -182,7 +186,7 @@ private:
     static std::string ShopName(ShopItemKind kind);
     static std::string ShopDesc(ShopItemKind kind);
 
-    // ---- title backdrop (DrawTitle.cpp) and menu screens (DrawMenus.cpp) ----
+    // ---- title backdrop (DrawTitle.cpp) and menu screens (DrawMenus.cpp, DrawSettings.cpp) ----
     void DrawSkyBackdrop(float intensity);
     void DrawCloudBand(float offsetX, int baseY, float scale, Rgba col, float alpha);
     void DrawCloud(int x, int y, float s, Rgba col, float alpha);
@@ -193,6 +197,7 @@ private:
     void DrawMeta(const Game& g);
     void DrawHelp(const Game& g);
     void DrawKeybinds(const Game& g);
+    void DrawSettings(const Game& g);
 
     // ---- gamepad layout on the help page (DrawGamepadHelp.cpp) ----
     // Called at the end of DrawHelp while Game::GamepadActive: draws the pad's buttons over the key
@@ -212,6 +217,14 @@ public:
     // What the skill bar and the interaction prompt name for an action: the pad's button while the
     // gamepad was the last device used, otherwise the bound key's display text.
     static std::string HudKeyText(const Game& g, KeyAction action);
+
+    // ---- weaker flashes (GameRenderer.cpp) ----
+    // While the player's settings ask for weaker flashes, hit flashes, the low-health pulse and
+    // whole-screen flashes are drawn at this share of their strength.
+    static constexpr float ReducedFlashShare = 0.35f;
+    // The strength (alpha, or the depth of a pulse) a flash of `strength` is drawn at under `settings`;
+    // no settings draw it at full strength.
+    static float FlashStrength(const GameSettings* settings, float strength);
 
     // ---- backdrop rule shared with tests (DrawTitle.cpp) ----
     // Canvas x of cloud k (0–2) of a cloud band at animation time t s: drifting left at 4 px/s and wrapping
