@@ -19,6 +19,19 @@ namespace {
 constexpr int32_t CanvasW = Core::Cfg::ScreenW;
 constexpr int32_t CanvasH = Core::Cfg::ScreenH;
 
+// A level the player set differs from the one the sound player has (beyond float noise).
+bool LevelDiffers(float wanted, float now) {
+    return std::fabs(wanted - now) > 1e-6f * std::max(std::fabs(wanted), std::fabs(now));
+}
+
+// Where the window follows the player's 全屏 setting. The desktop window has no fullscreen mode yet, so
+// the game keeps the row hidden (GameSettings::HostCanFullscreen stays false) and the wish is not
+// acted on; the window's fullscreen switch goes here, and then sets HostCanFullscreen.
+void FollowFullscreenWish(SDL_Window* window, bool wanted) {
+    (void)window;
+    (void)wanted;
+}
+
 }  // namespace
 
 EngineHost::EngineHost(const std::string& storePath)
@@ -255,6 +268,7 @@ void EngineHost::Frame(float dt, const Core::DeviceState& dev, const Core::HostE
 
 void EngineHost::ApplyOutput(const Core::FrameOutput& out, float frameTime) {
     SDL_ShowCursor(out.ShowCursor ? SDL_ENABLE : SDL_DISABLE);
+    FollowFullscreenWish(_window, out.Fullscreen);
     if (!_audio) return;
     ApplyAudioSettings(out.SfxAudio);
     for (const std::string& name : out.Sfx) _audio->Play(name, 1.0f, 1.0f);
@@ -273,9 +287,9 @@ void EngineHost::ApplyAudioSettings(const Core::AudioSettings& audio) {
     if (!_audio) return;
     if (_audio->MusicEnabled() != audio.MusicOn) _audio->SetMusicEnabled(audio.MusicOn);
     if (_audio->SfxEnabled() != audio.SfxOn) _audio->SetSfxEnabled(audio.SfxOn);
-    const float v = audio.Volume;
-    const float cur = _audio->MasterVolume();
-    if (std::fabs(v - cur) > 1e-6f * std::max(std::fabs(v), std::fabs(cur))) _audio->SetMasterVolume(v);
+    if (LevelDiffers(audio.Volume, _audio->MasterVolume())) _audio->SetMasterVolume(audio.Volume);
+    if (LevelDiffers(audio.MusicVolume, _audio->MusicVolume())) _audio->SetMusicVolume(audio.MusicVolume);
+    if (LevelDiffers(audio.SfxVolume, _audio->SfxVolume())) _audio->SetSfxVolume(audio.SfxVolume);
 }
 
 void EngineHost::Present() {

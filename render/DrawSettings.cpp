@@ -24,9 +24,9 @@ bool LevelHeard(const GameSettings& s, SettingRow row) {
 }
 
 std::string_view HintText(const Game& g) {
-    if (g.TouchMode) return "点击数值两侧调低或调高";
-    if (g.GamepadActive) return "十字键选择与调整 · A 切换 · B 返回";
-    return "方向键选择与调整 · 回车切换 · Esc 返回";
+    if (g.TouchMode) return "点数值的左右两侧调低或调高";
+    if (g.GamepadActive) return "↑↓ 选择   ←→ 调整   B 返回";
+    return "↑↓ 选择   ←→ 调整   Esc 返回";
 }
 
 }  // namespace

@@ -93,6 +93,11 @@ void GameRenderer::Render(const Game& game, float dt) {
             C.Dim(0.45f);
             DrawKeybinds(game);
             break;
+        case ScreenId::Settings:
+            DrawSkyBackdrop(0.55f);
+            C.Dim(0.45f);
+            DrawSettings(game);
+            break;
         case ScreenId::Run:
             DrawRun(game);
             DrawHud(game);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <utility>
 
+#include "core/input/KeyNames.hpp"
 #include "core/run/RunState.hpp"
 #include "render/GameRenderer.hpp"
 
@@ -98,6 +99,7 @@ const char* ScreenName(Core::ScreenId s) {
         case Core::ScreenId::Pause: return "Pause";
         case Core::ScreenId::Death: return "Death";
         case Core::ScreenId::Victory: return "Victory";
+        case Core::ScreenId::Settings: return "Settings";
     }
     return "?";
 }
@@ -145,6 +147,34 @@ constexpr NavInput NavInputs[] = {
     {"NavLeft", -1, 0},
     {"NavRight", 1, 0},
 };
+
+// The gamepad buttons a script can press, by the names the help page and the README give them.
+struct PadButtonName {
+    const char* Name;
+    Core::PadButton Button;
+};
+
+constexpr PadButtonName PadButtons[] = {
+    {"A", Core::PadButton::A},
+    {"B", Core::PadButton::B},
+    {"X", Core::PadButton::X},
+    {"Y", Core::PadButton::Y},
+    {"Back", Core::PadButton::Back},
+    {"Start", Core::PadButton::Start},
+    {"LB", Core::PadButton::LeftShoulder},
+    {"RB", Core::PadButton::RightShoulder},
+    {"DpadUp", Core::PadButton::DpadUp},
+    {"DpadDown", Core::PadButton::DpadDown},
+    {"DpadLeft", Core::PadButton::DpadLeft},
+    {"DpadRight", Core::PadButton::DpadRight},
+};
+
+const PadButtonName* PadButtonNamed(std::string_view name) {
+    for (const PadButtonName& b : PadButtons) {
+        if (name == b.Name) return &b;
+    }
+    return nullptr;
+}
 
 bool IsKnownInput(const std::string& n) {
     for (const NavInput& nav : NavInputs) {
@@ -297,6 +327,15 @@ std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
             s.Endless = true;
         } else if (cmd == "touch" && w.size() == 1) {
             s.Touch = true;
+        } else if (cmd == "fullscreen" && w.size() == 1) {
+            s.HostCanFullscreen = true;
+        } else if (cmd == "pad") {
+            ScriptEvent e;
+            e.What = ScriptEvent::Kind::Pad;
+            if (w.size() != 3 || !PadButtonNamed(w[1]) || !frameAt(2, e.First)) return fail("pad <Button> <frame>");
+            e.Name = w[1];
+            e.Last = e.First;
+            s.Events.push_back(e);
         } else if (cmd == "dt") {
             float v = 0.0f;
             if (w.size() != 2 || !ParseFloatStrict(w[1], v)) return fail("dt <seconds>");
@@ -328,6 +367,10 @@ std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
             ScriptEvent e;
             e.What = ScriptEvent::Kind::Key;
             if (w.size() != 3 || !frameAt(2, e.First)) return fail("key <KeyName> <frame>");
+            // The key page hears every key the game knows: the bindable ones, the right mouse button and
+            // the fixed keys (Return, F1, the volume keys …), which it refuses with a toast as in play.
+            if (Core::KeyNames::Find(w[1]) == nullptr && w[1] != "MouseRight")
+                return fail("key " + w[1] + ": no such key");
             e.Name = w[1];
             e.Last = e.First;
             s.Events.push_back(e);
@@ -369,6 +412,16 @@ std::optional<Script> Script::Load(const std::string& path, std::string& error) 
     std::optional<Script> s = Parse(text, error);
     if (!s) error = path + ": " + error;
     return s;
+}
+
+Core::PadState Script::PadAt(int frame) const {
+    Core::PadState pad;
+    for (const ScriptEvent& e : Events) {
+        if (e.What != ScriptEvent::Kind::Pad || e.First != frame) continue;
+        pad.Connected = true;
+        pad.Press(PadButtonNamed(e.Name)->Button);
+    }
+    return pad;
 }
 
 int Script::FrameCount() const {
@@ -529,6 +582,7 @@ bool RunScript(const Script& script, Core::ISaveStore& store, const std::functio
     game.Today = [] { return std::string("01-01"); };
     game.Screen = Core::ScreenId::Title;
     game.TouchMode = script.Touch;
+    game.Settings.HostCanFullscreen = script.HostCanFullscreen;
     if (script.HasSeed) game.StartRun(script.Seed, script.Endless);
     Core::Rendering::GameRenderer renderer;
 
@@ -566,7 +620,15 @@ bool RunScript(const Script& script, Core::ISaveStore& store, const std::functio
             }
             run->EnterRoom(cell, entry);
         }
-        game.Update(script.InputAt(frame), dt);
+        const Core::PadState pad = script.PadAt(frame);
+        if (pad.Connected) {
+            // As the host delivers a pad: its own mapping, the pad guard and the device memory included.
+            Core::DeviceState devices;
+            devices.Pad = pad;
+            game.HostFrame(devices, Core::HostEvents{}, dt);
+        } else {
+            game.Update(script.InputAt(frame), dt);
+        }
         if (game.QuitRequested) break;  // the host stops drawing once the game asks to quit
         renderer.Render(game, dt);
         game.Sfx.clear();  // the host plays and empties the queue every frame

@@ -8,6 +8,7 @@
 
 #include "core/foundation/InputFrame.hpp"
 #include "core/game/Game.hpp"
+#include "core/input/Gamepad.hpp"
 #include "core/persist/ISaveStore.hpp"
 #include "render/Canvas.hpp"
 
@@ -19,13 +20,16 @@ namespace Halvane::Tools {
 //   seed 1234              start a run with this seed on frame 0 (without it the session starts at the title)
 //   endless                the seeded run is an endless one
 //   touch                  the game is in touch mode (no keyboard hints)
+//   fullscreen             the host has a fullscreen mode (the settings screen shows 全屏)
 //   dt 0.016667            the time step of every frame in s, clamped as the host clamps it
 //   frames 120             how many frames to run (default: one past the last frame named)
 //   hold <input> A B       the input is on in every frame from A to B (both included)
 //   press <input> A        the input is on in frame A only
 //   mouse X Y A            the pointer moves to canvas (X, Y) in frame A and stays there
 //   click X Y A            the pointer moves to (X, Y) and the left button goes down in frame A
-//   key <KeyName> A        the key-capture name of frame A (the key-binding page)
+//   key <KeyName> A        the key-capture name of frame A (the key-binding page); a name the game knows
+//   pad <Button> A         the gamepad button goes down in frame A; that frame's input is the pad's alone,
+//                          mapped as the host maps it (A B X Y Back Start LB RB DpadUp DpadDown DpadLeft DpadRight)
 //   warp <RoomType> A      before frame A's update: enter the floor's first room of that type
 //   descend A              before frame A's update: go down to the next depth
 //   shot A <file.png>      keep the picture drawn in frame A (a relative path without "..")
@@ -37,7 +41,7 @@ namespace Halvane::Tools {
 // or an arrow key's menu step NavUp, NavDown, NavLeft, NavRight (InputFrame::NavX / NavY).
 // Frames count from 0; '#' starts a comment.
 struct ScriptEvent {
-    enum class Kind { Hold, Mouse, Click, Key, Warp, Descend };
+    enum class Kind { Hold, Mouse, Click, Key, Warp, Descend, Pad };
     Kind What = Kind::Hold;
     int First = 0;
     int Last = 0;
@@ -60,6 +64,7 @@ struct Script {
     int32_t Seed = 0;
     bool Endless = false;
     bool Touch = false;
+    bool HostCanFullscreen = false;
     float Dt = DefaultDt;
     int Frames = 0;  // 0: one past the last frame any line names
     std::vector<ScriptEvent> Events;
@@ -76,6 +81,8 @@ struct Script {
     // The input of one frame. The pointer stays where the last mouse or click line put it; before the
     // first one there is no pointer (AimValid false).
     Core::InputFrame InputAt(int frame) const;
+    // The gamepad buttons that go down in a frame, as a host reports them; not connected when none do.
+    Core::PadState PadAt(int frame) const;
 };
 
 // Fills a store from a profile text: lines "int <key> <value>", "float <key> <value>" or
@@ -102,7 +109,8 @@ struct ShotInfo {
 };
 
 // Runs the script on a fresh Game over store: per frame, the scripted world changes (warp, descend),
-// Game::Update with the frame's input and the clamped dt, then GameRenderer::Render with the same dt,
+// Game::Update with the frame's input and the clamped dt (a frame with a pad line goes through
+// Game::HostFrame with the pad, as the host delivers it), then GameRenderer::Render with the same dt,
 // exactly as the host does. After each shot frame onShot is called; returning false stops the run.
 // Returns false with a message when a scripted change cannot be made.
 bool RunScript(const Script& script, Core::ISaveStore& store, const std::function<bool(const ShotInfo&)>& onShot,

@@ -15,6 +15,7 @@ enum class ScreenId : int32_t {
     Pause = 7,
     Death = 8,
     Victory = 9,
+    Settings = 10,
 };
 
 // Combat, Elite and Boss rooms are the ones that lock.

@@ -9,11 +9,14 @@
 namespace Halvane::Core {
 
 // The sound settings as the speakers should have them: the player's settings with the mute key's
-// toggle applied.
+// toggle applied. A mixer takes them as they are: master volume, then the music and effect levels on
+// top of it (Mixer::SetMasterVolume, SetMusicVolume, SetSfxVolume).
 struct AudioSettings {
     bool MusicOn = true;
     bool SfxOn = true;
-    float Volume = GameSettings::DefaultVolume;  // master volume, 0..1
+    float Volume = GameSettings::DefaultVolume;            // master volume, 0..1
+    float MusicVolume = GameSettings::DefaultMusicVolume;  // 0..1
+    float SfxVolume = GameSettings::DefaultSfxVolume;      // 0..1
 
     bool operator==(const AudioSettings&) const = default;
 };
@@ -36,6 +39,9 @@ struct FrameOutput {
     // The system's mouse cursor: hidden while the touch controls show, while the game draws its own
     // crosshair on the run and while a gamepad plays the run.
     bool ShowCursor = true;
+    // The player wants the game to fill the screen (the 全屏 setting). A host with a fullscreen mode
+    // follows it whenever it differs from what the window is; one without ignores it.
+    bool Fullscreen = false;
 };
 
 // "Boss", "Victory" and "Dungeon" name their loops; any other name is the menu's.

@@ -63,7 +63,10 @@ Game::Game(ISaveStore* store, uint32_t tickMs)
 bool Game::IsWaitingForKey() const { return Screen == ScreenId::Keybinds && RebindingIndex >= 0; }
 
 std::string Game::MusicMoodName() const {
-    switch (Screen) {
+    // Opened from the pause menu, the settings keep the paused run's loop playing, so that its level is
+    // set by ear against the music the player will hear.
+    const ScreenId screen = Screen == ScreenId::Settings ? SettingsReturn : Screen;
+    switch (screen) {
         case ScreenId::Victory: return "Victory";
         case ScreenId::Run:
         case ScreenId::BoonChoice:
@@ -74,6 +77,7 @@ std::string Game::MusicMoodName() const {
 }
 
 bool Game::MusicPaused() const {
+    // Not on the settings screen: the volumes are set against the music at its true level.
     return Screen == ScreenId::Pause || Screen == ScreenId::Help || Screen == ScreenId::Keybinds;
 }
 
@@ -101,7 +105,8 @@ void Game::Update(InputFrame input, float dt) {
     if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
     Time = std::min(Time + dt, FLT_MAX);  // a huge step must not push the clock to infinity
     if (ToastTimer > 0.0f) {
-        ToastTimer -= dt;
+        // Run out, the toast's time is 0, never a little below it.
+        ToastTimer = std::max(0.0f, ToastTimer - dt);
         if (ToastTimer <= 0.0f) ToastText.clear();
     }
     _mouseX = input.MouseX;
@@ -112,7 +117,11 @@ void Game::Update(InputFrame input, float dt) {
     } else {
         RebuildButtons();
         HandleMenuFocus(input);
-        HandlePointer(input);
+        // A click a button took is used up: "继续探索" or a boon card must not also swing the hammer.
+        if (HandlePointer(input)) {
+            input.MouseLeftPressed = false;
+            input.MouseLeftDown = false;
+        }
         UpdateScreen(input, dt);
         RebuildButtons();
     }
@@ -185,6 +194,12 @@ void Game::UpdateScreen(const InputFrame& input, float dt) {
         case ScreenId::Victory:
             if (input.ConfirmPressed) StartRun();  // always a normal run; the retry button repeats the mode
             if (input.CancelPressed) ExitToTitle();
+            break;
+        case ScreenId::Settings:
+            if (input.CancelPressed || input.PausePressed) {
+                Screen = SettingsReturn;
+                AddSfx("uiMove");
+            }
             break;
     }
 }
@@ -344,8 +359,12 @@ void Game::SkipBoon() {
 
 void Game::BuyShop(int32_t index) {
     if (Run == nullptr) return;
+    const size_t said = Run->Messages.size();
     Run->BuyShopItem(index);
     RefreshRunSfx();
+    // The message log lies under the vending machine's panel: what the purchase says ("废料不足。") is
+    // shown as a toast, which is drawn over every screen.
+    if (Run->Messages.size() > said) ShowToast(Run->Messages.back().Text);
 }
 
 void Game::BuyMeta(int32_t index) {

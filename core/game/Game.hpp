@@ -13,6 +13,7 @@
 #include "core/foundation/Rng.hpp"
 #include "core/game/FrameOutput.hpp"
 #include "core/game/MenuFocus.hpp"
+#include "core/game/SettingsMenu.hpp"
 #include "core/game/UiButton.hpp"
 #include "core/input/DeviceState.hpp"
 #include "core/input/InputMapper.hpp"
@@ -53,6 +54,7 @@ struct Game {
     ScreenId Screen = ScreenId::Title;
     ScreenId HelpReturn = ScreenId::Title;      // Title or Pause
     ScreenId KeybindsReturn = ScreenId::Title;  // Title, Help or Pause
+    ScreenId SettingsReturn = ScreenId::Title;  // Title or Pause
     int32_t RebindingIndex = -1;                // KeyAction awaiting a new key; −1 when none
     std::unique_ptr<RunState> Run;              // the current or last finished run; empty between runs
     MetaProgress Meta;
@@ -146,6 +148,16 @@ struct Game {
     RunRecord NewRecord(bool won) const;
     void RefreshRunSfx();
 
+    // ---- the settings screen (GameSettingsMenu.cpp) ----
+    // Opens it; Escape, B and "返回" go back to `from` (the title or the pause menu).
+    void OpenSettings(ScreenId from);
+    // One press on a row: the setting changes at once, is saved with one commit and is heard (a volume's
+    // step sound at the new level, the menu click for a switch, the refusal at either end of a volume).
+    void PressSetting(SettingRow row, SettingsMenu::Press press);
+    // Every row shown back to its default, saved with one commit and said in a toast.
+    void RestoreSettings();
+    void BuildSettingsButtons();
+
     // ---- menus (GameMenus.cpp) ----
     void RebuildButtons();
     void AddButton(std::string_view id, std::string_view label, int32_t x, int32_t y, int32_t w, int32_t h,
@@ -153,13 +165,15 @@ struct Game {
     void BuildMetaButtons();
     void BuildKeybindButtons();
     std::string MetaUpgradeLabel(int32_t index) const;
-    // A click activates the topmost (last added) enabled button under the pointer.
-    void HandlePointer(const InputFrame& input);
+    // A click activates the topmost (last added) enabled button under the pointer. True when a button
+    // took the click: it is then used up, and the run never sees it as an attack.
+    bool HandlePointer(const InputFrame& input);
     // Key capture on the key-binding page; true when it used up the frame.
     bool HandleRebindInput(const InputFrame& input);
     // Arrow keys / d-pad move the menu focus; Return / the pad's confirm activates the focused button
     // and is then used up for this frame. A mouse move hides the focus. Not on the run screen, and not
-    // while the key-binding page waits for a key.
+    // while the key-binding page waits for a key. On the settings screen left and right change the
+    // focused row's value instead of moving the focus.
     void HandleMenuFocus(InputFrame& input);
     void Activate(std::string_view id);
 
@@ -176,6 +190,9 @@ private:
     void UpdateScreen(const InputFrame& input, float dt);
     void UpdateRunScreen(InputFrame input, float dt);
     void TrimSfx();
+    // After a settings change: the settings reach the run at once, and this frame's sounds are played at
+    // the new volumes.
+    void AfterSettingsChange();
 
     InputMapper _input;
     float _padMenuGuard = 0.0f;  // s left of holding back the pad's A and B

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/game/Game.hpp"
+#include "core/input/KeyNames.hpp"
 #include "core/persist/ISaveStore.hpp"
 
 namespace Halvane::Core {
@@ -14,6 +15,30 @@ EngineLayer::MusicMood ParseMusicMood(std::string_view name) {
     if (name == "Dungeon") return MusicMood::Dungeon;
     return MusicMood::Menu;
 }
+
+namespace {
+
+// The touch controls as the 触屏按键 setting has them: 自动 follows the last device (`followed`), 开
+// always shows them and 关 never does (a tap still presses a menu button: the mapper reads the finger
+// in the frame it goes down).
+bool TouchModeFor(GameSettings::TouchChoice choice, bool followed) {
+    switch (choice) {
+        case GameSettings::TouchChoice::On: return true;
+        case GameSettings::TouchChoice::Off: return false;
+        default: return followed;
+    }
+}
+
+// While a binding waits, a key with a fixed meaning (Return, F1, the volume keys …) that went down, so
+// that the key page can say it cannot be bound instead of ignoring it. Escape is not one: it cancels.
+std::string FixedKeyDown(const DeviceState& dev) {
+    for (const KeyNames::Key& k : KeyNames::All) {
+        if (!k.Bindable && k.Name != "Escape" && InputMapper::KeyWentDown(dev, k.Name)) return std::string(k.Name);
+    }
+    return std::string();
+}
+
+}  // namespace
 
 float Game::StepFor(float frameSeconds) {
     if (!(frameSeconds > 0.0f)) return DefaultStep;
@@ -33,11 +58,12 @@ FrameOutput Game::HostFrame(const DeviceState& devices, const HostEvents& events
     ctx.PadMenuButtons = _padMenuGuard <= 0.0f;
     ctx.DropClick = events.FocusGained;
     ctx.GamepadActive = GamepadActive;
-    ctx.TouchMode = TouchMode;
+    ctx.TouchMode = TouchModeFor(Settings.TouchControls, TouchMode);
     ctx.Sticks = TouchSticks{TouchStickX, TouchStickY, AttackStickX, AttackStickY};
-    const InputFrame input = _input.Map(devices, ctx, dt);
+    InputFrame input = _input.Map(devices, ctx, dt);
+    if (ctx.WaitingForKey && input.PressedKey.empty()) input.PressedKey = FixedKeyDown(devices);
     GamepadActive = ctx.GamepadActive;
-    TouchMode = ctx.TouchMode;
+    TouchMode = TouchModeFor(Settings.TouchControls, ctx.TouchMode);
     TouchStickX = ctx.Sticks.StickX;
     TouchStickY = ctx.Sticks.StickY;
     AttackStickX = ctx.Sticks.AttackX;
@@ -66,11 +92,13 @@ FrameOutput Game::TakeOutput(float dt) {
     out.MusicPaused = MusicPaused();
     out.QuitRequested = QuitRequested;
     out.ShowCursor = ShowsCursor();
+    out.Fullscreen = Settings.Fullscreen;
     return out;
 }
 
 AudioSettings Game::EffectiveAudio() const {
-    return AudioSettings{!Muted && Settings.MusicOn, !Muted && Settings.SfxOn, Settings.Volume};
+    return AudioSettings{!Muted && Settings.MusicOn, !Muted && Settings.SfxOn, Settings.Volume, Settings.MusicVolume,
+                         Settings.SfxVolume};
 }
 
 bool Game::ShowsCursor() const {
@@ -104,20 +132,10 @@ void Game::ChangeVolume(int32_t step) {
 
 float Game::StepVolume(float volume, int32_t step) {
     // A broken stored value starts again from the default.
-    const float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : GameSettings::DefaultVolume;
-    const float tenths = v * 10.0f;
-    // The small margin keeps 0.7f (7.0000002 tenths) on its own tenth.
-    int32_t level = static_cast<int32_t>(std::nearbyint(tenths));
-    if (step > 0) level = static_cast<int32_t>(std::floor(tenths + 1e-3f)) + 1;
-    if (step < 0) level = static_cast<int32_t>(std::ceil(tenths - 1e-3f)) - 1;
-    level = std::clamp<int32_t>(level, 0, 10);
-    return static_cast<float>(level) / 10.0f;
+    return GameSettings::StepLevel(volume, step, GameSettings::DefaultVolume);
 }
 
-std::string Game::VolumeText(float volume) {
-    const float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
-    return "音量 " + std::to_string(static_cast<int32_t>(std::nearbyint(v * 100.0f))) + "%";
-}
+std::string Game::VolumeText(float volume) { return "音量 " + std::to_string(GameSettings::Percent(volume)) + "%"; }
 
 void Game::ShowStoreNotice() {
     if (Save == nullptr) return;

@@ -5,6 +5,7 @@
 #include "core/foundation/KeyBindings.hpp"
 #include "core/foundation/Util.hpp"
 #include "core/game/Game.hpp"
+#include "core/input/KeyNames.hpp"
 #include "core/persist/MetaUpgrades.hpp"
 
 namespace Halvane::Core {
@@ -24,6 +25,40 @@ std::optional<int32_t> IntSuffix(std::string_view id, std::string_view prefix) {
 }
 
 std::string Numbered(std::string_view prefix, int32_t i) { return std::string(prefix) + std::to_string(i); }
+
+// A key the game reads with a fixed meaning (confirm, help, the keypad's numbers, the volume keys),
+// which no action can be bound to.
+bool IsFixedKey(std::string_view name) {
+    const KeyNames::Key* key = KeyNames::Find(name);
+    return key != nullptr && !key->Bindable;
+}
+
+// A fixed key as the player knows it.
+std::string FixedKeyText(std::string_view name) {
+    struct Shown {
+        std::string_view Name;
+        std::string_view Text;
+    };
+    static constexpr Shown table[] = {
+        {"Escape", "Esc"},
+        {"Return", "回车"},
+        {"KeypadEnter", "小键盘回车"},
+        {"Keypad1", "小键盘 1"},
+        {"Keypad2", "小键盘 2"},
+        {"Keypad3", "小键盘 3"},
+        {"Minus", "-"},
+        {"Equals", "="},
+        {"Plus", "+"},
+        {"KeypadMinus", "小键盘 -"},
+        {"KeypadPlus", "小键盘 +"},
+    };
+    const KeyNames::Key* key = KeyNames::Find(name);
+    const std::string_view spelled = key != nullptr ? key->Name : name;
+    for (const Shown& s : table) {
+        if (s.Name == spelled) return std::string(s.Text);
+    }
+    return std::string(spelled);
+}
 }  // namespace
 
 void Game::AddButton(std::string_view id, std::string_view label, int32_t x, int32_t y, int32_t w, int32_t h,
@@ -77,6 +112,7 @@ void Game::RebuildButtons() {
             AddButton("keys", "键位设置", 44, 142, 118, 16, true, UiButton::StyleNormal);
             AddButton("help", "操作说明", 44, 160, 118, 16, true, UiButton::StyleNormal);
             AddButton("quit", "退出游戏", 44, 178, 118, 16, true, UiButton::StyleNormal);
+            AddButton("settings", "设置", 340, 4, 40, 14, true, UiButton::StyleNormal);
             break;
         case ScreenId::Meta:
             BuildMetaButtons();
@@ -119,6 +155,9 @@ void Game::RebuildButtons() {
                       UiButton::StyleNormal);
             AddButton("sfx", Settings.SfxOn ? "音效：开" : "音效：关", 122, 136, 140, 16, true, UiButton::StyleNormal);
             AddButton("abandon", "放弃本局", 122, 155, 140, 16, true, UiButton::StyleDanger);
+            // In the panel's top-right corner, as on the title: the rows keep their places, and the up
+            // arrow from "继续探索" reaches it.
+            AddButton("pause_settings", "设置", 238, 20, 36, 14, true, UiButton::StyleNormal);
             break;
         case ScreenId::Death:
             AddButton("retry", "再入回廊", 68, 176, 78, 18, true, UiButton::StylePrimary);
@@ -129,6 +168,7 @@ void Game::RebuildButtons() {
             AddButton("victory_next", "再次下潜", 80, 168, 132, 18, true, UiButton::StylePrimary);
             AddButton("title", "返回标题", 224, 168, 84, 18, true, UiButton::StyleNormal);
             break;
+        case ScreenId::Settings: BuildSettingsButtons(); break;
     }
     for (UiButton& b : Buttons) b.Hover = b.Rect.Contains(_mouseX, _mouseY);
     Focus.ApplyHover(Buttons, Screen);
@@ -140,6 +180,17 @@ void Game::HandleMenuFocus(InputFrame& input) {
         return;
     }
     if (Screen == ScreenId::Run || IsWaitingForKey()) return;
+    if (Screen == ScreenId::Settings && input.NavX != 0 && Focus.Shown) {
+        // Left and right change the focused row's value; only up and down walk the rows.
+        const int32_t index = Focus.Resolve(Buttons, Screen);
+        const std::optional<SettingRow> row =
+            index >= 0 ? SettingsMenu::RowOfButton(Buttons[static_cast<size_t>(index)].Id) : std::nullopt;
+        if (row) {
+            PressSetting(*row, input.NavX < 0 ? SettingsMenu::Press::Left : SettingsMenu::Press::Right);
+            input.NavX = 0;
+            RebuildButtons();
+        }
+    }
     if ((input.NavX != 0 || input.NavY != 0) && Focus.Navigate(Buttons, Screen, input.NavX, input.NavY)) {
         AddSfx("uiMove");
         Focus.ApplyHover(Buttons, Screen);
@@ -154,16 +205,22 @@ void Game::HandleMenuFocus(InputFrame& input) {
     RebuildButtons();
 }
 
-void Game::HandlePointer(const InputFrame& input) {
-    if (!input.MouseLeftPressed) return;
+bool Game::HandlePointer(const InputFrame& input) {
+    if (!input.MouseLeftPressed) return false;
     // Last added first: later buttons lie on top.
     for (size_t i = Buttons.size(); i-- > 0;) {
         const UiButton& b = Buttons[i];
         if (!b.Enabled || !b.Rect.Contains(_mouseX, _mouseY)) continue;
+        if (const std::optional<SettingRow> row = SettingsMenu::RowOfButton(b.Id)) {
+            // The two halves of a volume or choice box step it down and up.
+            PressSetting(*row, SettingsMenu::ClickPress(*row, b.Rect, _mouseX));
+            return true;
+        }
         const std::string id = b.Id;  // the action may rebuild the list
         Activate(id);
-        return;
+        return true;
     }
+    return false;
 }
 
 bool Game::HandleRebindInput(const InputFrame& input) {
@@ -179,11 +236,26 @@ bool Game::HandleRebindInput(const InputFrame& input) {
         RebindingIndex = -1;
         return false;
     }
+    if (IsFixedKey(input.PressedKey)) {
+        // Confirm, help and the volume keys keep their meaning on every screen: say so, and keep waiting
+        // for another key.
+        ShowToast(FixedKeyText(input.PressedKey) + " 是保留按键，不能绑定。");
+        AddSfx("deny");
+        return true;
+    }
+    const KeyBindings before = Bindings;
     Bindings.Set(i, input.PressedKey);
     Bindings.Save(Save);
     RebindingIndex = -1;
-    ShowToast("已绑定：" + std::string(KeyBindings::ActionNames[static_cast<size_t>(i)]) + " -> " +
-              KeyBindings::Display(input.PressedKey));
+    std::string toast = "已绑定：" + std::string(KeyBindings::ActionNames[static_cast<size_t>(i)]) + " -> " +
+                        KeyBindings::Display(input.PressedKey);
+    // A key another action used is swapped, never shared: the other action's new key is named too.
+    for (int32_t j = 0; j < KeyBindings::ActionCount; ++j) {
+        if (j == i || before.Get(j) == Bindings.Get(j)) continue;
+        toast += "（" + std::string(KeyBindings::ActionNames[static_cast<size_t>(j)]) + " 改为 " +
+                 KeyBindings::Display(Bindings.Get(j)) + "）";
+    }
+    ShowToast(toast);
     AddSfx("uiSelect");
     return true;
 }
@@ -208,6 +280,11 @@ void Game::Activate(std::string_view id) {
         if (*n < 0 || *n >= KeyBindings::ActionCount) return;
         RebindingIndex = *n;
         AddSfx("uiSelect");
+        return;
+    }
+
+    if (const std::optional<SettingRow> row = SettingsMenu::RowOfButton(id)) {
+        PressSetting(*row, SettingsMenu::Press::Confirm);
         return;
     }
 
@@ -239,12 +316,18 @@ void Game::Activate(std::string_view id) {
         Screen = ScreenId::Keybinds;
         RebindingIndex = -1;
         AddSfx("uiSelect");
+    } else if (id == "settings" || id == "pause_settings") {
+        OpenSettings(id == "settings" ? ScreenId::Title : ScreenId::Pause);
+    } else if (id == "settings_reset") {
+        RestoreSettings();
     } else if (id == "back") {
         if (Screen == ScreenId::Keybinds) {
             Screen = KeybindsReturn;
             RebindingIndex = -1;
         } else if (Screen == ScreenId::Help) {
             Screen = HelpReturn;
+        } else if (Screen == ScreenId::Settings) {
+            Screen = SettingsReturn;
         } else {
             Screen = ScreenId::Title;
         }
@@ -256,17 +339,11 @@ void Game::Activate(std::string_view id) {
         ShowToast("已恢复默认键位。");
         AddSfx("uiSelect");
     } else if (id == "music") {
-        Settings.MusicOn = !Settings.MusicOn;
-        Settings.Save(Save);
-        AddSfx("uiSelect");
+        PressSetting(SettingRow::Music, SettingsMenu::Press::Confirm);
     } else if (id == "sfx") {
-        Settings.SfxOn = !Settings.SfxOn;
-        Settings.Save(Save);
-        AddSfx("uiSelect");
+        PressSetting(SettingRow::Sfx, SettingsMenu::Press::Confirm);
     } else if (id == "shake") {
-        Settings.ShakeOn = !Settings.ShakeOn;
-        Settings.Save(Save);
-        AddSfx("uiSelect");
+        PressSetting(SettingRow::Shake, SettingsMenu::Press::Confirm);
     } else if (id == "resume") {
         Screen = ScreenId::Run;
         AddSfx("uiMove");

@@ -84,7 +84,8 @@ TEST(GameMenusTest, FixedScreenTables) {
           {"meta", "维 修 台", {44, 124, 118, 16}, 0, true},
           {"keys", "键位设置", {44, 142, 118, 16}, 0, true},
           {"help", "操作说明", {44, 160, 118, 16}, 0, true},
-          {"quit", "退出游戏", {44, 178, 118, 16}, 0, true}}},
+          {"quit", "退出游戏", {44, 178, 118, 16}, 0, true},
+          {"settings", "设置", {340, 4, 40, 14}, 0, true}}},
         {ScreenId::Help,
          "help",
          {{"help_keys", "键位设置", {112, 188, 76, 16}, 0, true}, {"back", "返回", {200, 188, 76, 16}, 0, true}}},
@@ -96,7 +97,8 @@ TEST(GameMenusTest, FixedScreenTables) {
           {"pause_help", "操作说明", {122, 98, 140, 16}, 0, true},
           {"music", "音乐：开", {122, 117, 140, 16}, 0, true},
           {"sfx", "音效：开", {122, 136, 140, 16}, 0, true},
-          {"abandon", "放弃本局", {122, 155, 140, 16}, 2, true}}},
+          {"abandon", "放弃本局", {122, 155, 140, 16}, 2, true},
+          {"pause_settings", "设置", {238, 20, 36, 14}, 0, true}}},
         {ScreenId::Death,
          "death",
          {{"retry", "再入回廊", {68, 176, 78, 18}, 1, true},
@@ -475,7 +477,7 @@ TEST(GameMenusTest, RebindingSwapsSavesAndToasts) {
     EXPECT_EQ(m.G->RebindingIndex, -1);
     EXPECT_EQ(m.G->Bindings.Get(KeyAction::Attack), "Q");
     EXPECT_EQ(m.G->Bindings.Get(KeyAction::Secondary), "Space");
-    EXPECT_EQ(m.G->ToastText, "已绑定：攻击 -> Q");
+    EXPECT_EQ(m.G->ToastText, "已绑定：攻击 -> Q（副武器 改为 空格）");  // the swap is said aloud
     EXPECT_EQ(m.G->Sfx.back(), "uiSelect");
     EXPECT_EQ(m.Store.GetString("halvane_rogue_key_4", ""), "Q");
     EXPECT_EQ(m.Store.GetString("halvane_rogue_key_8", ""), "Space");

@@ -63,12 +63,14 @@ TEST(MenuFocusDirection, NearestButtonInThePressedDirection) {
     } const cases[] = {
         {ScreenId::Title, "start", 0, 1, "meta"},
         {ScreenId::Title, "help", 0, 1, "quit"},
-        {ScreenId::Title, "start", 0, -1, nullptr},
+        {ScreenId::Title, "start", 0, -1, "settings"},  // the small button in the top-right corner
         {ScreenId::Title, "start", 1, 0, "endless"},
         {ScreenId::Title, "quit", 1, 0, "endless"},
         {ScreenId::Title, "endless", -1, 0, "quit"},
-        {ScreenId::Title, "endless", 0, -1, "help"},
-        {ScreenId::Title, "endless", 1, 0, nullptr},
+        {ScreenId::Title, "endless", 0, -1, "settings"},
+        {ScreenId::Title, "endless", 1, 0, "settings"},
+        {ScreenId::Title, "settings", 0, 1, "endless"},
+        {ScreenId::Title, "help", 1, 0, "endless"},
         {ScreenId::Keybinds, "key_bind0", 0, 1, "key_bind1"},
         {ScreenId::Keybinds, "key_bind2", 1, 0, "key_bind7"},
         {ScreenId::Keybinds, "key_bind11", 1, 0, nullptr},  // the third column has three rows only
@@ -79,7 +81,8 @@ TEST(MenuFocusDirection, NearestButtonInThePressedDirection) {
         {ScreenId::Death, "retry", 1, 0, "death_meta"},
         {ScreenId::Death, "title", -1, 0, "death_meta"},
         {ScreenId::Pause, "sfx", 0, 1, "abandon"},
-        {ScreenId::Pause, "resume", 0, -1, nullptr},
+        {ScreenId::Pause, "resume", 0, -1, "pause_settings"},
+        {ScreenId::Pause, "resume", 0, 1, "pause_keys"},
     };
     Pad p;
     for (const Case& c : cases) {

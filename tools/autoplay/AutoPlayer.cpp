@@ -151,6 +151,7 @@ InputFrame AutoPlayer::Decide(const Core::Game& game, float dt) {
         case Core::ScreenId::Help:
         case Core::ScreenId::Keybinds:
         case Core::ScreenId::Meta:
+        case Core::ScreenId::Settings:
             _intent = "back";
             in.CancelPressed = true;
             break;

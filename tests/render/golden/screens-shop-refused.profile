@@ -1,0 +1,1 @@
+int halvane_rogue_carryScrap 40
