@@ -1,0 +1,47 @@
+// The desktop host follows the settings screen: the volumes reach its sound player in the frame they
+// change, and a window without a fullscreen mode keeps the 全屏 row hidden.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "core/Core.hpp"
+#include "host/EngineAudio.hpp"
+#include "host/EngineHost.hpp"
+
+using Halvane::Core::SettingRow;
+using Halvane::Core::SettingsMenu;
+using Halvane::EngineLayer::EngineAudio;
+using Halvane::EngineLayer::EngineHost;
+
+TEST(SettingsHost, VolumesReachTheSoundPlayerAtOnce) {
+    EngineHost host("");  // a profile in memory only
+    if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+    Halvane::Core::Game& g = *host.GameState();
+    EngineAudio* audio = EngineAudio::Instance();
+    ASSERT_NE(audio, nullptr);
+    ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    EXPECT_FLOAT_EQ(audio->MusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(audio->SfxVolume(), 1.0f);
+    EXPECT_FALSE(g.Settings.HostCanFullscreen);
+
+    g.Activate("settings");
+    g.PressSetting(SettingRow::MusicVolume, SettingsMenu::Press::Left);
+    g.PressSetting(SettingRow::SfxVolume, SettingsMenu::Press::Left);
+    g.PressSetting(SettingRow::SfxVolume, SettingsMenu::Press::Left);
+    g.PressSetting(SettingRow::MasterVolume, SettingsMenu::Press::Right);
+    ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    EXPECT_FLOAT_EQ(audio->MusicVolume(), 0.9f);
+    EXPECT_FLOAT_EQ(audio->SfxVolume(), 0.8f);
+    EXPECT_FLOAT_EQ(audio->MasterVolume(), 0.8f);
+
+    g.PressSetting(SettingRow::Music, SettingsMenu::Press::Confirm);
+    ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    EXPECT_FALSE(audio->MusicEnabled());
+    EXPECT_FLOAT_EQ(audio->MusicVolume(), 0.9f);  // switched off, its level kept
+
+    // No fullscreen mode on this window yet: the row stays hidden, and a stored wish changes nothing.
+    g.Settings.Fullscreen = true;
+    ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    EXPECT_EQ(SDL_GetWindowFlags(host.Window()) & SDL_WINDOW_FULLSCREEN, 0u);
+    for (const Halvane::Core::UiButton& b : g.Buttons) EXPECT_NE(b.Id, SettingsMenu::ButtonId(SettingRow::Fullscreen));
+}
