@@ -22,7 +22,8 @@ struct AudioSettings {
 };
 
 // Everything a host acts on after a frame of the game, in one place. A host applies it in this order:
-// SfxAudio, then plays Sfx, then Audio, Mood/MusicPaused and the cursor; when QuitRequested it saves
+// SfxAudio, then plays Sfx, then Audio, Mood/MusicPaused, the cursor and the fullscreen wish (the desktop
+// host does the last two first; they touch no sound); when QuitRequested it saves
 // (Game::SaveProfile), stops the sound and ends instead of drawing the frame.
 struct FrameOutput {
     float Dt = 0.0f;  // s the game stepped this frame; the renderer animates by the same step

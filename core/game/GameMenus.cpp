@@ -187,9 +187,19 @@ void Game::HandleMenuFocus(InputFrame& input) {
             index >= 0 ? SettingsMenu::RowOfButton(Buttons[static_cast<size_t>(index)].Id) : std::nullopt;
         if (row) {
             PressSetting(*row, input.NavX < 0 ? SettingsMenu::Press::Left : SettingsMenu::Press::Right);
-            input.NavX = 0;
             RebuildButtons();
+        } else {
+            // "恢复默认" and "返回" sit side by side: left and right go between them, never up into the rows.
+            std::vector<UiButton> pair;
+            for (const UiButton& b : Buttons) {
+                if (!SettingsMenu::RowOfButton(b.Id)) pair.push_back(b);
+            }
+            if (Focus.Navigate(pair, Screen, input.NavX, 0)) {
+                AddSfx("uiMove");
+                Focus.ApplyHover(Buttons, Screen);
+            }
         }
+        input.NavX = 0;
     }
     if ((input.NavX != 0 || input.NavY != 0) && Focus.Navigate(Buttons, Screen, input.NavX, input.NavY)) {
         AddSfx("uiMove");

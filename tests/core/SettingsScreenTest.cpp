@@ -138,6 +138,33 @@ TEST(SettingsScreen, AVolumeAtItsEndIsRefusedAndNothingIsSaved) {
     EXPECT_EQ(s.Heard, std::vector<std::string>{"deny"});
 }
 
+// Left and right change a row's value; on the two buttons below the rows they go between the two and
+// never jump up into a row.
+TEST(SettingsScreen, SidewaysOnTheButtonsStaysOnTheButtons) {
+    Screen s;
+    s.FocusRow(SettingRow::TouchControls);
+    InputFrame in;
+    in.NavY = 1;
+    s.Update(in);
+    ASSERT_EQ(s.G->Focus.Id, "back");
+    const struct {
+        int32_t NavX;
+        const char* Focus;
+    } steps[] = {{1, "back"}, {-1, "settings_reset"}, {-1, "settings_reset"}, {1, "back"}};
+    for (const auto& step : steps) {
+        InputFrame side;
+        side.NavX = step.NavX;
+        s.Update(side);
+        EXPECT_EQ(s.G->Focus.Id, step.Focus) << step.NavX;
+    }
+    EXPECT_EQ(s.G->Settings, [] {
+        GameSettings d;
+        d.HostCanFullscreen = true;
+        return d;
+    }());
+    EXPECT_EQ(s.Store.Commits, 0);
+}
+
 TEST(SettingsScreen, RestoreDefaultsSavesOnceAndSaysSo) {
     Screen s;
     s.G->Settings.Volume = 0.2f;
