@@ -1,5 +1,6 @@
 #pragma once
 // The software renderer's whole public API.
+#include "render/AppIcon.hpp"
 #include "render/AsciiFont.hpp"
 #include "render/Canvas.hpp"
 #include "render/CjkFont.hpp"
