@@ -1,15 +1,25 @@
 // Halvane: Duskhollow, the desktop game.
 #include <cstdio>
-#include <cstring>
 
+#include "host/CommandLine.hpp"
 #include "host/EngineHost.hpp"
+#include "host/ProfileAccess.hpp"
+
+using Halvane::EngineLayer::CommandLine;
+using Halvane::EngineLayer::EngineHost;
+using Halvane::EngineLayer::ProfileAccess;
 
 int main(int argc, char** argv) {
-    // Answered before SDL starts, so that it works without a display or a sound device (packaging checks).
-    if (argc > 1 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0)) {
-        std::printf("星烬长阶 Halvane: Duskhollow %s\n", HALVANE_VERSION);
-        return 0;
+    // Answered before anything starts, so that help, version and a wrong command line work without a
+    // display or a sound device (packaging checks, a terminal).
+    const CommandLine options = CommandLine::Parse(argc, argv);
+    if (options.Do != CommandLine::Action::Play) return options.Answer(HALVANE_VERSION);
+
+    const ProfileAccess profile = ProfileAccess::Open(options.DataDir);
+    if (!profile.Error.empty()) {
+        std::fprintf(stderr, "halvane: %s\n", profile.Error.c_str());
+        return 1;
     }
-    Halvane::EngineLayer::EngineHost host;
+    EngineHost host(profile.Where.Path);
     return host.Run();
 }

@@ -1,0 +1,137 @@
+#include "host/CommandLine.hpp"
+
+#include <cstdio>
+
+namespace Halvane::EngineLayer {
+
+namespace {
+
+// One option: how it is written, the name of its value (nullptr: it takes none) and its help line. The
+// parser and the help text both read this table, so they cannot disagree.
+struct Option {
+    const char* Long;
+    const char* Short;  // nullptr when there is no short form
+    const char* Value;
+    const char* Help;
+    void (*Apply)(CommandLine& c, std::string_view value);
+};
+
+constexpr Option kOptions[] = {
+    {"--help", "-h", nullptr, "show this help and exit",
+     [](CommandLine& c, std::string_view) { c.Do = CommandLine::Action::Help; }},
+    {"--version", "-v", nullptr, "show the game's name and version and exit",
+     [](CommandLine& c, std::string_view) { c.Do = CommandLine::Action::Version; }},
+    {"--windowed", nullptr, nullptr, "start in a window (this time only; F11 or Alt+Enter toggles)",
+     [](CommandLine& c, std::string_view) { c.Fullscreen = false; }},
+    {"--fullscreen", nullptr, nullptr, "start fullscreen (this time only; F11 or Alt+Enter toggles)",
+     [](CommandLine& c, std::string_view) { c.Fullscreen = true; }},
+    {"--data-dir", nullptr, "DIR", "keep the profile in DIR (created if missing)",
+     [](CommandLine& c, std::string_view v) { c.DataDir = v; }},
+    {"--touch", nullptr, nullptr, "show the touch controls from the start (for a touch screen)",
+     [](CommandLine& c, std::string_view) { c.Touch = true; }},
+    {"--seed", nullptr, "SEED", "start runs from SEED (reserved: not acted on yet)",
+     [](CommandLine& c, std::string_view v) { c.Seed = v; }},
+    {"--replay", nullptr, "FILE", "replay the recorded run in FILE (reserved: not acted on yet)",
+     [](CommandLine& c, std::string_view v) { c.ReplayFile = v; }},
+};
+
+const Option* Find(std::string_view name) {
+    for (const Option& o : kOptions) {
+        if (name == o.Long || (o.Short != nullptr && name == o.Short)) return &o;
+    }
+    return nullptr;
+}
+
+CommandLine Fail(std::string message) {
+    CommandLine c;
+    c.Do = CommandLine::Action::Error;
+    c.Error = std::move(message);
+    return c;
+}
+
+}  // namespace
+
+CommandLine CommandLine::Parse(const std::vector<std::string_view>& args) {
+    CommandLine c;
+    bool help = false;
+    bool version = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--") {
+            if (i + 1 < args.size()) return Fail("unexpected argument '" + std::string(args[i + 1]) + "'");
+            break;
+        }
+        if (!arg.starts_with("-") || arg == "-") return Fail("unexpected argument '" + std::string(arg) + "'");
+        // "--name=value" for the long forms.
+        const size_t eq = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
+        const std::string_view name = arg.substr(0, eq);
+        const Option* o = Find(name);
+        if (o == nullptr) return Fail("unknown option '" + std::string(name) + "'");
+        const std::string quoted = "option '" + std::string(name) + "'";
+        std::string_view value;
+        if (o->Value == nullptr) {
+            if (eq != std::string_view::npos) return Fail(quoted + " takes no value");
+        } else {
+            if (eq != std::string_view::npos)
+                value = arg.substr(eq + 1);
+            else if (i + 1 < args.size() && !args[i + 1].starts_with("-"))
+                value = args[++i];  // a value that begins with '-' must be given after '='
+            if (value.empty()) return Fail(quoted + " needs a value: " + std::string(name) + " " + o->Value);
+        }
+        o->Apply(c, value);
+        help = help || c.Do == Action::Help;
+        version = version || c.Do == Action::Version;
+    }
+    // Help wins over version wherever they stand, so "--version --help" still shows how to use the game.
+    if (help)
+        c.Do = Action::Help;
+    else if (version)
+        c.Do = Action::Version;
+    return c;
+}
+
+CommandLine CommandLine::Parse(int argc, const char* const* argv) {
+    std::vector<std::string_view> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return Parse(args);
+}
+
+std::string CommandLine::Usage() {
+    std::string text =
+        "Usage: halvane [OPTION]...\n"
+        "星烬长阶 Halvane: Duskhollow, a pixel-art action roguelike.\n"
+        "\n"
+        "Options:\n";
+    for (const Option& o : kOptions) {
+        std::string left = "  ";
+        left += o.Short != nullptr ? std::string(o.Short) + ", " : std::string("    ");
+        left += o.Long;
+        if (o.Value != nullptr) left += std::string(" ") + o.Value;
+        if (left.size() < 22) left.resize(22, ' ');
+        text += left + "  " + o.Help + "\n";
+    }
+    text +=
+        "\n"
+        "The profile (progress, records, settings, key bindings) is profile.sqlite3 in the data directory:\n"
+        "--data-dir, or else $XDG_DATA_HOME/Halvane/Duskhollow/ (~/.local/share/Halvane/Duskhollow/).\n"
+        "One copy of the game at a time keeps a profile; a second copy on it plays without saving.\n"
+        "\n"
+        "Exit status: 0 when the game was quit, 1 when it could not start, 2 for a wrong command line.\n";
+    return text;
+}
+
+std::string CommandLine::VersionLine(std::string_view version) {
+    return "星烬长阶 Halvane: Duskhollow " + std::string(version) + "\n";
+}
+
+int CommandLine::Answer(std::string_view version) const {
+    switch (Do) {
+        case Action::Help: std::fputs(Usage().c_str(), stdout); return 0;
+        case Action::Version: std::fputs(VersionLine(version).c_str(), stdout); return 0;
+        case Action::Error: std::fprintf(stderr, "halvane: %s\n%s", Error.c_str(), Usage().c_str()); return BadUsage;
+        case Action::Play: break;
+    }
+    return -1;
+}
+
+}  // namespace Halvane::EngineLayer
