@@ -8,6 +8,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+
+#include "host/QuietStderr.hpp"
 
 namespace Halvane::EngineLayer {
 
@@ -57,12 +60,21 @@ EngineAudio::~EngineAudio() {
 }
 
 void EngineAudio::OpenDevice() {
-    ALCdevice* device = alcOpenDevice(nullptr);
+    // Probing for a device prints the sound libraries' own errors (ALSA's configuration lines, OpenAL's
+    // "(EE)" lines) when there is none; the player gets the game's single warning line below instead.
+    // OpenAL's later messages stay off too, unless a log level was asked for.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    {
+        const QuietStderr quiet;
+        device = alcOpenDevice(nullptr);
+        if (device != nullptr) context = alcCreateContext(device, nullptr);
+    }
     if (device == nullptr) {
         Warn("awake failed: no audio device could be opened; the game runs silent");
         return;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
     if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE) {
         if (context != nullptr) alcDestroyContext(context);
         alcCloseDevice(device);
