@@ -197,6 +197,7 @@ private:
     InputMapper _input;
     float _padMenuGuard = 0.0f;  // s left of holding back the pad's A and B
     AudioSettings _sfxAudio;     // what this frame's sounds play at (FrameOutput::SfxAudio)
+    std::string _storeNotice;    // the save store's notice shown last, while its toast may still show
 };
 
 }  // namespace Halvane::Core

@@ -139,8 +139,14 @@ std::string Game::VolumeText(float volume) { return "音量 " + std::to_string(G
 
 void Game::ShowStoreNotice() {
     if (Save == nullptr) return;
-    const std::string notice = Save->TakeNotice();
-    if (!notice.empty()) ShowToast(notice);
+    // What the store says goes over any other toast, but one notice is not cut short by the next: at
+    // start-up several may wait (a damaged profile moved aside, then one that cannot be saved), and
+    // each gets its full time.
+    if (!ToastText.empty() && ToastText == _storeNotice) return;
+    std::string notice = Save->TakeNotice();
+    if (notice.empty()) return;
+    ShowToast(notice);
+    _storeNotice = std::move(notice);
 }
 
 void Game::SaveProfile() {

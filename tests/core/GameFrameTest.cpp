@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <string>
@@ -16,10 +17,10 @@ namespace {
 
 constexpr float Frame = 1.0f / 60.0f;
 
-// A save store that has something to tell the player, once.
+// A save store that has things to tell the player, each once, in order.
 class NoticeStore final : public ISaveStore {
 public:
-    std::string Notice;
+    std::deque<std::string> Notices;
     MemorySaveStore Inner;
 
     int32_t GetInt(std::string_view key, int32_t d) const override { return Inner.GetInt(key, d); }
@@ -31,7 +32,12 @@ public:
     bool HasKey(std::string_view key) const override { return Inner.HasKey(key); }
     void DeleteKey(std::string_view key) override { Inner.DeleteKey(key); }
     void Save() override { Inner.Save(); }
-    std::string TakeNotice() override { return std::exchange(Notice, std::string()); }
+    std::string TakeNotice() override {
+        if (Notices.empty()) return std::string();
+        std::string n = std::move(Notices.front());
+        Notices.pop_front();
+        return n;
+    }
 };
 
 // A game driven the way a host drives it: device state and host events in, the frame output out.
@@ -333,7 +339,7 @@ TEST(GameHostFrame, OutputHandsOverTheSoundsTheMusicAndTheCursor) {
     pointer.PointerX = 60;
     pointer.PointerY = 40;
     for (int frame = 0; frame < 60; ++frame) h.Step(pointer);  // past the room's fade-in
-    EXPECT_FALSE(h.Out.ShowCursor);  // the run draws its own crosshair where the pointer aims
+    EXPECT_FALSE(h.Out.ShowCursor);                            // the run draws its own crosshair where the pointer aims
     pointer.KeysDown = {"Escape"};
     h.Step(pointer);
     EXPECT_EQ(h.Out.Mood, MusicMood::Dungeon);
@@ -373,7 +379,7 @@ TEST(GameHostFrame, TouchSticksAreKeptOnTheGameForDrawing) {
 
 TEST(GameHostFrame, TheStoresNoticeIsShownOnceAsAToast) {
     Host h;
-    h.Store.Notice = "进度暂未保存：存档被占用";
+    h.Store.Notices = {"进度暂未保存：存档被占用"};
     h.Keys({"Equals"});  // a volume step's own toast does not hide it
     EXPECT_EQ(h.G->ToastText, "进度暂未保存：存档被占用");
     EXPECT_FLOAT_EQ(h.G->ToastTimer, Game::ToastTime);
@@ -384,6 +390,28 @@ TEST(GameHostFrame, TheStoresNoticeIsShownOnceAsAToast) {
     Game g(nullptr, 1u);
     g.Update(InputFrame{}, Frame);
     EXPECT_TRUE(g.ToastText.empty());
+}
+
+// Several notices waiting at start-up (a damaged profile moved aside, then one that cannot be saved):
+// each is shown for its whole time, in order; an ordinary toast does not hold them back.
+TEST(GameHostFrame, WaitingNoticesAreShownOneAfterTheOther) {
+    Host h;
+    h.Store.Notices = {"存档已损坏，原文件已移到 profile.sqlite3.damaged-1", "存档无法写入：本次进度不会保存"};
+    h.Step();
+    EXPECT_EQ(h.G->ToastText, "存档已损坏，原文件已移到 profile.sqlite3.damaged-1");
+    const int frames = static_cast<int>(Game::ToastTime / Frame) - 2;
+    for (int i = 0; i < frames; ++i) h.Step();
+    EXPECT_EQ(h.G->ToastText, "存档已损坏，原文件已移到 profile.sqlite3.damaged-1");
+    for (int i = 0; i < 4; ++i) h.Step();
+    EXPECT_EQ(h.G->ToastText, "存档无法写入：本次进度不会保存");
+    EXPECT_TRUE(h.Store.Notices.empty());
+    for (int i = 0; i < frames + 4; ++i) h.Step();
+    EXPECT_EQ(h.G->ToastText, "");
+
+    h.G->ShowToast("音量 80%");
+    h.Store.Notices = {"进度未能保存：磁盘已满"};
+    h.Step();
+    EXPECT_EQ(h.G->ToastText, "进度未能保存：磁盘已满");
 }
 
 TEST(GameHostFrame, QuittingSavesTheProfileAndTheSettings) {
