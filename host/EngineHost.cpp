@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <vector>
 
 #include "core/Core.hpp"
+#include "host/DisplayCheck.hpp"
+#include "host/ProfileAccess.hpp"
+#include "host/QuietStderr.hpp"
 #include "host/SdlKeys.hpp"
+#include "host/WindowSize.hpp"
 #include "render/Render.hpp"
 
 namespace Halvane::EngineLayer {
@@ -35,9 +40,9 @@ void FollowFullscreenWish(SDL_Window* window, bool wanted) {
 }  // namespace
 
 EngineHost::EngineHost(const std::string& storePath)
-    : EngineHost(EngineSaveStore::Location{storePath, std::string()}) {}
+    : EngineHost(EngineSaveStore::Location{storePath, std::string()}, HostOptions()) {}
 
-EngineHost::EngineHost(const EngineSaveStore::Location& where) {
+EngineHost::EngineHost(const EngineSaveStore::Location& where, const HostOptions& options) {
     _startCounter = SDL_GetPerformanceCounter();
     // The title's sounds (every effect and the menu loop) take the longest to make and need nothing
     // else: synthesise them while the window, the renderer and the game are set up, and wait for them
@@ -46,8 +51,25 @@ EngineHost::EngineHost(const EngineSaveStore::Location& where) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest-neighbour: sharp pixels
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");    // touches are read as touches, not as a mouse
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        std::fprintf(stderr, "[EngineHost] SDL could not start: %s\n", SDL_GetError());
+    setenv("SDL_VIDEO_X11_WMCLASS", X11WindowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", WaylandAppId, 0);
+    const DisplayCheck::Environment display = DisplayCheck::Environment::FromProcess();
+    int started = 0;
+    {
+        // Probing for display servers that are not there makes their client libraries print their own
+        // errors (libwayland's about XDG_RUNTIME_DIR); what it means is said below, once.
+        const QuietStderr quiet;
+        started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    }
+    if (started != 0) {
+        std::fprintf(stderr, "[EngineHost] %s (%s)\n", DisplayCheck::InvisibleReason(display, "").c_str(),
+                     SDL_GetError());
+        return;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (const std::string unseen = DisplayCheck::InvisibleReason(display, driver != nullptr ? driver : "");
+        !unseen.empty()) {
+        std::fprintf(stderr, "[EngineHost] %s\n", unseen.c_str());
         return;
     }
     // Gamepads are a bonus: without them the game still plays. Those already plugged in arrive as
@@ -55,13 +77,12 @@ EngineHost::EngineHost(const EngineSaveStore::Location& where) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "[EngineHost] no gamepad support: %s\n", SDL_GetError());
     }
-    _window = SDL_CreateWindow("星烬长阶 Halvane: Duskhollow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               CanvasW * 3, CanvasH * 3, SDL_WINDOW_RESIZABLE);
-    if (_window == nullptr) {
-        std::fprintf(stderr, "[EngineHost] no window: %s\n", SDL_GetError());
-        return;
-    }
-    SDL_SetWindowMinimumSize(_window, CanvasW / 4, CanvasH / 4);
+    // The profile before the window: the window opens the way the settings say.
+    _store = std::make_unique<EngineSaveStore>(where);
+    auto game = std::make_unique<Core::Game>(_store.get(), SDL_GetTicks());
+    _savedFullscreen = game->Settings.Fullscreen;
+    OpenWindow(options.Fullscreen.value_or(game->Settings.Fullscreen));
+    if (_window == nullptr) return;
     // No vsync: the frame limiter paces the game at 60 frames per second on any display.
     _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
     if (_sdlRenderer == nullptr) _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
@@ -80,16 +101,55 @@ EngineHost::EngineHost(const EngineSaveStore::Location& where) {
         SDL_UpdateTexture(_screen, nullptr, zeros.data(), CanvasW * 4);
     }
     _renderer = std::make_unique<Core::Rendering::GameRenderer>();
-    _store = std::make_unique<EngineSaveStore>(where);
-    _game = std::make_unique<Core::Game>(_store.get(), SDL_GetTicks());
+    _game = std::move(game);
     _game->Screen = ScreenId::Title;
-    _game->TouchMode = false;  // a desktop; the first real touch turns the touch controls on
+    // A desktop: the touch controls come with the first real touch, or from the start when asked for.
+    _game->TouchMode = options.Touch;
+    if (options.SecondCopy) _game->ShowToast(ProfileAccess::SecondCopyNotice);
     _audio = std::make_unique<EngineAudio>(sounds.get());
     ApplyAudioSettings(_game->EffectiveAudio());
     _audio->SetMood(MusicMood::Menu, false);
     _lastMood = MusicMood::Menu;
     _lastPaused = false;
     _hasMood = true;
+}
+
+void EngineHost::OpenWindow(bool fullscreen) {
+    // The window's inner size; the frame the window manager adds is known only once it is shown.
+    SDL_Rect usable{};
+    const bool knowsUsable = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    WindowSize::Size size =
+        WindowSize::Initial(knowsUsable ? WindowSize::Size{usable.w, usable.h} : WindowSize::Size{});
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    _window = SDL_CreateWindow("星烬长阶 Halvane: Duskhollow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.W,
+                               size.H, flags);
+    if (_window == nullptr) {
+        std::fprintf(stderr, "[EngineHost] no window: %s\n", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowMinimumSize(_window, CanvasW / 4, CanvasH / 4);
+    const WindowSize::Size limit = WindowSize::Limit(WindowPoints(), WindowPixels());
+    SDL_SetWindowMaximumSize(_window, limit.W, limit.H);
+    SetIcon();
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!fullscreen && knowsUsable && SDL_GetWindowBordersSize(_window, &top, &left, &bottom, &right) == 0) {
+        const WindowSize::Size framed = WindowSize::Initial({usable.w, usable.h}, {left + right, top + bottom});
+        if (!(framed == size)) {
+            SDL_SetWindowSize(_window, framed.W, framed.H);
+            SDL_SetWindowPosition(_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
+}
+
+void EngineHost::SetIcon() {
+    // Drawn by the same code as the icons the desktop's menus show, so the window and its launcher match.
+    Core::Rendering::Canvas icon = Core::Rendering::AppIcon::Draw(IconSize);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(icon.Pixels.data(), icon.W, icon.H, 32, icon.W * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return;  // a window without an icon still plays
+    SDL_SetWindowIcon(_window, surface);
+    SDL_FreeSurface(surface);
 }
 
 EngineHost::~EngineHost() {
@@ -138,6 +198,7 @@ bool EngineHost::Step(float dt) {
         QuitGame();
         return false;
     }
+    if (_toggleFullscreen) ToggleFullscreen();
     const uint64_t workStart = SDL_GetPerformanceCounter();
     Frame(dt, dev, events);
     const double workMs = static_cast<double>(SDL_GetPerformanceCounter() - workStart) * 1000.0 /
@@ -146,6 +207,8 @@ bool EngineHost::Step(float dt) {
     _frameWorkMs += workMs;
     _frameWorstMs = std::max(_frameWorstMs, workMs);
     if (_quit) return false;
+    FollowFullscreenSetting();
+    if (KeepWindowInLimit()) return true;
     Present();
     if (!_firstFrameShown) {
         _firstFrameShown = true;
@@ -174,11 +237,13 @@ bool EngineHost::Screenshot(const std::string& path) {
 
 bool EngineHost::PumpEvents(Core::DeviceState& dev, Core::HostEvents& events) {
     bool open = true;
-    int w = 0;
-    int h = 0;
-    SDL_GetWindowSize(_window, &w, &h);
-    dev.WindowW = w;
-    dev.WindowH = h;
+    _toggleFullscreen = false;
+    // The game is told about the pointer and the fingers in px of the drawable the canvas is shown in:
+    // on a high-DPI display that has more pixels than the window has points (SDL's window px).
+    const WindowSize::Size points = WindowPoints();
+    const WindowSize::Size pixels = WindowPixels();
+    dev.WindowW = pixels.W;
+    dev.WindowH = pixels.H;
     // Fingers that ended last frame are gone; the rest stand still unless they move again.
     _fingers.BeginFrame();
     SDL_Event e;
@@ -186,6 +251,11 @@ bool EngineHost::PumpEvents(Core::DeviceState& dev, Core::HostEvents& events) {
         switch (e.type) {
             case SDL_QUIT: open = false; break;
             case SDL_KEYDOWN:
+                if (IsFullscreenKey(e.key.keysym)) {
+                    // The window's, not the game's: Alt+Enter must not also press the focused button.
+                    if (e.key.repeat == 0) _toggleFullscreen = true;
+                    break;
+                }
                 if (e.key.repeat == 0) {
                     const std::string_view name = SdlKeys::Name(e.key.keysym.sym);
                     if (!name.empty()) dev.KeysDown.emplace_back(name);
@@ -214,7 +284,7 @@ bool EngineHost::PumpEvents(Core::DeviceState& dev, Core::HostEvents& events) {
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
-            case SDL_FINGERUP: ReadFinger(e.tfinger, e.type, w, h); break;
+            case SDL_FINGERUP: ReadFinger(e.tfinger, e.type, pixels.W, pixels.H); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) events.FocusGained = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) events.FocusLost = true;
@@ -228,7 +298,11 @@ bool EngineHost::PumpEvents(Core::DeviceState& dev, Core::HostEvents& events) {
         const SDL_Scancode sc = SDL_GetScancodeFromKey(k.Code);
         if (sc > SDL_SCANCODE_UNKNOWN && static_cast<int>(sc) < n && keys[sc] != 0) dev.KeysHeld.emplace_back(k.Name);
     }
-    const Uint32 buttons = SDL_GetMouseState(&dev.PointerX, &dev.PointerY);
+    int px = 0;
+    int py = 0;
+    const Uint32 buttons = SDL_GetMouseState(&px, &py);
+    dev.PointerX = WindowSize::ToDrawable(px, points.W, pixels.W);
+    dev.PointerY = WindowSize::ToDrawable(py, points.H, pixels.H);
     dev.LeftHeld = (buttons & SDL_BUTTON_LMASK) != 0;
     dev.RightHeld = (buttons & SDL_BUTTON_RMASK) != 0;
     _pads.Read(dev.Pad);
@@ -236,14 +310,14 @@ bool EngineHost::PumpEvents(Core::DeviceState& dev, Core::HostEvents& events) {
     return open;
 }
 
-void EngineHost::ReadFinger(const SDL_TouchFingerEvent& finger, Uint32 type, int32_t windowW, int32_t windowH) {
+void EngineHost::ReadFinger(const SDL_TouchFingerEvent& finger, Uint32 type, int32_t pixelsW, int32_t pixelsH) {
     // A laptop's trackpad reports its fingers too, in trackpad coordinates: those are the mouse, not
     // touches on the picture.
     const SDL_TouchDeviceType device = SDL_GetTouchDeviceType(finger.touchId);
     if (device == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE || device == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE) return;
     // SDL gives the finger as a fraction of the window.
-    const float x = finger.x * static_cast<float>(windowW);
-    const float y = finger.y * static_cast<float>(windowH);
+    const float x = finger.x * static_cast<float>(pixelsW);
+    const float y = finger.y * static_cast<float>(pixelsH);
     const auto id = static_cast<int64_t>(finger.fingerId);
     if (type == SDL_FINGERDOWN) {
         _fingers.Down(id, x, y);
@@ -293,9 +367,10 @@ void EngineHost::ApplyAudioSettings(const Core::AudioSettings& audio) {
 }
 
 void EngineHost::Present() {
+    // In the renderer's own px: on a high-DPI display more than the window's.
     int w = 0;
     int h = 0;
-    SDL_GetWindowSize(_window, &w, &h);
+    if (SDL_GetRendererOutputSize(_sdlRenderer, &w, &h) != 0) SDL_GetWindowSizeInPixels(_window, &w, &h);
     SDL_SetRenderDrawColor(_sdlRenderer, 0, 0, 0, 255);
     SDL_RenderClear(_sdlRenderer);
     if (_screen != nullptr) {
@@ -307,6 +382,68 @@ void EngineHost::Present() {
 }
 
 bool EngineHost::GamepadActive() const { return _game != nullptr && _game->GamepadActive; }
+
+bool EngineHost::IsFullscreen() const {
+    return _window != nullptr && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool EngineHost::IsFullscreenKey(const SDL_Keysym& key) {
+    if (key.sym == SDLK_F11) return true;
+    return (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0;
+}
+
+void EngineHost::ToggleFullscreen() {
+    // From what the window shows, which the window manager may have changed on its own.
+    const bool on = !IsFullscreen();
+    ApplyFullscreen(on);
+    _game->Settings.Fullscreen = IsFullscreen();
+    _savedFullscreen = _game->Settings.Fullscreen;
+    _game->Settings.Save(_game->Save);
+}
+
+void EngineHost::FollowFullscreenSetting() {
+    if (_game->Settings.Fullscreen == _savedFullscreen) return;
+    _savedFullscreen = _game->Settings.Fullscreen;
+    ApplyFullscreen(_savedFullscreen);
+}
+
+void EngineHost::ApplyFullscreen(bool on) {
+    if (IsFullscreen() == on) return;
+    if (on) _windowedSize = WindowPoints();
+    // The desktop's own mode: no mode change, so leaving is instant and other windows stay as they were.
+    if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "[EngineHost] could not %s fullscreen: %s\n", on ? "enter" : "leave", SDL_GetError());
+        return;
+    }
+    // Back to the window's own size; not every video driver restores it by itself.
+    if (!on && _windowedSize.W > 0 && !(WindowPoints() == _windowedSize))
+        SDL_SetWindowSize(_window, _windowedSize.W, _windowedSize.H);
+}
+
+WindowSize::Size EngineHost::WindowPoints() const {
+    WindowSize::Size s;
+    SDL_GetWindowSize(_window, &s.W, &s.H);
+    return s;
+}
+
+WindowSize::Size EngineHost::WindowPixels() const {
+    WindowSize::Size s;
+    SDL_GetWindowSizeInPixels(_window, &s.W, &s.H);
+    return s;
+}
+
+bool EngineHost::KeepWindowInLimit() {
+    const WindowSize::Size points = WindowPoints();
+    const WindowSize::Size limit = WindowSize::Limit(points, WindowPixels());
+    if (points.W <= limit.W && points.H <= limit.H) return false;
+    // A window manager that ignored the maximum size (or a tool that set the size itself).
+    const WindowSize::Size cut = WindowSize::Clamp(points, limit);
+    std::fprintf(stderr, "[EngineHost] the window was %d × %d px; cut to %d × %d px\n", points.W, points.H, cut.W,
+                 cut.H);
+    SDL_SetWindowMaximumSize(_window, limit.W, limit.H);
+    SDL_SetWindowSize(_window, cut.W, cut.H);
+    return true;
+}
 
 void EngineHost::QuitGame() {
     if (_game) _game->SaveProfile();

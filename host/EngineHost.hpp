@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/foundation/Enums.hpp"
@@ -12,6 +13,7 @@
 #include "host/EngineSaveStore.hpp"
 #include "host/Gamepad.hpp"
 #include "host/LaterLoops.hpp"
+#include "host/WindowSize.hpp"
 
 namespace Halvane::Core {
 struct AudioSettings;
@@ -23,6 +25,15 @@ class GameRenderer;
 }  // namespace Halvane::Core
 
 namespace Halvane::EngineLayer {
+
+// How this start of the desktop game differs from the saved settings (the command line's say).
+struct HostOptions {
+    std::optional<bool> Fullscreen;  // fullscreen (true) or windowed (false) this time; unset: as saved
+    bool Touch = false;              // the touch controls from the first frame
+    // Another copy of the game holds the profile: this one plays from a memory-only store, and the
+    // player is told that nothing is saved.
+    bool SecondCopy = false;
+};
 
 // The desktop host: one SDL window showing the 384 × 216 canvas, the game stepped at 60 frames per
 // second, its sounds played and its profile kept in SQLite. Each frame it reports what the keyboard,
@@ -40,7 +51,13 @@ public:
 
     // The profile lives at `where`: by default in the user's data directory or, when there is none, in
     // memory only, which the game then tells the player.
-    explicit EngineHost(const EngineSaveStore::Location& where = EngineSaveStore::DefaultLocation());
+    //
+    // The window opens at the largest whole-number scale of the canvas that fits the display's usable
+    // area, or fullscreen on the desktop when the settings (or `options`) say so. Without a display
+    // anyone can see (an off-screen video driver that SDL_VIDEODRIVER did not ask for) there is no
+    // window: Ok() is false and the reason has gone to stderr.
+    explicit EngineHost(const EngineSaveStore::Location& where = EngineSaveStore::DefaultLocation(),
+                        const HostOptions& options = HostOptions());
     // The profile lives at `storePath` (empty: memory only).
     explicit EngineHost(const std::string& storePath);
     ~EngineHost();
@@ -59,16 +76,39 @@ public:
     SDL_Window* Window() { return _window; }
     // A gamepad was the last device used (the keyboard, the mouse or a touch clears it).
     bool GamepadActive() const;
+    // The window covers its display (desktop fullscreen, the display's mode unchanged).
+    bool IsFullscreen() const;
+    // The class desktops match the window to its launcher by (the .desktop file's StartupWMClass on
+    // X11; the desktop file's name on Wayland). Set before SDL starts, unless the user set them.
+    static constexpr const char* X11WindowClass = "halvane";
+    static constexpr const char* WaylandAppId = "io.github.halvane.Duskhollow";
+    // px of the window icon handed to the window system (it scales it for the task bar).
+    static constexpr int IconSize = 128;
 
 private:
     // This frame's events and device state; false when the window was closed.
     bool PumpEvents(Core::DeviceState& dev, Core::HostEvents& events);
-    void ReadFinger(const SDL_TouchFingerEvent& finger, Uint32 type, int32_t windowW, int32_t windowH);
+    void ReadFinger(const SDL_TouchFingerEvent& finger, Uint32 type, int32_t pixelsW, int32_t pixelsH);
     void Frame(float dt, const Core::DeviceState& dev, const Core::HostEvents& events);
     void ApplyOutput(const Core::FrameOutput& out, float frameTime);
     void ApplyAudioSettings(const Core::AudioSettings& audio);
     void Present();
     void QuitGame();
+    void OpenWindow(bool fullscreen);
+    static bool IsFullscreenKey(const SDL_Keysym& key);
+    void SetIcon();
+    // F11 and Alt+Enter: the other of fullscreen and windowed, saved with the settings.
+    void ToggleFullscreen();
+    // Puts the window into (or out of) desktop fullscreen when that is not what it shows already.
+    void ApplyFullscreen(bool on);
+    // Follows the fullscreen setting when something other than the keys changed it (a settings menu).
+    void FollowFullscreenSetting();
+    // Cuts a window grown past WindowSize's limit back down; true when it had to (the frame is then
+    // not drawn: a drawable that large is what brings the window system down).
+    bool KeepWindowInLimit();
+    // The window's size in SDL's window px (points) and in px of its drawable.
+    WindowSize::Size WindowPoints() const;
+    WindowSize::Size WindowPixels() const;
 
     SDL_Window* _window = nullptr;
     SDL_Renderer* _sdlRenderer = nullptr;
@@ -83,8 +123,11 @@ private:
     bool _hasMood = false;
     bool _quit = false;
     bool _firstFrameShown = false;
-    int64_t _frameCount = 0;    // frames stepped, for the frame-cost line printed at exit
-    double _frameWorkMs = 0.0;  // summed update + render + upload time
+    bool _toggleFullscreen = false;  // F11 or Alt+Enter went down this frame
+    bool _savedFullscreen = false;   // the fullscreen setting as last seen, to notice a menu changing it
+    WindowSize::Size _windowedSize;  // window px before going fullscreen; 0 × 0 before the first time
+    int64_t _frameCount = 0;         // frames stepped, for the frame-cost line printed at exit
+    double _frameWorkMs = 0.0;       // summed update + render + upload time
     double _frameWorstMs = 0.0;
     uint64_t _startCounter = 0;
     uint64_t _lastCounter = 0;

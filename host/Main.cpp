@@ -7,6 +7,7 @@
 
 using Halvane::EngineLayer::CommandLine;
 using Halvane::EngineLayer::EngineHost;
+using Halvane::EngineLayer::HostOptions;
 using Halvane::EngineLayer::ProfileAccess;
 
 int main(int argc, char** argv) {
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "halvane: %s\n", profile.Error.c_str());
         return 1;
     }
-    EngineHost host(profile.Where.Path);
-    return host.Run();
+    HostOptions host;
+    host.Fullscreen = options.Fullscreen;
+    host.Touch = options.Touch;
+    host.SecondCopy = profile.SecondCopy;
+    EngineHost game(profile.Where, host);
+    return game.Run();
 }

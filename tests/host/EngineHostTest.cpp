@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,29 +16,18 @@
 #include "core/Core.hpp"
 #include "host/EngineHost.hpp"
 #include "host/SdlKeys.hpp"
+#include "tests/host/HostTesting.hpp"
 
 using Halvane::Core::KeyAction;
 using Halvane::EngineLayer::EngineHost;
 using Halvane::EngineLayer::SdlKeys;
+using HalvaneTest::PushKey;
+using HalvaneTest::ScratchDir;
 
 namespace {
 
-// A fresh directory for one test's profile, removed again however the test ends (a skip included).
-struct ScratchDir {
-    std::filesystem::path Path;
-    explicit ScratchDir(const char* name)
-        : Path(std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(Path);
-        std::filesystem::create_directories(Path);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(Path, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    std::filesystem::path operator/(const char* file) const { return Path / file; }
-};
+constexpr int CanvasW = Halvane::Core::Cfg::ScreenW;  // px
+constexpr int CanvasH = Halvane::Core::Cfg::ScreenH;
 
 }  // namespace
 
@@ -58,14 +49,6 @@ TEST(EngineHostKeys, EveryKeyNameHasItsSdlKey) {
 }
 
 namespace {
-
-void PushKey(SDL_Keycode key) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = key;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    SDL_PushEvent(&e);
-}
 
 void PushPadButton(SDL_GameControllerButton b) {
     SDL_Event e{};
@@ -276,6 +259,49 @@ struct ScopedEnv {
     }
 };
 
+// What the window shows now, checked as a player would look at it: the canvas at a whole-number scale
+// centred in the window with every canvas pixel a sharp `scale` × `scale` square, black bars around it.
+void ExpectSharpLetterboxedCanvas(EngineHost& host, const ScratchDir& dir, int windowW, int windowH, int scale) {
+    const std::string shot = (dir / "shot.bmp").string();
+    ASSERT_TRUE(host.Screenshot(shot)) << SDL_GetError();
+    SDL_Surface* loaded = SDL_LoadBMP(shot.c_str());
+    ASSERT_NE(loaded, nullptr) << SDL_GetError();
+    SDL_Surface* img = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(img, nullptr);
+    ASSERT_EQ(img->w, windowW);
+    ASSERT_EQ(img->h, windowH);
+    auto px = [&](int x, int y) {
+        const auto* p = static_cast<const uint8_t*>(img->pixels) + y * img->pitch + x * 4;
+        return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+    };
+    const int left = (windowW - CanvasW * scale) / 2;
+    const int top = (windowH - CanvasH * scale) / 2;
+    int bars = 0;
+    for (int y = 0; y < windowH; ++y) {
+        for (int x = 0; x < windowW; ++x) {
+            const bool inside = x >= left && x < left + CanvasW * scale && y >= top && y < top + CanvasH * scale;
+            if (!inside && px(x, y) != 0) ++bars;
+        }
+    }
+    EXPECT_EQ(bars, 0) << "lit pixels in the letterbox";
+    // Inside, each canvas pixel is a uniform square, and the title is not one flat colour.
+    int blurred = 0;
+    std::set<uint32_t> colours;
+    for (int cy = 0; cy < CanvasH; ++cy) {
+        for (int cx = 0; cx < CanvasW; ++cx) {
+            const uint32_t c = px(left + cx * scale, top + cy * scale);
+            colours.insert(c);
+            for (int k = 1; k < scale * scale; ++k) {
+                if (px(left + cx * scale + k % scale, top + cy * scale + k / scale) != c) ++blurred;
+            }
+        }
+    }
+    EXPECT_EQ(blurred, 0) << "canvas pixels smeared by smooth scaling";
+    EXPECT_GT(colours.size(), 8u);
+    SDL_FreeSurface(img);
+}
+
 }  // namespace
 
 // What the window shows: the canvas at a whole-number scale with every canvas pixel a sharp square
@@ -288,43 +314,8 @@ TEST(EngineHostWindow, ShowsTheCanvasSharpAndLetterboxedInBlack) {
         if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
         SDL_SetWindowSize(host.Window(), 1280, 720);
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(host.Step(1.0f / 60.0f));
-        const std::string shot = (dir / "shot.bmp").string();
-        ASSERT_TRUE(host.Screenshot(shot)) << SDL_GetError();
-        SDL_Surface* loaded = SDL_LoadBMP(shot.c_str());
-        ASSERT_NE(loaded, nullptr) << SDL_GetError();
-        SDL_Surface* img = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        ASSERT_NE(img, nullptr);
-        ASSERT_EQ(img->w, 1280);
-        ASSERT_EQ(img->h, 720);
-        auto px = [&](int x, int y) {
-            const auto* p = static_cast<const uint8_t*>(img->pixels) + y * img->pitch + x * 4;
-            return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
-        };
-        // The picture is 1152 × 648 at (64, 36); outside it everything is black.
-        int bars = 0;
-        for (int y = 0; y < 720; ++y) {
-            for (int x = 0; x < 1280; ++x) {
-                const bool inside = x >= 64 && x < 64 + 1152 && y >= 36 && y < 36 + 648;
-                if (!inside && px(x, y) != 0) ++bars;
-            }
-        }
-        EXPECT_EQ(bars, 0) << "lit pixels in the letterbox";
-        // Inside, each canvas pixel is a uniform 3 × 3 square, and the title is not one flat colour.
-        int blurred = 0;
-        std::set<uint32_t> colours;
-        for (int cy = 0; cy < 216; ++cy) {
-            for (int cx = 0; cx < 384; ++cx) {
-                const uint32_t c = px(64 + cx * 3, 36 + cy * 3);
-                colours.insert(c);
-                for (int k = 1; k < 9; ++k) {
-                    if (px(64 + cx * 3 + k % 3, 36 + cy * 3 + k / 3) != c) ++blurred;
-                }
-            }
-        }
-        EXPECT_EQ(blurred, 0) << "canvas pixels smeared by smooth scaling";
-        EXPECT_GT(colours.size(), 8u);
-        SDL_FreeSurface(img);
+        // The picture is 1152 × 648 at (64, 36).
+        ExpectSharpLetterboxedCanvas(host, dir, 1280, 720, 3);
     }
 }
 
@@ -373,6 +364,7 @@ TEST(EngineHostWindow, MuteCaptureAndFocus) {
     {
         EngineHost host((dir / "profile.sqlite3").string());
         if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+        SDL_SetWindowSize(host.Window(), CanvasW * 3, CanvasH * 3);  // the clicks below are at 3×
         Halvane::Core::Game& g = *host.GameState();
         Halvane::EngineLayer::EngineAudio* audio = Halvane::EngineLayer::EngineAudio::Instance();
         ASSERT_NE(audio, nullptr);
@@ -531,5 +523,214 @@ TEST(EngineHostWindow, HeldDpadRepeatsTheMenuFocus) {
         SDL_JoystickClose(joy);
         SDL_JoystickDetachVirtual(index);
         ASSERT_TRUE(host.Step(dt));
+    }
+}
+
+namespace {
+
+using Halvane::EngineLayer::EngineSaveStore;
+using Halvane::EngineLayer::HostOptions;
+using Halvane::EngineLayer::WindowSize;
+
+WindowSize::Size SizeOf(SDL_Window* w) {
+    WindowSize::Size s;
+    SDL_GetWindowSize(w, &s.W, &s.H);
+    return s;
+}
+
+WindowSize::Size MaximumSizeOf(SDL_Window* w) {
+    WindowSize::Size s;
+    SDL_GetWindowMaximumSize(w, &s.W, &s.H);
+    return s;
+}
+
+void Quit(EngineHost& host) {
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    SDL_PushEvent(&q);
+    EXPECT_FALSE(host.Step(1.0f / 60.0f));
+}
+
+}  // namespace
+
+// The first window is the largest whole-number scale of the canvas that fits the display's usable
+// area, windowed and resizable, with a high-DPI drawable and a limit on its size.
+TEST(EngineHostWindow, OpensAtTheLargestWholeScaleThatFits) {
+    const ScratchDir dir("halvane-host-size-test");
+    EngineHost host((dir / "profile.sqlite3").string());
+    if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    const WindowSize::Size size = SizeOf(host.Window());
+    const int scale = size.W / CanvasW;
+    EXPECT_GE(scale, 1);
+    EXPECT_EQ(size.W, CanvasW * scale);
+    EXPECT_EQ(size.H, CanvasH * scale);
+    EXPECT_LE(size.W, usable.w);
+    EXPECT_LE(size.H, usable.h);
+    EXPECT_TRUE(CanvasW * (scale + 1) > usable.w || CanvasH * (scale + 1) > usable.h) << "a larger scale fits";
+    const Uint32 flags = SDL_GetWindowFlags(host.Window());
+    EXPECT_NE(flags & SDL_WINDOW_RESIZABLE, 0u);
+    EXPECT_NE(flags & SDL_WINDOW_ALLOW_HIGHDPI, 0u);
+    EXPECT_FALSE(host.IsFullscreen());
+    EXPECT_EQ(MaximumSizeOf(host.Window()), (WindowSize::Size{WindowSize::HardLimit, WindowSize::HardLimit}));
+}
+
+// A window grown to 65,535 px each way (by a window manager that ignores the maximum, or a tool) is
+// cut back to the limit before anything is drawn into it.
+TEST(EngineHostWindow, AHugeWindowIsCutBackToTheLimit) {
+    const ScratchDir dir("halvane-host-huge-test");
+    EngineHost host((dir / "profile.sqlite3").string());
+    if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+    ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    SDL_SetWindowSize(host.Window(), 65535, 65535);  // a well-behaved window system keeps the maximum
+    EXPECT_EQ(SizeOf(host.Window()), (WindowSize::Size{WindowSize::HardLimit, WindowSize::HardLimit}));
+
+    SDL_SetWindowMaximumSize(host.Window(), 65535, 65535);  // one that does not
+    SDL_SetWindowSize(host.Window(), 65535, 65535);
+    ASSERT_EQ(SizeOf(host.Window()), (WindowSize::Size{65535, 65535}));
+    ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    EXPECT_EQ(SizeOf(host.Window()), (WindowSize::Size{WindowSize::HardLimit, WindowSize::HardLimit}));
+    EXPECT_EQ(MaximumSizeOf(host.Window()), (WindowSize::Size{WindowSize::HardLimit, WindowSize::HardLimit}));
+}
+
+// F11 and Alt+Enter switch between the window and desktop fullscreen (the display keeps its mode);
+// the canvas stays whole-number scaled and letterboxed in both; the choice is saved at once and the
+// next start opens the same way. Alt+Enter's Return is not a press of the focused button.
+TEST(EngineHostFullscreen, KeysToggleItAndTheChoiceIsKeptForTheNextStart) {
+    const ScratchDir dir("halvane-host-fullscreen-test");
+    const std::string db = (dir / "profile.sqlite3").string();
+    SDL_Rect display{};
+    {
+        EngineHost host(db);
+        if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+        ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0) << SDL_GetError();
+        Halvane::Core::Game& g = *host.GameState();
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        const WindowSize::Size windowed = SizeOf(host.Window());
+        ASSERT_FALSE(host.IsFullscreen());
+
+        PushKey(SDLK_F11);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_TRUE(host.IsFullscreen());
+        EXPECT_EQ(SDL_GetWindowFlags(host.Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        EXPECT_EQ(SizeOf(host.Window()), (WindowSize::Size{display.w, display.h}));
+        EXPECT_TRUE(g.Settings.Fullscreen);
+        {
+            const EngineSaveStore saved(db);  // saved at once, not only on quitting
+            EXPECT_EQ(saved.GetInt("halvane_rogue_fullscreen", -1), 1);
+        }
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        const int scale = std::min(display.w / CanvasW, display.h / CanvasH);
+        ExpectSharpLetterboxedCanvas(host, dir, display.w, display.h, scale);
+
+        PushKey(SDLK_RETURN, KMOD_LALT);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_FALSE(host.IsFullscreen());
+        EXPECT_EQ(SizeOf(host.Window()), windowed);
+        EXPECT_FALSE(g.Settings.Fullscreen);
+        EXPECT_EQ(g.Screen, Halvane::Core::ScreenId::Title) << "Alt+Enter pressed the start button";
+        EXPECT_EQ(g.Run, nullptr);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        ExpectSharpLetterboxedCanvas(host, dir, windowed.W, windowed.H, windowed.W / CanvasW);
+
+        PushKey(SDLK_KP_ENTER, KMOD_RALT);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_TRUE(host.IsFullscreen());
+        // A key held down repeats: one toggle per press.
+        SDL_Event repeat{};
+        repeat.type = SDL_KEYDOWN;
+        repeat.key.keysym.sym = SDLK_F11;
+        repeat.key.repeat = 1;
+        SDL_PushEvent(&repeat);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_TRUE(host.IsFullscreen());
+        Quit(host);
+    }
+    {
+        EngineHost host(db);
+        ASSERT_TRUE(host.Ok());
+        EXPECT_TRUE(host.IsFullscreen()) << "the saved choice was not restored";
+        EXPECT_EQ(SizeOf(host.Window()), (WindowSize::Size{display.w, display.h}));
+        // A settings menu that changes the choice moves the window too.
+        host.GameState()->Settings.Fullscreen = false;
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_FALSE(host.IsFullscreen());
+        Quit(host);
+    }
+    const EngineSaveStore saved(db);
+    EXPECT_EQ(saved.GetInt("halvane_rogue_fullscreen", -1), 0);
+}
+
+// --windowed and --fullscreen choose for one start; what is saved stays as it was.
+TEST(EngineHostFullscreen, TheCommandLineChoosesForOneStartOnly) {
+    const ScratchDir dir("halvane-host-fullscreen-option-test");
+    const std::string db = (dir / "profile.sqlite3").string();
+    for (const bool saved : {false, true}) {
+        {
+            EngineSaveStore store(db);
+            store.SetInt("halvane_rogue_fullscreen", saved ? 1 : 0);
+            store.Save();
+        }
+        for (const bool asked : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "saved " << saved << ", asked " << asked);
+            HostOptions options;
+            options.Fullscreen = asked;
+            EngineHost host(EngineSaveStore::Location{db, ""}, options);
+            if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+            ASSERT_TRUE(host.Step(1.0f / 60.0f));
+            EXPECT_EQ(host.IsFullscreen(), asked);
+            EXPECT_EQ(host.GameState()->Settings.Fullscreen, saved);
+            Quit(host);
+        }
+        const EngineSaveStore store(db);
+        EXPECT_EQ(store.GetInt("halvane_rogue_fullscreen", -1), saved ? 1 : 0);
+    }
+}
+
+// --touch: the touch controls show from the first frame, before any finger.
+TEST(EngineHostWindow, TheTouchOptionShowsTheTouchControlsFromTheStart) {
+    const ScratchDir dir("halvane-host-touch-option-test");
+    HostOptions options;
+    options.Touch = true;
+    EngineHost host(EngineSaveStore::Location{(dir / "profile.sqlite3").string(), ""}, options);
+    if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+    ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    EXPECT_TRUE(host.GameState()->TouchMode);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+}
+
+// What the player sees on the title when the profile could not be used as it was: a damaged one moved
+// aside (named by its new file name), or none that can be saved this session.
+TEST(EngineHostProfile, TroubleWithTheProfileIsToldOnTheTitle) {
+    const ScratchDir dir("halvane-host-profile-notice-test");
+    {
+        const std::string db = (dir / "profile.sqlite3").string();
+        std::ofstream(db, std::ios::binary) << "this is not a database, just some bytes that look like nothing";
+        EngineHost host(db);
+        if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_EQ(host.GameState()->Screen, Halvane::Core::ScreenId::Title);
+        EXPECT_EQ(host.GameState()->ToastText, "存档已损坏，原文件已移到 profile.sqlite3.damaged-1");
+        EXPECT_TRUE(std::filesystem::exists(dir / "profile.sqlite3.damaged-1"));
+    }
+    {
+        // The data directory cannot be made: a file stands where it should be.
+        std::ofstream(dir / "data-home") << "x";
+        const ScopedEnv home("XDG_DATA_HOME", (dir / "data-home").c_str());
+        EngineHost host(EngineSaveStore::DefaultLocation());
+        ASSERT_TRUE(host.Ok());
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_EQ(host.GameState()->ToastText, "找不到存档位置：本次进度不会保存");
+    }
+    if (::geteuid() != 0) {  // a read-only directory is no obstacle to root
+        std::filesystem::create_directories(dir / "read-only");
+        std::filesystem::permissions(dir / "read-only",
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        EngineHost host(((dir / "read-only") / "profile.sqlite3").string());
+        ASSERT_TRUE(host.Ok());
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_EQ(host.GameState()->ToastText, "存档无法写入：本次进度不会保存");
+        std::filesystem::permissions(dir / "read-only", std::filesystem::perms::owner_all);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// What the host's tests share: scratch directories and programs run as child processes.
+// What the host's tests share: scratch directories, programs run as child processes, key presses.
+#include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -36,6 +37,16 @@ struct ScratchDir {
     ScratchDir& operator=(const ScratchDir&) = delete;
     std::filesystem::path operator/(const char* file) const { return Path / file; }
 };
+
+// A key going down, as the window system reports it, for the host's next frame.
+inline void PushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+}
 
 // A program run by a test: its arguments and environment, its stdout and stderr read through pipes, its
 // exit status. Tests wait on what the child prints, never on the clock.

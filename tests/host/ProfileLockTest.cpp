@@ -11,17 +11,22 @@
 #include <string>
 #include <system_error>
 
+#include "core/game/Game.hpp"
 #include "core/persist/GameSettings.hpp"
+#include "host/EngineHost.hpp"
 #include "host/EngineSaveStore.hpp"
 #include "host/ProfileAccess.hpp"
 #include "host/ProfileLock.hpp"
 #include "tests/host/HostTesting.hpp"
 
 using Halvane::Core::GameSettings;
+using Halvane::EngineLayer::EngineHost;
 using Halvane::EngineLayer::EngineSaveStore;
+using Halvane::EngineLayer::HostOptions;
 using Halvane::EngineLayer::ProfileAccess;
 using Halvane::EngineLayer::ProfileLock;
 using HalvaneTest::ChildProcess;
+using HalvaneTest::PushKey;
 using HalvaneTest::ScratchDir;
 
 namespace {
@@ -118,24 +123,37 @@ TEST(ProfileAccess, ASecondCopyGetsMemoryOnlyAndTheFirstKeepsThePath) {
     EXPECT_FALSE(bad.Lock);
 }
 
+namespace {
+
+// The first copy's profile as it left it last time: a volume of its own.
+void SeedProfile(const std::string& data) {
+    fs::create_directories(data);
+    EngineSaveStore store(data + "/profile.sqlite3");
+    GameSettings settings;
+    settings.Volume = 0.3f;
+    settings.Save(&store);
+}
+
+GameSettings SavedSettings(const std::string& data) {
+    EngineSaveStore store(data + "/profile.sqlite3");
+    GameSettings settings;
+    settings.Load(&store);
+    return settings;
+}
+
+}  // namespace
+
 // Two copies of the game on one data directory: the first keeps saving, the second plays and writes
 // nothing, also when it is the last to quit.
 TEST(ProfileLock, ASecondGameOnTheProfileWritesNothing) {
     ScratchDir dir("halvane-two-games");
     const std::string data = (dir.Path / "data").string();
     const std::vector<std::string> args = {HALVANE_GAME, "--data-dir", data};
-    // The first copy's profile as it left it last time: a volume of its own.
-    fs::create_directories(dir.Path / "data");
-    {
-        EngineSaveStore store(data + "/profile.sqlite3");
-        GameSettings settings;
-        settings.Volume = 0.3f;
-        settings.Save(&store);
-        store.Save();
-    }
+    SeedProfile(data);
     ChildProcess first(args);
     ASSERT_TRUE(first.WaitForOutput("first frame shown")) << first.Err;
-    const auto written = Snapshot(dir.Path / "data");
+    const auto written = Snapshot(data);
+    EXPECT_EQ(written.count("profile.lock"), 1u);
 
     ChildProcess second(args);
     ASSERT_TRUE(second.WaitForOutput("first frame shown")) << second.Err;
@@ -147,14 +165,48 @@ TEST(ProfileLock, ASecondGameOnTheProfileWritesNothing) {
     // The first quits first; the second, quitting last, must not overwrite what the first saved.
     first.Signal(SIGTERM);
     EXPECT_EQ(first.Finish(), 0) << first.Err;
-    const auto afterFirst = Snapshot(dir.Path / "data");
+    const auto afterFirst = Snapshot(data);
     second.Signal(SIGTERM);
     EXPECT_EQ(second.Finish(), 0) << second.Err;
-    EXPECT_EQ(Snapshot(dir.Path / "data"), afterFirst);
-    EXPECT_EQ(written.count("profile.lock"), 1u);
+    EXPECT_EQ(Snapshot(data), afterFirst);
+    EXPECT_FLOAT_EQ(SavedSettings(data).Volume, 0.3f);
+}
 
-    EngineSaveStore store(data + "/profile.sqlite3");
-    GameSettings settings;
-    settings.Load(&store);
-    EXPECT_FLOAT_EQ(settings.Volume, 0.3f);
+// The second copy as its player meets it: told on the first frame that nothing is saved, and nothing
+// it changes (the volume, fullscreen) or does (quitting) reaches the profile the first copy holds.
+TEST(ProfileLock, ASecondCopyIsToldAndWhatItChangesIsNotSaved) {
+    ScratchDir dir("halvane-second-copy");
+    const std::string data = (dir.Path / "data").string();
+    SeedProfile(data);
+    ChildProcess first({HALVANE_GAME, "--data-dir", data});
+    ASSERT_TRUE(first.WaitForOutput("first frame shown")) << first.Err;
+    const auto before = Snapshot(data);
+    {
+        const ProfileAccess profile = ProfileAccess::Open(data);
+        ASSERT_TRUE(profile.SecondCopy);
+        HostOptions options;
+        options.SecondCopy = profile.SecondCopy;
+        EngineHost host(profile.Where, options);
+        if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+        Halvane::Core::Game& g = *host.GameState();
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_EQ(g.ToastText, ProfileAccess::SecondCopyNotice);
+        EXPECT_FLOAT_EQ(g.Settings.Volume, GameSettings::DefaultVolume);  // a fresh profile, in memory
+        PushKey(SDLK_EQUALS);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_FLOAT_EQ(g.Settings.Volume, 0.8f);
+        PushKey(SDLK_F11);
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        EXPECT_TRUE(host.IsFullscreen());
+        SDL_Event q{};
+        q.type = SDL_QUIT;
+        SDL_PushEvent(&q);
+        EXPECT_FALSE(host.Step(1.0f / 60.0f));
+    }
+    EXPECT_EQ(Snapshot(data), before);
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Finish(), 0) << first.Err;
+    const GameSettings saved = SavedSettings(data);
+    EXPECT_FLOAT_EQ(saved.Volume, 0.3f);
+    EXPECT_FALSE(saved.Fullscreen);
 }

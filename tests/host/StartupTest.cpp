@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <filesystem>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "host/DisplayCheck.hpp"
+#include "tests/host/HostTesting.hpp"
 
 using Halvane::EngineLayer::DisplayCheck;
+using HalvaneTest::ChildProcess;
+using HalvaneTest::ScratchDir;
 using Env = DisplayCheck::Environment;
 
 TEST(DisplayCheck, AWindowNoOneCanSeeIsAnErrorUnlessAHeadlessDriverWasAskedFor) {
@@ -34,4 +42,59 @@ TEST(DisplayCheck, AWindowNoOneCanSeeIsAnErrorUnlessAHeadlessDriverWasAskedFor) 
                                         << "' '" << c.Driver << "'");
         EXPECT_EQ(DisplayCheck::InvisibleReason(c.Environment, c.Driver), c.Reason);
     }
+}
+
+// Without a display anyone can see the game stops at once with one clear line and exit status 1,
+// instead of running unseen; it writes no profile; the display libraries' own noise stays out.
+TEST(Startup, NoDisplayIsAClearErrorWithExitStatus1) {
+    if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "a console display (DRM) could show the game here";
+    ScratchDir dir("halvane-no-display");
+    std::filesystem::create_directories(dir / "runtime");
+    const std::string hint = " (start the game from a desktop session, or under xvfb-run)\n";
+    // A display number nothing listens on.
+    int free = 4711;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free))) ++free;
+    const std::string unused = ":" + std::to_string(free);
+    struct Case {
+        std::optional<std::string> Display;
+        std::string Err;
+    } const cases[] = {
+        {std::nullopt,
+         "[EngineHost] no display to show the game on: neither DISPLAY nor WAYLAND_DISPLAY is set" + hint},
+        {unused, "[EngineHost] no display to show the game on: cannot reach the display DISPLAY=" + unused + hint},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Display.value_or("no DISPLAY"));
+        const std::string data = (dir / "data").string();
+        ChildProcess game({HALVANE_GAME, "--data-dir", data}, {{"SDL_VIDEODRIVER", std::nullopt},
+                                                               {"DISPLAY", c.Display},
+                                                               {"WAYLAND_DISPLAY", std::nullopt},
+                                                               {"XDG_RUNTIME_DIR", (dir / "runtime").string()}});
+        ASSERT_TRUE(game.Started());
+        EXPECT_EQ(game.Finish(), 1);
+        EXPECT_EQ(game.Err, c.Err);
+        EXPECT_EQ(game.Out, "");
+        EXPECT_FALSE(std::filesystem::exists(dir / "data" / "profile.sqlite3"));
+    }
+}
+
+// Without a sound device the game plays silent, and the only lines on stderr are its own: one warning
+// about the sound, none of the sound libraries' own error output.
+TEST(Startup, NoSoundDeviceGivesOnlyTheGamesOwnWarning) {
+    ScratchDir dir("halvane-no-sound");
+    // ALSA with no card (this machine's case) or whatever card there is.
+    ChildProcess game({HALVANE_GAME, "--data-dir", (dir / "data").string()},
+                      {{"ALSOFT_DRIVERS", "alsa"}, {"ALSOFT_LOGLEVEL", std::nullopt}});
+    ASSERT_TRUE(game.WaitForOutput("first frame shown")) << game.Err;
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Finish(), 0) << game.Err;
+    int warnings = 0;
+    std::istringstream lines(game.Err);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(line.starts_with("[EngineAudio] ")) << "not the game's own line: " << line;
+        warnings += line.find("no audio device could be opened") != std::string::npos;
+    }
+    EXPECT_LE(warnings, 1);
+    EXPECT_EQ(game.Err.find("ALSA lib"), std::string::npos);
+    EXPECT_EQ(game.Err.find("AL lib"), std::string::npos);
 }
