@@ -16,6 +16,11 @@ int main(int argc, char** argv) {
     const CommandLine options = CommandLine::Parse(argc, argv);
     if (options.Do != CommandLine::Action::Play) return options.Answer(HALVANE_VERSION);
 
+    // Accepted so that scripts written for seeded and replayed runs do not fail; said, not hidden.
+    if (!options.Seed.empty()) std::fprintf(stderr, "halvane: --seed is not acted on yet; the game starts as usual\n");
+    if (!options.ReplayFile.empty())
+        std::fprintf(stderr, "halvane: --replay is not acted on yet; the game starts as usual\n");
+
     const ProfileAccess profile = ProfileAccess::Open(options.DataDir);
     if (!profile.Error.empty()) {
         std::fprintf(stderr, "halvane: %s\n", profile.Error.c_str());
