@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -50,6 +51,8 @@ TEST(Startup, NoDisplayIsAClearErrorWithExitStatus1) {
     if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "a console display (DRM) could show the game here";
     ScratchDir dir("halvane-no-display");
     std::filesystem::create_directories(dir / "runtime");
+    // In a sanitizer build: the D-Bus library keeps a buffer SDL cannot free when X11 fails to start.
+    std::ofstream(dir / "lsan.supp") << "leak:libdbus-1.so\n";
     const std::string hint = " (start the game from a desktop session, or under xvfb-run)\n";
     // A display number nothing listens on.
     int free = 4711;
@@ -66,10 +69,12 @@ TEST(Startup, NoDisplayIsAClearErrorWithExitStatus1) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Display.value_or("no DISPLAY"));
         const std::string data = (dir / "data").string();
-        ChildProcess game({HALVANE_GAME, "--data-dir", data}, {{"SDL_VIDEODRIVER", std::nullopt},
-                                                               {"DISPLAY", c.Display},
-                                                               {"WAYLAND_DISPLAY", std::nullopt},
-                                                               {"XDG_RUNTIME_DIR", (dir / "runtime").string()}});
+        ChildProcess game({HALVANE_GAME, "--data-dir", data},
+                          {{"SDL_VIDEODRIVER", std::nullopt},
+                           {"DISPLAY", c.Display},
+                           {"WAYLAND_DISPLAY", std::nullopt},
+                           {"XDG_RUNTIME_DIR", (dir / "runtime").string()},
+                           {"LSAN_OPTIONS", "print_suppressions=0:suppressions=" + (dir / "lsan.supp").string()}});
         ASSERT_TRUE(game.Started());
         EXPECT_EQ(game.Finish(), 1);
         EXPECT_EQ(game.Err, c.Err);
