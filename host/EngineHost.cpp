@@ -29,14 +29,6 @@ bool LevelDiffers(float wanted, float now) {
     return std::fabs(wanted - now) > 1e-6f * std::max(std::fabs(wanted), std::fabs(now));
 }
 
-// Where the window follows the player's 全屏 setting. The desktop window has no fullscreen mode yet, so
-// the game keeps the row hidden (GameSettings::HostCanFullscreen stays false) and the wish is not
-// acted on; the window's fullscreen switch goes here, and then sets HostCanFullscreen.
-void FollowFullscreenWish(SDL_Window* window, bool wanted) {
-    (void)window;
-    (void)wanted;
-}
-
 }  // namespace
 
 EngineHost::EngineHost(const std::string& storePath)
@@ -103,6 +95,7 @@ EngineHost::EngineHost(const EngineSaveStore::Location& where, const HostOptions
     _renderer = std::make_unique<Core::Rendering::GameRenderer>();
     _game = std::move(game);
     _game->Screen = ScreenId::Title;
+    _game->Settings.HostCanFullscreen = true;  // the settings screen shows its 全屏 row
     // A desktop: the touch controls come with the first real touch, or from the start when asked for.
     _game->TouchMode = options.Touch;
     if (options.SecondCopy) _game->ShowToast(ProfileAccess::SecondCopyNotice);
@@ -207,7 +200,6 @@ bool EngineHost::Step(float dt) {
     _frameWorkMs += workMs;
     _frameWorstMs = std::max(_frameWorstMs, workMs);
     if (_quit) return false;
-    FollowFullscreenSetting();
     if (KeepWindowInLimit()) return true;
     Present();
     if (!_firstFrameShown) {
@@ -342,7 +334,7 @@ void EngineHost::Frame(float dt, const Core::DeviceState& dev, const Core::HostE
 
 void EngineHost::ApplyOutput(const Core::FrameOutput& out, float frameTime) {
     SDL_ShowCursor(out.ShowCursor ? SDL_ENABLE : SDL_DISABLE);
-    FollowFullscreenWish(_window, out.Fullscreen);
+    FollowFullscreenWish(out.Fullscreen);
     if (!_audio) return;
     ApplyAudioSettings(out.SfxAudio);
     for (const std::string& name : out.Sfx) _audio->Play(name, 1.0f, 1.0f);
@@ -401,10 +393,12 @@ void EngineHost::ToggleFullscreen() {
     _game->Settings.Save(_game->Save);
 }
 
-void EngineHost::FollowFullscreenSetting() {
-    if (_game->Settings.Fullscreen == _savedFullscreen) return;
-    _savedFullscreen = _game->Settings.Fullscreen;
-    ApplyFullscreen(_savedFullscreen);
+void EngineHost::FollowFullscreenWish(bool wanted) {
+    // Only a change is followed: --windowed and --fullscreen hold for this start, and a window the
+    // window manager took out of fullscreen is not forced back every frame.
+    if (wanted == _savedFullscreen) return;
+    _savedFullscreen = wanted;
+    ApplyFullscreen(wanted);
 }
 
 void EngineHost::ApplyFullscreen(bool on) {

@@ -101,8 +101,9 @@ private:
     void ToggleFullscreen();
     // Puts the window into (or out of) desktop fullscreen when that is not what it shows already.
     void ApplyFullscreen(bool on);
-    // Follows the fullscreen setting when something other than the keys changed it (a settings menu).
-    void FollowFullscreenSetting();
+    // Follows the game's fullscreen wish (FrameOutput::Fullscreen) when it changes: the settings
+    // screen's 全屏 row.
+    void FollowFullscreenWish(bool wanted);
     // Cuts a window grown past WindowSize's limit back down; true when it had to (the frame is then
     // not drawn: a drawable that large is what brings the window system down).
     bool KeepWindowInLimit();
@@ -117,14 +118,14 @@ private:
     std::unique_ptr<Core::Game> _game;
     std::unique_ptr<Core::Rendering::GameRenderer> _renderer;
     std::unique_ptr<EngineAudio> _audio;
-    LaterLoops _laterLoops;  // the music loops made after the first frame
+    LaterLoops _laterLoops;                 // the music loops made after the first frame
     MusicMood _lastMood = MusicMood::Menu;  // what the audio player was last told: it is told only changes
     bool _lastPaused = false;
     bool _hasMood = false;
     bool _quit = false;
     bool _firstFrameShown = false;
     bool _toggleFullscreen = false;  // F11 or Alt+Enter went down this frame
-    bool _savedFullscreen = false;   // the fullscreen setting as last seen, to notice a menu changing it
+    bool _savedFullscreen = false;   // the fullscreen wish as last seen, to notice the settings changing it
     WindowSize::Size _windowedSize;  // window px before going fullscreen; 0 × 0 before the first time
     int64_t _frameCount = 0;         // frames stepped, for the frame-cost line printed at exit
     double _frameWorkMs = 0.0;       // summed update + render + upload time

@@ -41,7 +41,8 @@ struct FrameOutput {
     // crosshair on the run and while a gamepad plays the run.
     bool ShowCursor = true;
     // The player wants the game to fill the screen (the 全屏 setting). A host with a fullscreen mode
-    // follows it whenever it differs from what the window is; one without ignores it.
+    // follows it when it changes (a start-up choice for one session, or the window manager's own
+    // switch, is not undone every frame); one without ignores it.
     bool Fullscreen = false;
 };
 

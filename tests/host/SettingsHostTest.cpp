@@ -1,5 +1,5 @@
 // The desktop host follows the settings screen: the volumes reach its sound player in the frame they
-// change, and a window without a fullscreen mode keeps the 全屏 row hidden.
+// change, and the 全屏 row moves the window in and out of fullscreen.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -22,7 +22,7 @@ TEST(SettingsHost, VolumesReachTheSoundPlayerAtOnce) {
     ASSERT_TRUE(host.Step(1.0f / 60.0f));
     EXPECT_FLOAT_EQ(audio->MusicVolume(), 1.0f);
     EXPECT_FLOAT_EQ(audio->SfxVolume(), 1.0f);
-    EXPECT_FALSE(g.Settings.HostCanFullscreen);
+    EXPECT_TRUE(g.Settings.HostCanFullscreen);
 
     g.Activate("settings");
     g.PressSetting(SettingRow::MusicVolume, SettingsMenu::Press::Left);
@@ -39,9 +39,15 @@ TEST(SettingsHost, VolumesReachTheSoundPlayerAtOnce) {
     EXPECT_FALSE(audio->MusicEnabled());
     EXPECT_FLOAT_EQ(audio->MusicVolume(), 0.9f);  // switched off, its level kept
 
-    // No fullscreen mode on this window yet: the row stays hidden, and a stored wish changes nothing.
-    g.Settings.Fullscreen = true;
+    // The window has a fullscreen mode: the row shows and switches it, both ways.
+    bool shown = false;
+    for (const Halvane::Core::UiButton& b : g.Buttons) shown |= b.Id == SettingsMenu::ButtonId(SettingRow::Fullscreen);
+    EXPECT_TRUE(shown);
+    g.PressSetting(SettingRow::Fullscreen, SettingsMenu::Press::Confirm);
     ASSERT_TRUE(host.Step(1.0f / 60.0f));
-    EXPECT_EQ(SDL_GetWindowFlags(host.Window()) & SDL_WINDOW_FULLSCREEN, 0u);
-    for (const Halvane::Core::UiButton& b : g.Buttons) EXPECT_NE(b.Id, SettingsMenu::ButtonId(SettingRow::Fullscreen));
+    EXPECT_TRUE(g.Settings.Fullscreen);
+    EXPECT_TRUE(host.IsFullscreen());
+    g.PressSetting(SettingRow::Fullscreen, SettingsMenu::Press::Confirm);
+    ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    EXPECT_FALSE(host.IsFullscreen());
 }
