@@ -27,7 +27,7 @@ constexpr Option kOptions[] = {
      [](CommandLine& c, std::string_view) { c.Fullscreen = true; }},
     {"--data-dir", nullptr, "DIR", "keep the profile in DIR (created if missing)",
      [](CommandLine& c, std::string_view v) { c.DataDir = v; }},
-    {"--touch", nullptr, nullptr, "show the touch controls from the start (for a touch screen)",
+    {"--touch", nullptr, nullptr, "show the touch controls from the start (when 触屏按键 is 自动)",
      [](CommandLine& c, std::string_view) { c.Touch = true; }},
     {"--seed", nullptr, "SEED", "start runs from SEED (reserved: not acted on yet)",
      [](CommandLine& c, std::string_view v) { c.Seed = v; }},

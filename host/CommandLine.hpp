@@ -23,7 +23,7 @@ struct CommandLine {
     // last of the two given wins.
     std::optional<bool> Fullscreen;
     std::string DataDir;  // --data-dir: where the profile lives; empty: the user's data directory
-    bool Touch = false;   // --touch: the touch controls from the first frame
+    bool Touch = false;   // --touch: the touch controls from the first frame (the settings' choice permitting)
     // Held for the seeded-run and replay work; the game does not act on them yet.
     std::string Seed;        // --seed
     std::string ReplayFile;  // --replay
