@@ -28,13 +28,16 @@ EngineAudio::Catalogue EngineAudio::Synthesise() {
     return FromBank(AudioSynth::CreateAll(), start);  // on every core the process may use
 }
 
-EngineAudio::Catalogue EngineAudio::SynthesiseTitleSet() {
+EngineAudio::Catalogue EngineAudio::SynthesiseEffects() {
     const auto start = std::chrono::steady_clock::now();
-    return FromBank(AudioSynth::CreateTitleSet(), start);
+    Core::Audio::AudioBank bank;
+    for (const std::string& name : AudioSynth::SfxNames()) bank.Sfx.push_back(AudioSynth::CreateSfx(name));
+    return FromBank(std::move(bank), start);
 }
 
 std::vector<MusicMood> EngineAudio::LaterMoods() {
-    std::vector<MusicMood> moods;
+    // The title's own loop first: it is the one the player hears while the others are made.
+    std::vector<MusicMood> moods{MusicMood::Menu};
     for (const int m : AudioSynth::LaterMoods) moods.push_back(static_cast<MusicMood>(m));
     return moods;
 }

@@ -41,9 +41,10 @@ public:
     };
     // Synthesises the whole catalogue (in parallel where that is faster).
     static Catalogue Synthesise();
-    // What the title needs before the first frame: every effect and the menu loop; the other loops
-    // are left empty, to be made by SynthesiseLoop after it and handed over with AddMusicLoop.
-    static Catalogue SynthesiseTitleSet();
+    // What must be there before the first frame: every effect (a few ms). The music loops are left
+    // empty, to be made by SynthesiseLoop after it, the menu's first (LaterMoods), and handed over
+    // with AddMusicLoop; the player fades each in when its mood is wanted.
+    static Catalogue SynthesiseEffects();
     static std::vector<MusicMood> LaterMoods();
     // One loop on the calling thread (any thread), the same samples as Synthesise gives.
     static std::vector<float> SynthesiseLoop(MusicMood mood);

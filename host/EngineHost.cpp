@@ -36,10 +36,10 @@ EngineHost::EngineHost(const std::string& storePath)
 
 EngineHost::EngineHost(const EngineSaveStore::Location& where, const HostOptions& options) {
     _startCounter = SDL_GetPerformanceCounter();
-    // The title's sounds (every effect and the menu loop) take the longest to make and need nothing
-    // else: synthesise them while the window, the renderer and the game are set up, and wait for them
-    // just before the first frame. The other loops follow on a worker once that frame is shown.
-    std::future<EngineAudio::Catalogue> sounds = std::async(std::launch::async, &EngineAudio::SynthesiseTitleSet);
+    // The effects need nothing else: synthesise them while the window, the renderer and the game are
+    // set up, and wait for them just before the first frame. The music loops (the menu's first) follow
+    // on a worker once that frame is shown, so a small machine shows the title without waiting for them.
+    std::future<EngineAudio::Catalogue> sounds = std::async(std::launch::async, &EngineAudio::SynthesiseEffects);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest-neighbour: sharp pixels
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");    // touches are read as touches, not as a mouse
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

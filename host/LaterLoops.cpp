@@ -1,5 +1,11 @@
 #include "host/LaterLoops.hpp"
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "host/EngineAudio.hpp"
 
 namespace Halvane::EngineLayer {
@@ -14,6 +20,10 @@ void LaterLoops::Start() {
     if (_started) return;
     _started = true;
     _worker = std::thread([this] {
+#if defined(__linux__)
+        // Below the frames: on a single core the game keeps its 60 frames while the music is made.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
         for (const MusicMood mood : EngineAudio::LaterMoods()) {
             if (_stop) break;
             std::vector<float> samples = EngineAudio::SynthesiseLoop(mood);

@@ -9,8 +9,8 @@
 
 namespace Halvane::EngineLayer {
 
-// The music loops the title does not need, synthesised one after another on a worker thread once the
-// first frame is shown. The frame thread collects each as it is ready and hands it to the sound
+// The music loops, synthesised one after another (the menu's first) on a worker thread of lower
+// priority once the first frame is shown. The frame thread collects each as it is ready and hands it to the sound
 // player, which fades it in when its mood is wanted.
 class LaterLoops {
 public:

@@ -207,15 +207,15 @@ TEST(EngineHostWindow, StartsRunsAndSavesOnQuit) {
     EXPECT_EQ(store.GetInt("halvane_rogue_runs", 0), 1);
 }
 
-// Before the first frame only the title's sounds are made; the other three music loops follow on a
-// worker and reach the player while the game runs, so a run soon plays its own loop.
+// Before the first frame only the effects are made; the four music loops follow on a worker and
+// reach the player while the game runs: the title's loop first, and a run soon plays its own.
 TEST(EngineHostWindow, LaterMusicLoopsArriveAfterTheFirstFrame) {
     EngineHost host("");
     if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
     Halvane::EngineLayer::EngineAudio* audio = Halvane::EngineLayer::EngineAudio::Instance();
     ASSERT_NE(audio, nullptr);
     if (!audio->HasDevice()) GTEST_SKIP() << "no audio device";
-    EXPECT_EQ(audio->MusicClipCount(), 1);  // the menu loop only, when the first frame is drawn
+    EXPECT_EQ(audio->MusicClipCount(), 0);  // no loop yet when the first frame is drawn
     ASSERT_TRUE(host.Step(1.0f / 60.0f));
     host.GameState()->StartRun();
     // The worker needs a fraction of a second; the limit is generous so a loaded machine passes too.
