@@ -141,7 +141,7 @@ void Game::UpdateScreen(const InputFrame& input, float dt) {
                 HelpReturn = ScreenId::Title;
                 AddSfx("uiSelect");
             }
-            if (input.CancelPressed) QuitRequested = true;  // Escape on the title quits
+            if (input.CancelPressed && CanQuit) QuitRequested = true;  // Escape on the title quits
             break;
         case ScreenId::Meta:
             if (input.CancelPressed || input.PausePressed) {

@@ -74,6 +74,9 @@ struct Game {
     std::string ToastText;          // empty when no toast is shown
     float ToastTimer = 0.0f;        // s
     bool QuitRequested = false;
+    // The host can end the program. A browser page cannot close itself, so the browser host clears this:
+    // the title then has no quit button and Escape there does nothing.
+    bool CanQuit = true;
     bool Muted = false;  // the mute key's toggle: music and effects silent while the program runs; never saved
     std::optional<RunStats> LastStats;  // of the last finished run
     int32_t LastShards = 0;

@@ -111,7 +111,7 @@ void Game::RebuildButtons() {
             AddButton("meta", "维 修 台", 44, 124, 118, 16, true, UiButton::StyleNormal);
             AddButton("keys", "键位设置", 44, 142, 118, 16, true, UiButton::StyleNormal);
             AddButton("help", "操作说明", 44, 160, 118, 16, true, UiButton::StyleNormal);
-            AddButton("quit", "退出游戏", 44, 178, 118, 16, true, UiButton::StyleNormal);
+            if (CanQuit) AddButton("quit", "退出游戏", 44, 178, 118, 16, true, UiButton::StyleNormal);
             AddButton("settings", "设置", 340, 4, 40, 14, true, UiButton::StyleNormal);
             break;
         case ScreenId::Meta:
@@ -367,7 +367,7 @@ void Game::Activate(std::string_view id) {
     } else if (id == "abandon" || id == "title") {
         ExitToTitle();  // queues its own "uiMove"
     } else if (id == "quit") {
-        QuitRequested = true;
+        if (CanQuit) QuitRequested = true;
     }
 }
 

@@ -119,6 +119,40 @@ TEST(GameMenusTest, FixedScreenTables) {
     }
 }
 
+// A host that cannot end the program (a browser page) clears CanQuit: the title loses its quit button,
+// and neither Escape nor a stray "quit" activation asks to quit; the other buttons stay where they were.
+TEST(GameMenusTest, TitleWithoutQuitting) {
+    Menus usual;
+    usual.Rebuild();
+    Menus m;
+    m.G->CanQuit = false;
+    m.Rebuild();
+    std::vector<UiButton>& want = usual.G->Buttons;
+    std::erase_if(want, [](const UiButton& b) { return b.Id == "quit"; });
+    ASSERT_EQ(m.G->Buttons.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(m.G->Buttons[i].Id, want[i].Id);
+        EXPECT_EQ(m.G->Buttons[i].Rect, want[i].Rect) << want[i].Id;
+    }
+
+    InputFrame escape;
+    escape.CancelPressed = true;
+    m.G->Update(escape, Frame);
+    m.G->Activate("quit");
+    EXPECT_FALSE(m.G->QuitRequested);
+    EXPECT_EQ(m.G->Screen, ScreenId::Title);
+
+    // The arrow keys still walk every button and Return still presses the focused one.
+    InputFrame down;
+    down.NavY = 1;
+    for (int i = 0; i < 5; ++i) m.G->Update(down, Frame);
+    InputFrame confirm;
+    confirm.ConfirmPressed = true;
+    m.G->Update(confirm, Frame);
+    EXPECT_FALSE(m.G->QuitRequested);
+    EXPECT_NE(m.G->Screen, ScreenId::Title) << "a focused button was pressed";
+}
+
 TEST(GameMenusTest, MetaRowsShowPricesAndFullLevels) {
     Menus m;
     m.G->Screen = ScreenId::Meta;

@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+
+// The page's side of the browser game: functions of the JavaScript library (web/halvane.js) that the
+// host calls. Everything the host needs from the browser beyond emscripten's html5.h goes through
+// here; the tests of the browser build's C++ parts link a stand-in (web/tests/FakeBrowser.cpp).
+extern "C" {
+
+// ---- storage (localStorage) ----
+// The text under `key`: 1 with *text set to a malloc'd UTF-8 copy, 0 when there is none, −1 when the
+// page may not use the storage at all (blocked, sandboxed, disabled).
+int32_t halvane_storage_read(const char* key, char** text);
+// 0 written, 1 the storage is full, 2 the page may not use it.
+int32_t halvane_storage_write(const char* key, const char* text);
+// 1 when this page holds the profile; 0 when another tab of the game opened it first and still has it.
+int32_t halvane_storage_owner();
+
+// ---- the page ----
+// The window's size in device px and the device-pixel ratio (device px per CSS px).
+void halvane_page_viewport(int32_t* width, int32_t* height, double* pixelRatio);
+// Puts the canvas element at this rectangle of the window, in device px.
+void halvane_page_place_canvas(double x, double y, double width, double height);
+// Shows a frame: `rgba` is width × height opaque pixels, rows from the top.
+void halvane_page_present(const uint8_t* rgba, int32_t width, int32_t height);
+void halvane_page_show_cursor(int32_t show);
+// Full screen on or off; called from a key's event, which lets the page ask for it.
+void halvane_page_toggle_fullscreen();
+// ms of game update and drawing the last frame took, for the page's frame figures.
+void halvane_page_frame_cost(double ms);
+// A scripted session the page was asked to play (the test hook) and the profile it starts from:
+// malloc'd UTF-8 texts, or null when there is none.
+char* halvane_page_script();
+char* halvane_page_script_profile();
+// The scripted session is over: its frame is shown; `summary` is a line about the game, or an error.
+void halvane_page_script_done(int32_t ok, const char* summary);
+
+// ---- sound (Web Audio) ----
+// 1 when the page has a Web Audio context to play into.
+int32_t halvane_audio_available();
+// Plays clip `clip` (an effect's catalogue number, or a mood on a music voice) on `voice`.
+void halvane_audio_start(int32_t voice, int32_t music, int32_t clip, int32_t loop, float gain, float pitch);
+void halvane_audio_gain(int32_t voice, float gain);
+void halvane_audio_stop(int32_t voice);
+// 1 while the voice's last start still plays.
+int32_t halvane_audio_playing(int32_t voice);
+}

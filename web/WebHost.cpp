@@ -1,0 +1,279 @@
+#include "web/WebHost.hpp"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/Core.hpp"
+#include "render/Render.hpp"
+#include "web/Browser.hpp"
+#include "web/WebKeys.hpp"
+
+namespace Halvane::WebLayer {
+
+WebHost::WebHost(uint32_t seedMs) {
+    _renderer = std::make_unique<Core::Rendering::GameRenderer>();
+    _store = std::make_unique<WebSaveStore>();
+    _game = std::make_unique<Core::Game>(_store.get(), seedMs);
+    _game->Screen = Core::ScreenId::Title;
+    _game->TouchMode = false;  // the first real touch turns the touch controls on
+    _game->CanQuit = false;    // a page cannot close itself: no quit button on the title
+    _game->BuildTag = "WEB";
+    ApplyAudioSettings(_game->EffectiveAudio());
+    _audio.SetMood(EngineLayer::MusicMood::Menu, false);
+    _hasMood = true;
+}
+
+WebHost::~WebHost() = default;
+
+void WebHost::Start() {
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_keydown_callback(window, this, true, &WebHost::OnKey);
+    emscripten_set_keyup_callback(window, this, true, &WebHost::OnKey);
+    // The mouse on the whole window (the black bars too, as on the desktop), and its buttons let go
+    // outside the page still count.
+    emscripten_set_mousedown_callback(window, this, true, &WebHost::OnMouse);
+    emscripten_set_mouseup_callback(window, this, true, &WebHost::OnMouse);
+    emscripten_set_mousemove_callback(window, this, true, &WebHost::OnMouse);
+    // Fingers on the stage element that fills the window: a listener there may cancel the browser's
+    // own use of a touch (scrolling, zooming, the mouse events it would make of a tap).
+    emscripten_set_touchstart_callback("#stage", this, true, &WebHost::OnTouch);
+    emscripten_set_touchmove_callback("#stage", this, true, &WebHost::OnTouch);
+    emscripten_set_touchend_callback("#stage", this, true, &WebHost::OnTouch);
+    emscripten_set_touchcancel_callback("#stage", this, true, &WebHost::OnTouch);
+    emscripten_set_blur_callback(window, this, true, &WebHost::OnFocus);
+    emscripten_set_focus_callback(window, this, true, &WebHost::OnFocus);
+    emscripten_set_visibilitychange_callback(this, true, &WebHost::OnVisibility);
+    emscripten_request_animation_frame_loop(&WebHost::OnFrame, this);
+}
+
+EM_BOOL WebHost::OnFrame(double timeMs, void* self) {
+    auto* host = static_cast<WebHost*>(self);
+    host->Frame(timeMs);
+    return host->_quit ? EM_FALSE : EM_TRUE;
+}
+
+EM_BOOL WebHost::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
+    return static_cast<WebHost*>(self)->Key(type, *e) ? EM_TRUE : EM_FALSE;
+}
+
+bool WebHost::Key(int type, const EmscriptenKeyboardEvent& e) {
+    const std::string_view code(e.code);
+    const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    const bool enter = code == "Enter" || code == "NumpadEnter";
+    // The page's own keys: F11 and Alt+Enter switch full screen, as a desktop game's window would.
+    if (code == "F11" || (e.altKey && enter)) {
+        if (down && !e.repeat) halvane_page_toggle_fullscreen();
+        return true;
+    }
+    const bool modifier =
+        code.starts_with("Control") || code.starts_with("Meta") || code.starts_with("Alt") || code.starts_with("Shift");
+    // Ctrl and Cmd shortcuts are the browser's (reload, close the tab, copy).
+    if (down && (e.ctrlKey || e.metaKey) && !modifier) return false;
+    const std::string_view name = WebKeys::Name(code, std::string_view(e.key));
+    const auto held = std::find_if(_held.begin(), _held.end(), [&](const auto& h) { return h.first == code; });
+    if (!down) {
+        if (held != _held.end()) _held.erase(held);
+        return !name.empty();
+    }
+    if (!e.repeat) {
+        _pending.AnyDown = true;
+        if (!name.empty()) _pending.KeysDown.emplace_back(name);
+    }
+    if (!name.empty() && held == _held.end()) _held.emplace_back(std::string(code), std::string(name));
+    return !name.empty();  // a game key must not scroll the page, move the focus or open the help
+}
+
+EM_BOOL WebHost::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
+    auto* host = static_cast<WebHost*>(self);
+    host->_pointerX = static_cast<int32_t>(std::lrint(static_cast<double>(e->clientX) * host->_pixelRatio));
+    host->_pointerY = static_cast<int32_t>(std::lrint(static_cast<double>(e->clientY) * host->_pixelRatio));
+    switch (type) {
+        case EMSCRIPTEN_EVENT_MOUSEDOWN:
+            host->_pending.AnyDown = true;
+            if (e->button == 0) {
+                host->_pending.LeftDown = true;
+                host->_leftHeld = true;
+            } else if (e->button == 2) {
+                host->_pending.RightDown = true;
+                host->_rightHeld = true;
+            }
+            break;
+        case EMSCRIPTEN_EVENT_MOUSEUP:
+            if (e->button == 0) host->_leftHeld = false;
+            if (e->button == 2) host->_rightHeld = false;
+            break;
+        default:
+            if (e->movementX != 0 || e->movementY != 0) host->_pending.MouseMoved = true;
+            break;
+    }
+    // The browser keeps its default: a click into a page inside a frame must still give it the keyboard.
+    return EM_FALSE;
+}
+
+EM_BOOL WebHost::OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
+    auto* host = static_cast<WebHost*>(self);
+    const double ratio = host->_pixelRatio;
+    for (int i = 0; i < std::min(e->numTouches, 32); ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        const auto x = static_cast<float>(static_cast<double>(t.clientX) * ratio);
+        const auto y = static_cast<float>(static_cast<double>(t.clientY) * ratio);
+        const auto id = static_cast<int64_t>(t.identifier);
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+            host->_fingers.Down(id, x, y);
+        } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+            host->_fingers.Move(id, x, y);
+        } else {
+            host->_fingers.Up(id, x, y);
+        }
+    }
+    return EM_TRUE;  // no scrolling, zooming or mouse events made of the touch
+}
+
+EM_BOOL WebHost::OnFocus(int type, const EmscriptenFocusEvent*, void* self) {
+    auto* host = static_cast<WebHost*>(self);
+    if (type == EMSCRIPTEN_EVENT_BLUR) {
+        host->FocusLost();
+    } else {
+        host->_events.FocusGained = true;
+    }
+    return EM_FALSE;
+}
+
+EM_BOOL WebHost::OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+    auto* host = static_cast<WebHost*>(self);
+    if (e->hidden) {
+        host->FocusLost();
+        // A hidden page may be closed without another word: keep what the player has now.
+        host->_game->SaveProfile();
+    }
+    return EM_FALSE;
+}
+
+void WebHost::FocusLost() {
+    _events.FocusLost = true;
+    // Keys and buttons let go while the page was away would otherwise stay held.
+    _held.clear();
+    _leftHeld = false;
+    _rightHeld = false;
+}
+
+Core::DeviceState WebHost::TakeDevices() {
+    Core::DeviceState dev = std::move(_pending);
+    _pending = Core::DeviceState{};
+    halvane_page_viewport(&dev.WindowW, &dev.WindowH, &_pixelRatio);
+    for (const auto& [code, name] : _held) {
+        if (std::find(dev.KeysHeld.begin(), dev.KeysHeld.end(), name) == dev.KeysHeld.end())
+            dev.KeysHeld.push_back(name);
+    }
+    dev.LeftHeld = _leftHeld;
+    dev.RightHeld = _rightHeld;
+    dev.PointerX = _pointerX;
+    dev.PointerY = _pointerY;
+    ReadPads(dev);
+    dev.Touches = _fingers.Touches();
+    _fingers.BeginFrame();  // what the next frame sees starts from here
+    return dev;
+}
+
+void WebHost::ReadPads(Core::DeviceState& dev) {
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+    const int count = std::max(0, emscripten_get_num_gamepads());
+    _padReadings.assign(static_cast<size_t>(count), PadReading{});
+    for (int i = 0; i < count; ++i) {
+        EmscriptenGamepadEvent g;
+        if (emscripten_get_gamepad_status(i, &g) != EMSCRIPTEN_RESULT_SUCCESS || !g.connected) continue;
+        PadReading& r = _padReadings[static_cast<size_t>(i)];
+        r.Connected = true;
+        r.AxisCount = std::clamp(g.numAxes, 0, PadReading::MaxAxes);
+        r.ButtonCount = std::clamp(g.numButtons, 0, PadReading::MaxButtons);
+        for (int a = 0; a < r.AxisCount; ++a) r.Axes[static_cast<size_t>(a)] = g.axis[a];
+        for (int b = 0; b < r.ButtonCount; ++b) {
+            r.Pressure[static_cast<size_t>(b)] = g.analogButton[b];
+            r.Pressed[static_cast<size_t>(b)] = g.digitalButton[b] != 0;
+        }
+    }
+    bool removed = false;
+    dev.Pad = _pads.Poll(_padReadings, removed);
+    if (removed) _events.PadRemoved = true;
+}
+
+void WebHost::Frame(double timeMs) {
+    if (_quit) return;
+    if (_lastFrameMs >= 0.0 && timeMs - _lastFrameMs < MinFrameSeconds * 1000.0) return;
+    const float dt = _lastFrameMs < 0.0 ? 0.0f : static_cast<float>((timeMs - _lastFrameMs) / 1000.0);
+    _lastFrameMs = timeMs;
+    const Core::DeviceState dev = TakeDevices();
+    const Core::HostEvents events = _events;
+    _events = Core::HostEvents{};
+
+    const double start = emscripten_get_now();
+    const Core::FrameOutput out = _game->HostFrame(dev, events, dt);
+    ApplyOutput(out, dt);  // the mixer keeps its own clock, from the real frame time
+    if (out.QuitRequested) {
+        // The page never offers quitting; should the game ask all the same, it is saved and falls silent.
+        _game->SaveProfile();
+        _audio.StopAll();
+        _quit = true;
+        return;
+    }
+    _renderer->Render(*_game, out.Dt);
+    Show(_renderer->C);
+    halvane_page_frame_cost(emscripten_get_now() - start);
+}
+
+void WebHost::Show(const Core::Rendering::Canvas& canvas) {
+    static std::vector<uint8_t> shown;
+    static Core::CanvasView placed;
+    // The display ignores alpha: every pixel is shown opaque, as on the desktop.
+    shown = canvas.Pixels;
+    for (size_t i = 3; i < shown.size(); i += 4) shown[i] = 255;
+    int32_t w = 0;
+    int32_t h = 0;
+    double ratio = 1.0;
+    halvane_page_viewport(&w, &h, &ratio);
+    const Core::CanvasView view = Core::CanvasView::For(w, h);
+    if (view.X != placed.X || view.Y != placed.Y || view.W != placed.W || view.H != placed.H) {
+        halvane_page_place_canvas(view.X, view.Y, view.W, view.H);
+        placed = view;
+    }
+    halvane_page_present(shown.data(), canvas.W, canvas.H);
+}
+
+void WebHost::ApplyOutput(const Core::FrameOutput& out, float frameTime) {
+    if (out.ShowCursor != _showCursor) {
+        halvane_page_show_cursor(out.ShowCursor ? 1 : 0);
+        _showCursor = out.ShowCursor;
+    }
+    ApplyAudioSettings(out.SfxAudio);
+    for (const std::string& name : out.Sfx) _audio.Play(name);
+    ApplyAudioSettings(out.Audio);
+    if (!_hasMood || out.Mood != _lastMood || out.MusicPaused != _lastPaused) {
+        _audio.SetMood(out.Mood, out.MusicPaused);
+        _lastMood = out.Mood;
+        _lastPaused = out.MusicPaused;
+        _hasMood = true;
+    }
+    _audio.Update(frameTime);
+}
+
+void WebHost::ApplyAudioSettings(const Core::AudioSettings& audio) {
+    if (_audio.MusicEnabled() != audio.MusicOn) _audio.SetMusicEnabled(audio.MusicOn);
+    if (_audio.SfxEnabled() != audio.SfxOn) _audio.SetSfxEnabled(audio.SfxOn);
+    const float v = audio.Volume;
+    const float cur = _audio.MasterVolume();
+    if (std::fabs(v - cur) > 1e-6f * std::max(std::fabs(v), std::fabs(cur))) _audio.SetMasterVolume(v);
+}
+
+void WebHost::ClipReady(int32_t music, int32_t index) {
+    if (music != 0) {
+        _audio.AddMusicLoop(index);
+    } else {
+        _audio.AddEffect(index);
+    }
+}
+
+}  // namespace Halvane::WebLayer

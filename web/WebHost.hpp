@@ -1,0 +1,92 @@
+#pragma once
+#include <emscripten/html5.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/input/DeviceState.hpp"
+#include "core/input/TouchInput.hpp"
+#include "render/Canvas.hpp"
+#include "web/WebAudio.hpp"
+#include "web/WebPads.hpp"
+#include "web/WebSaveStore.hpp"
+
+namespace Halvane::Core {
+struct AudioSettings;
+struct FrameOutput;
+struct Game;
+namespace Rendering {
+class GameRenderer;
+}
+}  // namespace Halvane::Core
+
+namespace Halvane::WebLayer {
+
+// The browser host: the page's keyboard, mouse, fingers, gamepads, focus and visibility (emscripten's
+// html5.h callbacks) become the core's DeviceState and HostEvents; the game steps once per animation
+// frame (at most about 60 times a second), its canvas goes to the page's <canvas>, its sounds to Web
+// Audio and its profile to localStorage. Like the desktop host it holds no rule of the game.
+class WebHost {
+public:
+    // A frame is stepped when at least this long has passed since the last one (s): every frame of a
+    // 60 Hz display, every other one of a 120 Hz display.
+    static constexpr double MinFrameSeconds = 1.0 / 60.0 - 0.006;
+
+    // `seedMs`: the wall clock in ms (the page's steady clock starts at zero on every load).
+    explicit WebHost(uint32_t seedMs);
+    ~WebHost();
+    WebHost(const WebHost&) = delete;
+    WebHost& operator=(const WebHost&) = delete;
+
+    // Registers the event callbacks and starts the animation-frame loop.
+    void Start();
+    // A sound clip made by the synthesis worker is on the page now.
+    void ClipReady(int32_t music, int32_t index);
+    const Core::Game& GameState() const { return *_game; }
+    // Shows a canvas on the page, laid out for the current window (also for the scripted sessions).
+    static void Show(const Core::Rendering::Canvas& canvas);
+
+private:
+    static EM_BOOL OnFrame(double timeMs, void* self);
+    static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
+    static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self);
+    static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self);
+    static EM_BOOL OnFocus(int type, const EmscriptenFocusEvent* e, void* self);
+    static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
+
+    void Frame(double timeMs);
+    bool Key(int type, const EmscriptenKeyboardEvent& e);
+    void FocusLost();
+    // This frame's device state: what came in since the last frame and what is held now.
+    Core::DeviceState TakeDevices();
+    void ReadPads(Core::DeviceState& dev);
+    void ApplyOutput(const Core::FrameOutput& out, float frameTime);
+    void ApplyAudioSettings(const Core::AudioSettings& audio);
+
+    std::unique_ptr<WebSaveStore> _store;
+    std::unique_ptr<Core::Game> _game;
+    std::unique_ptr<Core::Rendering::GameRenderer> _renderer;
+    WebAudio _audio;
+    WebPads _pads;
+    std::vector<PadReading> _padReadings;  // this poll's pads, kept to reuse its memory
+    Core::FingerTracker _fingers;          // window device px
+    Core::DeviceState _pending;            // presses since the last frame
+    Core::HostEvents _events;
+    // Keys held now by KeyboardEvent.code, with the name each went down as.
+    std::vector<std::pair<std::string, std::string>> _held;
+    bool _leftHeld = false;
+    bool _rightHeld = false;
+    int32_t _pointerX = 0;  // device px
+    int32_t _pointerY = 0;
+    double _pixelRatio = 1.0;
+    double _lastFrameMs = -1.0;
+    bool _showCursor = true;
+    EngineLayer::MusicMood _lastMood = EngineLayer::MusicMood::Menu;
+    bool _lastPaused = false;
+    bool _hasMood = false;
+    bool _quit = false;
+};
+
+}  // namespace Halvane::WebLayer

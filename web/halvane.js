@@ -1,0 +1,84 @@
+// The page's side of the browser host (web/Browser.hpp), linked into the game's module with
+// --js-library. Each function only reaches the browser; the page's own state (the canvas, the sound
+// graph, the figures) lives in HalvanePage (web/page.js).
+mergeInto(LibraryManager.library, {
+  // ---- storage ----
+  halvane_storage_read__deps: ['malloc'],
+  halvane_storage_read: function (key, textOut) {
+    HEAP32[textOut >> 2] = 0;
+    var text;
+    try {
+      text = window.localStorage.getItem(UTF8ToString(key));
+    } catch (e) {
+      return -1; // blocked by the browser's settings or a sandboxed frame
+    }
+    if (text === null) return 0;
+    var size = lengthBytesUTF8(text) + 1;
+    var copy = _malloc(size);
+    if (!copy) return 0;
+    stringToUTF8(text, copy, size);
+    HEAP32[textOut >> 2] = copy;
+    return 1;
+  },
+  halvane_storage_write: function (key, text) {
+    try {
+      window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
+      return 0;
+    } catch (e) {
+      var full = e && (e.name === 'QuotaExceededError' || e.name === 'NS_ERROR_DOM_QUOTA_REACHED' || e.code === 22);
+      return full ? 1 : 2;
+    }
+  },
+  halvane_storage_owner: function () {
+    return HalvanePage.profileOwner ? 1 : 0;
+  },
+
+  // ---- the page ----
+  halvane_page_viewport: function (width, height, ratio) {
+    var r = window.devicePixelRatio || 1;
+    HEAP32[width >> 2] = Math.round(window.innerWidth * r);
+    HEAP32[height >> 2] = Math.round(window.innerHeight * r);
+    HEAPF64[ratio >> 3] = r;
+  },
+  halvane_page_place_canvas: function (x, y, width, height) {
+    HalvanePage.placeCanvas(x, y, width, height);
+  },
+  halvane_page_present: function (rgba, width, height) {
+    HalvanePage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  },
+  halvane_page_show_cursor: function (show) {
+    HalvanePage.showCursor(show !== 0);
+  },
+  halvane_page_toggle_fullscreen: function () {
+    HalvanePage.toggleFullscreen();
+  },
+  halvane_page_frame_cost: function (ms) {
+    HalvanePage.frameCost(ms);
+  },
+  halvane_page_script: function () {
+    return HalvanePage.script === null ? 0 : allocateUTF8(HalvanePage.script);
+  },
+  halvane_page_script_profile: function () {
+    return HalvanePage.scriptProfile === null ? 0 : allocateUTF8(HalvanePage.scriptProfile);
+  },
+  halvane_page_script_done: function (ok, summary) {
+    HalvanePage.scriptDone(ok !== 0, UTF8ToString(summary));
+  },
+
+  // ---- sound ----
+  halvane_audio_available: function () {
+    return HalvanePage.audio.context ? 1 : 0;
+  },
+  halvane_audio_start: function (voice, music, clip, loop, gain, pitch) {
+    HalvanePage.audio.start(voice, music !== 0, clip, loop !== 0, gain, pitch);
+  },
+  halvane_audio_gain: function (voice, gain) {
+    HalvanePage.audio.gain(voice, gain);
+  },
+  halvane_audio_stop: function (voice) {
+    HalvanePage.audio.stop(voice);
+  },
+  halvane_audio_playing: function (voice) {
+    return HalvanePage.audio.playing(voice) ? 1 : 0;
+  },
+});
