@@ -1,8 +1,11 @@
 # Thin wrapper over CMake. `make run` starts the game, `make test` builds and tests everything,
-# `make install` and `make package` install the game or build its .deb.
+# `make install` and `make package` install the game or build its .deb, `make web` and `make serve`
+# build and serve the browser game.
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_FUZZ ?= build-fuzz
+BUILD_WEB  ?= build-web
+PORT       ?= 8080
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR  ?= Ninja
 CMAKE_ARGS ?=
@@ -10,7 +13,7 @@ PREFIX     ?= /usr/local
 DESTDIR    ?=
 
 .PHONY: all deps configure build run install package test test-normal test-asan test-fuzz test-package check-layers \
-        bench clean
+        bench clean web serve test-web
 
 all: build
 
@@ -63,12 +66,34 @@ test-fuzz: deps
 test-package: build
 	cmake --build $(BUILD) --target test-package
 
+# The npm packages of the browser build (acorn for emscripten's optimiser, playwright-core for the
+# browser test), from the lock file; installed again only when the lock file changes.
+web/node_modules/.package-lock.json: web/package-lock.json web/package.json
+	cd web && npm ci --no-audit --no-fund
+
+# The browser game in $(BUILD_WEB)/web/site: a static page that any static file host can serve.
+web: deps web/node_modules/.package-lock.json
+	emcmake cmake -S . -B $(BUILD_WEB) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHALVANE_BUILD_TESTS=OFF $(CMAKE_ARGS)
+	cmake --build $(BUILD_WEB) -j $(JOBS) --target web
+
+# Serves the browser game on http://127.0.0.1:$(PORT)/ (PORT=0 picks a free port).
+serve: web
+	node web/tools/serve.mjs --root $(BUILD_WEB)/web/site --port $(PORT)
+
+# The browser build with its tests: the core, render, audio and browser-host test programs as
+# WebAssembly under node, then the page in Debian's chromium, compared with the native runner's pictures.
+test-web: deps build web/node_modules/.package-lock.json
+	emcmake cmake -S . -B $(BUILD_WEB) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHALVANE_BUILD_TESTS=ON $(CMAKE_ARGS)
+	cmake --build $(BUILD_WEB) -j $(JOBS)
+	cd $(BUILD_WEB) && ctest --output-on-failure -j $(JOBS)
+	node web/tests/browser.mjs --site $(BUILD_WEB)/web/site --tool $(BUILD)/tools/halvane-tool
+
 # The test command of the README: a normal build and a sanitizer build, each with the whole suite,
-# the fuzz corpora replayed in a clang build, and the package checked.
-test: test-normal test-asan test-fuzz test-package
+# the fuzz corpora replayed in a clang build, the package checked, and the browser build and its tests.
+test: test-normal test-asan test-fuzz test-package test-web
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_WEB)

@@ -10,6 +10,8 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth
   desktop-file-utils appstream dpkg-dev
+  # the browser game: the WebAssembly toolchain, node for its optimiser and tests, the browser they drive
+  emscripten nodejs chromium
 )
 
 missing=()
@@ -18,6 +20,11 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+
+# Debian's own nodejs comes without npm; a node package from elsewhere brings its own.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

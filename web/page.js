@@ -282,6 +282,19 @@
       return r.text();
     });
   }
+  // The test hook's look at the game (WebGameState): a line of name=value pairs, or null before start-up.
+  page.gameState = function () {
+    if (!moduleReady || !Module._WebGameState) return null;
+    const at = Module._WebGameState();
+    const line = UTF8ToString(at);
+    Module._free(at);
+    const state = {};
+    line.split(' ').forEach(function (pair) {
+      const eq = pair.indexOf('=');
+      if (eq > 0) state[pair.slice(0, eq)] = pair.slice(eq + 1);
+    });
+    return state;
+  };
   page.scriptDone = function (ok, summary) {
     page.scriptResult = { ok: ok, summary: summary };
   };

@@ -18,9 +18,10 @@ const Types = {
   '.profile': 'text/plain; charset=utf-8',
 };
 
-// Serves `root` on 127.0.0.1:`port`; resolves to the running server once it listens.
-export function serve(root, port = 0) {
-  const base = resolve(root);
+// Serves `root` on 127.0.0.1:`port`; resolves to the running server once it listens. `mounts` maps
+// more URL prefixes to folders ({'/golden/': 'tests/render/golden'}), for the browser test.
+export function serve(root, port = 0, mounts = {}) {
+  const folders = Object.entries(mounts).map(([prefix, dir]) => [prefix, resolve(dir)]);
   const server = createServer((request, response) => {
     let path;
     try {
@@ -30,6 +31,14 @@ export function serve(root, port = 0) {
       return;
     }
     if (path.endsWith('/')) path += 'index.html';
+    let base = resolve(root);
+    for (const [prefix, dir] of folders) {
+      if (path.startsWith(prefix)) {
+        base = dir;
+        path = path.slice(prefix.length - 1);
+        break;
+      }
+    }
     const file = normalize(join(base, path));
     // Nothing outside the site's folder.
     if (file !== base && !file.startsWith(base + sep)) {
