@@ -25,6 +25,9 @@ void halvane_page_present(const uint8_t* rgba, int32_t width, int32_t height);
 void halvane_page_show_cursor(int32_t show);
 // Full screen on or off; called from a key's event, which lets the page ask for it.
 void halvane_page_toggle_fullscreen();
+// The player's 全屏 setting: full screen now, or with the next key, click or tap when the browser wants
+// one first; 0 leaves full screen.
+void halvane_page_want_fullscreen(int32_t wanted);
 // ms of game update and drawing the last frame took, for the page's frame figures.
 void halvane_page_frame_cost(double ms);
 // A scripted session the page was asked to play (the test hook) and the profile it starts from:

@@ -66,6 +66,10 @@ void WebAudio::SetSfxEnabled(bool on) {
 
 void WebAudio::SetMasterVolume(float v) { _mixer.SetMasterVolume(v); }
 
+void WebAudio::SetMusicVolume(float v) { _mixer.SetMusicVolume(v); }
+
+void WebAudio::SetSfxVolume(float v) { _mixer.SetSfxVolume(v); }
+
 void WebAudio::SetMood(EngineLayer::MusicMood mood, bool paused) {
     Decide([&] { _mixer.SetMood(mood, paused); });
 }

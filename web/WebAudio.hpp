@@ -30,6 +30,9 @@ public:
     void SetMusicEnabled(bool on);
     void SetSfxEnabled(bool on);
     void SetMasterVolume(float v);
+    // Music and effect levels on top of the master volume, 0..1 (1 = the usual mix).
+    void SetMusicVolume(float v);
+    void SetSfxVolume(float v);
     void SetMood(EngineLayer::MusicMood mood, bool paused);
     void StopAll();
     // Once per displayed frame with the unscaled frame time in seconds.
@@ -38,6 +41,8 @@ public:
     bool MusicEnabled() const { return _mixer.MusicEnabled(); }
     bool SfxEnabled() const { return _mixer.SfxEnabled(); }
     float MasterVolume() const { return _mixer.MasterVolume(); }
+    float MusicVolume() const { return _mixer.MusicVolume(); }
+    float SfxVolume() const { return _mixer.SfxVolume(); }
     const Mixer& State() const { return _mixer; }
 
 private:

@@ -13,6 +13,15 @@
 
 namespace Halvane::WebLayer {
 
+namespace {
+
+// A level the player set differs from the one the sound player has (beyond float noise).
+bool LevelDiffers(float wanted, float now) {
+    return std::fabs(wanted - now) > 1e-6f * std::max(std::fabs(wanted), std::fabs(now));
+}
+
+}  // namespace
+
 WebHost::WebHost(uint32_t seedMs) {
     _renderer = std::make_unique<Core::Rendering::GameRenderer>();
     _store = std::make_unique<WebSaveStore>();
@@ -21,6 +30,7 @@ WebHost::WebHost(uint32_t seedMs) {
     _game->TouchMode = false;  // the first real touch turns the touch controls on
     _game->CanQuit = false;    // a page cannot close itself: no quit button on the title
     _game->BuildTag = "WEB";
+    _game->Settings.HostCanFullscreen = true;  // the page can ask the browser for the whole screen
     ApplyAudioSettings(_game->EffectiveAudio());
     _audio.SetMood(EngineLayer::MusicMood::Menu, false);
     _hasMood = true;
@@ -248,6 +258,13 @@ void WebHost::ApplyOutput(const Core::FrameOutput& out, float frameTime) {
         halvane_page_show_cursor(out.ShowCursor ? 1 : 0);
         _showCursor = out.ShowCursor;
     }
+    // The 全屏 setting, followed when it changes: the browser leaves full screen by itself too (Esc),
+    // and a page may only ask for it again right after a key, click or tap.
+    if (!_hasFullscreenWish || out.Fullscreen != _fullscreenWish) {
+        if (_hasFullscreenWish || out.Fullscreen) halvane_page_want_fullscreen(out.Fullscreen ? 1 : 0);
+        _fullscreenWish = out.Fullscreen;
+        _hasFullscreenWish = true;
+    }
     ApplyAudioSettings(out.SfxAudio);
     for (const std::string& name : out.Sfx) _audio.Play(name);
     ApplyAudioSettings(out.Audio);
@@ -263,9 +280,9 @@ void WebHost::ApplyOutput(const Core::FrameOutput& out, float frameTime) {
 void WebHost::ApplyAudioSettings(const Core::AudioSettings& audio) {
     if (_audio.MusicEnabled() != audio.MusicOn) _audio.SetMusicEnabled(audio.MusicOn);
     if (_audio.SfxEnabled() != audio.SfxOn) _audio.SetSfxEnabled(audio.SfxOn);
-    const float v = audio.Volume;
-    const float cur = _audio.MasterVolume();
-    if (std::fabs(v - cur) > 1e-6f * std::max(std::fabs(v), std::fabs(cur))) _audio.SetMasterVolume(v);
+    if (LevelDiffers(audio.Volume, _audio.MasterVolume())) _audio.SetMasterVolume(audio.Volume);
+    if (LevelDiffers(audio.MusicVolume, _audio.MusicVolume())) _audio.SetMusicVolume(audio.MusicVolume);
+    if (LevelDiffers(audio.SfxVolume, _audio.SfxVolume())) _audio.SetSfxVolume(audio.SfxVolume);
 }
 
 void WebHost::ClipReady(int32_t music, int32_t index) {

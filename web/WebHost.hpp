@@ -83,6 +83,8 @@ private:
     double _pixelRatio = 1.0;
     double _lastFrameMs = -1.0;
     bool _showCursor = true;
+    bool _fullscreenWish = false;
+    bool _hasFullscreenWish = false;
     EngineLayer::MusicMood _lastMood = EngineLayer::MusicMood::Menu;
     bool _lastPaused = false;
     bool _hasMood = false;

@@ -52,6 +52,9 @@ mergeInto(LibraryManager.library, {
   halvane_page_toggle_fullscreen: function () {
     HalvanePage.toggleFullscreen();
   },
+  halvane_page_want_fullscreen: function (wanted) {
+    HalvanePage.wantFullscreen(wanted !== 0);
+  },
   halvane_page_frame_cost: function (ms) {
     HalvanePage.frameCost(ms);
   },

@@ -84,10 +84,27 @@
       page.enterFullscreen();
     }
   };
+  // The 全屏 setting: a page may ask for full screen only just after the player did something, so a
+  // wish the browser turned down waits for the next key, click or tap. Leaving full screen through the
+  // browser (Esc) drops the wish until the setting is switched on again.
+  let fullscreenWanted = false;
+  page.wantFullscreen = function (wanted) {
+    fullscreenWanted = wanted;
+    if (wanted) page.enterFullscreen();
+    else if (fullscreenElement()) page.toggleFullscreen();
+  };
+  document.addEventListener('fullscreenchange', function () {
+    if (!fullscreenElement()) fullscreenWanted = false;
+  });
+  ['keyup', 'mouseup'].forEach(function (type) {
+    window.addEventListener(type, function () {
+      if (fullscreenWanted && !fullscreenElement()) page.enterFullscreen();
+    });
+  });
   // On a touch screen the first tap takes the game to full screen.
   let tapped = false;
   window.addEventListener('touchend', function () {
-    if (tapped) return;
+    if (tapped && !(fullscreenWanted && !fullscreenElement())) return;
     tapped = true;
     page.enterFullscreen();
   });
