@@ -73,7 +73,9 @@ TEST(ProfileTextTest, EveryByteAndEveryFloatComesBack) {
     }
     StoredValue& odd = values["a key with spaces, % and\nnewlines"];
     odd.HasText = true;
-    odd.Text = std::string("星烬 100% \r\n\t\x01 end\x7f \xff\xc3 \xed\xa0\x80", 31);
+    // Control characters, a stray continuation byte, a cut-short sequence and an encoded surrogate.
+    static constexpr char oddText[] = "星烬 100% \r\n\t\x01 end\x7f \xff\xc3 \xed\xa0\x80";
+    odd.Text = std::string(oddText, sizeof oddText - 1);
     values["empty text"].HasText = true;
     values[""].HasInt = true;  // even an empty key
 
