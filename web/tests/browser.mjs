@@ -248,6 +248,17 @@ await check('keys start a run and move the hero; losing the focus pauses it', as
   await context.close();
 });
 
+await check('a click on 开始下潜 starts a run (two device pixels per CSS pixel)', async () => {
+  const { context, page } = await openGame({ viewport: { width: 1000, height: 640 }, deviceScaleFactor: 2 });
+  const start = await pagePoint(page, 103, 114);
+  await page.mouse.move(start.x - 30, start.y);
+  await page.mouse.move(start.x, start.y);
+  await page.mouse.down();
+  await page.mouse.up();
+  await waitScreen(page, 'Run');
+  await context.close();
+});
+
 await check('sound reaches the speakers after the first key', async () => {
   const { context, page } = await openGame();
   figures.loadToFirstFrameMs.push(await page.evaluate(() => HalvanePage.figures.firstFrameMs));
