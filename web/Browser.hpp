@@ -23,8 +23,9 @@ void halvane_page_place_canvas(double x, double y, double width, double height);
 // Shows a frame: `rgba` is width × height opaque pixels, rows from the top.
 void halvane_page_present(const uint8_t* rgba, int32_t width, int32_t height);
 void halvane_page_show_cursor(int32_t show);
-// Full screen on or off; called from a key's event, which lets the page ask for it.
-void halvane_page_toggle_fullscreen();
+// Full screen on or off, whichever the page is not in; called from a key's event, which lets the page
+// ask for it. 1 when it asked for full screen, 0 when it left it.
+int32_t halvane_page_toggle_fullscreen();
 // The player's 全屏 setting: full screen now, or with the next key, click or tap when the browser wants
 // one first; 0 leaves full screen.
 void halvane_page_want_fullscreen(int32_t wanted);

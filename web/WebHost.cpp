@@ -73,9 +73,15 @@ bool WebHost::Key(int type, const EmscriptenKeyboardEvent& e) {
     const std::string_view code(e.code);
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     const bool enter = code == "Enter" || code == "NumpadEnter";
-    // The page's own keys: F11 and Alt+Enter switch full screen, as a desktop game's window would.
+    // The window's keys, not the game's: F11 and Alt+Enter switch full screen and keep the choice in
+    // the settings, as on the desktop (Alt+Enter must not also press the focused button).
     if (code == "F11" || (e.altKey && enter)) {
-        if (down && !e.repeat) halvane_page_toggle_fullscreen();
+        if (down && !e.repeat) {
+            _fullscreenWish = halvane_page_toggle_fullscreen() != 0;
+            _hasFullscreenWish = true;
+            _game->Settings.Fullscreen = _fullscreenWish;
+            _game->Settings.Save(_game->Save);
+        }
         return true;
     }
     const bool modifier =

@@ -50,7 +50,7 @@ mergeInto(LibraryManager.library, {
     HalvanePage.showCursor(show !== 0);
   },
   halvane_page_toggle_fullscreen: function () {
-    HalvanePage.toggleFullscreen();
+    return HalvanePage.toggleFullscreen() ? 1 : 0;
   },
   halvane_page_want_fullscreen: function (wanted) {
     HalvanePage.wantFullscreen(wanted !== 0);

@@ -76,13 +76,15 @@
     if (done && done.then) done.then(lock).catch(function () {});
     else lock();
   };
+  // True when it asked for full screen, false when it left it.
   page.toggleFullscreen = function () {
     if (fullscreenElement()) {
       const exit = document.exitFullscreen || document.webkitExitFullscreen;
       if (exit) exit.call(document);
-    } else {
-      page.enterFullscreen();
+      return false;
     }
+    page.enterFullscreen();
+    return true;
   };
   // The 全屏 setting: a page may ask for full screen only just after the player did something, so a
   // wish the browser turned down waits for the next key, click or tap. Leaving full screen through the

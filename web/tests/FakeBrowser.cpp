@@ -65,7 +65,7 @@ void halvane_page_viewport(int32_t* width, int32_t* height, double* pixelRatio) 
 void halvane_page_place_canvas(double, double, double, double) {}
 void halvane_page_present(const uint8_t*, int32_t, int32_t) {}
 void halvane_page_show_cursor(int32_t) {}
-void halvane_page_toggle_fullscreen() {}
+int32_t halvane_page_toggle_fullscreen() { return 0; }
 void halvane_page_want_fullscreen(int32_t) {}
 void halvane_page_frame_cost(double) {}
 char* halvane_page_script() { return nullptr; }
