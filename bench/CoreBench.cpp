@@ -42,7 +42,8 @@ std::unique_ptr<RunState> BusyRun(int32_t count) {
     }
     for (int32_t i = 0; i < 60; ++i) {
         const float a = static_cast<float>(i) * 0.41f;
-        run->ShootBullet(Vec2(160.0f, 88.0f), Vec2(std::cos(a), std::sin(a)), 90.0f, 1.0f, Bullet::DrifterShot);
+        run->ShootBullet(Vec2(160.0f, 88.0f), Vec2(std::cos(a), std::sin(a)), 90.0f, 1.0f, Bullet::DrifterShot,
+                         EnemyKind::Drifter);
     }
     for (int32_t i = 0; i < 14; ++i)
         run->SpawnBurst(Vec2(40.0f + 18.0f * static_cast<float>(i), 90.0f), Halvane::Core::Rendering::Palette::Gold, 30,

@@ -6,6 +6,7 @@
 #include "core/actors/BossTable.hpp"
 #include "core/actors/Bullet.hpp"
 #include "core/actors/Enemy.hpp"
+#include "core/actors/EnemyNames.hpp"
 #include "core/actors/EnemyTable.hpp"
 #include "core/actors/FloatText.hpp"
 #include "core/actors/Message.hpp"

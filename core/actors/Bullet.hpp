@@ -21,6 +21,7 @@ struct Bullet {
     float Life = 0.0f;  // s left
     int32_t Kind = PlayerShot;
     float TrailTimer = 0.0f;  // s to the next trail particle
+    int32_t Shooter = -1;     // EnemyKind of the enemy that fired it, −1 for the hero's and the turrets' shots
 };
 
 }  // namespace Halvane::Core

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/foundation/Enums.hpp"
+#include "core/persist/RunStats.hpp"
 
 namespace Halvane::Core {
 
@@ -12,8 +13,8 @@ class ISaveStore;
 // daily practice). Kept under keys of their own ("stats.…"); a missing, negative or damaged value
 // reads as 0 and every counter stops at the int32 limit instead of wrapping.
 struct PlayerStats {
-    static constexpr int32_t EnemyKinds = 10;  // EnemyKind 0..9
-    static constexpr int32_t BoonKinds = 13;   // BoonId 0..12
+    static constexpr int32_t EnemyKinds = RunStats::EnemyKinds;  // EnemyKind 0..9
+    static constexpr int32_t BoonKinds = 13;                     // BoonId 0..12
 
     int32_t Runs = 0;
     int32_t Wins = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 namespace Halvane::Core {
@@ -14,6 +15,9 @@ struct RunStats {
     bool BossKilled = false;
     int32_t BoonsTaken = 0;
     int32_t RoomsCleared = 0;
+    // Kills by EnemyKind (0..9); they add up to Kills.
+    static constexpr int32_t EnemyKinds = 10;
+    std::array<int32_t, EnemyKinds> KillsBy{};
 
     // Shards the finished run earns, before the death bonus the game adds.
     int32_t ShardsEarned(int32_t ascension) const;

@@ -215,6 +215,8 @@ void RunState::KillEnemy(Enemy& e) {
     e.Dead = true;
     e.DeathTimer = Enemy::DeathFadeTime;
     Stats.Kills += 1;
+    const auto kind = static_cast<size_t>(e.Kind);
+    if (kind < Stats.KillsBy.size()) Stats.KillsBy[kind] += 1;
     Hero.AddOverdrive(Cfg::OverdriveGainKill);
 
     const bool boss = e.IsBoss();
@@ -416,6 +418,13 @@ void RunState::DamagePlayer(int32_t dmg, Vec2 fromDir, Vec2 sourcePos) {
     SpawnBurst(p.Pos, Palette::Energy, 24, 80.0f, 0.6f, 2.5f, true);
     AddFloatText(p.Pos + Vec2(0.0f, -16.0f), "应急重启!", Palette::Energy, 1);
     AddMessage("应急电容触发！震退周围敌人并回复 2 血。", Palette::MessageGood);
+}
+
+void RunState::DamagePlayerBy(EnemyKind by, int32_t dmg, Vec2 fromDir, Vec2 sourcePos) {
+    // A hit that a shield, grace or death swallowed names no one.
+    const int32_t before = Stats.DamageTaken;
+    DamagePlayer(dmg, fromDir, sourcePos);
+    if (Stats.DamageTaken != before) LastHitBy = static_cast<int32_t>(by);
 }
 
 void RunState::ThornsBurst(Vec2 sourcePos) {

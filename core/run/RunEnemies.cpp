@@ -353,7 +353,7 @@ void RunState::UpdateEnemies(float dt) {
         const Vec2 toHero = Hero.Pos - e.Pos;
         if (toHero.Length() < e.Radius + ContactReach && e.ContactCd <= 0.0f) {
             e.ContactCd = ContactCooldown;
-            DamagePlayer(e.Damage, toHero.Normalized(), e.Pos);
+            DamagePlayerBy(e.Kind, e.Damage, toHero.Normalized(), e.Pos);
         }
     }
 }
@@ -385,7 +385,8 @@ void RunState::UpdateEnemyAi(Enemy& e, float dt) {
                 e.StateTimer = Util::CountDown(e.StateTimer, dt);
                 if (e.StateTimer > T::AimFreeze) e.AimDir = dir;
                 if (e.StateTimer <= 0.0f) {
-                    ShootBullet(e.Pos, e.AimDir, T::ShotSpeed, static_cast<float>(e.Damage), Bullet::SentryShot);
+                    ShootBullet(e.Pos, e.AimDir, T::ShotSpeed, static_cast<float>(e.Damage), Bullet::SentryShot,
+                                e.Kind);
                     Sfx("shoot");
                     e.State = Enemy::StateMove;
                     e.ShootCd = T::ShotCooldown;
@@ -416,7 +417,7 @@ void RunState::UpdateEnemyAi(Enemy& e, float dt) {
                 const float spread[3] = {-T::Spread, 0.0f, T::Spread};
                 for (const float s : spread) {
                     ShootBullet(e.Pos, Vec2::FromAngle(base + s), T::ShotSpeed, static_cast<float>(e.Damage),
-                                Bullet::DrifterShot);
+                                Bullet::DrifterShot, e.Kind);
                 }
                 Sfx("shoot");
                 e.ShootCd = T::ShotCooldown;
@@ -545,7 +546,7 @@ void RunState::ExplodeBomber(Enemy& e) {
 
     if (!Hero.Dead) {
         const Vec2 d = Hero.Pos - at;
-        if (d.Length() <= T::HeroReach) DamagePlayer(T::HeroDamage, d.Normalized(), at);
+        if (d.Length() <= T::HeroReach) DamagePlayerBy(e.Kind, T::HeroDamage, d.Normalized(), at);
     }
     KillEnemy(e);
 }
@@ -609,7 +610,7 @@ void RunState::UpdateWarden(Enemy& e, float dt, Vec2 dir, float dist) {
             const Vec2 at = e.Pos;
             for (int32_t i = 0; i < n; ++i) {
                 const float a = offset + static_cast<float>(i) * Util::Tau / static_cast<float>(n);
-                ShootBullet(at, Vec2::FromAngle(a), shotSpeed, T::VolleyDamage, Bullet::BossVolleyShot);
+                ShootBullet(at, Vec2::FromAngle(a), shotSpeed, T::VolleyDamage, Bullet::BossVolleyShot, e.Kind);
             }
             Sfx("shoot");
             AddShake(2.0f);
@@ -664,7 +665,7 @@ bool RunState::HasLineOfSight(Vec2 a, Vec2 b) const {
     return true;
 }
 
-void RunState::ShootBullet(Vec2 pos, Vec2 dir, float speed, float damage, int32_t kind) {
+void RunState::ShootBullet(Vec2 pos, Vec2 dir, float speed, float damage, int32_t kind, EnemyKind shooter) {
     const Vec2 u = dir.Normalized();
     Bullet b;
     b.FromPlayer = false;
@@ -675,6 +676,7 @@ void RunState::ShootBullet(Vec2 pos, Vec2 dir, float speed, float damage, int32_
     b.Damage = damage;
     b.Kind = kind;
     b.TrailTimer = 0.0f;
+    b.Shooter = static_cast<int32_t>(shooter);
     Bullets.push_back(b);
 }
 

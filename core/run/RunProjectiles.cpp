@@ -196,7 +196,12 @@ void RunState::UpdateBullets(float dt) {
         const Vec2 toHero = Hero.Pos - b.Pos;
         if (toHero.Length() <= b.Radius + HeroHitReach) {
             const size_t before = Bullets.size();
-            DamagePlayer(static_cast<int32_t>(b.Damage), toHero.Normalized(), b.Pos);
+            if (b.Shooter >= 0) {
+                DamagePlayerBy(static_cast<EnemyKind>(b.Shooter), static_cast<int32_t>(b.Damage), toHero.Normalized(),
+                               b.Pos);
+            } else {
+                DamagePlayer(static_cast<int32_t>(b.Damage), toHero.Normalized(), b.Pos);
+            }
             if (Bullets.size() == before) removeAt(i);
         }
     }

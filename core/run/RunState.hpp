@@ -86,6 +86,9 @@ struct RunState {
     float AimLocalY = 0.0f;
     float _footstepTimer = 0.0f;
     std::vector<const Enemy*> _dashHits;  // struck by the current dash
+    // EnemyKind of the last enemy that took health from the hero (by contact, blast or shot), −1 before
+    // any did: on a lost run, what ended it.
+    int32_t LastHitBy = -1;
 
     static constexpr int32_t MaxParticles = 421;
     static_assert(decltype(Particles)::MaxSize == static_cast<size_t>(MaxParticles), "the ring holds the cap");
@@ -168,6 +171,8 @@ struct RunState {
     void AddHeartPickup(Vec2 pos);
     void DamageProp(Prop& prop);
     void DamagePlayer(int32_t dmg, Vec2 fromDir, Vec2 sourcePos);
+    // DamagePlayer for a hit by an enemy of kind `by`; when the hit takes health, `by` becomes LastHitBy.
+    void DamagePlayerBy(EnemyKind by, int32_t dmg, Vec2 fromDir, Vec2 sourcePos);
     void ThornsBurst(Vec2 sourcePos);
     void Die();
 
@@ -194,7 +199,7 @@ struct RunState {
     void UpdateWarden(Enemy& e, float dt, Vec2 dir, float dist);
     void ExplodeBomber(Enemy& e);
     bool HasLineOfSight(Vec2 a, Vec2 b) const;
-    void ShootBullet(Vec2 pos, Vec2 dir, float speed, float damage, int32_t kind);
+    void ShootBullet(Vec2 pos, Vec2 dir, float speed, float damage, int32_t kind, EnemyKind shooter);
 
     // ---- projectiles, turrets, orbit gears, props and pickups (RunProjectiles.cpp) ----
     void UpdateOrbitGears(float dt);

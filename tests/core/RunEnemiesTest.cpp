@@ -771,8 +771,9 @@ TEST(RunEnemiesSight, LineOfSightIsBlockedBySolidTilesOnly) {
 
 TEST(RunEnemiesShots, ShootBulletStartsAheadOfTheShooter) {
     Arena a;
-    a.Run.ShootBullet(Vec2(100.0f, 100.0f), Vec2(0.0f, -5.0f), 80.0f, 2.0f, Bullet::SentryShot);
-    a.Run.ShootBullet(Vec2(100.0f, 100.0f), Vec2(3.0f, 4.0f), 50.0f, 1.0f, Bullet::BossVolleyShot);
+    a.Run.ShootBullet(Vec2(100.0f, 100.0f), Vec2(0.0f, -5.0f), 80.0f, 2.0f, Bullet::SentryShot, EnemyKind::Sentry);
+    a.Run.ShootBullet(Vec2(100.0f, 100.0f), Vec2(3.0f, 4.0f), 50.0f, 1.0f, Bullet::BossVolleyShot,
+                      EnemyKind::AbyssCore);
     ASSERT_EQ(a.Run.Bullets.size(), 2u);
     const Bullet& s = a.Run.Bullets[0];
     EXPECT_FALSE(s.FromPlayer);
