@@ -50,6 +50,11 @@ struct InputFrame {
     // The master volume keys (- and =, the shoulder buttons in the pause menu): −1 a tenth down, +1 a
     // tenth up, 0 neither (or both).
     int32_t VolumeStep = 0;
+    // Text the keyboard typed this frame (UTF-8, as the layout and input method give it), in order. Only
+    // a screen with a text field reads it; the keys that typed it also arrive as key presses.
+    std::string TypedText;
+    // Backspace (or the pad's X in a menu) went down: a text field erases its last character.
+    bool ErasePressed = false;
 
     static InputFrame Empty() { return InputFrame{}; }
     void Clear() { *this = InputFrame{}; }

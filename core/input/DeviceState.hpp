@@ -26,6 +26,7 @@ struct DeviceState {
     int32_t WindowH = 216;
     PadState Pad;                // every connected pad, merged (Gamepad::Merge)
     std::vector<Touch> Touches;  // the fingers on the picture, in window px, as a FingerTracker lists them
+    std::string TypedText;       // text typed this frame (UTF-8), in order
 };
 
 // What happened to the window and the devices since the last frame.

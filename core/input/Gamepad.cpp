@@ -127,6 +127,7 @@ bool Gamepad::Apply(const PadState& pad, bool onRunScreen, bool menuButtons, Inp
         if (menuButtons) {
             if (pad.WentDown(PadButton::A)) frame.ConfirmPressed = true;
             if (pad.WentDown(PadButton::B)) frame.CancelPressed = true;
+            if (pad.WentDown(PadButton::X)) frame.ErasePressed = true;
         }
         return used;
     }

@@ -50,7 +50,7 @@ struct PadState {
 //   right stick          aim and attack  A                    confirm
 //   X  attack            A  dash         B                    back (cancel)
 //   B  interact          Y  fan shot     LB / RB              volume down / up (pause menu)
-//   LB EMP pulse         RB shield
+//   LB EMP pulse         RB shield       X                    erase (the seed field)
 //   LT turret            RT overdrive
 //   Start  pause, and back like Escape   Back  help (on the title)
 //

@@ -91,6 +91,8 @@ InputFrame InputMapper::BuildInput(const DeviceState& dev, const KeyBindings* kb
     if (KeyWentDown(dev, "Down")) f.NavY += 1;
     f.MouseMoved = dev.MouseMoved;
     f.VolumeStep = VolumeKeyStep(dev);
+    f.TypedText = dev.TypedText;
+    f.ErasePressed = KeyWentDown(dev, "Backspace");
 
     const CanvasView view = CanvasView::For(dev.WindowW, dev.WindowH);
     f.MouseX = static_cast<int>(std::floor(view.CanvasX(static_cast<float>(dev.PointerX))));
