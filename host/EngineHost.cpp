@@ -254,6 +254,7 @@ bool EngineHost::PumpEvents(Core::DeviceState& dev, Core::HostEvents& events) {
                     dev.AnyDown = true;
                 }
                 break;
+            case SDL_TEXTINPUT: dev.TypedText += e.text.text; break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;
                 dev.AnyDown = true;
@@ -335,6 +336,7 @@ void EngineHost::Frame(float dt, const Core::DeviceState& dev, const Core::HostE
 void EngineHost::ApplyOutput(const Core::FrameOutput& out, float frameTime) {
     SDL_ShowCursor(out.ShowCursor ? SDL_ENABLE : SDL_DISABLE);
     FollowFullscreenWish(out.Fullscreen);
+    if (!out.ClipboardText.empty()) SDL_SetClipboardText(out.ClipboardText.c_str());
     if (!_audio) return;
     ApplyAudioSettings(out.SfxAudio);
     for (const std::string& name : out.Sfx) _audio->Play(name, 1.0f, 1.0f);

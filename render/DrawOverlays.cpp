@@ -1,8 +1,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/actors/EnemyNames.hpp"
 #include "core/foundation/Cfg.hpp"
 #include "core/game/Game.hpp"
+#include "core/persist/SeedCode.hpp"
 #include "core/run/RunState.hpp"
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
@@ -36,6 +38,13 @@ void GameRenderer::DrawPause(const Game& g) {
         Text::DrawCentered(C, line, 192, 41, Opaque(166, 162, 148));
     }
     Text::DrawCentered(C, "本局进度会在死亡时重置。", 192, 182, Opaque(120, 118, 108));
+
+    // The run's seed in a small panel of its own beside the menu, above its copy button.
+    if (g.Run) {
+        Panel(10, 154, 88, 52);
+        Text::Draw(C, "本局种子", 18, 158, Opaque(140, 138, 126));
+        Text::Draw(C, SeedCode::Format(g.Run->Seed), 18, 172, Palette::TextMain);
+    }
 }
 
 void GameRenderer::DrawBoonChoice(const Game& g) {
@@ -169,9 +178,17 @@ void GameRenderer::DrawDeath(const Game& g) {
     SummaryRow(C, "存活时间", FormatTime(s.Time), 100, 160);
     SummaryRow(C, "拾取废料", std::to_string(s.ScrapEarned), 114, 160);
 
+    // Who dealt the last blow, and the seed to try again.
+    if (g.LastKiller >= 0) {
+        Text::Draw(C, "被 " + EnemyNames::Name(static_cast<EnemyKind>(g.LastKiller)) + " 击倒", 216, 58,
+                   Palette::Danger);
+    }
+    DrawSeedLine(g, 216, 78);
+
     C.DrawSprite(Sprites::ShardIcon(), 80, 136);
     Text::Draw(C, "残响碎片 +" + std::to_string(g.LastShards), 94, 134, Palette::Gold);
-    Text::Draw(C, "回廊会记住这一次。", 200, 134, Opaque(150, 140, 124));
+    const std::string_view note = RunModeNote(g);
+    Text::Draw(C, note.empty() ? std::string_view("回廊会记住这一次。") : note, 200, 134, Opaque(150, 140, 124));
 
     if (g.LastCarryScrap > 0) {
         C.DrawSprite(Sprites::ScrapIcon(), 80, 152);
@@ -193,10 +210,13 @@ void GameRenderer::DrawVictory(const Game& g) {
     SummaryRow(C, "总用时", FormatTime(s.Time), 78, 170);
     SummaryRow(C, "击倒敌人", std::to_string(s.Kills), 96, 170);
     SummaryRow(C, "恩赐数量", std::to_string(s.BoonsTaken), 114, 170);
+    DrawSeedLine(g, 220, 78);
 
     C.DrawSprite(Sprites::ShardIcon(), 80, 136);
     Text::Draw(C, "残响碎片 +" + std::to_string(g.LastShards), 94, 134, Palette::Gold);
-    Text::Draw(C, "轮回 +1 · 下一次下潜会更危险", 80, 152, Opaque(200, 180, 140));
+    const std::string_view note = RunModeNote(g);
+    Text::Draw(C, note.empty() ? std::string_view("轮回 +1 · 下一次下潜会更危险") : note, 80, 152,
+               Opaque(200, 180, 140));
 }
 
 }  // namespace Halvane::Core::Rendering

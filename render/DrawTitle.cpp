@@ -185,6 +185,7 @@ void GameRenderer::DrawTitle(const Game& g) {
     Text::Draw(C, version, 380 - Text::Measure(version, 1), 205, Opaque(80, 80, 76));
 
     DrawRecordPanel(g);
+    DrawTodayDaily(g);
 }
 
 void GameRenderer::DrawRecordPanel(const Game& g) {
@@ -204,7 +205,7 @@ void GameRenderer::DrawRecordPanel(const Game& g) {
     // The board is kept best first; the panel has room for the top three.
     for (size_t k = 0; k < 3 && k < records.size(); ++k) {
         const RunRecord& rec = records[k];
-        const std::string line = "#" + std::to_string(k + 1) + " " + (rec.Mode == "E" ? "无尽" : "标准") + " " +
+        const std::string line = "#" + std::to_string(k + 1) + " " + std::string(rec.ModeLabel()) + " " +
                                  std::to_string(rec.Depth) + "层 " + std::to_string(rec.Kills) + "杀 " +
                                  FormatTime(rec.Time);
         Text::Draw(C, line, 204, 122 + 15 * static_cast<int>(k), k == 0 ? Palette::Gold : Opaque(180, 174, 158));

@@ -128,6 +128,21 @@ void GameRenderer::Render(const Game& game, float dt) {
             DrawRun(game);
             DrawVictory(game);
             break;
+        case ScreenId::SeedEntry:
+            DrawSkyBackdrop(0.55f);
+            C.Dim(0.45f);
+            DrawSeedEntry(game);
+            break;
+        case ScreenId::Stats:
+            DrawSkyBackdrop(0.55f);
+            C.Dim(0.5f);
+            DrawStats(game);
+            break;
+        case ScreenId::SeedRules:
+            DrawSkyBackdrop(0.55f);
+            C.Dim(0.5f);
+            DrawSeedRules(game);
+            break;
         default: break;
     }
     DrawButtons(game);

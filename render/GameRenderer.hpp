@@ -40,6 +40,8 @@ namespace Halvane::Core::Rendering {
 //   DrawEffects.cpp    pickups, turrets, gears, bullets, particles, floating texts, crosshair, low-health pulse
 //   DrawHud.cpp, DrawMinimap.cpp, DrawOverlays.cpp, DrawTitle.cpp, DrawMenus.cpp, DrawSettings.cpp   the HUD,
 //                      the run overlays, the title backdrop and the menu screens
+//   DrawSeedScreens.cpp, DrawStats.cpp   the seed entry, the rules of seeded and daily runs, a run's seed
+//                      line, today's daily result on the title, and the statistics page
 class GameRenderer {
 public:
     // One thing of the depth-sorted layer: Y is the room-local y of its foot line.
@@ -198,6 +200,18 @@ private:
     void DrawHelp(const Game& g);
     void DrawKeybinds(const Game& g);
     void DrawSettings(const Game& g);
+
+    // ---- seeds, the daily challenge and statistics (DrawSeedScreens.cpp, DrawStats.cpp) ----
+    void DrawSeedEntry(const Game& g);
+    void DrawSeedRules(const Game& g);
+    // "种子 7K3M-QX2D" of the current run with its label at (x, y); nothing without a run.
+    void DrawSeedLine(const Game& g, int x, int y);
+    // Under the title's daily button: today's result once the challenge was attempted.
+    void DrawTodayDaily(const Game& g);
+    // What the ended run counts toward, for the summaries of the runs that are not normal ones; empty
+    // for a normal run.
+    static std::string_view RunModeNote(const Game& g);
+    void DrawStats(const Game& g);
 
     // ---- gamepad layout on the help page (DrawGamepadHelp.cpp) ----
     // Called at the end of DrawHelp while Game::GamepadActive: draws the pad's buttons over the key

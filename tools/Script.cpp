@@ -48,6 +48,7 @@ constexpr BoolField BoolFields[] = {
     {"AimValid", &InputFrame::AimValid},
     {"AimDirValid", &InputFrame::AimDirValid},
     {"AnyPressed", &InputFrame::AnyPressed},
+    {"ErasePressed", &InputFrame::ErasePressed},
 };
 
 // Actions of the key bindings and the fixed keys, as the host turns them into fields.
@@ -74,6 +75,7 @@ constexpr ActionInput Actions[] = {
     {"Num1", &InputFrame::Num1Pressed, nullptr},
     {"Num2", &InputFrame::Num2Pressed, nullptr},
     {"Num3", &InputFrame::Num3Pressed, nullptr},
+    {"Erase", &InputFrame::ErasePressed, nullptr},
 };
 
 struct RoomTypeName {
@@ -100,6 +102,9 @@ const char* ScreenName(Core::ScreenId s) {
         case Core::ScreenId::Death: return "Death";
         case Core::ScreenId::Victory: return "Victory";
         case Core::ScreenId::Settings: return "Settings";
+        case Core::ScreenId::SeedEntry: return "SeedEntry";
+        case Core::ScreenId::Stats: return "Stats";
+        case Core::ScreenId::SeedRules: return "SeedRules";
     }
     return "?";
 }
@@ -363,13 +368,15 @@ std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
             }
             e.Last = e.First;
             s.Events.push_back(e);
-        } else if (cmd == "key") {
+        } else if (cmd == "key" || cmd == "type") {
             ScriptEvent e;
-            e.What = ScriptEvent::Kind::Key;
-            if (w.size() != 3 || !frameAt(2, e.First)) return fail("key <KeyName> <frame>");
+            const bool key = cmd == "key";
+            e.What = key ? ScriptEvent::Kind::Key : ScriptEvent::Kind::Type;
+            if (w.size() != 3 || !frameAt(2, e.First))
+                return fail(key ? "key <KeyName> <frame>" : "type <text> <frame>");
             // The key page hears every key the game knows: the bindable ones, the right mouse button and
             // the fixed keys (Return, F1, the volume keys …), which it refuses with a toast as in play.
-            if (Core::KeyNames::Find(w[1]) == nullptr && w[1] != "MouseRight")
+            if (key && Core::KeyNames::Find(w[1]) == nullptr && w[1] != "MouseRight")
                 return fail("key " + w[1] + ": no such key");
             e.Name = w[1];
             e.Last = e.First;
@@ -467,6 +474,12 @@ InputFrame Script::InputAt(int frame) const {
             case ScriptEvent::Kind::Key:
                 if (e.First == frame) {
                     in.PressedKey = e.Name;
+                    in.AnyPressed = true;
+                }
+                break;
+            case ScriptEvent::Kind::Type:
+                if (e.First == frame) {
+                    in.TypedText += e.Name;
                     in.AnyPressed = true;
                 }
                 break;
@@ -580,6 +593,7 @@ bool RunScript(const Script& script, Core::ISaveStore& store, const std::functio
     // A fixed tick count and date: the same script gives the same session on every machine.
     Core::Game game(&store, 1u);
     game.Today = [] { return std::string("01-01"); };
+    game.Calendar = [] { return Core::CalendarDate{2026, 1, 1}; };
     game.Screen = Core::ScreenId::Title;
     game.TouchMode = script.Touch;
     game.Settings.HostCanFullscreen = script.HostCanFullscreen;

@@ -30,6 +30,7 @@ namespace Halvane::Tools {
 //   key <KeyName> A        the key-capture name of frame A (the key-binding page); a name the game knows
 //   pad <Button> A         the gamepad button goes down in frame A; that frame's input is the pad's alone,
 //                          mapped as the host maps it (A B X Y Back Start LB RB DpadUp DpadDown DpadLeft DpadRight)
+//   type <text> A          the text typed in frame A (InputFrame::TypedText; the seed entry)
 //   warp <RoomType> A      before frame A's update: enter the floor's first room of that type
 //   descend A              before frame A's update: go down to the next depth
 //   shot A <file.png>      keep the picture drawn in frame A (a relative path without "..")
@@ -41,11 +42,11 @@ namespace Halvane::Tools {
 // or an arrow key's menu step NavUp, NavDown, NavLeft, NavRight (InputFrame::NavX / NavY).
 // Frames count from 0; '#' starts a comment.
 struct ScriptEvent {
-    enum class Kind { Hold, Mouse, Click, Key, Warp, Descend, Pad };
+    enum class Kind { Hold, Mouse, Click, Key, Warp, Descend, Pad, Type };
     Kind What = Kind::Hold;
     int First = 0;
     int Last = 0;
-    std::string Name;  // input, key or room type
+    std::string Name;  // input, key, typed text or room type
     int X = 0;
     int Y = 0;
 };

@@ -16,6 +16,9 @@ enum class ScreenId : int32_t {
     Death = 8,
     Victory = 9,
     Settings = 10,
+    SeedEntry = 11,  // typing or picking a seed to play
+    Stats = 12,      // the player's statistics
+    SeedRules = 13,  // what seeded runs and the daily challenge count toward, from the help page
 };
 
 // Combat, Elite and Boss rooms are the ones that lock.

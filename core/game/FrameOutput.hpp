@@ -22,8 +22,8 @@ struct AudioSettings {
 };
 
 // Everything a host acts on after a frame of the game, in one place. A host applies it in this order:
-// SfxAudio, then plays Sfx, then Audio, Mood/MusicPaused, the cursor and the fullscreen wish (the desktop
-// host does the last two first; they touch no sound); when QuitRequested it saves
+// SfxAudio, then plays Sfx, then Audio, Mood/MusicPaused, the cursor, the fullscreen wish and the
+// clipboard (the desktop host does the last three first; they touch no sound); when QuitRequested it saves
 // (Game::SaveProfile), stops the sound and ends instead of drawing the frame.
 struct FrameOutput {
     float Dt = 0.0f;  // s the game stepped this frame; the renderer animates by the same step
@@ -44,6 +44,9 @@ struct FrameOutput {
     // follows it when it changes (a start-up choice for one session, or the window manager's own
     // switch, is not undone every frame); one without ignores it.
     bool Fullscreen = false;
+    // Text to put on the system clipboard this frame (the copy-seed button: "7K3M-QX2D"); empty for
+    // nothing. Each request comes in one frame only.
+    std::string ClipboardText;
 };
 
 // "Boss", "Victory" and "Dungeon" name their loops; any other name is the menu's.

@@ -54,10 +54,14 @@ std::string Game::SystemDate() {
 Game::Game(ISaveStore* store) : Game(store, TickCount()) {}
 
 Game::Game(ISaveStore* store, uint32_t tickMs)
-    : Save(store), Rng(static_cast<int32_t>(tickMs ^ SeedMask)), Today(&Game::SystemDate) {
+    : Save(store),
+      Rng(static_cast<int32_t>(tickMs ^ SeedMask)),
+      Today(&Game::SystemDate),
+      Calendar(&CalendarDate::Local) {
     Meta.Load(store);
     Settings.Load(store);
     Bindings.Load(store);
+    Stats.Load(store);
 }
 
 bool Game::IsWaitingForKey() const { return Screen == ScreenId::Keybinds && RebindingIndex >= 0; }
@@ -201,6 +205,19 @@ void Game::UpdateScreen(const InputFrame& input, float dt) {
                 AddSfx("uiMove");
             }
             break;
+        case ScreenId::SeedEntry: UpdateSeedEntry(input); break;
+        case ScreenId::Stats:
+            if (input.CancelPressed || input.PausePressed) {
+                Screen = ScreenId::Title;
+                AddSfx("uiMove");
+            }
+            break;
+        case ScreenId::SeedRules:
+            if (input.CancelPressed || input.PausePressed || input.ConfirmPressed) {
+                Screen = ScreenId::Help;
+                AddSfx("uiMove");
+            }
+            break;
     }
 }
 
@@ -250,21 +267,32 @@ void Game::StartRun(bool endless) {
 void Game::StartRun(int32_t seed) { StartRun(seed, false); }
 
 void Game::StartRun(int32_t seed, bool endless) {
-    LastEndless = endless;
     // The run reads the carried scrap while it is built; only then is it spent.
-    Run = std::make_unique<RunState>(seed, Meta.Ascension, &Meta, &Settings, endless);
+    BeginRun(seed, Meta.Ascension, &Meta, endless, RunMode::Normal);
     Meta.CarryScrap = 0;
+    CountRunStarted();
+    Meta.Save(Save);
+}
+
+void Game::CountRunStarted() { Meta.Runs = AddClamped(Meta.Runs, 1); }
+
+void Game::BeginRun(int32_t seed, int32_t ascension, MetaProgress* profile, bool endless, RunMode mode) {
+    LastEndless = endless;
+    Mode = mode;
+    LastSeed = seed;
+    Run = std::make_unique<RunState>(seed, ascension, profile, &Settings, endless);
+    _runEnded = false;
     LastStats.reset();
     LastShards = 0;
     LastCarryScrap = 0;
+    LastKiller = -1;
     Screen = ScreenId::Run;
-    Meta.Runs = AddClamped(Meta.Runs, 1);
-    Meta.Save(Save);
     AddSfx("uiSelect");
     AddSfx("door");
 }
 
 void Game::ExitToTitle() {
+    if (Run != nullptr && !_runEnded) RecordRunEnd(false, true);
     Meta.Save(Save);
     Run.reset();
     Screen = ScreenId::Title;
@@ -275,12 +303,13 @@ RunRecord Game::NewRecord(bool won) const {
     RunRecord rec;
     rec.Won = won;
     if (Run != nullptr) {
-        rec.Mode = Run->Endless ? "E" : "N";
+        rec.Mode = RecordMode();
         rec.Depth = Run->Depth;
         rec.Kills = Run->Stats.Kills;
         rec.Time = Run->Stats.Time;
-        rec.Ascension = Meta.Ascension;
-        rec.Date = Today ? Today() : std::string();
+        rec.Ascension = Run->Ascension;  // the daily challenge plays at 0 whatever the profile's
+        // A daily run is dated by its challenge's day, even when it ends after midnight.
+        rec.Date = IsDaily(Mode) ? DailyDate.MonthDay() : (Today ? Today() : std::string());
     }
     return rec;
 }
@@ -298,18 +327,26 @@ void Game::EnterDeath() {
     SettleRunView();
     const RunStats& stats = Run->Stats;
     LastStats = stats;
+    LastKiller = Run->LastHitBy;
+    LastCarryScrap = 0;
+    LastShards = 0;
 
-    // Scrap can never be negative in play; a negative count must not carry a debt into the profile.
-    const int32_t scrap = std::max(0, Run->Hero.Scrap);
-    LastCarryScrap = std::min(CarryMax, Util::RoundToInt(static_cast<float>(scrap) * CarryShare));
-    const int32_t bonus = std::min(BonusMax, scrap / BonusScrapPerShard);
-    LastShards = AddClamped(bonus, stats.ShardsEarned(Meta.Ascension));
-
-    Meta.CarryScrap = LastCarryScrap;
-    Meta.Shards = AddClamped(Meta.Shards, LastShards);
-    Meta.BestDepth = std::max(Meta.BestDepth, stats.DepthReached);
-    Meta.TotalKills = AddClamped(Meta.TotalKills, stats.Kills);
-    Meta.AddRecord(NewRecord(false));
+    if (CountsTowardProgress(Mode)) {
+        // Scrap can never be negative in play; a negative count must not carry a debt into the profile.
+        const int32_t scrap = std::max(0, Run->Hero.Scrap);
+        const int32_t bonus = std::min(BonusMax, scrap / BonusScrapPerShard);
+        LastShards = AddClamped(bonus, stats.ShardsEarned(Run->Ascension));
+        // The daily challenge starts everyone without carried scrap, so it leaves none either: what an
+        // earlier run left stays for the next normal one.
+        if (Mode == RunMode::Normal) {
+            LastCarryScrap = std::min(CarryMax, Util::RoundToInt(static_cast<float>(scrap) * CarryShare));
+            Meta.CarryScrap = LastCarryScrap;
+        }
+        Meta.Shards = AddClamped(Meta.Shards, LastShards);
+        Meta.BestDepth = std::max(Meta.BestDepth, stats.DepthReached);
+        Meta.TotalKills = AddClamped(Meta.TotalKills, stats.Kills);
+    }
+    RecordRunEnd(false);
     Meta.Save(Save);
 
     Screen = ScreenId::Death;
@@ -321,16 +358,21 @@ void Game::EnterVictory() {
     SettleRunView();
     const RunStats& stats = Run->Stats;
     LastStats = stats;
+    LastKiller = -1;
     LastCarryScrap = 0;
-    LastShards = stats.ShardsEarned(Meta.Ascension);
+    LastShards = 0;
 
-    Meta.Shards = AddClamped(Meta.Shards, LastShards);
-    Meta.Wins = AddClamped(Meta.Wins, 1);
-    Meta.BestDepth = std::max(Meta.BestDepth, stats.DepthReached);
-    Meta.TotalKills = AddClamped(Meta.TotalKills, stats.Kills);
+    if (CountsTowardProgress(Mode)) {
+        LastShards = stats.ShardsEarned(Run->Ascension);
+        Meta.Shards = AddClamped(Meta.Shards, LastShards);
+        Meta.Wins = AddClamped(Meta.Wins, 1);
+        Meta.BestDepth = std::max(Meta.BestDepth, stats.DepthReached);
+        Meta.TotalKills = AddClamped(Meta.TotalKills, stats.Kills);
+    }
     // The record keeps the ascension the run was played at.
-    Meta.AddRecord(NewRecord(true));
-    if (Meta.Ascension < MaxAscension) Meta.Ascension += 1;
+    RecordRunEnd(true);
+    // Only a normal run climbs: the daily challenge is played at 0 and a chosen seed counts for nothing.
+    if (Mode == RunMode::Normal && Meta.Ascension < MaxAscension) Meta.Ascension += 1;
     Meta.Save(Save);
 
     Screen = ScreenId::Victory;

@@ -13,12 +13,16 @@
 #include "core/foundation/Rng.hpp"
 #include "core/game/FrameOutput.hpp"
 #include "core/game/MenuFocus.hpp"
+#include "core/game/RunMode.hpp"
+#include "core/game/SeedEntry.hpp"
 #include "core/game/SettingsMenu.hpp"
 #include "core/game/UiButton.hpp"
 #include "core/input/DeviceState.hpp"
 #include "core/input/InputMapper.hpp"
+#include "core/persist/DailyRun.hpp"
 #include "core/persist/GameSettings.hpp"
 #include "core/persist/MetaProgress.hpp"
+#include "core/persist/PlayerStats.hpp"
 #include "core/persist/RunRecord.hpp"
 #include "core/persist/RunStats.hpp"
 #include "core/run/RunState.hpp"
@@ -35,10 +39,14 @@ class ISaveStore;
 //
 // Game.cpp holds creation, the frame, the screen rules and the run bookkeeping; GameMenus.cpp the
 // button tables, the pointer, the id-to-action table and key capture; GameFrame.cpp the host's frame:
-// window and device events, the device mapping, the mute and volume keys and the frame output.
+// window and device events, the device mapping, the mute and volume keys and the frame output;
+// RunModes.cpp seeded runs, the daily challenge and what each kind of run counts toward (RunMode);
+// SeedScreens.cpp the seed entry, statistics and rules screens.
 struct Game {
     // Today's local date as "MM-dd", for the record board.
     using DateSource = std::function<std::string()>;
+    // Today's full local date, for the daily challenge.
+    using CalendarSource = std::function<CalendarDate()>;
 
     static constexpr int32_t MaxSfx = 64;
     static constexpr float ToastTime = 2.4f;  // s
@@ -82,7 +90,17 @@ struct Game {
     int32_t LastShards = 0;
     int32_t LastCarryScrap = 0;
     bool LastEndless = false;
-    DateSource Today;  // replaceable so that tests and tools get fixed dates
+    DateSource Today;                             // replaceable so that tests and tools get fixed dates
+    CalendarSource Calendar;                      // the same for the daily challenge; default CalendarDate::Local
+    RunMode Mode = RunMode::Normal;               // of the current or last run
+    int32_t LastSeed = 0;                         // of the current or last run
+    CalendarDate DailyDate;                       // the date a daily run belongs to: the day it started
+    int32_t LastKiller = -1;                      // EnemyKind that ended the last lost run; −1 none known
+    PlayerStats Stats;                            // the statistics page's lifetime counters, kept with the profile
+    std::vector<DailyRun::DayEntry> RecentDaily;  // the last 30 days, read when the statistics page opens
+    SeedEntry Entry;                              // the seed entry screen's field
+    // Text for the system clipboard (the copy-seed button); HostFrame hands it out once in FrameOutput.
+    std::string Clipboard;
     // Keyboard and gamepad play: GamepadActive while a gamepad was the last device used (the help page
     // then shows the pad's layout); Focus is the menus' arrow-key and d-pad focus.
     bool GamepadActive = false;
@@ -128,6 +146,17 @@ struct Game {
     void StartRun(bool endless);
     void StartRun(int32_t seed);
     void StartRun(int32_t seed, bool endless);
+    // ---- seeded runs and the daily challenge (RunModes.cpp) ----
+    // A run on a seed the player chose (RunMode::Seeded).
+    void StartSeededRun(int32_t seed, bool endless = false);
+    // Today's daily challenge: scored when it is the date's first attempt, practice otherwise.
+    void StartDailyRun();
+    // Today from Calendar (the local date without one).
+    CalendarDate CalendarToday() const;
+    // The stored result of today's daily challenge; nothing before it was attempted.
+    std::optional<DailyRun::Result> TodaysDaily() const;
+    // Puts the current run's seed on the clipboard, with a toast.
+    void CopySeed();
     void ExitToTitle();
     // The profile and the settings, as a host saves them when the program ends.
     void SaveProfile();
@@ -149,6 +178,8 @@ struct Game {
     void SettleRunView();
     void EnterVictory();
     RunRecord NewRecord(bool won) const;
+    // The record text's mode for the current run: "N", "E", "S", "SE" or "D".
+    std::string RecordMode() const;
     void RefreshRunSfx();
 
     // ---- the settings screen (GameSettingsMenu.cpp) ----
@@ -180,6 +211,16 @@ struct Game {
     void HandleMenuFocus(InputFrame& input);
     void Activate(std::string_view id);
 
+    // ---- the seed entry, statistics and rules screens (SeedScreens.cpp) ----
+    void BuildSeedEntryButtons();
+    void UpdateSeedEntry(const InputFrame& input);
+    // Starts the seeded run of the entry, or says why it is no seed.
+    void ConfirmSeedEntry();
+    void OpenSeedEntry();
+    void OpenStats();
+    // The screen takes typed text: the mute and volume keys are letters and signs there.
+    bool TakesText() const;
+
     // The local date of the system clock as "MM-dd".
     static std::string SystemDate();
     // The steady clock's milliseconds, wrapped to 32 bits.
@@ -196,11 +237,21 @@ private:
     // After a settings change: the settings reach the run at once, and this frame's sounds are played at
     // the new volumes.
     void AfterSettingsChange();
+    // The common start of every run: the run itself, the summary cleared, the run screen.
+    void BeginRun(int32_t seed, int32_t ascension, MetaProgress* profile, bool endless, RunMode mode);
+    // What the ended run adds to the record board, the statistics and the day's result, by its mode; the
+    // caller then saves the profile, which commits all of it together. `abandoned`: left from the pause
+    // menu before it ended.
+    void RecordRunEnd(bool won, bool abandoned = false);
+    PlayerStats::RunEnd RunEndOf(bool won) const;
+    // The profile's run counter, for the runs that count.
+    void CountRunStarted();
 
     InputMapper _input;
     float _padMenuGuard = 0.0f;  // s left of holding back the pad's A and B
     AudioSettings _sfxAudio;     // what this frame's sounds play at (FrameOutput::SfxAudio)
     std::string _storeNotice;    // the save store's notice shown last, while its toast may still show
+    bool _runEnded = true;       // the current run's end has been counted (or there is none)
 };
 
 }  // namespace Halvane::Core

@@ -93,6 +93,7 @@ FrameOutput Game::TakeOutput(float dt) {
     out.QuitRequested = QuitRequested;
     out.ShowCursor = ShowsCursor();
     out.Fullscreen = Settings.Fullscreen;
+    out.ClipboardText.swap(Clipboard);
     return out;
 }
 
@@ -108,8 +109,9 @@ bool Game::ShowsCursor() const {
 }
 
 void Game::ApplyAudioKeys(const InputFrame& input) {
-    // While a key is being bound the mute key and the volume keys are just keys: they get captured.
-    if (!IsWaitingForKey()) {
+    // While a key is being bound the mute key and the volume keys are just keys: they get captured. In
+    // a text field they are letters and signs ("M", "-").
+    if (!IsWaitingForKey() && !TakesText()) {
         if (input.MutePressed) ToggleMute();
         if (input.VolumeStep != 0) ChangeVolume(input.VolumeStep);
     }

@@ -7,6 +7,7 @@
 #include "core/game/Game.hpp"
 #include "core/input/KeyNames.hpp"
 #include "core/persist/MetaUpgrades.hpp"
+#include "core/persist/SeedCode.hpp"
 
 namespace Halvane::Core {
 
@@ -113,6 +114,10 @@ void Game::RebuildButtons() {
             AddButton("help", "操作说明", 44, 160, 118, 16, true, UiButton::StyleNormal);
             if (CanQuit) AddButton("quit", "退出游戏", 44, 178, 118, 16, true, UiButton::StyleNormal);
             AddButton("settings", "设置", 340, 4, 40, 14, true, UiButton::StyleNormal);
+            // In the sky's top corners, clear of everything else on the title.
+            AddButton("daily", "每日挑战", 4, 4, 64, 14, true, UiButton::StyleNormal);
+            AddButton("seed", "种子", 72, 4, 40, 14, true, UiButton::StyleNormal);
+            AddButton("stats", "统计", 296, 4, 40, 14, true, UiButton::StyleNormal);
             break;
         case ScreenId::Meta:
             BuildMetaButtons();
@@ -121,6 +126,7 @@ void Game::RebuildButtons() {
         case ScreenId::Help:
             AddButton("help_keys", "键位设置", 112, 188, 76, 16, true, UiButton::StyleNormal);
             AddButton("back", "返回", 200, 188, 76, 16, true, UiButton::StyleNormal);
+            AddButton("seed_rules", "种子与每日", 30, 188, 72, 16, true, UiButton::StyleNormal);
             break;
         case ScreenId::Keybinds:
             BuildKeybindButtons();
@@ -158,17 +164,27 @@ void Game::RebuildButtons() {
             // In the panel's top-right corner, as on the title: the rows keep their places, and the up
             // arrow from "继续探索" reaches it.
             AddButton("pause_settings", "设置", 238, 20, 36, 14, true, UiButton::StyleNormal);
+            // In the small seed panel left of the menu.
+            if (Run != nullptr) AddButton("copy_seed", "复制种子", 18, 188, 72, 14, true, UiButton::StyleNormal);
             break;
         case ScreenId::Death:
             AddButton("retry", "再入回廊", 68, 176, 78, 18, true, UiButton::StylePrimary);
             AddButton("death_meta", "维 修 台", 153, 176, 78, 18, true, UiButton::StyleNormal);
             AddButton("title", "返回标题", 238, 176, 78, 18, true, UiButton::StyleNormal);
+            // Beside the summary, under the run's seed.
+            if (Run != nullptr && LastStats)
+                AddButton("copy_seed", "复制种子", 216, 96, 64, 16, true, UiButton::StyleNormal);
             break;
         case ScreenId::Victory:
             AddButton("victory_next", "再次下潜", 80, 168, 132, 18, true, UiButton::StylePrimary);
             AddButton("title", "返回标题", 224, 168, 84, 18, true, UiButton::StyleNormal);
+            if (Run != nullptr && LastStats)
+                AddButton("copy_seed", "复制种子", 220, 96, 64, 16, true, UiButton::StyleNormal);
             break;
         case ScreenId::Settings: BuildSettingsButtons(); break;
+        case ScreenId::SeedEntry: BuildSeedEntryButtons(); break;
+        case ScreenId::Stats: AddButton("back", "返回", 320, 8, 44, 14, true, UiButton::StyleNormal); break;
+        case ScreenId::SeedRules: AddButton("back", "返回", 314, 10, 44, 14, true, UiButton::StyleNormal); break;
     }
     for (UiButton& b : Buttons) b.Hover = b.Rect.Contains(_mouseX, _mouseY);
     Focus.ApplyHover(Buttons, Screen);
@@ -285,6 +301,11 @@ void Game::Activate(std::string_view id) {
         BuyMeta(*n);
         return;
     }
+    if (const std::optional<int32_t> n = IntSuffix(id, "seed_char")) {
+        if (*n < 0 || *n >= static_cast<int32_t>(SeedCode::Alphabet.size())) return;
+        AddSfx(Entry.Add(SeedCode::Alphabet[static_cast<size_t>(*n)]) ? "uiMove" : "deny");
+        return;
+    }
     if (const std::optional<int32_t> n = IntSuffix(id, "key_bind")) {
         // Only rows 0..12 exist; any other number would leave a wait that no key can finish.
         if (*n < 0 || *n >= KeyBindings::ActionCount) return;
@@ -305,7 +326,29 @@ void Game::Activate(std::string_view id) {
     } else if (id == "victory_next") {
         StartRun();
     } else if (id == "retry") {
-        StartRun(LastEndless);
+        // The same kind of run again: the chosen seed once more, the daily challenge (now practice).
+        if (Mode == RunMode::Seeded) {
+            StartSeededRun(LastSeed, LastEndless);
+        } else if (IsDaily(Mode)) {
+            StartDailyRun();
+        } else {
+            StartRun(LastEndless);
+        }
+    } else if (id == "daily") {
+        StartDailyRun();
+    } else if (id == "seed") {
+        OpenSeedEntry();
+    } else if (id == "stats") {
+        OpenStats();
+    } else if (id == "seed_rules") {
+        Screen = ScreenId::SeedRules;
+        AddSfx("uiSelect");
+    } else if (id == "copy_seed") {
+        CopySeed();
+    } else if (id == "seed_erase") {
+        AddSfx(Entry.Erase() ? "uiMove" : "deny");
+    } else if (id == "seed_go") {
+        ConfirmSeedEntry();
     } else if (id == "meta") {
         Screen = ScreenId::Meta;
         AddSfx("uiSelect");
@@ -338,6 +381,8 @@ void Game::Activate(std::string_view id) {
             Screen = HelpReturn;
         } else if (Screen == ScreenId::Settings) {
             Screen = SettingsReturn;
+        } else if (Screen == ScreenId::SeedRules) {
+            Screen = ScreenId::Help;
         } else {
             Screen = ScreenId::Title;
         }

@@ -13,10 +13,12 @@ int32_t DigitValue(char c) {
     return at == std::string_view::npos ? -1 : static_cast<int32_t>(at);
 }
 
-bool IsSeparator(char c) { return c == ' ' || c == '-' || c == '_' || c == '\t'; }
+}  // namespace
 
-// The whole UTF-8 character that starts at `i` (a lone continuation byte counts as one).
-std::string CharAt(std::string_view text, size_t i) {
+bool SeedCode::IsSeparator(char c) { return c == ' ' || c == '-' || c == '_' || c == '\t'; }
+
+std::string SeedCode::CharAt(std::string_view text, size_t i) {
+    if (i >= text.size()) return std::string();
     size_t n = 1;
     const auto lead = static_cast<unsigned char>(text[i]);
     if (lead >= 0xF0)
@@ -28,7 +30,10 @@ std::string CharAt(std::string_view text, size_t i) {
     return std::string(text.substr(i, n));
 }
 
-}  // namespace
+char SeedCode::Canonical(char c) {
+    const int32_t d = DigitValue(c);
+    return d < 0 ? '\0' : Alphabet[static_cast<size_t>(d)];
+}
 
 uint32_t SeedCode::Check(uint32_t seedBits) {
     // CRC-8 (polynomial x^8 + x^2 + x + 1, MSB first) of the seed's four bytes. The code is the seed

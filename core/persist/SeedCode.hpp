@@ -42,6 +42,13 @@ struct SeedCode {
     // Whether `c` (an ASCII byte) may be typed into a seed: the alphabet, its lower case, and the
     // forgiven look-alikes.
     static bool IsTypeable(char c);
+    // The alphabet's character that a typed ASCII byte stands for (upper case, look-alikes resolved),
+    // or '\0' when it stands for none.
+    static char Canonical(char c);
+    // Space, tab, hyphen and underscore: ignored wherever they are typed.
+    static bool IsSeparator(char c);
+    // The whole UTF-8 character that starts at byte `i` of `text` (a stray continuation byte alone).
+    static std::string CharAt(std::string_view text, size_t i);
     // The 8-bit check of a seed.
     static uint32_t Check(uint32_t seedBits);
 };

@@ -51,9 +51,10 @@ UiButton Button(const char* id, int32_t x, int32_t y, int32_t w, int32_t h, bool
 
 }  // namespace
 
-// The title's column of five with "endless" off to the lower right, and the key page's grid of three
-// columns above its two bottom buttons: the nearest button in the pressed direction, straight ahead
-// preferred over a closer one off to the side, and nothing past the edge.
+// The title's column of five with "endless" off to the lower right and three buttons in the sky's top
+// corners, and the key page's grid of three columns above its two bottom buttons: the nearest button in
+// the pressed direction, straight ahead preferred over a closer one off to the side, and nothing past
+// the edge.
 TEST(MenuFocusDirection, NearestButtonInThePressedDirection) {
     struct Case {
         ScreenId Screen;
@@ -63,13 +64,22 @@ TEST(MenuFocusDirection, NearestButtonInThePressedDirection) {
     } const cases[] = {
         {ScreenId::Title, "start", 0, 1, "meta"},
         {ScreenId::Title, "help", 0, 1, "quit"},
-        {ScreenId::Title, "start", 0, -1, "settings"},  // the small button in the top-right corner
+        // The sky's corner buttons above everything: "seed" over the column, "stats" over "endless"; to
+        // the right of "seed" the column's top button is nearer than the far corner.
+        {ScreenId::Title, "start", 0, -1, "seed"},
+        {ScreenId::Title, "seed", -1, 0, "daily"},
+        {ScreenId::Title, "seed", 1, 0, "start"},
+        {ScreenId::Title, "stats", 0, 1, "endless"},
+        {ScreenId::Title, "stats", -1, 0, "seed"},
+        {ScreenId::Title, "daily", 0, -1, nullptr},
         {ScreenId::Title, "start", 1, 0, "endless"},
         {ScreenId::Title, "quit", 1, 0, "endless"},
         {ScreenId::Title, "endless", -1, 0, "quit"},
-        {ScreenId::Title, "endless", 0, -1, "settings"},
-        {ScreenId::Title, "endless", 1, 0, "settings"},
+        {ScreenId::Title, "endless", 0, -1, "stats"},
+        {ScreenId::Title, "endless", 1, 0, "stats"},
         {ScreenId::Title, "settings", 0, 1, "endless"},
+        {ScreenId::Title, "settings", -1, 0, "stats"},
+        {ScreenId::Title, "stats", 1, 0, "settings"},
         {ScreenId::Title, "help", 1, 0, "endless"},
         {ScreenId::Keybinds, "key_bind0", 0, 1, "key_bind1"},
         {ScreenId::Keybinds, "key_bind2", 1, 0, "key_bind7"},
@@ -374,6 +384,14 @@ TEST(MenuFocusReach, EveryEnabledButtonOfEveryScreenCanBeReached) {
              g.StartRun(4);
              g.EnterVictory();
          }},
+        {"seed entry, empty", [](Game& g) { g.Activate("seed"); }},
+        {"seed entry, two typed",
+         [](Game& g) {
+             g.Activate("seed");
+             g.Entry.Type("7K");
+         }},
+        {"statistics", [](Game& g) { g.Activate("stats"); }},
+        {"seed rules", [](Game& g) { g.Screen = ScreenId::SeedRules; }},
     };
     for (const Setup& s : setups) {
         Pad p;

@@ -152,6 +152,9 @@ InputFrame AutoPlayer::Decide(const Core::Game& game, float dt) {
         case Core::ScreenId::Keybinds:
         case Core::ScreenId::Meta:
         case Core::ScreenId::Settings:
+        case Core::ScreenId::SeedEntry:
+        case Core::ScreenId::Stats:
+        case Core::ScreenId::SeedRules:
             _intent = "back";
             in.CancelPressed = true;
             break;

@@ -1,0 +1,100 @@
+#include <string>
+
+#include "core/foundation/Util.hpp"
+#include "core/game/Game.hpp"
+#include "core/persist/ISaveStore.hpp"
+#include "core/persist/SeedCode.hpp"
+
+// Seeded runs and the daily challenge: how they start and what their end counts toward (RunMode).
+namespace Halvane::Core {
+
+CalendarDate Game::CalendarToday() const { return Calendar ? Calendar() : CalendarDate::Local(); }
+
+std::optional<DailyRun::Result> Game::TodaysDaily() const { return DailyRun::Load(Save, CalendarToday()); }
+
+void Game::StartSeededRun(int32_t seed, bool endless) {
+    // The profile's upgrades and ascension, but not the scrap a lost run carried: that waits for the
+    // next normal run, untouched.
+    const int32_t carried = Meta.CarryScrap;
+    Meta.CarryScrap = 0;
+    BeginRun(seed, Meta.Ascension, &Meta, endless, RunMode::Seeded);
+    Meta.CarryScrap = carried;
+    ShowToast("种子 " + SeedCode::Format(seed) + "：不计碎片、轮回与统计");
+}
+
+void Game::StartDailyRun() {
+    const CalendarDate date = CalendarToday();
+    if (!date.Valid()) {
+        // A clock that gives no date has no daily challenge.
+        ShowToast("无法读取今天的日期。");
+        AddSfx("deny");
+        return;
+    }
+    const bool scored = !DailyRun::Attempted(Save, date);
+    DailyDate = date;
+    // No profile: a fresh profile's upgrades, nothing carried.
+    BeginRun(DailyRun::Seed(date), 0, nullptr, false, scored ? RunMode::Daily : RunMode::DailyPractice);
+    if (!scored) {
+        ShowToast("今日已计分：本局为练习，不计入任何进度");
+        return;
+    }
+    // The attempt is taken now, in the store, so that quitting or a crash gives no second scored try.
+    DailyRun::Store(Save, date, DailyRun::Result{});
+    CountRunStarted();
+    Meta.Save(Save);
+    ShowToast("每日挑战 " + date.Text() + "：本次计分");
+}
+
+void Game::CopySeed() {
+    if (Run == nullptr) return;
+    Clipboard = SeedCode::Format(Run->Seed);
+    ShowToast("种子已复制");
+    AddSfx("uiSelect");
+}
+
+std::string Game::RecordMode() const {
+    const bool endless = Run != nullptr && Run->Endless;
+    switch (Mode) {
+        case RunMode::Seeded: return std::string(endless ? RunRecord::SeededEndless : RunRecord::Seeded);
+        case RunMode::Daily:
+        case RunMode::DailyPractice: return std::string(RunRecord::Daily);
+        case RunMode::Normal: break;
+    }
+    return std::string(endless ? RunRecord::EndlessMode : RunRecord::Standard);
+}
+
+PlayerStats::RunEnd Game::RunEndOf(bool won) const {
+    PlayerStats::RunEnd end;
+    if (Run == nullptr) return end;
+    end.Won = won;
+    end.Depth = Run->Stats.DepthReached;
+    end.Time = Run->Stats.Time;
+    end.KillsBy = Run->Stats.KillsBy;
+    for (const BoonId b : Run->Hero.Boons) {
+        const auto i = static_cast<size_t>(b);
+        if (i < end.BoonsTaken.size()) end.BoonsTaken[i] += 1;
+    }
+    end.Killer = won ? -1 : Run->LastHitBy;
+    return end;
+}
+
+void Game::RecordRunEnd(bool won, bool abandoned) {
+    _runEnded = true;
+    if (Run == nullptr) return;
+    // An abandoned run has no record and no shards, as ever; the statistics count it as lost (to no
+    // enemy), and a scored daily attempt ends there with what it reached.
+    if (!abandoned && KeepsRecord(Mode)) Meta.AddRecord(NewRecord(won));
+    if (CountsTowardProgress(Mode)) {
+        PlayerStats::RunEnd end = RunEndOf(won);
+        if (abandoned) end.Killer = -1;
+        Stats.Add(end);
+        Stats.Store(Save);
+    }
+    if (Mode == RunMode::Daily) {
+        const RunStats& s = Run->Stats;
+        DailyRun::Store(Save, DailyDate,
+                        DailyRun::Result{s.DepthReached, s.Kills, Util::RoundToInt(s.Time), won, true});
+    }
+}
+
+}  // namespace Halvane::Core

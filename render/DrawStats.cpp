@@ -1,0 +1,128 @@
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "core/actors/Boons.hpp"
+#include "core/actors/EnemyNames.hpp"
+#include "core/game/Game.hpp"
+#include "core/persist/PlayerStats.hpp"
+#include "render/GameRenderer.hpp"
+#include "render/Palette.hpp"
+#include "render/Text.hpp"
+
+// The statistics page: the lifetime figures on the left, kills and defeats by enemy in the middle, the
+// boons taken most on the right and the daily challenge of the last 30 days along the bottom.
+namespace Halvane::Core::Rendering {
+
+namespace {
+
+constexpr Rgba LabelColor = Opaque(140, 138, 126);
+constexpr Rgba HeaderColor = Opaque(111, 227, 214);
+constexpr int RowStep = 12;  // px between table rows
+constexpr int MaxBoonRows = 6;
+
+void DrawRight(Canvas& c, const std::string& text, int right, int y, Rgba color) {
+    Text::Draw(c, text, right - Text::Measure(text, 1), y, color);
+}
+
+// Hours when there are any: "12:05:09"; below an hour as minutes and seconds.
+std::string Duration(int32_t seconds) {
+    if (seconds < 3600) return GameRenderer::FormatTime(static_cast<float>(seconds));
+    const int32_t h = seconds / 3600;
+    const int32_t m = seconds / 60 % 60;
+    const int32_t s = seconds % 60;
+    return std::to_string(h) + ":" + Text::PadNumber(m, 2) + ":" + Text::PadNumber(s, 2);
+}
+
+// Whole per cent, truncated, so that 99.9 % of wins never reads as 100 %.
+std::string Percent(float share) { return std::to_string(static_cast<int32_t>(share * 100.0f)) + "%"; }
+
+}  // namespace
+
+void GameRenderer::DrawStats(const Game& g) {
+    Panel(8, 4, 368, 208);
+    DrawSectionTitle("统 计", 8);
+    const PlayerStats& s = g.Stats;
+
+    // Lifetime figures.
+    const struct {
+        std::string_view Label;
+        std::string Value;
+    } rows[] = {
+        {"下潜", std::to_string(s.Runs)},
+        {"通关", std::to_string(s.Wins)},
+        {"胜率", s.Runs > 0 ? Percent(s.WinRate()) : std::string("—")},
+        {"最深", std::to_string(s.BestDepth) + "层"},
+        {"最快通关", s.FastestWin > 0 ? FormatTime(static_cast<float>(s.FastestWin)) : std::string("—")},
+        {"击倒总数", std::to_string(s.Kills)},
+        {"游玩时间", Duration(s.TimePlayed)},
+    };
+    int y = 28;
+    for (const auto& row : rows) {
+        Text::Draw(C, row.Label, 20, y, LabelColor);
+        DrawRight(C, row.Value, 136, y, Palette::TextMain);
+        y += 14;
+    }
+
+    // Kills by enemy and the lost runs each ended.
+    C.FillRect(146, 26, 1, 146, Opaque(40, 46, 56));
+    Text::Draw(C, "敌人", 154, 26, HeaderColor);
+    DrawRight(C, "击倒", 244, 26, HeaderColor);
+    DrawRight(C, "倒于", 280, 26, HeaderColor);
+    y = 40;
+    for (int32_t k = 0; k < PlayerStats::EnemyKinds; ++k) {
+        const auto i = static_cast<size_t>(k);
+        if (k % 2 == 0) C.FillRect(150, y, 134, RowStep, Opaque(20, 24, 31));
+        Text::Draw(C, EnemyNames::Name(static_cast<EnemyKind>(k)), 154, y, Palette::TextMain);
+        DrawRight(C, std::to_string(s.KillsBy[i]), 244, y, Opaque(186, 180, 160));
+        DrawRight(C, std::to_string(s.DeathsBy[i]), 280, y, s.DeathsBy[i] > 0 ? Palette::Danger : Palette::TextFaint);
+        y += RowStep;
+    }
+    Text::Draw(C, "其他（放弃）", 154, y, Palette::TextDim);
+    DrawRight(C, std::to_string(s.DeathsOther), 280, y, s.DeathsOther > 0 ? Palette::Danger : Palette::TextFaint);
+
+    // The boons taken most often.
+    C.FillRect(286, 26, 1, 146, Opaque(40, 46, 56));
+    Text::Draw(C, "常选回响", 290, 26, HeaderColor);
+    int32_t taken = 0;
+    const auto order = s.BoonsByCount(taken);
+    if (taken == 0) Text::Draw(C, "尚无", 290, 40, Palette::TextFaint);
+    for (int32_t n = 0; n < taken && n < MaxBoonRows; ++n) {
+        const int32_t b = order[static_cast<size_t>(n)];
+        const BoonDef& def = Boons::Get(static_cast<BoonId>(b));
+        const int row = 40 + 14 * n;
+        Text::Draw(C, def.Name, 290, row, def.Rare ? Palette::Purple : Palette::TextMain);
+        DrawRight(C, std::to_string(s.BoonsTaken[static_cast<size_t>(b)]), 370, row, Opaque(186, 180, 160));
+    }
+
+    // The daily challenge, oldest day on the left: gold for a win, red for a loss with the depth reached,
+    // grey for an attempt that never ended, dark for a day not played; today framed.
+    C.FillRect(20, 174, 344, 1, Opaque(40, 46, 56));
+    Text::Draw(C, "每日挑战 · 近 30 日", 20, 177, HeaderColor);
+    const std::vector<DailyRun::DayEntry>& days = g.RecentDaily;
+    if (!days.empty()) {
+        const std::string span = days.back().Date.MonthDay() + " 至 " + days.front().Date.MonthDay();
+        DrawRight(C, span, 364, 177, Palette::TextDim);
+    }
+    const int count = static_cast<int>(days.size());
+    for (int n = 0; n < count; ++n) {
+        const DailyRun::DayEntry& d = days[static_cast<size_t>(count - 1 - n)];
+        const int x = 20 + 11 * n + 12;
+        const int top = 193;
+        Rgba fill = Opaque(22, 26, 34);
+        std::string mark;
+        if (d.Played) {
+            const DailyRun::Result& r = *d.Played;
+            fill = !r.Finished ? Opaque(70, 72, 78) : (r.Won ? Palette::GoldDark : Palette::DangerDark);
+            mark = r.Finished ? std::to_string(std::min(r.Depth, 9)) : std::string("?");
+        }
+        C.FillRect(x, top, 10, 12, fill);
+        if (n == count - 1) {
+            C.FillRect(x - 1, top - 1, 12, 1, Palette::Gold);
+            C.FillRect(x - 1, top + 12, 12, 1, Palette::Gold);
+        }
+        if (!mark.empty()) Text::Draw(C, mark, x + 2, top, Palette::White);
+    }
+}
+
+}  // namespace Halvane::Core::Rendering
