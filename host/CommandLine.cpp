@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/persist/SeedCode.hpp"
+
 namespace Halvane::EngineLayer {
 
 namespace {
@@ -29,7 +31,7 @@ constexpr Option kOptions[] = {
      [](CommandLine& c, std::string_view v) { c.DataDir = v; }},
     {"--touch", nullptr, nullptr, "show the touch controls from the start (when 触屏按键 is 自动)",
      [](CommandLine& c, std::string_view) { c.Touch = true; }},
-    {"--seed", nullptr, "SEED", "start runs from SEED (reserved: not acted on yet)",
+    {"--seed", nullptr, "SEED", "start a run on SEED, as the game shows it (7K3M-QX2D)",
      [](CommandLine& c, std::string_view v) { c.Seed = v; }},
     {"--replay", nullptr, "FILE", "replay the recorded run in FILE (reserved: not acted on yet)",
      [](CommandLine& c, std::string_view v) { c.ReplayFile = v; }},
@@ -47,6 +49,20 @@ CommandLine Fail(std::string message) {
     c.Do = CommandLine::Action::Error;
     c.Error = std::move(message);
     return c;
+}
+
+// Why a --seed value is no seed, in the terminal's words.
+std::string SeedProblem(const Core::SeedCode::Result& r) {
+    using Err = Core::SeedCode::Error;
+    switch (r.Err) {
+        case Err::Empty: return "it has no seed characters";
+        case Err::TooShort: return "it has fewer than 8 characters";
+        case Err::TooLong: return "it has more than 8 characters";
+        case Err::BadCharacter: return "'" + r.BadChar + "' is not a seed character (0-9, A-Z without U)";
+        case Err::BadCheck: return "a character is mistyped (its check does not match)";
+        case Err::None: break;
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -79,6 +95,16 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& args) {
             if (value.empty()) return Fail(quoted + " needs a value: " + std::string(name) + " " + o->Value);
         }
         o->Apply(c, value);
+        if (name == "--seed") {
+            // Read at once, so that a mistyped seed stops the game before anything starts.
+            const Core::SeedCode::Result seed = Core::SeedCode::Parse(value);
+            if (!seed.Ok()) {
+                CommandLine bad = Fail("--seed " + std::string(value) + " is not a seed: " + SeedProblem(seed));
+                bad.ErrorShowsUsage = false;
+                return bad;
+            }
+            c.RunSeed = seed.Seed;
+        }
         help = help || c.Do == Action::Help;
         version = version || c.Do == Action::Version;
     }
@@ -128,7 +154,9 @@ int CommandLine::Answer(std::string_view version) const {
     switch (Do) {
         case Action::Help: std::fputs(Usage().c_str(), stdout); return 0;
         case Action::Version: std::fputs(VersionLine(version).c_str(), stdout); return 0;
-        case Action::Error: std::fprintf(stderr, "halvane: %s\n%s", Error.c_str(), Usage().c_str()); return BadUsage;
+        case Action::Error:
+            std::fprintf(stderr, "halvane: %s\n%s", Error.c_str(), ErrorShowsUsage ? Usage().c_str() : "");
+            return BadUsage;
         case Action::Play: break;
     }
     return -1;

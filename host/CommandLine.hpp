@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,10 +25,13 @@ struct CommandLine {
     std::optional<bool> Fullscreen;
     std::string DataDir;  // --data-dir: where the profile lives; empty: the user's data directory
     bool Touch = false;   // --touch: the touch controls from the first frame (the settings' choice permitting)
-    // Held for the seeded-run and replay work; the game does not act on them yet.
-    std::string Seed;        // --seed
-    std::string ReplayFile;  // --replay
-    std::string Error;       // one line, without the program name, when Do is Error
+    std::string Seed;     // --seed as written
+    std::optional<int32_t> RunSeed;  // --seed read as a seed: the game starts a seeded run on it at once
+    std::string ReplayFile;          // --replay; held for the replay work, the game does not act on it yet
+    std::string Error;               // one line, without the program name, when Do is Error
+    // The usage follows the error line. Not after a seed that is no seed: the option was right, its
+    // value was mistyped, and the line says how.
+    bool ErrorShowsUsage = true;
 
     // Reads argv[1..] (argv[0] is the program). Options with a value take it as the next argument or
     // after '=' (--data-dir=DIR); a value that begins with '-' only after '=', so that a forgotten value

@@ -98,6 +98,7 @@ EngineHost::EngineHost(const EngineSaveStore::Location& where, const HostOptions
     _game->Settings.HostCanFullscreen = true;  // the settings screen shows its 全屏 row
     // A desktop: the touch controls come with the first real touch, or from the start when asked for.
     _game->TouchMode = options.Touch;
+    if (options.Seed) _game->StartSeededRun(*options.Seed);
     if (options.SecondCopy) _game->ShowToast(ProfileAccess::SecondCopyNotice);
     _audio = std::make_unique<EngineAudio>(sounds.get());
     ApplyAudioSettings(_game->EffectiveAudio());

@@ -33,6 +33,7 @@ struct HostOptions {
     // Another copy of the game holds the profile: this one plays from a memory-only store, and the
     // player is told that nothing is saved.
     bool SecondCopy = false;
+    std::optional<int32_t> Seed;  // --seed: a seeded run starts right away instead of the title
 };
 
 // The desktop host: one SDL window showing the 384 × 216 canvas, the game stepped at 60 frames per

@@ -16,8 +16,7 @@ int main(int argc, char** argv) {
     const CommandLine options = CommandLine::Parse(argc, argv);
     if (options.Do != CommandLine::Action::Play) return options.Answer(HALVANE_VERSION);
 
-    // Accepted so that scripts written for seeded and replayed runs do not fail; said, not hidden.
-    if (!options.Seed.empty()) std::fprintf(stderr, "halvane: --seed is not acted on yet; the game starts as usual\n");
+    // Accepted so that scripts written for replayed runs do not fail; said, not hidden.
     if (!options.ReplayFile.empty())
         std::fprintf(stderr, "halvane: --replay is not acted on yet; the game starts as usual\n");
 
@@ -30,6 +29,7 @@ int main(int argc, char** argv) {
     host.Fullscreen = options.Fullscreen;
     host.Touch = options.Touch;
     host.SecondCopy = profile.SecondCopy;
+    host.Seed = options.RunSeed;
     EngineHost game(profile.Where, host);
     return game.Run();
 }

@@ -34,6 +34,7 @@ TEST(CommandLine, ReadsEveryOption) {
         bool Touch = false;
         std::string Seed = {};
         std::string Replay = {};
+        std::optional<int32_t> RunSeed = std::nullopt;
     };
     const Case cases[] = {
         {{}, Action::Play},
@@ -49,7 +50,15 @@ TEST(CommandLine, ReadsEveryOption) {
         {{"--data-dir", "/tmp/p q"}, Action::Play, std::nullopt, "/tmp/p q"},
         {{"--data-dir=rel/dir", "--touch"}, Action::Play, std::nullopt, "rel/dir", true},
         {{"--data-dir=-odd"}, Action::Play, std::nullopt, "-odd"},
-        {{"--seed", "ABC123", "--replay=run.txt"}, Action::Play, std::nullopt, "", false, "ABC123", "run.txt"},
+        {{"--seed", "0xdw-t5e5", "--replay=run.txt"},
+         Action::Play,
+         std::nullopt,
+         "",
+         false,
+         "0xdw-t5e5",
+         "run.txt",
+         123456789},  // read as people type seeds
+        {{"--seed=G000-001H"}, Action::Play, std::nullopt, "", false, "G000-001H", "", INT32_MIN},
         {{"--touch", "--"}, Action::Play, std::nullopt, "", true},
     };
     for (const Case& c : cases) {
@@ -64,6 +73,7 @@ TEST(CommandLine, ReadsEveryOption) {
         EXPECT_EQ(got.Touch, c.Touch);
         EXPECT_EQ(got.Seed, c.Seed);
         EXPECT_EQ(got.ReplayFile, c.Replay);
+        EXPECT_EQ(got.RunSeed, c.RunSeed);
     }
 }
 
@@ -82,6 +92,11 @@ TEST(CommandLine, NamesTheFirstProblem) {
         {{"--data-dir="}, "option '--data-dir' needs a value: --data-dir DIR"},
         {{"--data-dir", "--touch"}, "option '--data-dir' needs a value: --data-dir DIR"},  // not a directory name
         {{"--seed"}, "option '--seed' needs a value: --seed SEED"},
+        {{"--seed", "7K3M"}, "--seed 7K3M is not a seed: it has fewer than 8 characters"},
+        {{"--seed=0XDW-T5E55"}, "--seed 0XDW-T5E55 is not a seed: it has more than 8 characters"},
+        {{"--seed", "0XDW-T5EU"}, "--seed 0XDW-T5EU is not a seed: 'U' is not a seed character (0-9, A-Z without U)"},
+        {{"--seed", "0XDW-T5E6"}, "--seed 0XDW-T5E6 is not a seed: a character is mistyped (its check does not match)"},
+        {{"--seed", "7K3M", "--bogus"}, "--seed 7K3M is not a seed: it has fewer than 8 characters"},
         {{"--replay"}, "option '--replay' needs a value: --replay FILE"},
         {{"save.sqlite3"}, "unexpected argument 'save.sqlite3'"},
         {{"-"}, "unexpected argument '-'"},
@@ -158,6 +173,11 @@ TEST(CommandLine, TheGameAnswersWithTheRightStreamAndExitStatus) {
         {{"--windowed", "stray"}, 2, "", "halvane: unexpected argument 'stray'\n" + usage},
         {{"--data-dir"}, 2, "", "halvane: option '--data-dir' needs a value: --data-dir DIR\n" + usage},
         {{"--fullscreen=1"}, 2, "", "halvane: option '--fullscreen' takes no value\n" + usage},
+        // A mistyped seed: one line saying why, without the usage.
+        {{"--seed", "0XDW-T5E6"},
+         2,
+         "",
+         "halvane: --seed 0XDW-T5E6 is not a seed: a character is mistyped (its check does not match)\n"},
         {{"--data-dir", file}, 1, "", "halvane: the data directory " + file + " is not a directory\n"},
         // Answered before the data directory is looked at.
         {{"--data-dir", file, "--version"}, 0, version, ""},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -698,6 +699,40 @@ TEST(EngineHostWindow, TheTouchOptionShowsTheTouchControlsFromTheStart) {
     ASSERT_TRUE(host.Step(1.0f / 60.0f));
     EXPECT_TRUE(host.GameState()->TouchMode);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+}
+
+// --seed: the seeded run starts at once. The seed goes to the system clipboard from the pause menu's
+// button, and typed text reaches the seed entry.
+TEST(EngineHostWindow, TheSeedOptionStartsASeededRunAndTheSeedReachesTheClipboard) {
+    const ScratchDir dir("halvane-host-seed-test");
+    HostOptions options;
+    options.Seed = 123456789;
+    EngineHost host(EngineSaveStore::Location{(dir / "profile.sqlite3").string(), ""}, options);
+    if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+    ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    Halvane::Core::Game& game = *host.GameState();
+    ASSERT_NE(game.Run, nullptr);
+    EXPECT_EQ(game.Screen, Halvane::Core::ScreenId::Run);
+    EXPECT_EQ(game.Mode, Halvane::Core::RunMode::Seeded);
+    EXPECT_EQ(game.Run->Seed, 123456789);
+
+    game.Screen = Halvane::Core::ScreenId::Pause;
+    game.Activate("copy_seed");
+    ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    char* clip = SDL_GetClipboardText();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_STREQ(clip, "0XDW-T5E5");
+    SDL_free(clip);
+
+    game.ExitToTitle();
+    game.Activate("seed");
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::snprintf(typed.text.text, sizeof typed.text.text, "%s", "7k3");
+    SDL_PushEvent(&typed);
+    ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    EXPECT_EQ(game.Entry.Text, "7K3");
+    Quit(host);
 }
 
 // What the player sees on the title when the profile could not be used as it was: a damaged one moved
