@@ -29,6 +29,8 @@ int32_t halvane_page_toggle_fullscreen();
 // The player's 全屏 setting: full screen now, or with the next key, click or tap when the browser wants
 // one first; 0 leaves full screen.
 void halvane_page_want_fullscreen(int32_t wanted);
+// Puts a UTF-8 text on the system clipboard (the game's copy buttons).
+void halvane_page_copy_text(const char* text);
 // ms of game update and drawing the last frame took, for the page's frame figures.
 void halvane_page_frame_cost(double ms);
 // A scripted session the page was asked to play (the test hook) and the profile it starts from:

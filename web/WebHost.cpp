@@ -65,6 +65,20 @@ EM_BOOL WebHost::OnFrame(double timeMs, void* self) {
     return host->_quit ? EM_FALSE : EM_TRUE;
 }
 
+namespace {
+
+// One printable character (UTF-8): what a key that writes text reports as its key value; named keys
+// ("Enter", "ArrowUp", "Dead") are longer words.
+bool IsOneCharacter(std::string_view key) {
+    if (key.empty()) return false;
+    const auto lead = static_cast<unsigned char>(key[0]);
+    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || key.size() != length) return false;
+    return length > 1 || (lead >= 0x20 && lead != 0x7F);
+}
+
+}  // namespace
+
 EM_BOOL WebHost::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
     return static_cast<WebHost*>(self)->Key(type, *e) ? EM_TRUE : EM_FALSE;
 }
@@ -98,6 +112,8 @@ bool WebHost::Key(int type, const EmscriptenKeyboardEvent& e) {
         _pending.AnyDown = true;
         if (!name.empty()) _pending.KeysDown.emplace_back(name);
     }
+    // A key that writes one character also types it, for the game's text fields (the seed entry).
+    if (IsOneCharacter(std::string_view(e.key))) _pending.TypedText += e.key;
     if (!name.empty() && held == _held.end()) _held.emplace_back(std::string(code), std::string(name));
     return !name.empty();  // a game key must not scroll the page, move the focus or open the help
 }
@@ -271,6 +287,7 @@ void WebHost::ApplyOutput(const Core::FrameOutput& out, float frameTime) {
         _fullscreenWish = out.Fullscreen;
         _hasFullscreenWish = true;
     }
+    if (!out.ClipboardText.empty()) halvane_page_copy_text(out.ClipboardText.c_str());
     ApplyAudioSettings(out.SfxAudio);
     for (const std::string& name : out.Sfx) _audio.Play(name);
     ApplyAudioSettings(out.Audio);

@@ -85,7 +85,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* WebGameState() {
         const Halvane::Core::Game& g = host->GameState();
         line = Halvane::Tools::StateSummary(g, 0);
         if (g.Run != nullptr) {
-            line += " heroX=" + std::to_string(g.Run->Hero.Pos.X) + " heroY=" + std::to_string(g.Run->Hero.Pos.Y);
+            line += " heroX=" + std::to_string(g.Run->Hero.Pos.X) + " heroY=" + std::to_string(g.Run->Hero.Pos.Y) +
+                    " seed=" + std::to_string(g.Run->Seed);
         }
         line += " touch=" + std::to_string(g.TouchMode ? 1 : 0) + " pad=" + std::to_string(g.GamepadActive ? 1 : 0) +
                 " stickX=" + std::to_string(g.TouchStickX) + " quitButton=" +

@@ -55,6 +55,9 @@ mergeInto(LibraryManager.library, {
   halvane_page_want_fullscreen: function (wanted) {
     HalvanePage.wantFullscreen(wanted !== 0);
   },
+  halvane_page_copy_text: function (text) {
+    HalvanePage.copyText(UTF8ToString(text));
+  },
   halvane_page_frame_cost: function (ms) {
     HalvanePage.frameCost(ms);
   },

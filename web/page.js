@@ -54,6 +54,14 @@
   page.showCursor = function (show) {
     stage.style.cursor = show ? 'default' : 'none';
   };
+  // The game's copy button (a run's seed). The clipboard may refuse (no permission, not a secure
+  // page): the game has already said what it copied, so a refusal only loses the copy.
+  page.copyText = function (text) {
+    page.lastCopied = text;
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(text).catch(function () {});
+    }
+  };
   page.frameCost = function (ms) {
     figures.frames += 1;
     figures.frameMsSum += ms;

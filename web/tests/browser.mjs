@@ -259,6 +259,29 @@ await check('a click on 开始下潜 starts a run (two device pixels per CSS pix
   await context.close();
 });
 
+await check('a typed seed starts its run, and the pause menu copies it to the clipboard', async () => {
+  const { context, page } = await openGame();
+  const seedButton = await pagePoint(page, 92, 11);
+  await page.mouse.move(seedButton.x - 20, seedButton.y);
+  await page.mouse.move(seedButton.x, seedButton.y);
+  await page.mouse.down();
+  await page.mouse.up();
+  await waitScreen(page, 'SeedEntry');
+  await page.keyboard.type('0xdw-t5e5');
+  await page.keyboard.press('Enter');
+  await waitScreen(page, 'Run');
+  expect(number(await gameState(page), 'seed') === 123456789, 'the run was not started on the typed seed');
+  await page.keyboard.press('Escape');
+  await waitScreen(page, 'Pause');
+  const copy = await pagePoint(page, 54, 195);
+  await page.mouse.move(copy.x - 10, copy.y);
+  await page.mouse.move(copy.x, copy.y);
+  await page.mouse.down();
+  await page.mouse.up();
+  await waitFor(page, () => HalvanePage.lastCopied === '0XDW-T5E5');
+  await context.close();
+});
+
 await check('sound reaches the speakers after the first key', async () => {
   const { context, page } = await openGame();
   figures.loadToFirstFrameMs.push(await page.evaluate(() => HalvanePage.figures.firstFrameMs));
