@@ -47,6 +47,7 @@
 #include "core/persist/MetaProgress.hpp"
 #include "core/persist/MetaUpgradeDef.hpp"
 #include "core/persist/MetaUpgrades.hpp"
+#include "core/persist/NoticeQueue.hpp"
 #include "core/persist/PlayerStats.hpp"
 #include "core/persist/RunRecord.hpp"
 #include "core/persist/RunStats.hpp"

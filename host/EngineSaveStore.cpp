@@ -335,17 +335,9 @@ void EngineSaveStore::Warn(const std::string& message) {
     std::fprintf(stderr, "[EngineSaveStore] %s\n", message.c_str());
 }
 
-void EngineSaveStore::Tell(std::string notice) {
-    if (!_notices.empty() && _notices.back() == notice) return;
-    _notices.push_back(std::move(notice));
-}
+void EngineSaveStore::Tell(std::string notice) { _notices.Tell(std::move(notice)); }
 
-std::string EngineSaveStore::TakeNotice() {
-    if (_notices.empty()) return std::string();
-    std::string notice = std::move(_notices.front());
-    _notices.pop_front();
-    return notice;
-}
+std::string EngineSaveStore::TakeNotice() { return _notices.Take(); }
 
 int EngineSaveStore::LockWaitSetting() const {
     if (_db == nullptr) return 0;

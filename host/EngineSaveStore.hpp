@@ -1,13 +1,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/persist/ISaveStore.hpp"
+#include "core/persist/NoticeQueue.hpp"
 
 struct sqlite3;
 
@@ -131,7 +131,7 @@ private:
     EntryMap _entries;
     std::vector<EntryMap::iterator> _dirty;  // the entries with Dirty set, each once
     Trouble _saveTrouble = Trouble::None;    // why the last Save failed
-    std::deque<std::string> _notices;
+    Core::NoticeQueue _notices;
 };
 
 }  // namespace Halvane::EngineLayer

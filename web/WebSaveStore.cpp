@@ -105,17 +105,9 @@ void WebSaveStore::PlayInMemory(std::string notice) {
     Tell(std::move(notice));
 }
 
-void WebSaveStore::Tell(std::string notice) {
-    if (!_notices.empty() && _notices.back() == notice) return;
-    _notices.push_back(std::move(notice));
-}
+void WebSaveStore::Tell(std::string notice) { _notices.Tell(std::move(notice)); }
 
-std::string WebSaveStore::TakeNotice() {
-    if (_notices.empty()) return std::string();
-    std::string notice = std::move(_notices.front());
-    _notices.pop_front();
-    return notice;
-}
+std::string WebSaveStore::TakeNotice() { return _notices.Take(); }
 
 StoredValue& WebSaveStore::Touch(std::string_view key) {
     auto it = _values.find(key);

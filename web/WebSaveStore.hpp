@@ -1,10 +1,10 @@
 #pragma once
-#include <deque>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "core/persist/ISaveStore.hpp"
+#include "core/persist/NoticeQueue.hpp"
 #include "web/ProfileText.hpp"
 
 namespace Halvane::WebLayer {
@@ -68,7 +68,7 @@ private:
     bool _persistent = false;
     Trouble _saveTrouble = Trouble::None;
     std::string _movedAside;
-    std::deque<std::string> _notices;
+    Core::NoticeQueue _notices;
 };
 
 }  // namespace Halvane::WebLayer
