@@ -18,6 +18,7 @@
 #include "core/actors/ShopItem.hpp"
 #include "core/actors/Turret.hpp"
 #include "core/foundation/Bits.hpp"
+#include "core/foundation/BuildInfo.hpp"
 #include "core/foundation/Cfg.hpp"
 #include "core/foundation/Enums.hpp"
 #include "core/foundation/InputFrame.hpp"

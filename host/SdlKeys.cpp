@@ -74,6 +74,7 @@ const std::vector<SdlKeys::Entry>& SdlKeys::Table() {
         {SDLK_PLUS, "Plus"},
         {SDLK_KP_MINUS, "KeypadMinus"},
         {SDLK_KP_PLUS, "KeypadPlus"},
+        {SDLK_PERIOD, "Period"},
     };
     return table;
 }

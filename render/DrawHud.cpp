@@ -68,8 +68,10 @@ std::string GameRenderer::HudKeyText(const Game& g, KeyAction action) {
 }
 
 void GameRenderer::DrawHud(const Game& g) {
-    if (!g.Run) return;
-    const RunState& r = *g.Run;
+    if (g.Run) DrawHud(g, *g.Run);
+}
+
+void GameRenderer::DrawHud(const Game& g, const RunState& r) {
     const Player& p = r.Hero;
 
     // Health: numbers, then a 46 px bar with a faint highlight row.
@@ -145,7 +147,7 @@ void GameRenderer::DrawHud(const Game& g) {
     }
 
     if (!g.TouchMode) {
-        DrawSkillBar(g);
+        DrawSkillBar(g, p);
     } else if (g.Screen == ScreenId::Run) {
         DrawTouchControls(g);
     }
@@ -172,8 +174,7 @@ Rgba GameRenderer::RoomColor(RoomType t) {
     return Opaque(110, 118, 122);
 }
 
-void GameRenderer::DrawSkillBar(const Game& g) {
-    const Player& p = g.Run->Hero;
+void GameRenderer::DrawSkillBar(const Game& g, const Player& p) {
     static constexpr KeyAction actions[5] = {KeyAction::Secondary, KeyAction::Overdrive, KeyAction::Skill1,
                                              KeyAction::Skill2, KeyAction::Skill3};
     const auto& icons = Sprites::SkillIcons();

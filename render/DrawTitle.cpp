@@ -179,7 +179,10 @@ void GameRenderer::DrawTitle(const Game& g) {
     C.FillRect(44, 103, 118, 1, Opaque(90, 76, 48));
     C.FillRect(44, 196, 118, 1, Opaque(90, 76, 48));
     // With a gamepad in hand the shortcut is Start, which begins a run from the title.
-    Text::Draw(C, g.GamepadActive ? "START 开始下潜" : "ENTER 开始下潜", 44, 200, Opaque(150, 142, 126));
+    // While a suspended run waits, that key continues it.
+    const std::string_view action = g.Suspended.has_value() ? "继续" : "开始下潜";
+    Text::Draw(C, std::string(g.GamepadActive ? "START " : "ENTER ") + std::string(action), 44, 200,
+               Opaque(150, 142, 126));
 
     const std::string version = "v1.7 " + g.BuildTag;
     Text::Draw(C, version, 380 - Text::Measure(version, 1), 205, Opaque(80, 80, 76));

@@ -143,6 +143,12 @@ void GameRenderer::Render(const Game& game, float dt) {
             C.Dim(0.5f);
             DrawSeedRules(game);
             break;
+        case ScreenId::Replay: DrawReplay(game); break;
+        case ScreenId::ConfirmNewRun:
+            DrawSkyBackdrop(1.0f);
+            DrawTitle(game);
+            DrawConfirmNewRun(game);
+            break;
         default: break;
     }
     DrawButtons(game);

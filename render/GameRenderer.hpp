@@ -22,6 +22,7 @@
 namespace Halvane::Core {
 struct Game;
 struct GameSettings;
+struct ReplayViewer;
 struct RoomLayout;
 struct RunState;
 struct UiButton;
@@ -42,6 +43,7 @@ namespace Halvane::Core::Rendering {
 //                      the run overlays, the title backdrop and the menu screens
 //   DrawSeedScreens.cpp, DrawStats.cpp   the seed entry, the rules of seeded and daily runs, a run's seed
 //                      line, today's daily result on the title, and the statistics page
+//   DrawReplay.cpp, DrawConfirm.cpp   the replay screen and the question before a suspended run is given up
 class GameRenderer {
 public:
     // One thing of the depth-sorted layer: Y is the room-local y of its foot line.
@@ -172,8 +174,9 @@ private:
 
     // ---- HUD (DrawHud.cpp) ----
     void DrawHud(const Game& g);
+    void DrawHud(const Game& g, const RunState& r);  // a run other than the game's own (a replay's)
     void DrawMinimap(const RunState& r);
-    void DrawSkillBar(const Game& g);
+    void DrawSkillBar(const Game& g, const Player& p);
     void DrawTouchControls(const Game& g);
     static Rgba RoomColor(RoomType t);
 
@@ -212,6 +215,12 @@ private:
     // for a normal run.
     static std::string_view RunModeNote(const Game& g);
     void DrawStats(const Game& g);
+
+    // ---- the replay screen (DrawReplay.cpp) and the new-run question (DrawConfirm.cpp) ----
+    void DrawReplay(const Game& g);
+    void DrawReplayBar(const ReplayViewer& viewer, const RunState& run);
+    void DrawReplaySummary(const ReplayViewer& viewer, const RunState& run);
+    void DrawConfirmNewRun(const Game& g);
 
     // ---- gamepad layout on the help page (DrawGamepadHelp.cpp) ----
     // Called at the end of DrawHelp while Game::GamepadActive: draws the pad's buttons over the key

@@ -105,6 +105,8 @@ const char* ScreenName(Core::ScreenId s) {
         case Core::ScreenId::SeedEntry: return "SeedEntry";
         case Core::ScreenId::Stats: return "Stats";
         case Core::ScreenId::SeedRules: return "SeedRules";
+        case Core::ScreenId::Replay: return "Replay";
+        case Core::ScreenId::ConfirmNewRun: return "ConfirmNewRun";
     }
     return "?";
 }

@@ -19,6 +19,8 @@ enum class ScreenId : int32_t {
     SeedEntry = 11,  // typing or picking a seed to play
     Stats = 12,      // the player's statistics
     SeedRules = 13,  // what seeded runs and the daily challenge count toward, from the help page
+    Replay = 14,         // a replay file played back
+    ConfirmNewRun = 15,  // a new run asked for while a suspended one waits: give that one up?
 };
 
 // Combat, Elite and Boss rooms are the ones that lock.

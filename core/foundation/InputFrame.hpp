@@ -55,6 +55,10 @@ struct InputFrame {
     std::string TypedText;
     // Backspace (or the pad's X in a menu) went down: a text field erases its last character.
     bool ErasePressed = false;
+    // The replay screen's own keys: Space plays or pauses, "." steps one frame while paused. The run
+    // never reads them.
+    bool PlayPausePressed = false;
+    bool FrameStepPressed = false;
 
     static InputFrame Empty() { return InputFrame{}; }
     void Clear() { *this = InputFrame{}; }

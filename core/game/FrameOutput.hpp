@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +22,24 @@ struct AudioSettings {
     bool operator==(const AudioSettings&) const = default;
 };
 
+// A replay file for the host to keep: a run journal's bytes, written unchanged. The desktop keeps them
+// in the data directory's replays/ folder (at most a few of the automatic ones, oldest dropped first;
+// the player's own are never dropped), the browser offers them as a download. The host then tells the
+// game how it went (Game::ReplayKept).
+struct ReplaySave {
+    enum class Kind : int32_t {
+        Own = 0,        // the player asked for it (保存回放)
+        Automatic = 1,  // a finished run, kept without asking
+        Refused = 2,    // a suspended run this build cannot continue, kept so that it is not lost
+    };
+    std::vector<uint8_t> Bytes;
+    std::string FileName;  // suggested: ASCII letters, digits and dashes, ending in ".hvr"
+    Kind What = Kind::Own;
+};
+
 // Everything a host acts on after a frame of the game, in one place. A host applies it in this order:
 // SfxAudio, then plays Sfx, then Audio, Mood/MusicPaused, the cursor, the fullscreen wish and the
-// clipboard (the desktop host does the last three first; they touch no sound); when QuitRequested it saves
+// clipboard (the desktop host does the last three first; they touch no sound), writes Replays; when QuitRequested it saves
 // (Game::SaveProfile), stops the sound and ends instead of drawing the frame.
 struct FrameOutput {
     float Dt = 0.0f;  // s the game stepped this frame; the renderer animates by the same step
@@ -37,6 +53,8 @@ struct FrameOutput {
     EngineLayer::MusicMood Mood = EngineLayer::MusicMood::Menu;
     bool MusicPaused = false;  // ducked under a menu
     bool QuitRequested = false;
+    // Replay files to write, oldest first.
+    std::vector<ReplaySave> Replays;
     // The system's mouse cursor: hidden while the touch controls show, while the game draws its own
     // crosshair on the run and while a gamepad plays the run.
     bool ShowCursor = true;

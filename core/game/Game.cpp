@@ -62,6 +62,7 @@ Game::Game(ISaveStore* store, uint32_t tickMs)
     Settings.Load(store);
     Bindings.Load(store);
     Stats.Load(store);
+    FindSuspendedRun();
 }
 
 bool Game::IsWaitingForKey() const { return Screen == ScreenId::Keybinds && RebindingIndex >= 0; }
@@ -76,6 +77,10 @@ std::string Game::MusicMoodName() const {
         case ScreenId::BoonChoice:
         case ScreenId::Shop:
         case ScreenId::Pause: return Run != nullptr && Run->IsBossFight() ? "Boss" : "Dungeon";
+        case ScreenId::Replay: {
+            const RunState* shown = Viewer != nullptr ? Viewer->Run() : nullptr;
+            return shown != nullptr && shown->IsBossFight() ? "Boss" : "Dungeon";
+        }
         default: return "Menu";
     }
 }
@@ -137,8 +142,14 @@ void Game::Update(InputFrame input, float dt) {
 void Game::UpdateScreen(const InputFrame& input, float dt) {
     switch (Screen) {
         case ScreenId::Title:
-            // Each check stands on its own, as the keys were read.
-            if (input.ConfirmPressed) StartRun();
+            // Each check stands on its own, as the keys were read. Return picks up a suspended run.
+            if (input.ConfirmPressed) {
+                if (Suspended.has_value()) {
+                    ContinueRun();
+                } else {
+                    StartRun();
+                }
+            }
             if (input.Num1Pressed) StartRun();
             if (input.HelpPressed) {
                 Screen = ScreenId::Help;
@@ -184,16 +195,18 @@ void Game::UpdateScreen(const InputFrame& input, float dt) {
             if (Run == nullptr) {
                 Screen = ScreenId::Title;
             } else if (input.CancelPressed || input.PausePressed) {
-                Run->CloseShop();
+                ApplyRunEvent(JournalEvent::CloseShop, 0);
                 Screen = ScreenId::Run;
             }
             break;
         case ScreenId::Pause:
             if (input.PausePressed || input.CancelPressed) {
-                Screen = ScreenId::Run;
+                Screen = RunScreen();
                 AddSfx("uiMove");
             }
             break;
+        case ScreenId::Replay: UpdateReplayScreen(input, dt); break;
+        case ScreenId::ConfirmNewRun: UpdateConfirmScreen(input); break;
         case ScreenId::Death:
         case ScreenId::Victory:
             if (input.ConfirmPressed) StartRun();  // always a normal run; the retry button repeats the mode
@@ -233,8 +246,10 @@ void Game::UpdateRunScreen(InputFrame input, float dt) {
     }
     if (input.MouseRightPressed && !Bindings.IsBound("MouseRight")) input.SecondaryPressed = true;
 
+    Journal.RecordFrame(input, dt, Settings.ShakeOn);
     Run->Update(input, dt);
     RefreshRunSfx();
+    AfterRunUpdate(dt);
 
     if (Run->BoonPending) {
         Screen = ScreenId::BoonChoice;
@@ -248,6 +263,7 @@ void Game::UpdateRunScreen(InputFrame input, float dt) {
     } else if (input.PausePressed) {
         Screen = ScreenId::Pause;
         AddSfx("uiSelect");
+        FlushJournal();
     }
 }
 
@@ -267,6 +283,7 @@ void Game::StartRun(bool endless) {
 void Game::StartRun(int32_t seed) { StartRun(seed, false); }
 
 void Game::StartRun(int32_t seed, bool endless) {
+    if (AskBeforeReplacing(PendingStart{RunMode::Normal, seed, endless})) return;
     // The run reads the carried scrap while it is built; only then is it spent.
     BeginRun(seed, Meta.Ascension, &Meta, endless, RunMode::Normal);
     Meta.CarryScrap = 0;
@@ -277,6 +294,8 @@ void Game::StartRun(int32_t seed, bool endless) {
 void Game::CountRunStarted() { Meta.Runs = AddClamped(Meta.Runs, 1); }
 
 void Game::BeginRun(int32_t seed, int32_t ascension, MetaProgress* profile, bool endless, RunMode mode) {
+    // Before the run is built: the journal takes the profile as the run reads it.
+    BeginJournal(seed, ascension, profile, endless, mode);
     LastEndless = endless;
     Mode = mode;
     LastSeed = seed;
@@ -286,13 +305,18 @@ void Game::BeginRun(int32_t seed, int32_t ascension, MetaProgress* profile, bool
     LastShards = 0;
     LastCarryScrap = 0;
     LastKiller = -1;
+    LastReplay.clear();
     Screen = ScreenId::Run;
+    // Written now, committed by the caller with the run's start bookkeeping: a crash can never leave a
+    // counted run without its journal, or a journal whose start is counted again.
+    StoreJournal();
     AddSfx("uiSelect");
     AddSfx("door");
 }
 
 void Game::ExitToTitle() {
     if (Run != nullptr && !_runEnded) RecordRunEnd(false, true);
+    EndJournal(JournalOutcome::Abandon);
     Meta.Save(Save);
     Run.reset();
     Screen = ScreenId::Title;
@@ -347,6 +371,7 @@ void Game::EnterDeath() {
         Meta.TotalKills = AddClamped(Meta.TotalKills, stats.Kills);
     }
     RecordRunEnd(false);
+    EndJournal(JournalOutcome::Death);
     Meta.Save(Save);
 
     Screen = ScreenId::Death;
@@ -373,6 +398,7 @@ void Game::EnterVictory() {
     RecordRunEnd(true);
     // Only a normal run climbs: the daily challenge is played at 0 and a chosen seed counts for nothing.
     if (Mode == RunMode::Normal && Meta.Ascension < MaxAscension) Meta.Ascension += 1;
+    EndJournal(JournalOutcome::Victory);
     Meta.Save(Save);
 
     Screen = ScreenId::Victory;
@@ -386,15 +412,14 @@ void Game::PickBoon(int32_t index) {
         return;
     }
     // Copied out first: applying the boon clears the offer.
-    const BoonId id = Run->BoonChoices[static_cast<size_t>(index)].Id;
-    Run->ApplyBoon(id);
+    ApplyRunEvent(JournalEvent::PickBoon, index);
     Screen = ScreenId::Run;
     RefreshRunSfx();
 }
 
 void Game::SkipBoon() {
     if (Run == nullptr || !Run->BoonPending) return;
-    Run->SkipBoon();
+    ApplyRunEvent(JournalEvent::SkipBoon, 0);
     Screen = ScreenId::Run;
     RefreshRunSfx();
 }
@@ -402,7 +427,7 @@ void Game::SkipBoon() {
 void Game::BuyShop(int32_t index) {
     if (Run == nullptr) return;
     const size_t said = Run->Messages.size();
-    Run->BuyShopItem(index);
+    ApplyRunEvent(JournalEvent::BuyShop, index);
     RefreshRunSfx();
     // The message log lies under the vending machine's panel: what the purchase says ("废料不足。") is
     // shown as a toast, which is drawn over every screen.

@@ -3,16 +3,19 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/foundation/BuildInfo.hpp"
 #include "core/foundation/Enums.hpp"
 #include "core/foundation/InputFrame.hpp"
 #include "core/foundation/KeyBindings.hpp"
 #include "core/foundation/Rng.hpp"
 #include "core/game/FrameOutput.hpp"
 #include "core/game/MenuFocus.hpp"
+#include "core/game/ReplayViewer.hpp"
 #include "core/game/RunMode.hpp"
 #include "core/game/SeedEntry.hpp"
 #include "core/game/SettingsMenu.hpp"
@@ -25,6 +28,7 @@
 #include "core/persist/PlayerStats.hpp"
 #include "core/persist/RunRecord.hpp"
 #include "core/persist/RunStats.hpp"
+#include "core/run/RunJournal.hpp"
 #include "core/run/RunState.hpp"
 
 namespace Halvane::Core {
@@ -42,6 +46,8 @@ class ISaveStore;
 // window and device events, the device mapping, the mute and volume keys and the frame output;
 // RunModes.cpp seeded runs, the daily challenge and what each kind of run counts toward (RunMode);
 // SeedScreens.cpp the seed entry, statistics and rules screens.
+// GameJournal.cpp the run journal (continuing a run after quitting or a crash), replay files and the
+// replay screen.
 struct Game {
     // Today's local date as "MM-dd", for the record board.
     using DateSource = std::function<std::string()>;
@@ -107,6 +113,33 @@ struct Game {
     MenuFocus Focus;
     int32_t _mouseX = 0;  // canvas px, this frame
     int32_t _mouseY = 0;
+
+    // ---- the run journal and replays (GameJournal.cpp) ----
+    // s of play at most between two flushes of the journal to the store.
+    static constexpr float JournalFlushInterval = 5.0f;
+    // Replay requests waiting for the host, at most; past it the oldest is dropped (a host that never
+    // takes them must not grow the game).
+    static constexpr size_t MaxPendingReplays = 4;
+    // The run a suspended journal in the store rebuilds, as the title shows it.
+    struct SuspendedRun {
+        int32_t Depth = 1;  // at the last flush
+        bool Endless = false;
+    };
+    // A new run asked for while a suspended one waits for the player's answer.
+    struct PendingStart {
+        RunMode Mode = RunMode::Normal;
+        int32_t Seed = 0;  // Normal and Seeded
+        bool Endless = false;
+    };
+    std::string GameVersion{BuildInfo::GameVersion()};  // what journals and replay files are recorded with
+    uint64_t Fingerprint = BuildInfo::Fingerprint;
+    RunJournal Journal;                     // the current run's, from its creation to its end
+    std::optional<SuspendedRun> Suspended;  // a run the title offers to continue
+    std::optional<PendingStart> PendingRun;
+    ScreenId ConfirmReturn = ScreenId::Title;  // where "返回" leaves the confirmation for
+    std::vector<ReplaySave> ReplaySaves;       // for the host, oldest first; TakeOutput hands them out
+    std::vector<uint8_t> LastReplay;           // the last finished run's journal, for 保存回放
+    std::unique_ptr<ReplayViewer> Viewer;      // while the replay screen shows
 
     // Seeds the generator from the millisecond tick count of the steady clock.
     explicit Game(ISaveStore* store);
@@ -192,6 +225,28 @@ struct Game {
     void RestoreSettings();
     void BuildSettingsButtons();
 
+    // ---- the run journal and replays (GameJournal.cpp) ----
+    // The store key prefix of the suspended run's journal.
+    static std::string JournalKey();
+    // Looks in the store for a suspended run: one this build can continue shows on the title; one it
+    // cannot is said so once and handed to the host as a replay file.
+    void FindSuspendedRun();
+    // Rebuilds the suspended run from its journal and opens it on the pause screen; false (and the
+    // journal kept as a replay) when it cannot be continued.
+    bool ContinueRun();
+    // Writes the journal of the run under way to the store and commits, so that a crash loses at most
+    // what came after.
+    void FlushJournal();
+    // The host wrote (or could not write) a replay file the game asked for; `where` is the path the
+    // player can find it at.
+    void ReplayKept(ReplaySave::Kind kind, bool ok, std::string_view where);
+    // Plays a replay file on the replay screen. Empty on success, else a line for the player; a run
+    // under way is flushed and left to be continued from the title.
+    std::string OpenReplay(std::span<const uint8_t> bytes);
+    void CloseReplay();
+    // The screen a run under way goes back to after the pause: its open boon offer or shop, if any.
+    ScreenId RunScreen() const;
+
     // ---- menus (GameMenus.cpp) ----
     void RebuildButtons();
     void AddButton(std::string_view id, std::string_view label, int32_t x, int32_t y, int32_t w, int32_t h,
@@ -227,6 +282,23 @@ struct Game {
     static uint32_t TickCount();
 
 private:
+    // While a suspended run waits: asks whether to give it up, and true (the start waits for the
+    // answer). False when nothing waits.
+    bool AskBeforeReplacing(const PendingStart& start);
+    void BeginJournal(int32_t seed, int32_t ascension, const MetaProgress* profile, bool endless, RunMode mode);
+    bool ApplyRunEvent(JournalEvent kind, int32_t arg);
+    void StoreJournal();
+    void EndJournal(JournalOutcome outcome);
+    void AbandonSuspended();
+    void KeepSuspendedAsReplay(const std::string& notice);
+    void QueueReplay(std::vector<uint8_t> bytes, std::string fileName, ReplaySave::Kind kind);
+    void UpdateReplayScreen(const InputFrame& input, float dt);
+    void UpdateConfirmScreen(const InputFrame& input);
+    void AfterRunUpdate(float dt);
+    void BuildTitleButtons();
+    void AddSaveReplayButton();
+    void BuildReplayButtons();
+    void ActivateReplayButton(std::string_view id);
     void ApplyHostEvents(const HostEvents& events);
     void ApplyAudioKeys(const InputFrame& input);
     void ShowStoreNotice();
@@ -248,10 +320,17 @@ private:
     void CountRunStarted();
 
     InputMapper _input;
-    float _padMenuGuard = 0.0f;  // s left of holding back the pad's A and B
-    AudioSettings _sfxAudio;     // what this frame's sounds play at (FrameOutput::SfxAudio)
-    std::string _storeNotice;    // the save store's notice shown last, while its toast may still show
-    bool _runEnded = true;       // the current run's end has been counted (or there is none)
+    float _padMenuGuard = 0.0f;                 // s left of holding back the pad's A and B
+    AudioSettings _sfxAudio;                    // what this frame's sounds play at (FrameOutput::SfxAudio)
+    float _journalClock = 0.0f;                 // s of play since the journal was last flushed
+    const RoomRuntime* _journalRoom = nullptr;  // the room and depth at the last flush
+    int32_t _journalDepth = 0;
+    std::string _storeNotice;  // the save store's notice shown last, while its toast may still show
+    bool _runEnded = true;     // the current run's end has been counted (or there is none)
+    // While the store holds a journal this build cannot continue and the host has not yet kept it as a
+    // replay file: what the title said about it.
+    std::string _refusedNotice;
+    std::string _lastReplayName;  // the suggested file name of LastReplay
 };
 
 }  // namespace Halvane::Core

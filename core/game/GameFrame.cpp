@@ -79,7 +79,10 @@ FrameOutput Game::HostFrame(const DeviceState& devices, const HostEvents& events
 void Game::ApplyHostEvents(const HostEvents& events) {
     if (Screen != ScreenId::Run) return;
     // Away from the window, or with the pad that was playing pulled out, the fight must not go on.
-    if (events.FocusLost || (events.PadRemoved && GamepadActive)) Screen = ScreenId::Pause;
+    if (events.FocusLost || (events.PadRemoved && GamepadActive)) {
+        Screen = ScreenId::Pause;
+        FlushJournal();
+    }
 }
 
 FrameOutput Game::TakeOutput(float dt) {
@@ -91,6 +94,7 @@ FrameOutput Game::TakeOutput(float dt) {
     out.Mood = ParseMusicMood(MusicMoodName());
     out.MusicPaused = MusicPaused();
     out.QuitRequested = QuitRequested;
+    out.Replays.swap(ReplaySaves);
     out.ShowCursor = ShowsCursor();
     out.Fullscreen = Settings.Fullscreen;
     out.ClipboardText.swap(Clipboard);
@@ -113,7 +117,8 @@ void Game::ApplyAudioKeys(const InputFrame& input) {
     // a text field they are letters and signs ("M", "-").
     if (!IsWaitingForKey() && !TakesText()) {
         if (input.MutePressed) ToggleMute();
-        if (input.VolumeStep != 0) ChangeVolume(input.VolumeStep);
+        // The replay screen's speed keys are the volume keys.
+        if (input.VolumeStep != 0 && Screen != ScreenId::Replay) ChangeVolume(input.VolumeStep);
     }
     _sfxAudio = EffectiveAudio();
 }
@@ -152,6 +157,7 @@ void Game::ShowStoreNotice() {
 }
 
 void Game::SaveProfile() {
+    StoreJournal();  // committed with the profile
     Meta.Save(Save);
     Settings.Save(Save);
 }

@@ -106,19 +106,7 @@ void Game::BuildKeybindButtons() {
 void Game::RebuildButtons() {
     Buttons.clear();
     switch (Screen) {
-        case ScreenId::Title:
-            AddButton("start", "开始下潜", 44, 106, 118, 16, true, UiButton::StylePrimary);
-            AddButton("endless", "无尽模式", 206, 176, 148, 16, true, UiButton::StyleNormal);
-            AddButton("meta", "维 修 台", 44, 124, 118, 16, true, UiButton::StyleNormal);
-            AddButton("keys", "键位设置", 44, 142, 118, 16, true, UiButton::StyleNormal);
-            AddButton("help", "操作说明", 44, 160, 118, 16, true, UiButton::StyleNormal);
-            if (CanQuit) AddButton("quit", "退出游戏", 44, 178, 118, 16, true, UiButton::StyleNormal);
-            AddButton("settings", "设置", 340, 4, 40, 14, true, UiButton::StyleNormal);
-            // In the sky's top corners, clear of everything else on the title.
-            AddButton("daily", "每日挑战", 4, 4, 64, 14, true, UiButton::StyleNormal);
-            AddButton("seed", "种子", 72, 4, 40, 14, true, UiButton::StyleNormal);
-            AddButton("stats", "统计", 296, 4, 40, 14, true, UiButton::StyleNormal);
-            break;
+        case ScreenId::Title: BuildTitleButtons(); break;
         case ScreenId::Meta:
             BuildMetaButtons();
             AddButton("back", "返回", 156, 188, 72, 16, true, UiButton::StyleNormal);
@@ -174,12 +162,20 @@ void Game::RebuildButtons() {
             // Beside the summary, under the run's seed.
             if (Run != nullptr && LastStats)
                 AddButton("copy_seed", "复制种子", 216, 96, 64, 16, true, UiButton::StyleNormal);
+            AddSaveReplayButton();
             break;
         case ScreenId::Victory:
             AddButton("victory_next", "再次下潜", 80, 168, 132, 18, true, UiButton::StylePrimary);
             AddButton("title", "返回标题", 224, 168, 84, 18, true, UiButton::StyleNormal);
             if (Run != nullptr && LastStats)
                 AddButton("copy_seed", "复制种子", 220, 96, 64, 16, true, UiButton::StyleNormal);
+            AddSaveReplayButton();
+            break;
+        case ScreenId::Replay: BuildReplayButtons(); break;
+        case ScreenId::ConfirmNewRun:
+            // 返回 first: the focus starts on the answer that loses nothing.
+            AddButton("confirm_back", "返回", 198, 124, 64, 16, true, UiButton::StylePrimary);
+            AddButton("confirm_start", "放弃并开始", 122, 124, 68, 16, true, UiButton::StyleDanger);
             break;
         case ScreenId::Settings: BuildSettingsButtons(); break;
         case ScreenId::SeedEntry: BuildSeedEntryButtons(); break;
@@ -195,7 +191,8 @@ void Game::HandleMenuFocus(InputFrame& input) {
         Focus.Hide();
         return;
     }
-    if (Screen == ScreenId::Run || IsWaitingForKey()) return;
+    // The replay screen's arrows change the speed and step frames; its buttons are for the pointer.
+    if (Screen == ScreenId::Run || Screen == ScreenId::Replay || IsWaitingForKey()) return;
     if (Screen == ScreenId::Settings && input.NavX != 0 && Focus.Shown) {
         // Left and right change the focused row's value; only up and down walk the rows.
         const int32_t index = Focus.Resolve(Buttons, Screen);
@@ -400,20 +397,115 @@ void Game::Activate(std::string_view id) {
     } else if (id == "shake") {
         PressSetting(SettingRow::Shake, SettingsMenu::Press::Confirm);
     } else if (id == "resume") {
-        Screen = ScreenId::Run;
+        Screen = RunScreen();
         AddSfx("uiMove");
     } else if (id == "skip") {
         SkipBoon();
     } else if (id == "shop_close") {
         if (Run != nullptr) {
-            Run->CloseShop();
+            ApplyRunEvent(JournalEvent::CloseShop, 0);
             Screen = ScreenId::Run;
         }
     } else if (id == "abandon" || id == "title") {
         ExitToTitle();  // queues its own "uiMove"
     } else if (id == "quit") {
         if (CanQuit) QuitRequested = true;
+    } else if (id == "continue") {
+        ContinueRun();
+    } else if (id == "confirm_start") {
+        if (PendingRun.has_value()) {
+            const PendingStart start = *PendingRun;
+            PendingRun.reset();
+            AbandonSuspended();  // committed with the new run's start
+            if (start.Mode == RunMode::Seeded) {
+                StartSeededRun(start.Seed, start.Endless);
+            } else if (IsDaily(start.Mode)) {
+                StartDailyRun();
+            } else {
+                StartRun(start.Seed, start.Endless);
+            }
+        } else {
+            Screen = ScreenId::Title;
+        }
+    } else if (id == "confirm_back") {
+        PendingRun.reset();
+        Screen = ConfirmReturn == ScreenId::ConfirmNewRun ? ScreenId::Title : ConfirmReturn;
+        AddSfx("uiMove");
+    } else if (id == "save_replay") {
+        if (LastReplay.empty()) {
+            AddSfx("deny");
+        } else {
+            QueueReplay(LastReplay, _lastReplayName, ReplaySave::Kind::Own);
+            AddSfx("uiSelect");
+        }
+    } else if (Viewer != nullptr && id.starts_with("replay_")) {
+        ActivateReplayButton(id);
     }
+}
+
+void Game::BuildTitleButtons() {
+    // The left column; with a suspended run 继续 heads it and the rows close up to fit between the
+    // rules at y 103 and 196.
+    struct Row {
+        std::string_view Id;
+        std::string Label;
+    };
+    std::vector<Row> rows;
+    if (Suspended.has_value()) rows.push_back({"continue", "继续 · " + std::to_string(Suspended->Depth) + "层"});
+    rows.push_back({"start", "开始下潜"});
+    rows.push_back({"meta", "维 修 台"});
+    rows.push_back({"keys", "键位设置"});
+    rows.push_back({"help", "操作说明"});
+    if (CanQuit) rows.push_back({"quit", "退出游戏"});
+    const bool compact = Suspended.has_value();
+    const int32_t pitch = compact ? 15 : 18;
+    const int32_t height = compact ? 14 : 16;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        AddButton(rows[i].Id, rows[i].Label, 44, 106 + pitch * static_cast<int32_t>(i), 118, height, true,
+                  i == 0 ? UiButton::StylePrimary : UiButton::StyleNormal);
+        if (rows[i].Id == "start") AddButton("endless", "无尽模式", 206, 176, 148, 16, true, UiButton::StyleNormal);
+    }
+    AddButton("settings", "设置", 340, 4, 40, 14, true, UiButton::StyleNormal);
+    // In the sky's top corners, clear of everything else on the title.
+    AddButton("daily", "每日挑战", 4, 4, 64, 14, true, UiButton::StyleNormal);
+    AddButton("seed", "种子", 72, 4, 40, 14, true, UiButton::StyleNormal);
+    AddButton("stats", "统计", 296, 4, 40, 14, true, UiButton::StyleNormal);
+}
+
+void Game::AddSaveReplayButton() {
+    if (LastReplay.empty()) return;
+    AddButton("save_replay", "保存回放", 264, 25, 62, 14, true, UiButton::StyleNormal);
+}
+
+void Game::BuildReplayButtons() {
+    if (Viewer == nullptr) return;
+    if (Viewer->Finished()) {
+        AddButton("replay_again", "重新播放", 120, 150, 68, 16, true, UiButton::StylePrimary);
+        AddButton("replay_leave", "离开", 196, 150, 68, 16, true, UiButton::StyleNormal);
+        return;
+    }
+    // The bar along the bottom edge, for the pointer and fingers; the keys do the same.
+    AddButton("replay_pause", Viewer->Paused ? "播放" : "暂停", 4, 201, 34, 13, true, UiButton::StylePrimary);
+    AddButton("replay_slower", "-", 42, 201, 16, 13, true, UiButton::StyleNormal);
+    AddButton("replay_faster", "+", 90, 201, 16, 13, true, UiButton::StyleNormal);
+    AddButton("replay_step", "单步", 110, 201, 34, 13, Viewer->Paused, UiButton::StyleNormal);
+    AddButton("replay_leave", "离开", 346, 201, 34, 13, true, UiButton::StyleNormal);
+}
+
+void Game::ActivateReplayButton(std::string_view id) {
+    if (id == "replay_pause") {
+        Viewer->TogglePause();
+    } else if (id == "replay_slower" || id == "replay_faster") {
+        Viewer->ChangeSpeed(id == "replay_faster" ? 1 : -1);
+    } else if (id == "replay_step") {
+        Viewer->StepOnce(Sfx);
+    } else if (id == "replay_again") {
+        Viewer->Restart();
+    } else if (id == "replay_leave") {
+        CloseReplay();  // queues its own "uiMove"
+        return;
+    }
+    AddSfx("uiSelect");
 }
 
 }  // namespace Halvane::Core

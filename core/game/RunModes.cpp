@@ -13,16 +13,19 @@ CalendarDate Game::CalendarToday() const { return Calendar ? Calendar() : Calend
 std::optional<DailyRun::Result> Game::TodaysDaily() const { return DailyRun::Load(Save, CalendarToday()); }
 
 void Game::StartSeededRun(int32_t seed, bool endless) {
+    if (AskBeforeReplacing(PendingStart{RunMode::Seeded, seed, endless})) return;
     // The profile's upgrades and ascension, but not the scrap a lost run carried: that waits for the
     // next normal run, untouched.
     const int32_t carried = Meta.CarryScrap;
     Meta.CarryScrap = 0;
     BeginRun(seed, Meta.Ascension, &Meta, endless, RunMode::Seeded);
     Meta.CarryScrap = carried;
+    FlushJournal();  // nothing else of the start is saved
     ShowToast("种子 " + SeedCode::Format(seed) + "：不计碎片、轮回与统计");
 }
 
 void Game::StartDailyRun() {
+    if (AskBeforeReplacing(PendingStart{RunMode::Daily, 0, false})) return;
     const CalendarDate date = CalendarToday();
     if (!date.Valid()) {
         // A clock that gives no date has no daily challenge.
@@ -35,6 +38,7 @@ void Game::StartDailyRun() {
     // No profile: a fresh profile's upgrades, nothing carried.
     BeginRun(DailyRun::Seed(date), 0, nullptr, false, scored ? RunMode::Daily : RunMode::DailyPractice);
     if (!scored) {
+        FlushJournal();  // nothing else of the start is saved
         ShowToast("今日已计分：本局为练习，不计入任何进度");
         return;
     }

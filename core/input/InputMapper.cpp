@@ -93,6 +93,8 @@ InputFrame InputMapper::BuildInput(const DeviceState& dev, const KeyBindings* kb
     f.VolumeStep = VolumeKeyStep(dev);
     f.TypedText = dev.TypedText;
     f.ErasePressed = KeyWentDown(dev, "Backspace");
+    f.PlayPausePressed = KeyWentDown(dev, "Space");
+    f.FrameStepPressed = KeyWentDown(dev, "Period");
 
     const CanvasView view = CanvasView::For(dev.WindowW, dev.WindowH);
     f.MouseX = static_cast<int>(std::floor(view.CanvasX(static_cast<float>(dev.PointerX))));

@@ -364,6 +364,7 @@ public:
     const JournalError& Error() const { return _error; }
     const JournalInfo& Info() const { return _info; }
     int64_t FrameIndex() const { return _frameIndex; }  // frames applied so far
+    float LastDt() const { return _pending.Frame.Dt; }  // s, the time step of the frame last applied
     RunState* Run() { return _run.get(); }
     const RunState* Run() const { return _run.get(); }
     // Hands the run over, now reading the given profile and settings (either may be absent).

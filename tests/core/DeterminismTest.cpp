@@ -45,7 +45,9 @@ TEST(Determinism, FingerprintMatchesEveryBuild) {
     const uint64_t got = Halvane::Tools::DeterminismFingerprint();
     EXPECT_EQ(got, Halvane::Tools::ExpectedDeterminismFingerprint)
         << "fingerprint 0x" << std::hex << got
-        << ": after a deliberate change to the game logic, paste it into tools/autoplay/Determinism.hpp";
+        << ": after a deliberate change to the game logic, paste it into core/foundation/BuildInfo.hpp";
+    // Journals and replay files carry the core's copy: the tools must check the same value.
+    EXPECT_EQ(Halvane::Tools::ExpectedDeterminismFingerprint, Halvane::Core::BuildInfo::Fingerprint);
 }
 
 }  // namespace

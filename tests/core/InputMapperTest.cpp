@@ -39,7 +39,7 @@ struct Mapping {
 
 TEST(KeyNames, BindableKeysInCaptureOrderThenTheFixedKeys) {
     const auto& all = KeyNames::All;
-    ASSERT_EQ(all.size(), 70u);
+    ASSERT_EQ(all.size(), 71u);
     EXPECT_EQ(all.front().Name, "A");
     EXPECT_EQ(all[26].Name, "0");
     EXPECT_EQ(all[36].Name, "Space");

@@ -161,6 +161,8 @@ InputFrame AutoPlayer::Decide(const Core::Game& game, float dt) {
         case Core::ScreenId::Title:
         case Core::ScreenId::Death:
         case Core::ScreenId::Victory:
+        case Core::ScreenId::Replay:
+        case Core::ScreenId::ConfirmNewRun:
             // The session decides what comes after a run; the player waits.
             _intent = "wait";
             break;

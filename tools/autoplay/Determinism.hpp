@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/foundation/BuildInfo.hpp"
+
 namespace Halvane::Tools {
 
 // The fingerprint of two fixed scripted sessions (a careful normal run and a careless endless run at
@@ -9,10 +11,9 @@ namespace Halvane::Tools {
 // different one means some float or random draw came out differently.
 uint64_t DeterminismFingerprint();
 
-// The value every build must produce. Any change to the game logic, world generation, tables or the
-// scripted player legitimately changes it: run `halvane-tool autoplay --fingerprint` (or
-// build-fuzz/fuzz/determinism_check) and paste the printed value here, once, in the same commit as
-// the change. A value that differs between two builds of the same sources is a real fault.
-inline constexpr uint64_t ExpectedDeterminismFingerprint = 0x22836b1a37ebb025ull;
+// The value every build must produce: the core's own copy, which journals and replay files carry so
+// that only a build computing the same simulation continues or plays them. Where to update it is said
+// there.
+inline constexpr uint64_t ExpectedDeterminismFingerprint = Core::BuildInfo::Fingerprint;
 
 }  // namespace Halvane::Tools
