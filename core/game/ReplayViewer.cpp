@@ -33,13 +33,13 @@ void ReplayViewer::Advance(float dt, std::vector<std::string>& sfx) {
     if (Paused || Finished() || !(dt > 0.0f)) return;
     Owed += dt * static_cast<float>(Speed());
     const bool sound = Speed() <= MaxSpeedWithSound;
-    for (int32_t i = 0; i < MaxStepsPerUpdate && Owed > 0.0f; ++i) {
+    for (int32_t i = 0; i < MaxStepsPerUpdate && Owed > PaceSlack; ++i) {
         if (!Player.Step()) break;
         Owed -= std::max(Player.LastDt(), MinFrameTime);
         TakeSounds(sfx, sound);
     }
     // Time the machine could not keep up with is dropped rather than owed for ever.
-    if (Owed > 0.0f) Owed = 0.0f;
+    if (Owed > PaceSlack) Owed = 0.0f;
 }
 
 bool ReplayViewer::StepOnce(std::vector<std::string>& sfx) {

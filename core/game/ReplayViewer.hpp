@@ -23,6 +23,8 @@ struct ReplayViewer {
     static constexpr int32_t MaxStepsPerUpdate = 64;
     // s a recorded frame counts for at least while pacing, so a zero step still takes its turn.
     static constexpr float MinFrameTime = 0.001f;
+    // s of owed time too small to play a frame for: the float sum of a few steps is not exact.
+    static constexpr float PaceSlack = 1e-5f;
     // Sounds are forwarded at these speeds and below; faster, they would only be noise.
     static constexpr int32_t MaxSpeedWithSound = 2;
 
