@@ -31,6 +31,7 @@
 #include "core/foundation/Vec2.hpp"
 #include "core/game/FrameOutput.hpp"
 #include "core/game/Game.hpp"
+#include "core/game/ReplayViewer.hpp"
 #include "core/game/SettingsMenu.hpp"
 #include "core/game/UiButton.hpp"
 #include "core/input/CanvasView.hpp"

@@ -33,7 +33,7 @@ constexpr Option kOptions[] = {
      [](CommandLine& c, std::string_view) { c.Touch = true; }},
     {"--seed", nullptr, "SEED", "start a run on SEED, as the game shows it (7K3M-QX2D)",
      [](CommandLine& c, std::string_view v) { c.Seed = v; }},
-    {"--replay", nullptr, "FILE", "replay the recorded run in FILE (reserved: not acted on yet)",
+    {"--replay", nullptr, "FILE", "play the replay file FILE (a .hvr) instead of the title",
      [](CommandLine& c, std::string_view v) { c.ReplayFile = v; }},
 };
 
@@ -142,7 +142,8 @@ std::string CommandLine::Usage() {
         "--data-dir, or else $XDG_DATA_HOME/Halvane/Duskhollow/ (~/.local/share/Halvane/Duskhollow/).\n"
         "One copy of the game at a time keeps a profile; a second copy on it plays without saving.\n"
         "\n"
-        "Exit status: 0 when the game was quit, 1 when it could not start, 2 for a wrong command line.\n";
+        "Exit status: 0 when the game was quit, 1 when it could not start, 2 for a wrong command line or a\n"
+        "replay file that cannot be played.\n";
     return text;
 }
 

@@ -27,7 +27,7 @@ struct CommandLine {
     bool Touch = false;   // --touch: the touch controls from the first frame (the settings' choice permitting)
     std::string Seed;     // --seed as written
     std::optional<int32_t> RunSeed;  // --seed read as a seed: the game starts a seeded run on it at once
-    std::string ReplayFile;          // --replay; held for the replay work, the game does not act on it yet
+    std::string ReplayFile;          // --replay: a replay file to play instead of the title
     std::string Error;               // one line, without the program name, when Do is Error
     // The usage follows the error line. Not after a seed that is no seed: the option was right, its
     // value was mistyped, and the line says how.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <future>
 #include <vector>
 
@@ -71,6 +72,7 @@ EngineHost::EngineHost(const EngineSaveStore::Location& where, const HostOptions
     }
     // The profile before the window: the window opens the way the settings say.
     _store = std::make_unique<EngineSaveStore>(where);
+    _replayFolder = ReplayFiles::FolderFor(where.Path);
     auto game = std::make_unique<Core::Game>(_store.get(), SDL_GetTicks());
     _savedFullscreen = game->Settings.Fullscreen;
     OpenWindow(options.Fullscreen.value_or(game->Settings.Fullscreen));
@@ -326,6 +328,7 @@ void EngineHost::Frame(float dt, const Core::DeviceState& dev, const Core::HostE
     if (!_game) return;
     const Core::FrameOutput out = _game->HostFrame(dev, events, dt);
     ApplyOutput(out, dt);  // the audio player keeps its own clock, from the real frame time
+    KeepReplays(out.Replays);
     if (out.QuitRequested) {
         QuitGame();
         return;
@@ -374,6 +377,15 @@ void EngineHost::Present() {
         SDL_RenderCopyF(_sdlRenderer, _screen, nullptr, &r);
     }
     SDL_RenderPresent(_sdlRenderer);
+}
+
+void EngineHost::KeepReplays(const std::vector<Core::ReplaySave>& replays) {
+    for (const Core::ReplaySave& r : replays) {
+        const ReplayFiles::Written w = ReplayFiles::Write(_replayFolder, r, std::time(nullptr));
+        if (!w.Ok && !_replayFolder.empty())
+            std::fprintf(stderr, "[EngineHost] replay not kept: %s\n", w.Error.c_str());
+        _game->ReplayKept(r.What, w.Ok, w.Shown);
+    }
 }
 
 bool EngineHost::GamepadActive() const { return _game != nullptr && _game->GamepadActive; }

@@ -13,6 +13,7 @@
 #include "host/EngineSaveStore.hpp"
 #include "host/Gamepad.hpp"
 #include "host/LaterLoops.hpp"
+#include "host/ReplayFiles.hpp"
 #include "host/WindowSize.hpp"
 
 namespace Halvane::Core {
@@ -95,6 +96,8 @@ private:
     void ApplyAudioSettings(const Core::AudioSettings& audio);
     void Present();
     void QuitGame();
+    // Writes the replay files the frame asked for and tells the game how each went.
+    void KeepReplays(const std::vector<Core::ReplaySave>& replays);
     void OpenWindow(bool fullscreen);
     static bool IsFullscreenKey(const SDL_Keysym& key);
     void SetIcon();
@@ -116,6 +119,7 @@ private:
     SDL_Renderer* _sdlRenderer = nullptr;
     SDL_Texture* _screen = nullptr;
     std::unique_ptr<EngineSaveStore> _store;
+    std::string _replayFolder;  // beside the profile; empty while it lives in memory
     std::unique_ptr<Core::Game> _game;
     std::unique_ptr<Core::Rendering::GameRenderer> _renderer;
     std::unique_ptr<EngineAudio> _audio;

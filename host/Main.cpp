@@ -1,9 +1,14 @@
 // Halvane: Duskhollow, the desktop game.
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "core/Core.hpp"
 #include "host/CommandLine.hpp"
 #include "host/EngineHost.hpp"
 #include "host/ProfileAccess.hpp"
+#include "host/ReplayFiles.hpp"
 
 using Halvane::EngineLayer::CommandLine;
 using Halvane::EngineLayer::EngineHost;
@@ -16,9 +21,22 @@ int main(int argc, char** argv) {
     const CommandLine options = CommandLine::Parse(argc, argv);
     if (options.Do != CommandLine::Action::Play) return options.Answer(HALVANE_VERSION);
 
-    // Accepted so that scripts written for replayed runs do not fail; said, not hidden.
-    if (!options.ReplayFile.empty())
-        std::fprintf(stderr, "halvane: --replay is not acted on yet; the game starts as usual\n");
+    // A replay is read and checked before any window opens: a file that cannot be played is one line
+    // on stderr, not a window that closes again.
+    std::vector<uint8_t> replay;
+    if (!options.ReplayFile.empty()) {
+        std::string error;
+        if (!Halvane::EngineLayer::ReplayFiles::Read(options.ReplayFile, replay, error)) {
+            std::fprintf(stderr, "halvane: %s\n", error.c_str());
+            return CommandLine::BadUsage;
+        }
+        Halvane::Core::ReplayViewer check;
+        error = check.Open(replay, Halvane::Core::BuildInfo::GameVersion(), Halvane::Core::BuildInfo::Fingerprint);
+        if (!error.empty()) {
+            std::fprintf(stderr, "halvane: %s: %s\n", options.ReplayFile.c_str(), error.c_str());
+            return CommandLine::BadUsage;
+        }
+    }
 
     const ProfileAccess profile = ProfileAccess::Open(options.DataDir);
     if (!profile.Error.empty()) {
@@ -29,7 +47,8 @@ int main(int argc, char** argv) {
     host.Fullscreen = options.Fullscreen;
     host.Touch = options.Touch;
     host.SecondCopy = profile.SecondCopy;
-    host.Seed = options.RunSeed;
+    if (replay.empty()) host.Seed = options.RunSeed;  // a replay is watched, not a run begun beside it
     EngineHost game(profile.Where, host);
+    if (!replay.empty() && game.GameState() != nullptr) game.GameState()->OpenReplay(replay);
     return game.Run();
 }

@@ -1,0 +1,41 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "core/game/FrameOutput.hpp"
+#include "core/run/RunJournal.hpp"
+
+namespace Halvane::EngineLayer {
+
+// The desktop's replay files: a `replays` folder beside the profile holds each one the game hands over
+// (Core::ReplaySave), a run journal's bytes as they are. The player's own files and the kept journals
+// of runs that could not be continued stay for good; of the automatic ones only the newest
+// MaxAutomatic are kept. A file is written whole under a temporary name and then renamed, so a crash
+// never leaves half a replay behind.
+struct ReplayFiles {
+    static constexpr const char* FolderName = "replays";
+    static constexpr const char* AutomaticPrefix = "auto-";  // the files the game keeps without asking
+    static constexpr size_t MaxAutomatic = 10;
+    // Larger files are not read: no journal this game writes comes near it.
+    static constexpr size_t MaxFileBytes = Core::RunJournal::MaxBytes;
+
+    struct Written {
+        bool Ok = false;
+        std::string Path;   // the file written
+        std::string Shown;  // the same, as the toast names it: "replays/20250611-120000-d3-death.hvr"
+        std::string Error;  // why not, when not Ok
+    };
+
+    // The replays folder beside the profile at `profilePath`; empty when the profile lives in memory.
+    static std::string FolderFor(const std::string& profilePath);
+    // Writes the file in `folder` (made when missing), named by the local time `now` and the game's
+    // suggestion, then drops automatic files beyond MaxAutomatic, oldest first.
+    static Written Write(const std::string& folder, const Core::ReplaySave& save, std::time_t now);
+    // Reads a replay file of at most MaxFileBytes. False with a line for the player otherwise.
+    static bool Read(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+};
+
+}  // namespace Halvane::EngineLayer
