@@ -24,4 +24,8 @@ int RunAutoplay(const Args& args);
 // (16 to 1024 px, default 256).
 int RunIcon(const Args& args);
 
+// replay <file.hvr> [--out DIR] [--shot N ...] [--scale N] [--verify]: a replay file played headless;
+// chosen frames as PNGs, the final state line and the run's fingerprint.
+int RunReplay(const Args& args);
+
 }  // namespace Halvane::Tools

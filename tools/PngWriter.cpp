@@ -60,4 +60,17 @@ bool WritePng(const std::string& path, std::span<const uint8_t> rgba, int width,
     return ok;
 }
 
+std::vector<uint8_t> Enlarge(const std::vector<uint8_t>& px, int w, int h, int scale) {
+    std::vector<uint8_t> out(static_cast<size_t>(w * scale) * static_cast<size_t>(h * scale) * 4u);
+    for (int y = 0; y < h * scale; ++y) {
+        for (int x = 0; x < w * scale; ++x) {
+            const size_t src =
+                (static_cast<size_t>(y / scale) * static_cast<size_t>(w) + static_cast<size_t>(x / scale)) * 4u;
+            const size_t dst = (static_cast<size_t>(y) * static_cast<size_t>(w * scale) + static_cast<size_t>(x)) * 4u;
+            for (size_t k = 0; k < 4; ++k) out[dst + k] = px[src + k];
+        }
+    }
+    return out;
+}
+
 }  // namespace Halvane::Tools

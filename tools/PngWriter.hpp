@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace Halvane::Tools {
 
@@ -10,5 +11,8 @@ namespace Halvane::Tools {
 // same picture always gives the same file and golden images can be compared byte for byte.
 // Returns false (and writes nothing usable) when the buffer is too short for its size or the file fails.
 bool WritePng(const std::string& path, std::span<const uint8_t> rgba, int width, int height);
+
+// The buffer enlarged `scale` times, nearest-neighbour, for looking at pixel art; scale 1 is a copy.
+std::vector<uint8_t> Enlarge(const std::vector<uint8_t>& px, int w, int h, int scale);
 
 }  // namespace Halvane::Tools

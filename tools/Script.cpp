@@ -555,9 +555,10 @@ std::vector<uint8_t> PresentedPixels(const Core::Rendering::Canvas& canvas) {
     return px;
 }
 
-std::string StateSummary(const Core::Game& game, int frame) {
-    std::string s = "frame=" + std::to_string(frame) + " screen=" + ScreenName(game.Screen);
-    const Core::RunState* r = game.Run.get();
+std::string StateSummary(const Core::Game& game, int frame) { return StateSummary(game.Screen, game.Run.get(), frame); }
+
+std::string StateSummary(Core::ScreenId screen, const Core::RunState* r, int64_t frame) {
+    std::string s = "frame=" + std::to_string(frame) + " screen=" + ScreenName(screen);
     if (r == nullptr) return s + " run=none";
     int living = 0;
     const char* room = "none";

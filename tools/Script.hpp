@@ -93,6 +93,8 @@ bool LoadProfile(const std::string& path, Core::ISaveStore& store, std::string& 
 
 // One line about the game: frame, screen, depth, room type, hero hit points and scrap, living enemies.
 std::string StateSummary(const Core::Game& game, int frame);
+// The same for a run shown on a screen other than the game's own (a replay's).
+std::string StateSummary(Core::ScreenId screen, const Core::RunState* run, int64_t frame);
 
 // The canvas as the player sees it: the display ignores alpha, so every alpha byte becomes 255 (a PNG
 // viewer would otherwise show the translucent fills of the room picture and the HUD as pale).

@@ -23,6 +23,8 @@ const std::vector<Command>& CommandTable() {
         {"run", "play a scripted session headless and write chosen frames as PNGs", Halvane::Tools::RunRun},
         {"autoplay", "play seeded runs with the scripted player and report depths", Halvane::Tools::RunAutoplay},
         {"icon", "draw the application icon at one size as a PNG", Halvane::Tools::RunIcon},
+        {"replay", "play a replay file headless, write chosen frames as PNGs and print its end",
+         Halvane::Tools::RunReplay},
     };
     return table;
 }

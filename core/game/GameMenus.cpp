@@ -451,7 +451,7 @@ void Game::BuildTitleButtons() {
         std::string Label;
     };
     std::vector<Row> rows;
-    if (Suspended.has_value()) rows.push_back({"continue", "继续 · " + std::to_string(Suspended->Depth) + "层"});
+    if (Suspended.has_value()) rows.push_back({"continue", "继续·" + std::to_string(Suspended->Depth) + "层"});
     rows.push_back({"start", "开始下潜"});
     rows.push_back({"meta", "维 修 台"});
     rows.push_back({"keys", "键位设置"});

@@ -314,7 +314,7 @@ TEST(GameJournal, TheTitleLeadsWithContinueWhileARunIsSuspended) {
     }
     ASSERT_EQ(column.size(), 6u);
     EXPECT_EQ(column[0]->Id, "continue");
-    EXPECT_EQ(column[0]->Label, "继续 · 3层");
+    EXPECT_EQ(column[0]->Label, "继续·3层");
     EXPECT_EQ(column[0]->Style, UiButton::StylePrimary);
     EXPECT_EQ(column[1]->Style, UiButton::StyleNormal);
     for (size_t i = 0; i < column.size(); ++i) {
