@@ -1,16 +1,18 @@
 // The run journal's costs, on a 30-minute endless session of the scripted player (it aims with the
 // pointer nearly every frame, the worst case for the journal's size): restoring the run from the
-// journal (what "continue" does), reading and checking the whole journal, recording it frame by frame
-// (also with jittery time steps, as a host measuring its frame time passes them), and one flush of 5 s
-// of play to the store. Each reports the journal's size per minute of play.
-// Run: build/bench/bench_journal (RelWithDebInfo for figures that mean anything).
+// journal (what "continue" does, alone and through the game from its store), reading and checking the whole journal,
+// recording it frame by frame (also with jittery time steps, as a host measuring its frame time passes them), and one
+// flush of 5 s of play to the store. Each reports the journal's size per minute of play. Run: build/bench/bench_journal
+// (RelWithDebInfo for figures that mean anything).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "core/foundation/BuildInfo.hpp"
 #include "core/foundation/Rng.hpp"
+#include "core/game/Game.hpp"
 #include "core/persist/MemorySaveStore.hpp"
 #include "core/run/RunJournal.hpp"
 #include "core/run/RunState.hpp"
@@ -41,7 +43,7 @@ const Session& ThirtyMinutes() {
         s.Options.Play.Seed = 1;
         s.Options.Play.Endless = true;  // a normal run is won in under ten minutes
         s.Options.Play.MaxFrames = SessionFrames;
-        s.Options.GameVersion = "bench";
+        s.Options.GameVersion = std::string(BuildInfo::GameVersion());  // so that the game continues it
         JournalCapture cap(s.Options);
         cap.PlayOut();
         s.Bytes = cap.Journal().Bytes();
@@ -70,6 +72,23 @@ void BM_RestoreThirtyMinutes(benchmark::State& state) {
     SizeCounters(state, s);
 }
 BENCHMARK(BM_RestoreThirtyMinutes)->Unit(benchmark::kMillisecond);
+
+// What the player waits for between choosing 继续 and the pause screen, all of it: the game made over a
+// store holding the suspended journal (it finds, reads and checks it), then the run rebuilt.
+void BM_ContinueThirtyMinutesThroughGame(benchmark::State& state) {
+    const Session& s = ThirtyMinutes();
+    MemorySaveStore store;
+    RunJournal suspended;
+    if (!suspended.Resume(s.Bytes).IsOk()) state.SkipWithError("the session's journal does not resume");
+    suspended.SaveTo(store, Game::JournalKey());
+    for (auto _ : state) {
+        Game game(&store, 1u);
+        if (!game.ContinueRun()) state.SkipWithError("the suspended run was not continued");
+        benchmark::DoNotOptimize(game.Run.get());
+    }
+    SizeCounters(state, s);
+}
+BENCHMARK(BM_ContinueThirtyMinutesThroughGame)->Unit(benchmark::kMillisecond);
 
 void BM_InspectThirtyMinutes(benchmark::State& state) {
     const Session& s = ThirtyMinutes();
