@@ -17,6 +17,7 @@
 
 #include "core/Core.hpp"
 #include "render/GameRenderer.hpp"
+#include "tests/render/GoldenFiles.hpp"
 #include "tools/PngWriter.hpp"
 #include "tools/Script.hpp"
 
@@ -86,18 +87,6 @@ const std::vector<ScreenCase>& Cases() {
     return cases;
 }
 
-fs::path GoldenDir() { return fs::path(HALVANE_GOLDEN_DIR); }
-
-bool UpdateRequested() {
-    const char* v = std::getenv("HALVANE_UPDATE_GOLDEN");
-    return v != nullptr && std::string(v) == "1";
-}
-
-std::vector<uint8_t> ReadBytes(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 // Steps and draws the case, and returns the presented pixels of its last frame.
 std::vector<uint8_t> Play(const ScreenCase& c) {
     MemorySaveStore store;
@@ -118,19 +107,7 @@ class GoldenScreensTest : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(GoldenScreensTest, LastFrameMatchesTheCommittedPicture) {
     const ScreenCase& c = Cases()[GetParam()];
-    const std::vector<uint8_t> px = Play(c);
-    const fs::path golden = GoldenDir() / c.File;
-    if (UpdateRequested()) {
-        ASSERT_TRUE(Halvane::Tools::WritePng(golden.string(), px, Cfg::ScreenW, Cfg::ScreenH)) << golden;
-        return;
-    }
-    const fs::path scratch = fs::temp_directory_path() / "halvane_golden_screens";
-    fs::create_directories(scratch);
-    const fs::path out = scratch / c.File;
-    ASSERT_TRUE(Halvane::Tools::WritePng(out.string(), px, Cfg::ScreenW, Cfg::ScreenH)) << out;
-    const std::vector<uint8_t> expected = ReadBytes(golden);
-    ASSERT_FALSE(expected.empty()) << golden << " is missing; run with HALVANE_UPDATE_GOLDEN=1 to create it";
-    EXPECT_TRUE(expected == ReadBytes(out)) << c.File << " differs from the golden picture; the new one is " << out;
+    HalvaneGolden::ExpectGolden(c.File, Play(c), "halvane_golden_screens");
 }
 
 TEST(GoldenScreensReached, TheCasesShowTheScreensTheyAreNamedFor) {

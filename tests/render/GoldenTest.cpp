@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/persist/MemorySaveStore.hpp"
+#include "tests/render/GoldenFiles.hpp"
 #include "tools/PngWriter.hpp"
 #include "tools/Script.hpp"
 
@@ -24,25 +25,9 @@ namespace fs = std::filesystem;
 using Halvane::Tools::Script;
 using Halvane::Tools::ShotInfo;
 
-// The build passes the directory in; without it, ctest's HALVANE_SOURCE_DIR leads there.
-fs::path GoldenDir() {
-#ifdef HALVANE_GOLDEN_DIR
-    return fs::path(HALVANE_GOLDEN_DIR);
-#else
-    const char* src = std::getenv("HALVANE_SOURCE_DIR");
-    return fs::path(src != nullptr ? src : ".") / "tests" / "render" / "golden";
-#endif
-}
-
-bool UpdateRequested() {
-    const char* v = std::getenv("HALVANE_UPDATE_GOLDEN");
-    return v != nullptr && std::string(v) == "1";
-}
-
-std::vector<uint8_t> ReadBytes(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
+using HalvaneGolden::GoldenDir;
+using HalvaneGolden::ReadBytes;
+using HalvaneGolden::UpdateRequested;
 
 // Decodes a PNG to RGBA so that a mismatch can tell a changed picture from a changed encoder.
 bool DecodePng(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& rgba, int& w, int& h) {
