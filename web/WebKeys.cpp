@@ -14,7 +14,7 @@ struct CodeName {
 };
 
 // KeyboardEvent.code values of the keys that are not letters or main-row digits.
-constexpr std::array<CodeName, 33> CodeNames = {{
+constexpr std::array<CodeName, 34> CodeNames = {{
     {"Space", "Space"},
     {"ShiftLeft", "LShift"},
     {"ShiftRight", "RShift"},
@@ -48,6 +48,7 @@ constexpr std::array<CodeName, 33> CodeNames = {{
     {"NumpadAdd", "KeypadPlus"},
     {"Minus", "Minus"},
     {"Equal", "Equals"},
+    {"Period", "Period"},
 }};
 
 // The table's own spelling of a one-character name ("A", "7"), so the result outlives the event.
