@@ -39,8 +39,8 @@ struct ReplaySave {
 
 // Everything a host acts on after a frame of the game, in one place. A host applies it in this order:
 // SfxAudio, then plays Sfx, then Audio, Mood/MusicPaused, the cursor, the fullscreen wish and the
-// clipboard (the desktop host does the last three first; they touch no sound), writes Replays; when QuitRequested it saves
-// (Game::SaveProfile), stops the sound and ends instead of drawing the frame.
+// clipboard (the desktop host does the last three first; they touch no sound), writes Replays; when QuitRequested it
+// saves (Game::SaveProfile), stops the sound and ends instead of drawing the frame.
 struct FrameOutput {
     float Dt = 0.0f;  // s the game stepped this frame; the renderer animates by the same step
     // Sound names to play, oldest first, each at volume 1 and pitch 1.

@@ -155,6 +155,7 @@ TEST(GameJournal, TheGameJournalsWhatReachesTheRunAsTheCaptureReadsIt) {
         o.Play.Careless = true;
         o.Play.MaxFrames = 60 * 60 * 4;
         o.GameVersion = std::string(BuildInfo::GameVersion());
+        o.Tag = "normal";  // the game's note of a run on a random seed
         JournalCapture capture(o);
         capture.PlayOut();
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -326,6 +327,52 @@ TEST(GameJournal, TheTitleLeadsWithContinueWhileARunIsSuspended) {
     g->Update(Pressing(&InputFrame::ConfirmPressed), Dt);
     EXPECT_EQ(g->Screen, ScreenId::Pause);
     ASSERT_NE(g->Run, nullptr);
+}
+
+TEST(GameJournal, SeededAndDailyRunsContinueAsWhatTheyWere) {
+    struct Case {
+        const char* Name;
+        std::function<void(Game&)> Start;
+        RunMode Mode;
+    };
+    const std::vector<Case> cases = {
+        {"seeded", [](Game& g) { g.StartSeededRun(777, true); }, RunMode::Seeded},
+        {"daily", [](Game& g) { g.StartDailyRun(); }, RunMode::Daily},
+    };
+    const CalendarDate day{2026, 12, 24};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MemorySaveStore store;
+        uint64_t hash = 0;
+        {
+            std::unique_ptr<Game> g = NewGame(&store);
+            g->Calendar = [day] { return day; };
+            g->Meta.CarryScrap = 30;  // waits for the next normal run either way
+            c.Start(*g);
+            for (int i = 0; i < 45; ++i) g->Update(Pressing(&InputFrame::AttackPressed), Dt);
+            hash = StateHash(*g->Run);
+            g->SaveProfile();
+        }
+        std::unique_ptr<Game> g = NewGame(&store);
+        g->Calendar = [day] { return day; };
+        const int32_t runs = g->Meta.Runs;
+        ASSERT_TRUE(g->ContinueRun());
+        EXPECT_EQ(g->Mode, c.Mode);
+        EXPECT_EQ(StateHash(*g->Run), hash);
+        EXPECT_EQ(g->Meta.Runs, runs);
+        EXPECT_EQ(g->Meta.CarryScrap, 30);
+        if (c.Mode == RunMode::Daily) {
+            EXPECT_EQ(g->DailyDate, day);
+            EXPECT_EQ(g->Run->Meta, nullptr);
+            g->Run->Hero.Dead = true;
+            g->Run->Hero.DeathTimer = 2.0f;
+            g->Update(Pressing(&InputFrame::PausePressed), Dt);
+            g->Update(InputFrame{}, Dt);
+            ASSERT_EQ(g->Screen, ScreenId::Death);
+            ASSERT_TRUE(g->TodaysDaily().has_value());
+            EXPECT_TRUE(g->TodaysDaily()->Finished) << "the continued attempt's end is its result";
+        }
+    }
 }
 
 TEST(GameJournal, ANewRunAsksBeforeItGivesUpTheSuspendedOne) {

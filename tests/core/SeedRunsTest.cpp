@@ -145,7 +145,11 @@ TEST(DailyChallenge, QuittingOrACrashGivesNoSecondScoredTry) {
     s.Open();  // the program ends mid-run without saving anything more, and starts again
     ASSERT_TRUE(s.G->TodaysDaily().has_value());
     EXPECT_FALSE(s.G->TodaysDaily()->Finished);
+    // The attempt waits on the title to be continued: a new start asks first, and giving the attempt
+    // up for a new start gives practice.
     s.G->StartDailyRun();
+    ASSERT_EQ(s.G->Screen, ScreenId::ConfirmNewRun);
+    s.G->Activate("confirm_start");
     EXPECT_EQ(s.G->Mode, RunMode::DailyPractice);
 
     // Abandoning the scored attempt ends it with what it reached; it never comes back either.
