@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 
+#include "core/foundation/BuildInfo.hpp"
 #include "tools/Commands.hpp"
 #include "tools/autoplay/AutoplaySession.hpp"
 #include "tools/autoplay/Determinism.hpp"
+#include "tools/autoplay/JournalCapture.hpp"
 
 namespace Halvane::Tools {
 
@@ -28,10 +31,12 @@ int Usage() {
                  "usage: halvane-tool autoplay [--seeds N] [--first S] [--endless] [--ascension A] "
                  "[--minutes M] [--careless]\n"
                  "       halvane-tool autoplay --fingerprint\n"
+                 "       halvane-tool autoplay --save-replay FILE [--first S] [--endless] [--minutes M] [--careless]\n"
                  "  plays N runs (seeds S .. S+N-1, default 1 .. 10) with the scripted player at 60 Hz;\n"
                  "  a run that has not ended after M minutes of game frames (default 40) counts as a timeout;\n"
                  "  --careless plays without dodging, keeping distance or skills;\n"
-                 "  --fingerprint prints this build's determinism fingerprint\n");
+                 "  --fingerprint prints this build's determinism fingerprint;\n"
+                 "  --save-replay plays one run (seed S) and writes its journal as a replay file this build plays\n");
     return 2;
 }
 
@@ -44,6 +49,7 @@ int RunAutoplay(const Args& args) {
     long long minutes = 40;
     bool endless = false;
     bool careless = false;
+    std::string replayFile;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -58,6 +64,8 @@ int RunAutoplay(const Args& args) {
             endless = true;
         } else if (a == "--careless") {
             careless = true;
+        } else if (a == "--save-replay" && hasValue) {
+            replayFile = args[++i];
         } else if (a == "--seeds" && hasValue) {
             if (!ParseInt(args[++i], 1, 1000000, seeds)) return Usage();
         } else if (a == "--first" && hasValue) {
@@ -71,6 +79,25 @@ int RunAutoplay(const Args& args) {
         }
     }
     if (first + seeds - 1 > 0x7FFFFFFF) return Usage();
+    if (!replayFile.empty()) {
+        JournalCaptureOptions o;
+        o.Play.Seed = static_cast<int32_t>(first);
+        o.Play.Endless = endless;
+        o.Play.Careless = careless;
+        o.Play.MaxFrames = minutes * 60 * 60;
+        o.GameVersion = std::string(Core::BuildInfo::GameVersion());
+        JournalCapture capture(o);
+        capture.PlayOut();
+        const std::vector<uint8_t> bytes = capture.Journal().Bytes();
+        std::ofstream out(replayFile, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            std::fprintf(stderr, "autoplay: could not write %s\n", replayFile.c_str());
+            return 1;
+        }
+        std::printf("replay of seed %lld: %zu bytes in %s\n", first, bytes.size(), replayFile.c_str());
+        return 0;
+    }
 
     std::printf("%-10s %5s %-8s %9s %8s %5s %6s %5s\n", "seed", "depth", "outcome", "frames", "time_s", "kills",
                 "rooms", "boons");

@@ -29,6 +29,8 @@ int32_t halvane_page_toggle_fullscreen();
 // The player's 全屏 setting: full screen now, or with the next key, click or tap when the browser wants
 // one first; 0 leaves full screen.
 void halvane_page_want_fullscreen(int32_t wanted);
+// Offers `size` bytes as a file download named `name`; 1 when the page could offer it.
+int32_t halvane_page_download(const uint8_t* bytes, int32_t size, const char* name);
 // Puts a UTF-8 text on the system clipboard (the game's copy buttons).
 void halvane_page_copy_text(const char* text);
 // ms of game update and drawing the last frame took, for the page's frame figures.

@@ -288,6 +288,7 @@ void WebHost::ApplyOutput(const Core::FrameOutput& out, float frameTime) {
         _hasFullscreenWish = true;
     }
     if (!out.ClipboardText.empty()) halvane_page_copy_text(out.ClipboardText.c_str());
+    KeepReplays(out.Replays);
     ApplyAudioSettings(out.SfxAudio);
     for (const std::string& name : out.Sfx) _audio.Play(name);
     ApplyAudioSettings(out.Audio);
@@ -306,6 +307,25 @@ void WebHost::ApplyAudioSettings(const Core::AudioSettings& audio) {
     if (LevelDiffers(audio.Volume, _audio.MasterVolume())) _audio.SetMasterVolume(audio.Volume);
     if (LevelDiffers(audio.MusicVolume, _audio.MusicVolume())) _audio.SetMusicVolume(audio.MusicVolume);
     if (LevelDiffers(audio.SfxVolume, _audio.SfxVolume())) _audio.SetSfxVolume(audio.SfxVolume);
+}
+
+void WebHost::KeepReplays(const std::vector<Core::ReplaySave>& replays) {
+    for (const Core::ReplaySave& r : replays) {
+        // The page has no folder of its own: the player's own replay and one this build cannot continue
+        // become downloads; the automatic copies of finished runs are not kept in the browser (its
+        // storage is the profile's).
+        bool ok = false;
+        if (r.What != Core::ReplaySave::Kind::Automatic) {
+            ok = halvane_page_download(r.Bytes.data(), static_cast<int32_t>(r.Bytes.size()), r.FileName.c_str()) != 0;
+        }
+        _game->ReplayKept(r.What, ok, "下载/" + r.FileName);
+    }
+}
+
+bool WebHost::OpenReplay(std::span<const uint8_t> bytes) {
+    const std::string error = _game->OpenReplay(bytes);
+    if (!error.empty()) _game->ShowToast(error);
+    return error.empty();
 }
 
 void WebHost::ClipReady(int32_t music, int32_t index) {

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "core/game/FrameOutput.hpp"
 #include "core/input/DeviceState.hpp"
 #include "core/input/TouchInput.hpp"
 #include "render/Canvas.hpp"
@@ -44,6 +46,9 @@ public:
     void Start();
     // A sound clip made by the synthesis worker is on the page now.
     void ClipReady(int32_t music, int32_t index);
+    // A replay file the player dropped on the page; false (and the game's toast saying why) when it
+    // cannot be played.
+    bool OpenReplay(std::span<const uint8_t> bytes);
     const Core::Game& GameState() const { return *_game; }
     // Shows a canvas on the page, laid out for the current window (also for the scripted sessions).
     static void Show(const Core::Rendering::Canvas& canvas);
@@ -57,6 +62,7 @@ private:
     static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
 
     void Frame(double timeMs);
+    void KeepReplays(const std::vector<Core::ReplaySave>& replays);
     bool Key(int type, const EmscriptenKeyboardEvent& e);
     void FocusLost();
     // This frame's device state: what came in since the last frame and what is held now.

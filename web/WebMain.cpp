@@ -77,6 +77,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebClipReady(int32_t music, int32_t index) 
     if (host) host->ClipReady(music, index);
 }
 
+// A replay file dropped on the page: played on the replay screen, or the game says why it cannot be.
+// 1 when it plays.
+extern "C" EMSCRIPTEN_KEEPALIVE int32_t WebOpenReplay(const uint8_t* bytes, int32_t size) {
+    if (!host || bytes == nullptr || size < 0) return 0;
+    return host->OpenReplay(std::span<const uint8_t>(bytes, static_cast<size_t>(size))) ? 1 : 0;
+}
+
 // The test hook's look at the game: the runner's one-line summary, the hero's position (canvas px), and
 // which devices the game thinks the player uses. A malloc'd text for the page to read and free.
 extern "C" EMSCRIPTEN_KEEPALIVE char* WebGameState() {
@@ -88,6 +95,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* WebGameState() {
             line += " heroX=" + std::to_string(g.Run->Hero.Pos.X) + " heroY=" + std::to_string(g.Run->Hero.Pos.Y) +
                     " seed=" + std::to_string(g.Run->Seed);
         }
+        line += " toast=" + std::to_string(!g.ToastText.empty() && g.ToastTimer > 0.0f ? 1 : 0);
         line += " touch=" + std::to_string(g.TouchMode ? 1 : 0) + " pad=" + std::to_string(g.GamepadActive ? 1 : 0) +
                 " stickX=" + std::to_string(g.TouchStickX) + " quitButton=" +
                 std::to_string(std::any_of(g.Buttons.begin(), g.Buttons.end(),

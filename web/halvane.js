@@ -55,6 +55,9 @@ mergeInto(LibraryManager.library, {
   halvane_page_want_fullscreen: function (wanted) {
     HalvanePage.wantFullscreen(wanted !== 0);
   },
+  halvane_page_download: function (bytes, size, name) {
+    return HalvanePage.download(HEAPU8.slice(bytes, bytes + size), UTF8ToString(name)) ? 1 : 0;
+  },
   halvane_page_copy_text: function (text) {
     HalvanePage.copyText(UTF8ToString(text));
   },

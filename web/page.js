@@ -62,6 +62,47 @@
       navigator.clipboard.writeText(text).catch(function () {});
     }
   };
+  // A replay file the player asked for: the browser's download. Returns whether it could be offered.
+  page.download = function (bytes, name) {
+    try {
+      const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+      const a = document.createElement('a');
+      a.href = url;
+      a.download = name;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(function () {
+        URL.revokeObjectURL(url);
+      }, 10000);
+      page.lastDownload = { name: name, size: bytes.length };
+      return true;
+    } catch (e) {
+      return false;
+    }
+  };
+  // A replay file dropped on the page plays on the game's replay screen (the game says why one cannot).
+  const MaxReplayBytes = 16 * 1024 * 1024;
+  page.openReplay = function (bytes) {
+    if (!moduleReady || !Module._WebOpenReplay || bytes.length > MaxReplayBytes) return false;
+    const at = Module._malloc(Math.max(1, bytes.length));
+    if (!at) return false;
+    HEAPU8.set(bytes, at);
+    const ok = Module._WebOpenReplay(at, bytes.length) !== 0;
+    Module._free(at);
+    return ok;
+  };
+  window.addEventListener('dragover', function (e) {
+    e.preventDefault();
+  });
+  window.addEventListener('drop', function (e) {
+    e.preventDefault();
+    const file = e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files[0];
+    if (!file) return;
+    file.arrayBuffer().then(function (buffer) {
+      page.openReplay(new Uint8Array(buffer));
+    });
+  });
   page.frameCost = function (ms) {
     figures.frames += 1;
     figures.frameMsSum += ms;

@@ -282,6 +282,32 @@ await check('a typed seed starts its run, and the pause menu copies it to the cl
   await context.close();
 });
 
+await check('a replay file dropped on the page plays; a file that is no replay is refused with a toast', async () => {
+  const scratch = mkdtempSync(join(tmpdir(), 'halvane-replay-'));
+  try {
+    const file = join(scratch, 'run.hvr');
+    execFileSync(tool, ['autoplay', '--save-replay', file, '--first', '3', '--careless', '--minutes', '1']);
+    const { context, page } = await openGame();
+    const drop = (bytes) =>
+      page.evaluate((b64) => {
+        const raw = atob(b64);
+        const bytes = new Uint8Array(raw.length);
+        for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+        const dt = new DataTransfer();
+        dt.items.add(new File([bytes], 'dropped.hvr'));
+        window.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+      }, Buffer.from(bytes).toString('base64'));
+    await drop(Buffer.from('this is not a replay'));
+    await waitFor(page, () => HalvanePage.gameState().toast === '1');
+    expect((await gameState(page)).screen === 'Title', 'a bad file left the title');
+    await drop(readFileSync(file));
+    await waitScreen(page, 'Replay');
+    await context.close();
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
+});
+
 await check('sound reaches the speakers after the first key', async () => {
   const { context, page } = await openGame();
   figures.loadToFirstFrameMs.push(await page.evaluate(() => HalvanePage.figures.firstFrameMs));
