@@ -403,9 +403,8 @@ void EngineHost::ToggleFullscreen() {
     // From what the window shows, which the window manager may have changed on its own.
     const bool on = !IsFullscreen();
     ApplyFullscreen(on);
-    _game->Settings.Fullscreen = IsFullscreen();
+    _game->KeepFullscreen(IsFullscreen());
     _savedFullscreen = _game->Settings.Fullscreen;
-    _game->Settings.Save(_game->Save);
 }
 
 void EngineHost::FollowFullscreenWish(bool wanted) {

@@ -93,8 +93,7 @@ bool WebHost::Key(int type, const EmscriptenKeyboardEvent& e) {
         if (down && !e.repeat) {
             _fullscreenWish = halvane_page_toggle_fullscreen() != 0;
             _hasFullscreenWish = true;
-            _game->Settings.Fullscreen = _fullscreenWish;
-            _game->Settings.Save(_game->Save);
+            _game->KeepFullscreen(_fullscreenWish);
         }
         return true;
     }

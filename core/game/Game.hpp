@@ -195,6 +195,9 @@ struct Game {
     void SaveProfile();
     // The mute key: flips Muted and says so in a toast naming the key that undoes it.
     void ToggleMute();
+    // The window went fullscreen or back at the player's own key (F11, Alt+Enter, read by the host as
+    // the window's key): the choice is kept in the settings for the next start.
+    void KeepFullscreen(bool on);
     // One volume step (the sign of `step`): the master volume a tenth up or down, saved, shown in a
     // toast and heard with a "uiMove" played at the new level.
     void ChangeVolume(int32_t step);

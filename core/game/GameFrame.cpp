@@ -129,6 +129,11 @@ void Game::ToggleMute() {
     ShowToast(Muted ? "音频已静音（按 " + key + " 恢复）" : "音频已恢复");
 }
 
+void Game::KeepFullscreen(bool on) {
+    Settings.Fullscreen = on;
+    Settings.Save(Save);
+}
+
 void Game::ChangeVolume(int32_t step) {
     if (step == 0) return;
     Settings.Volume = StepVolume(Settings.Volume, step > 0 ? 1 : -1);

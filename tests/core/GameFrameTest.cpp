@@ -169,6 +169,19 @@ TEST(GameAudioKeys, VolumeStepsAreSavedShownAndHeardAtTheNewLevel) {
     EXPECT_FLOAT_EQ(h.StoredVolume(), 0.6f);
 }
 
+// The window's own fullscreen key is read by the host; the choice is kept for the next start.
+TEST(GameWindow, AFullscreenChoiceIsKeptInTheSettings) {
+    Host h;
+    h.G->KeepFullscreen(true);
+    EXPECT_TRUE(h.G->Settings.Fullscreen);
+    GameSettings back;
+    back.Load(&h.Store);
+    EXPECT_TRUE(back.Fullscreen);
+    h.G->KeepFullscreen(false);
+    back.Load(&h.Store);
+    EXPECT_FALSE(back.Fullscreen);
+}
+
 TEST(GameAudioKeys, VolumeStepsOfATenthClampedToZeroAndOne) {
     struct Case {
         float From;
