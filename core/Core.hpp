@@ -57,6 +57,6 @@
 #include "core/run/RunJournal.hpp"
 #include "core/world/Dungeon.hpp"
 #include "core/world/DungeonCell.hpp"
-#include "core/world/PropSpec.hpp"
+#include "core/world/PropPlacement.hpp"
 #include "core/world/RoomLayout.hpp"
-#include "core/world/TorchSpec.hpp"
+#include "core/world/TorchPlacement.hpp"

@@ -7,7 +7,7 @@
 #include "core/foundation/Rng.hpp"
 #include "core/foundation/Vec2.hpp"
 #include "core/world/RoomLayout.hpp"
-#include "core/world/TorchSpec.hpp"
+#include "core/world/TorchPlacement.hpp"
 #include "render/Canvas.hpp"
 #include "render/DepthTheme.hpp"
 

@@ -7,8 +7,8 @@
 #include "core/foundation/Enums.hpp"
 #include "core/foundation/Rng.hpp"
 #include "core/foundation/Vec2.hpp"
-#include "core/world/PropSpec.hpp"
-#include "core/world/TorchSpec.hpp"
+#include "core/world/PropPlacement.hpp"
+#include "core/world/TorchPlacement.hpp"
 
 namespace Halvane::Core {
 
