@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Core.hpp"
+#include "tests/core/CountingStore.hpp"
 
 using namespace Halvane::Core;
 using Halvane::EngineLayer::MusicMood;
@@ -17,28 +18,7 @@ namespace {
 
 constexpr float Frame = 1.0f / 60.0f;
 
-// A save store that has things to tell the player, each once, in order.
-class NoticeStore final : public ISaveStore {
-public:
-    std::deque<std::string> Notices;
-    MemorySaveStore Inner;
-
-    int32_t GetInt(std::string_view key, int32_t d) const override { return Inner.GetInt(key, d); }
-    void SetInt(std::string_view key, int32_t v) override { Inner.SetInt(key, v); }
-    float GetFloat(std::string_view key, float d) const override { return Inner.GetFloat(key, d); }
-    void SetFloat(std::string_view key, float v) override { Inner.SetFloat(key, v); }
-    std::string GetString(std::string_view key, std::string_view d) const override { return Inner.GetString(key, d); }
-    void SetString(std::string_view key, std::string_view v) override { Inner.SetString(key, v); }
-    bool HasKey(std::string_view key) const override { return Inner.HasKey(key); }
-    void DeleteKey(std::string_view key) override { Inner.DeleteKey(key); }
-    void Save() override { Inner.Save(); }
-    std::string TakeNotice() override {
-        if (Notices.empty()) return std::string();
-        std::string n = std::move(Notices.front());
-        Notices.pop_front();
-        return n;
-    }
-};
+using NoticeStore = TestSupport::CountingStore;
 
 // A game driven the way a host drives it: device state and host events in, the frame output out.
 struct Host {

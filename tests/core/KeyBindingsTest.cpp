@@ -3,39 +3,13 @@
 #include <string>
 
 #include "core/Core.hpp"
+#include "tests/core/CountingStore.hpp"
 
 using namespace Halvane::Core;
 
 namespace {
 
-// Counts commits so that a test can tell one Save from several.
-class CountingStore final : public ISaveStore {
-public:
-    int32_t GetInt(std::string_view key, int32_t d) const override { return _inner.GetInt(key, d); }
-    void SetInt(std::string_view key, int32_t v) override {
-        _inner.SetInt(key, v);
-        ++Sets;
-    }
-    float GetFloat(std::string_view key, float d) const override { return _inner.GetFloat(key, d); }
-    void SetFloat(std::string_view key, float v) override {
-        _inner.SetFloat(key, v);
-        ++Sets;
-    }
-    std::string GetString(std::string_view key, std::string_view d) const override { return _inner.GetString(key, d); }
-    void SetString(std::string_view key, std::string_view v) override {
-        _inner.SetString(key, v);
-        ++Sets;
-    }
-    bool HasKey(std::string_view key) const override { return _inner.HasKey(key); }
-    void DeleteKey(std::string_view key) override { _inner.DeleteKey(key); }
-    void Save() override { ++Commits; }
-
-    int Sets = 0;
-    int Commits = 0;
-
-private:
-    MemorySaveStore _inner;
-};
+using Halvane::Core::TestSupport::CountingStore;
 
 TEST(KeyBindingsTest, DefaultsAndLabels) {
     const KeyBindings kb;

@@ -19,6 +19,7 @@
 #include "core/persist/MemorySaveStore.hpp"
 #include "core/run/RunJournal.hpp"
 #include "core/run/RunState.hpp"
+#include "tests/core/CountingStore.hpp"
 #include "tools/autoplay/JournalCapture.hpp"
 
 namespace {
@@ -512,25 +513,7 @@ TEST(RunJournalLimits, AFullJournalStopsRecordingAndStaysReadable) {
 
 // ---- the store ----
 
-// Counts the texts written, by key.
-class CountingStore final : public ISaveStore {
-public:
-    std::map<std::string, int32_t> TextWrites;
-    MemorySaveStore Inner;
-
-    int32_t GetInt(std::string_view key, int32_t d) const override { return Inner.GetInt(key, d); }
-    void SetInt(std::string_view key, int32_t v) override { Inner.SetInt(key, v); }
-    float GetFloat(std::string_view key, float d) const override { return Inner.GetFloat(key, d); }
-    void SetFloat(std::string_view key, float v) override { Inner.SetFloat(key, v); }
-    std::string GetString(std::string_view key, std::string_view d) const override { return Inner.GetString(key, d); }
-    void SetString(std::string_view key, std::string_view v) override {
-        ++TextWrites[std::string(key)];
-        Inner.SetString(key, v);
-    }
-    bool HasKey(std::string_view key) const override { return Inner.HasKey(key); }
-    void DeleteKey(std::string_view key) override { Inner.DeleteKey(key); }
-    void Save() override {}
-};
+using TestSupport::CountingStore;
 
 std::string Chunk(size_t i) { return Prefix + "Chunk" + std::to_string(i); }
 
