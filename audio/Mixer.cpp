@@ -267,6 +267,22 @@ void Mixer::ChangeVolume(float& volume, float v) {
     if (!NearlyEqual(v, volume)) volume = v;
 }
 
+namespace {
+
+bool LevelDiffers(float wanted, float now) {
+    return std::fabs(wanted - now) > 1e-6f * std::max(std::fabs(wanted), std::fabs(now));
+}
+
+}  // namespace
+
+void Mixer::FollowSettings(const Core::AudioSettings& settings) {
+    if (_musicEnabled != settings.MusicOn) SetMusicEnabled(settings.MusicOn);
+    if (_sfxEnabled != settings.SfxOn) SetSfxEnabled(settings.SfxOn);
+    if (LevelDiffers(settings.Volume, _masterVolume)) SetMasterVolume(settings.Volume);
+    if (LevelDiffers(settings.MusicVolume, _musicVolume)) SetMusicVolume(settings.MusicVolume);
+    if (LevelDiffers(settings.SfxVolume, _sfxVolume)) SetSfxVolume(settings.SfxVolume);
+}
+
 void Mixer::SetMasterVolume(float v) { ChangeVolume(_masterVolume, v); }
 
 void Mixer::SetMusicVolume(float v) { ChangeVolume(_musicVolume, v); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/foundation/Enums.hpp"
+#include "core/game/FrameOutput.hpp"
 
 namespace Halvane::Core::Audio {
 
@@ -99,6 +100,9 @@ public:
     void SetMasterVolume(float v);
     void SetMusicVolume(float v);
     void SetSfxVolume(float v);
+    // The player's sound settings as a frame of the game wants them: each switch and volume that
+    // differs from the mixer's (beyond float noise, relative 1e-6) is changed; the rest is left alone.
+    void FollowSettings(const Core::AudioSettings& settings);
     // The wanted loop, and whether a menu covers the run (the music is ducked then).
     void SetMood(EngineLayer::MusicMood mood, bool paused);
     // Silences everything; the music stays off until the next SetMood or switching it on again.

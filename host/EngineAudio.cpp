@@ -297,6 +297,10 @@ void EngineAudio::SetMood(MusicMood mood, bool paused) {
     if (_instance == this) Decide("SetMood failed: ", [&] { _mixer.SetMood(mood, paused); });
 }
 
+void EngineAudio::FollowSettings(const Core::AudioSettings& settings) {
+    if (_instance == this) Decide("settings failed: ", [&] { _mixer.FollowSettings(settings); });
+}
+
 void EngineAudio::SetMusicEnabled(bool on) {
     if (_instance == this) Decide("SetMusicEnabled failed: ", [&] { _mixer.SetMusicEnabled(on); });
 }

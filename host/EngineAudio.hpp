@@ -62,6 +62,8 @@ public:
     float SfxVolume() const { return _mixer.SfxVolume(); }
 
     void Play(std::string_view sfx, float volume, float pitch);
+    // The frame's sound settings, each applied where it differs from the player's (Mixer::FollowSettings).
+    void FollowSettings(const Core::AudioSettings& settings);
     void SetMusicEnabled(bool on);
     void SetSfxEnabled(bool on);
     void SetMasterVolume(float v);

@@ -25,11 +25,6 @@ namespace {
 constexpr int32_t CanvasW = Core::Cfg::ScreenW;
 constexpr int32_t CanvasH = Core::Cfg::ScreenH;
 
-// A level the player set differs from the one the sound player has (beyond float noise).
-bool LevelDiffers(float wanted, float now) {
-    return std::fabs(wanted - now) > 1e-6f * std::max(std::fabs(wanted), std::fabs(now));
-}
-
 }  // namespace
 
 EngineHost::EngineHost(const std::string& storePath)
@@ -356,12 +351,7 @@ void EngineHost::ApplyOutput(const Core::FrameOutput& out, float frameTime) {
 }
 
 void EngineHost::ApplyAudioSettings(const Core::AudioSettings& audio) {
-    if (!_audio) return;
-    if (_audio->MusicEnabled() != audio.MusicOn) _audio->SetMusicEnabled(audio.MusicOn);
-    if (_audio->SfxEnabled() != audio.SfxOn) _audio->SetSfxEnabled(audio.SfxOn);
-    if (LevelDiffers(audio.Volume, _audio->MasterVolume())) _audio->SetMasterVolume(audio.Volume);
-    if (LevelDiffers(audio.MusicVolume, _audio->MusicVolume())) _audio->SetMusicVolume(audio.MusicVolume);
-    if (LevelDiffers(audio.SfxVolume, _audio->SfxVolume())) _audio->SetSfxVolume(audio.SfxVolume);
+    if (_audio) _audio->FollowSettings(audio);
 }
 
 void EngineHost::Present() {

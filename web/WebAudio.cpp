@@ -56,6 +56,10 @@ void WebAudio::Play(std::string_view sfx) {
     Decide([&] { _mixer.Play(sfx, 1.0f, 1.0f); });
 }
 
+void WebAudio::FollowSettings(const Core::AudioSettings& settings) {
+    Decide([&] { _mixer.FollowSettings(settings); });
+}
+
 void WebAudio::SetMusicEnabled(bool on) {
     Decide([&] { _mixer.SetMusicEnabled(on); });
 }

@@ -27,6 +27,8 @@ public:
     void AddMusicLoop(int32_t mood);
 
     void Play(std::string_view sfx);
+    // The frame's sound settings, each applied where it differs from the player's (Mixer::FollowSettings).
+    void FollowSettings(const Core::AudioSettings& settings);
     void SetMusicEnabled(bool on);
     void SetSfxEnabled(bool on);
     void SetMasterVolume(float v);

@@ -13,15 +13,6 @@
 
 namespace Halvane::WebLayer {
 
-namespace {
-
-// A level the player set differs from the one the sound player has (beyond float noise).
-bool LevelDiffers(float wanted, float now) {
-    return std::fabs(wanted - now) > 1e-6f * std::max(std::fabs(wanted), std::fabs(now));
-}
-
-}  // namespace
-
 WebHost::WebHost(uint32_t seedMs) {
     _renderer = std::make_unique<Core::Rendering::GameRenderer>();
     _store = std::make_unique<WebSaveStore>();
@@ -300,13 +291,7 @@ void WebHost::ApplyOutput(const Core::FrameOutput& out, float frameTime) {
     _audio.Update(frameTime);
 }
 
-void WebHost::ApplyAudioSettings(const Core::AudioSettings& audio) {
-    if (_audio.MusicEnabled() != audio.MusicOn) _audio.SetMusicEnabled(audio.MusicOn);
-    if (_audio.SfxEnabled() != audio.SfxOn) _audio.SetSfxEnabled(audio.SfxOn);
-    if (LevelDiffers(audio.Volume, _audio.MasterVolume())) _audio.SetMasterVolume(audio.Volume);
-    if (LevelDiffers(audio.MusicVolume, _audio.MusicVolume())) _audio.SetMusicVolume(audio.MusicVolume);
-    if (LevelDiffers(audio.SfxVolume, _audio.SfxVolume())) _audio.SetSfxVolume(audio.SfxVolume);
-}
+void WebHost::ApplyAudioSettings(const Core::AudioSettings& audio) { _audio.FollowSettings(audio); }
 
 void WebHost::KeepReplays(const std::vector<Core::ReplaySave>& replays) {
     for (const Core::ReplaySave& r : replays) {

@@ -279,6 +279,30 @@ TEST(MixerTest, VolumesAreClampedAndNaNMeansFull) {
 }
 
 // The music and effect volumes multiply onto the usual levels; at 1 the mix is the usual one.
+// A frame's settings change only what differs, beyond float noise.
+TEST(MixerTest, FollowsTheFramesSettings) {
+    Mixer m = MakeMixer();
+    Halvane::Core::AudioSettings s;
+    s.MusicOn = false;
+    s.SfxOn = false;
+    s.Volume = 0.4f;
+    s.MusicVolume = 0.5f;
+    s.SfxVolume = 0.6f;
+    m.FollowSettings(s);
+    EXPECT_FALSE(m.MusicEnabled());
+    EXPECT_FALSE(m.SfxEnabled());
+    EXPECT_FLOAT_EQ(m.MasterVolume(), 0.4f);
+    EXPECT_FLOAT_EQ(m.MusicVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(m.SfxVolume(), 0.6f);
+    // Noise below a millionth of the level is no change: the player's value stays as it was.
+    s.Volume = 0.4f * (1.0f + 2e-7f);
+    m.FollowSettings(s);
+    EXPECT_EQ(m.MasterVolume(), 0.4f);
+    s.Volume = 0.41f;
+    m.FollowSettings(s);
+    EXPECT_FLOAT_EQ(m.MasterVolume(), 0.41f);
+}
+
 TEST(MixerTest, MusicAndEffectVolumesScaleTheirOwnLevels) {
     Mixer m = MakeMixer();
     m.SetMasterVolume(0.8f);
