@@ -229,6 +229,14 @@ void Mixer::StopSfxVoices() {
     for (int32_t i = 0; i < SfxVoiceCount; ++i) StopVoice(SfxVoice(i));
 }
 
+void Mixer::FollowMood(EngineLayer::MusicMood mood, bool paused) {
+    if (_moodFollowed && mood == _followedMood && paused == _followedPaused) return;
+    _moodFollowed = true;
+    _followedMood = mood;
+    _followedPaused = paused;
+    SetMood(mood, paused);
+}
+
 void Mixer::SetMood(EngineLayer::MusicMood mood, bool paused) {
     const int32_t m = MoodIndex(mood);
     if (m < 0 || m >= MoodCount) return;

@@ -103,6 +103,10 @@ public:
     // The player's sound settings as a frame of the game wants them: each switch and volume that
     // differs from the mixer's (beyond float noise, relative 1e-6) is changed; the rest is left alone.
     void FollowSettings(const Core::AudioSettings& settings);
+    // The mood as a frame of the game wants it: passed on to SetMood only when it or the duck changed
+    // since the last call (or on the first), so a frame that wants what the last one wanted changes
+    // nothing — also after StopAll.
+    void FollowMood(EngineLayer::MusicMood mood, bool paused);
     // The wanted loop, and whether a menu covers the run (the music is ducked then).
     void SetMood(EngineLayer::MusicMood mood, bool paused);
     // Silences everything; the music stays off until the next SetMood or switching it on again.
@@ -152,6 +156,9 @@ private:
     static void ChangeVolume(float& volume, float v);
 
     bool _hasOutput = true;
+    bool _moodFollowed = false;  // FollowMood has passed a mood on
+    EngineLayer::MusicMood _followedMood = EngineLayer::MusicMood::Menu;
+    bool _followedPaused = false;
     bool _musicEnabled = true;
     bool _sfxEnabled = true;
     float _masterVolume = 1.0f;

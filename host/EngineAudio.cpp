@@ -293,6 +293,10 @@ void EngineAudio::Update(float dt) {
     }
 }
 
+void EngineAudio::FollowMood(MusicMood mood, bool paused) {
+    if (_instance == this) Decide("SetMood failed: ", [&] { _mixer.FollowMood(mood, paused); });
+}
+
 void EngineAudio::SetMood(MusicMood mood, bool paused) {
     if (_instance == this) Decide("SetMood failed: ", [&] { _mixer.SetMood(mood, paused); });
 }

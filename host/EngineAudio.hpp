@@ -70,6 +70,8 @@ public:
     // Music and effect levels on top of the master volume, 0..1 (1 = the usual mix).
     void SetMusicVolume(float v);
     void SetSfxVolume(float v);
+    // Mixer::FollowMood: a mood passed on only when it changed.
+    void FollowMood(MusicMood mood, bool paused);
     void SetMood(MusicMood mood, bool paused);
     // Uploads a loop that was missing from the catalogue. It starts at once when its mood is the one
     // wanted. False when the mood already has a loop, the samples are empty or the device refused them.

@@ -99,10 +99,7 @@ EngineHost::EngineHost(const EngineSaveStore::Location& where, const HostOptions
     if (options.SecondCopy) _game->ShowToast(ProfileAccess::SecondCopyNotice);
     _audio = std::make_unique<EngineAudio>(sounds.get());
     ApplyAudioSettings(_game->EffectiveAudio());
-    _audio->SetMood(MusicMood::Menu, false);
-    _lastMood = MusicMood::Menu;
-    _lastPaused = false;
-    _hasMood = true;
+    _audio->FollowMood(MusicMood::Menu, false);
 }
 
 void EngineHost::OpenWindow(bool fullscreen) {
@@ -340,12 +337,7 @@ void EngineHost::ApplyOutput(const Core::FrameOutput& out, float frameTime) {
     ApplyAudioSettings(out.SfxAudio);
     for (const std::string& name : out.Sfx) _audio->Play(name, 1.0f, 1.0f);
     ApplyAudioSettings(out.Audio);
-    if (!_hasMood || out.Mood != _lastMood || out.MusicPaused != _lastPaused) {
-        _audio->SetMood(out.Mood, out.MusicPaused);
-        _lastMood = out.Mood;
-        _lastPaused = out.MusicPaused;
-        _hasMood = true;
-    }
+    _audio->FollowMood(out.Mood, out.MusicPaused);
     for (auto& [mood, samples] : _laterLoops.TakeReady()) _audio->AddMusicLoop(mood, samples);
     _audio->Update(frameTime);
 }

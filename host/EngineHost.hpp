@@ -123,10 +123,7 @@ private:
     std::unique_ptr<Core::Game> _game;
     std::unique_ptr<Core::Rendering::GameRenderer> _renderer;
     std::unique_ptr<EngineAudio> _audio;
-    LaterLoops _laterLoops;                 // the music loops made after the first frame
-    MusicMood _lastMood = MusicMood::Menu;  // what the audio player was last told: it is told only changes
-    bool _lastPaused = false;
-    bool _hasMood = false;
+    LaterLoops _laterLoops;  // the music loops made after the first frame
     bool _quit = false;
     bool _firstFrameShown = false;
     bool _toggleFullscreen = false;  // F11 or Alt+Enter went down this frame

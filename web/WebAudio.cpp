@@ -74,6 +74,10 @@ void WebAudio::SetMusicVolume(float v) { _mixer.SetMusicVolume(v); }
 
 void WebAudio::SetSfxVolume(float v) { _mixer.SetSfxVolume(v); }
 
+void WebAudio::FollowMood(EngineLayer::MusicMood mood, bool paused) {
+    Decide([&] { _mixer.FollowMood(mood, paused); });
+}
+
 void WebAudio::SetMood(EngineLayer::MusicMood mood, bool paused) {
     Decide([&] { _mixer.SetMood(mood, paused); });
 }

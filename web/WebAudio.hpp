@@ -35,6 +35,8 @@ public:
     // Music and effect levels on top of the master volume, 0..1 (1 = the usual mix).
     void SetMusicVolume(float v);
     void SetSfxVolume(float v);
+    // Mixer::FollowMood: a mood passed on only when it changed.
+    void FollowMood(EngineLayer::MusicMood mood, bool paused);
     void SetMood(EngineLayer::MusicMood mood, bool paused);
     void StopAll();
     // Once per displayed frame with the unscaled frame time in seconds.

@@ -23,8 +23,7 @@ WebHost::WebHost(uint32_t seedMs) {
     _game->BuildTag = "WEB";
     _game->Settings.HostCanFullscreen = true;  // the page can ask the browser for the whole screen
     ApplyAudioSettings(_game->EffectiveAudio());
-    _audio.SetMood(EngineLayer::MusicMood::Menu, false);
-    _hasMood = true;
+    _audio.FollowMood(EngineLayer::MusicMood::Menu, false);
 }
 
 WebHost::~WebHost() = default;
@@ -282,12 +281,7 @@ void WebHost::ApplyOutput(const Core::FrameOutput& out, float frameTime) {
     ApplyAudioSettings(out.SfxAudio);
     for (const std::string& name : out.Sfx) _audio.Play(name);
     ApplyAudioSettings(out.Audio);
-    if (!_hasMood || out.Mood != _lastMood || out.MusicPaused != _lastPaused) {
-        _audio.SetMood(out.Mood, out.MusicPaused);
-        _lastMood = out.Mood;
-        _lastPaused = out.MusicPaused;
-        _hasMood = true;
-    }
+    _audio.FollowMood(out.Mood, out.MusicPaused);
     _audio.Update(frameTime);
 }
 

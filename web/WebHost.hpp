@@ -91,9 +91,6 @@ private:
     bool _showCursor = true;
     bool _fullscreenWish = false;
     bool _hasFullscreenWish = false;
-    EngineLayer::MusicMood _lastMood = EngineLayer::MusicMood::Menu;
-    bool _lastPaused = false;
-    bool _hasMood = false;
     bool _quit = false;
 };
 

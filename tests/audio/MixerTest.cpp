@@ -303,6 +303,23 @@ TEST(MixerTest, FollowsTheFramesSettings) {
     EXPECT_FLOAT_EQ(m.MasterVolume(), 0.41f);
 }
 
+// A frame's mood is passed on only when it changes: a frame that wants what the last one wanted does
+// not wake music that StopAll silenced.
+TEST(MixerTest, FollowsTheFramesMoodOnlyWhenItChanges) {
+    Mixer m = MakeMixer();
+    m.FollowMood(MusicMood::Menu, false);
+    RunFrames(m, 5);
+    EXPECT_EQ(m.PlayingMood(), 0);
+    m.StopAll();
+    Take(m);
+    m.FollowMood(MusicMood::Menu, false);
+    RunFrames(m, 5);
+    EXPECT_EQ(m.PlayingMood(), -1);
+    m.FollowMood(MusicMood::Dungeon, false);
+    RunFrames(m, 5);
+    EXPECT_EQ(m.PlayingMood(), 1);
+}
+
 TEST(MixerTest, MusicAndEffectVolumesScaleTheirOwnLevels) {
     Mixer m = MakeMixer();
     m.SetMasterVolume(0.8f);
