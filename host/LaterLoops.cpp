@@ -30,7 +30,6 @@ void LaterLoops::Start() {
             const std::lock_guard<std::mutex> hold(_lock);
             _ready.emplace_back(mood, std::move(samples));
         }
-        _finished = true;
     });
 }
 
@@ -39,11 +38,6 @@ std::vector<std::pair<MusicMood, std::vector<float>>> LaterLoops::TakeReady() {
     const std::lock_guard<std::mutex> hold(_lock);
     out.swap(_ready);
     return out;
-}
-
-bool LaterLoops::Done() const {
-    const std::lock_guard<std::mutex> hold(_lock);
-    return _finished && _ready.empty();
 }
 
 }  // namespace Halvane::EngineLayer

@@ -23,15 +23,12 @@ public:
     void Start();
     // The loops finished since the last call, in the order they were made.
     std::vector<std::pair<MusicMood, std::vector<float>>> TakeReady();
-    // Every loop has been made and taken.
-    bool Done() const;
 
 private:
     std::thread _worker;
     std::atomic<bool> _stop{false};
-    std::atomic<bool> _finished{false};
     bool _started = false;
-    mutable std::mutex _lock;
+    std::mutex _lock;
     std::vector<std::pair<MusicMood, std::vector<float>>> _ready;  // guarded by _lock
 };
 
