@@ -86,7 +86,7 @@ test-web: deps build web/node_modules/.package-lock.json
 	emcmake cmake -S . -B $(BUILD_WEB) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHALVANE_BUILD_TESTS=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD_WEB) -j $(JOBS)
 	cd $(BUILD_WEB) && ctest --output-on-failure -j $(JOBS)
-	node web/tests/browser.mjs --site $(BUILD_WEB)/web/site --tool $(BUILD)/tools/halvane-tool
+	node tests/web/browser.mjs --site $(BUILD_WEB)/web/site --tool $(BUILD)/tools/halvane-tool
 
 # The test command of the README: a normal build and a sanitizer build, each with the whole suite,
 # the fuzz corpora replayed in a clang build, the package checked, and the browser build and its tests.

@@ -3,7 +3,7 @@
 
 // The page's side of the browser game: functions of the JavaScript library (web/halvane.js) that the
 // host calls. Everything the host needs from the browser beyond emscripten's html5.h goes through
-// here; the tests of the browser build's C++ parts link a stand-in (web/tests/FakeBrowser.cpp).
+// here; the tests of the browser build's C++ parts link a stand-in (tests/web/FakeBrowser.cpp).
 extern "C" {
 
 // ---- storage (localStorage) ----

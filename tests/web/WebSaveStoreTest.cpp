@@ -8,7 +8,7 @@
 
 #include "core/game/Game.hpp"
 #include "web/ProfileText.hpp"
-#include "web/tests/FakeBrowser.hpp"
+#include "tests/web/FakeBrowser.hpp"
 
 namespace {
 

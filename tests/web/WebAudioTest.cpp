@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioSynth.hpp"
-#include "web/tests/FakeBrowser.hpp"
+#include "tests/web/FakeBrowser.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // first key. It also measures the figures of the page (sizes, load to first frame, frame costs, the
 // worst wait between two frames while the sounds are made) and ends with "N passed, N failed".
 //
-//   node web/tests/browser.mjs --site build-web/web/site --tool build/tools/halvane-tool
+//   node tests/web/browser.mjs --site build-web/web/site --tool build/tools/halvane-tool
 //        [--shots DIR] [--figures FILE.json] [--chromium /usr/bin/chromium]
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
@@ -16,7 +16,7 @@ import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
-import { serve } from '../tools/serve.mjs';
+import { serve } from '../../web/tools/serve.mjs';
 import { decodePng } from './png.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));

@@ -1,4 +1,4 @@
-#include "web/tests/FakeBrowser.hpp"
+#include "tests/web/FakeBrowser.hpp"
 
 #include <cstdlib>
 #include <cstring>
