@@ -13,7 +13,7 @@ PREFIX     ?= /usr/local
 DESTDIR    ?=
 
 .PHONY: all deps configure build run install package test test-normal test-asan test-fuzz test-package check-layers \
-        bench clean web serve test-web
+        bench clean web serve test-web icon-tool
 
 all: build
 
@@ -66,27 +66,39 @@ test-fuzz: deps
 test-package: build
 	cmake --build $(BUILD) --target test-package
 
-# The npm packages of the browser build (acorn for emscripten's optimiser, playwright-core for the
-# browser test), from the lock file; installed again only when the lock file changes.
+# The npm packages of the browser build and its test (acorn for emscripten's optimiser; puppeteer-core to
+# drive Debian's chromium and firefox-esr; lighthouse for the page's audit), from the lock file; installed
+# again only when the lock file changes.
 web/node_modules/.package-lock.json: web/package-lock.json web/package.json
 	cd web && npm ci --no-audit --no-fund
 
-# The browser game in $(BUILD_WEB)/web/site: a static page that any static file host can serve.
-web: deps web/node_modules/.package-lock.json
-	emcmake cmake -S . -B $(BUILD_WEB) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHALVANE_BUILD_TESTS=OFF $(CMAKE_ARGS)
+# The native developer tool, which draws the web app's icons.
+ICON_TOOL = $(abspath $(BUILD))/tools/halvane-tool
+icon-tool: configure
+	cmake --build $(BUILD) -j $(JOBS) --target halvane-tool
+
+WEB_CONFIGURE = emcmake cmake -S . -B $(BUILD_WEB) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+  -DHALVANE_ICON_TOOL=$(ICON_TOOL) $(CMAKE_ARGS)
+
+# The browser game in $(BUILD_WEB)/web/site: a static site that any static file host can serve, with
+# content-hashed names and precompressed copies (README: a static host's settings).
+web: deps icon-tool web/node_modules/.package-lock.json
+	$(WEB_CONFIGURE) -DHALVANE_BUILD_TESTS=OFF
 	cmake --build $(BUILD_WEB) -j $(JOBS) --target web
 
-# Serves the browser game on http://127.0.0.1:$(PORT)/ (PORT=0 picks a free port).
+# Serves the browser game on http://127.0.0.1:$(PORT)/ (PORT=0 picks a free port), compressed, with
+# validators and long-lived caching for the hashed names.
 serve: web
 	node web/tools/serve.mjs --root $(BUILD_WEB)/web/site --port $(PORT)
 
 # The browser build with its tests: the core, render, audio and browser-host test programs as
-# WebAssembly under node, then the page in Debian's chromium, compared with the native runner's pictures.
+# WebAssembly under node, then the page in Debian's chromium and firefox-esr (tests/web/browser.mjs).
 test-web: deps build web/node_modules/.package-lock.json
-	emcmake cmake -S . -B $(BUILD_WEB) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHALVANE_BUILD_TESTS=ON $(CMAKE_ARGS)
+	$(WEB_CONFIGURE) -DHALVANE_BUILD_TESTS=ON
 	cmake --build $(BUILD_WEB) -j $(JOBS)
 	cd $(BUILD_WEB) && ctest --output-on-failure -j $(JOBS)
-	node tests/web/browser.mjs --site $(BUILD_WEB)/web/site --tool $(BUILD)/tools/halvane-tool
+	node tests/web/browser.mjs --site $(BUILD_WEB)/web/site --test-site $(BUILD_WEB)/tests/web/test-site \
+	  --tool $(BUILD)/tools/halvane-tool
 
 # The test command of the README: a normal build and a sanitizer build, each with the whole suite,
 # the fuzz corpora replayed in a clang build, the package checked, and the browser build and its tests.

@@ -11,7 +11,9 @@ packages=(
   xvfb xauth
   desktop-file-utils appstream dpkg-dev
   # the browser game: the WebAssembly toolchain, node for its optimiser and tests, the browser they drive
-  emscripten nodejs chromium
+  emscripten nodejs chromium firefox-esr
+  # its site: precompressed copies of every file (gzip is in every Debian system)
+  brotli
 )
 
 missing=()

@@ -35,12 +35,6 @@ int32_t halvane_page_download(const uint8_t* bytes, int32_t size, const char* na
 void halvane_page_copy_text(const char* text);
 // ms of game update and drawing the last frame took, for the page's frame figures.
 void halvane_page_frame_cost(double ms);
-// A scripted session the page was asked to play (the test hook) and the profile it starts from:
-// malloc'd UTF-8 texts, or null when there is none.
-char* halvane_page_script();
-char* halvane_page_script_profile();
-// The scripted session is over: its frame is shown; `summary` is a line about the game, or an error.
-void halvane_page_script_done(int32_t ok, const char* summary);
 
 // ---- sound (Web Audio) ----
 // 1 when the page has a Web Audio context to play into.

@@ -168,8 +168,7 @@ EM_BOOL WebHost::OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, voi
     auto* host = static_cast<WebHost*>(self);
     if (e->hidden) {
         host->FocusLost();
-        // A hidden page may be closed without another word: keep what the player has now.
-        host->_game->SaveProfile();
+        host->Flush();
     }
     return EM_FALSE;
 }
@@ -299,6 +298,8 @@ void WebHost::KeepReplays(const std::vector<Core::ReplaySave>& replays) {
         _game->ReplayKept(r.What, ok, "下载/" + r.FileName);
     }
 }
+
+void WebHost::Flush() { _game->SaveProfile(); }
 
 bool WebHost::OpenReplay(std::span<const uint8_t> bytes) {
     const std::string error = _game->OpenReplay(bytes);

@@ -49,6 +49,9 @@ public:
     // A replay file the player dropped on the page; false (and the game's toast saying why) when it
     // cannot be played.
     bool OpenReplay(std::span<const uint8_t> bytes);
+    // Writes the profile and the run's journal now: the page is hidden, frozen or going away, and may
+    // be closed or killed without another word.
+    void Flush();
     const Core::Game& GameState() const { return *_game; }
     // Shows a canvas on the page, laid out for the current window (also for the scripted sessions).
     static void Show(const Core::Rendering::Canvas& canvas);

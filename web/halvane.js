@@ -22,7 +22,10 @@ mergeInto(LibraryManager.library, {
   },
   halvane_storage_write: function (key, text) {
     try {
-      window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
+      var name = UTF8ToString(key);
+      var value = UTF8ToString(text);
+      window.localStorage.setItem(name, value);
+      HalvanePage.mirrorWrite(name, value); // a copy that reaches the disk at once (web/page.js)
       return 0;
     } catch (e) {
       var full = e && (e.name === 'QuotaExceededError' || e.name === 'NS_ERROR_DOM_QUOTA_REACHED' || e.code === 22);
@@ -63,15 +66,6 @@ mergeInto(LibraryManager.library, {
   },
   halvane_page_frame_cost: function (ms) {
     HalvanePage.frameCost(ms);
-  },
-  halvane_page_script: function () {
-    return HalvanePage.script === null ? 0 : allocateUTF8(HalvanePage.script);
-  },
-  halvane_page_script_profile: function () {
-    return HalvanePage.scriptProfile === null ? 0 : allocateUTF8(HalvanePage.scriptProfile);
-  },
-  halvane_page_script_done: function (ok, summary) {
-    HalvanePage.scriptDone(ok !== 0, UTF8ToString(summary));
   },
 
   // ---- sound ----

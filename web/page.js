@@ -1,14 +1,20 @@
 // The page of the browser game: it lays out the canvas, keeps the Web Audio graph and the sound
 // buffers the synthesis worker makes, asks for full screen and the landscape lock, keeps the browser
 // from scrolling, zooming or opening menus over the game, and then starts the game's module
-// (halvane.js, whose C++ host calls back into HalvanePage through web/halvane.js).
+// (halvane.js, whose C++ host calls back into HalvanePage through web/halvane.js). Until the first frame
+// it keeps the loading screen: a bar while the game's files arrive, and what to do when one cannot.
 'use strict';
 
 (function () {
+  // The site's files by their source names: the hashed name each has in the site and its size (bytes),
+  // filled in by the site build (web/tools/site.mjs).
+  const Files = /*@files*/ {} /*@end*/;
+  const fileUrl = function (name) {
+    return Files[name] ? Files[name].url : name;
+  };
   const CanvasW = 384;
   const CanvasH = 216;
   const SampleRate = 44100;
-  const params = new URLSearchParams(window.location.search);
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
   const context2d = canvas.getContext('2d');
@@ -28,12 +34,36 @@
 
   const page = {
     profileOwner: true,
-    script: null,
-    scriptProfile: null,
-    scriptResult: null,
     figures: figures,
   };
   window.HalvanePage = page;
+
+  // ---- the loading screen ----
+  const loading = document.getElementById('loading');
+  const bar = document.getElementById('bar');
+  const progress = document.getElementById('progress');
+  const status = document.getElementById('status');
+  let failed = false;
+  // 0..1 of the game's bytes here.
+  function showProgress(fraction) {
+    const percent = Math.max(4, Math.min(100, Math.round(fraction * 100)));
+    progress.style.width = percent + '%';
+    bar.setAttribute('aria-valuenow', String(percent));
+  }
+  // The game cannot start: the loading screen says why and what to do (`html` is the page's own text).
+  function problem(html, detail) {
+    if (failed) return;
+    failed = true;
+    loading.classList.add('failed');
+    loading.hidden = false;
+    status.innerHTML = html;
+    if (detail) console.warn('[page]', detail);
+  }
+  page.problem = problem;
+  const TryAgain = '请检查网络后刷新页面重试。 Check the connection and reload the page.';
+  function loadFailed(name, why) {
+    problem('游戏文件没能载入（' + name + '）。' + TryAgain, name + ': ' + why);
+  }
 
   // ---- the canvas ----
   // x, y, w, h in device px, from the game's own canvas layout (whole-number scale, centred).
@@ -49,7 +79,19 @@
     if (image.width !== w || image.height !== h) image = context2d.createImageData(w, h);
     image.data.set(pixels);
     context2d.putImageData(image, 0, 0);
-    if (figures.firstFrameMs === null) figures.firstFrameMs = performance.now();
+    if (figures.firstFrameMs === null) {
+      figures.firstFrameMs = performance.now();
+      loading.hidden = true;
+      // The offline copy is made from what the page has loaded by now, so nothing is fetched twice.
+      keepOffline();
+    }
+  };
+  // Where the touch controls are on the page now, in CSS px (for the browser test): the movement
+  // stick's centre and full-deflection radius.
+  page.touchPlaces = function () {
+    const b = canvas.getBoundingClientRect();
+    const scale = b.width / CanvasW;
+    return { stick: { x: b.left + 52.5 * scale, y: b.top + 158.5 * scale, r: 28 * scale } };
   };
   page.showCursor = function (show) {
     stage.style.cursor = show ? 'default' : 'none';
@@ -273,7 +315,7 @@
     const started = performance.now();
     let worker;
     try {
-      worker = new Worker('synth-worker.js');
+      worker = new Worker(fileUrl('synth-worker.js'));
     } catch (e) {
       console.warn('[page] no synthesis worker; the game runs silent', e);
       figures.synthesising = false;
@@ -315,6 +357,52 @@
   }
 
   // ---- the module ----
+  // The game's wasm, fetched here so that the loading bar can count its bytes; compiled while it arrives.
+  function instantiateWasm(imports, receive) {
+    const name = 'halvane.wasm';
+    const total = (Files[name] && Files[name].bytes) || 0;
+    const jsBytes = (Files['halvane.js'] && Files['halvane.js'].bytes) || 0;
+    fetch(fileUrl(name))
+      .then(function (response) {
+        if (!response.ok) throw new Error('HTTP ' + response.status);
+        let got = 0;
+        const counted = function (chunk) {
+          got += chunk.length;
+          if (total > 0) showProgress((jsBytes + got) / (jsBytes + total));
+        };
+        if (!response.body || !WebAssembly.instantiateStreaming) {
+          return response.arrayBuffer().then(function (bytes) {
+            counted(new Uint8Array(bytes));
+            return WebAssembly.instantiate(bytes, imports);
+          });
+        }
+        const reader = response.body.getReader();
+        const stream = new ReadableStream({
+          pull: function (controller) {
+            return reader.read().then(function (part) {
+              if (part.done) {
+                controller.close();
+                return;
+              }
+              counted(part.value);
+              controller.enqueue(part.value);
+            });
+          },
+        });
+        const headers = { 'Content-Type': 'application/wasm' };
+        return WebAssembly.instantiateStreaming(new Response(stream, { headers: headers }), imports);
+      })
+      .then(function (result) {
+        showProgress(1);
+        status.textContent = '正在启动… Starting…';
+        receive(result.instance, result.module);
+      })
+      .catch(function (e) {
+        loadFailed(name, e);
+      });
+    return {}; // the exports come later, through `receive`
+  }
+
   function startModule() {
     window.Module = {
       print: function (text) {
@@ -322,6 +410,11 @@
       },
       printErr: function (text) {
         console.warn(text);
+      },
+      locateFile: fileUrl,
+      instantiateWasm: instantiateWasm,
+      onAbort: function (what) {
+        problem('游戏出错停止了。请刷新页面重试。 The game stopped with an error: reload the page.', what);
       },
       onRuntimeInitialized: function () {
         moduleReady = true;
@@ -331,41 +424,120 @@
       },
     };
     const script = document.createElement('script');
-    script.src = 'halvane.js';
+    script.src = fileUrl('halvane.js');
     script.async = true;
+    script.onerror = function () {
+      loadFailed('halvane.js', 'the script did not load');
+    };
     document.body.appendChild(script);
   }
+  page.startModule = startModule;
 
-  // The test hook: ?script=<file> (and &profile=<file>) plays a scripted session of this site with a
-  // fixed clock seed and date, as the headless runner does, and shows its first shot.
-  function sameSite(name) {
-    const url = new URL(name, window.location.href);
-    return url.origin === window.location.origin ? url : null;
-  }
-  function fetchText(name) {
-    const url = sameSite(name);
-    if (!url) return Promise.reject(new Error('not on this site: ' + name));
-    return fetch(url).then(function (r) {
-      if (!r.ok) throw new Error(name + ': ' + r.status);
-      return r.text();
+  // ---- keeping the profile ----
+  // The profile the game writes to localStorage is also written to IndexedDB. A browser may keep
+  // localStorage writes in memory for a minute before they reach the disk (Chromium does, after the first),
+  // so a killed browser could lose that much; an IndexedDB transaction is on disk when it completes. On
+  // start-up, writes that localStorage lost are taken back from the copy. Each write carries a stamp
+  // (ms, rising), kept under one more localStorage key; a copy whose stamp is newer than localStorage's
+  // is the one to keep.
+  const MirrorStamp = 'halvane.mirror-stamp';
+  let mirrorDb = null;
+  let lastStamp = 0;
+  function openMirror() {
+    return new Promise(function (resolve) {
+      let request;
+      try {
+        request = indexedDB.open('halvane', 1);
+      } catch (e) {
+        resolve(null); // no IndexedDB here (a private window, a sandboxed frame): localStorage alone
+        return;
+      }
+      request.onupgradeneeded = function () {
+        request.result.createObjectStore('storage');
+      };
+      request.onsuccess = function () {
+        resolve(request.result);
+      };
+      request.onerror = function () {
+        resolve(null);
+      };
+      request.onblocked = function () {
+        resolve(null);
+      };
     });
   }
-  // The test hook's look at the game (WebGameState): a line of name=value pairs, or null before start-up.
-  page.gameState = function () {
-    if (!moduleReady || !Module._WebGameState) return null;
-    const at = Module._WebGameState();
-    const line = UTF8ToString(at);
-    Module._free(at);
-    const state = {};
-    line.split(' ').forEach(function (pair) {
-      const eq = pair.indexOf('=');
-      if (eq > 0) state[pair.slice(0, eq)] = pair.slice(eq + 1);
+  function restoreMirror(db) {
+    return new Promise(function (resolve) {
+      let stored = 0;
+      try {
+        stored = Number(localStorage.getItem(MirrorStamp)) || 0;
+      } catch (e) {
+        resolve();
+        return;
+      }
+      lastStamp = stored;
+      const restored = [];
+      const done = function () {
+        if (restored.length > 0) console.info('[page] taken back from the IndexedDB copy:', restored.join(', '));
+        resolve();
+      };
+      try {
+        const request = db.transaction('storage', 'readonly').objectStore('storage').openCursor();
+        request.onsuccess = function () {
+          const cursor = request.result;
+          if (!cursor) {
+            done();
+            return;
+          }
+          const value = cursor.value;
+          if (value && typeof value.text === 'string' && typeof value.stamp === 'number') {
+            lastStamp = Math.max(lastStamp, value.stamp);
+            if (value.stamp > stored && localStorage.getItem(String(cursor.key)) !== value.text) {
+              try {
+                localStorage.setItem(String(cursor.key), value.text);
+                restored.push(String(cursor.key));
+              } catch (e) {
+                // full or refused: the game says so when it writes
+              }
+            }
+          }
+          cursor.continue();
+        };
+        request.onerror = done;
+      } catch (e) {
+        done();
+      }
     });
-    return state;
+  }
+  // Called by the game's storage (web/halvane.js) after each write to localStorage.
+  page.mirrorWrite = function (key, text) {
+    const stamp = Math.max(Date.now(), lastStamp + 1);
+    lastStamp = stamp;
+    try {
+      localStorage.setItem(MirrorStamp, String(stamp));
+    } catch (e) {
+      // the write itself went through; the copy below is still newer
+    }
+    if (!mirrorDb) return;
+    try {
+      const tx = mirrorDb.transaction('storage', 'readwrite', { durability: 'strict' });
+      tx.objectStore('storage').put({ text: text, stamp: stamp }, key);
+    } catch (e) {
+      // the copy is only a spare
+    }
   };
-  page.scriptDone = function (ok, summary) {
-    page.scriptResult = { ok: ok, summary: summary };
-  };
+
+  // The page may be hidden, frozen or closed and then killed without another word: the game writes the
+  // profile and the run's journal now (besides its own flush every few seconds of play).
+  function flush() {
+    if (moduleReady && Module._WebFlush) Module._WebFlush();
+  }
+  page.flush = flush;
+  window.addEventListener('pagehide', flush);
+  document.addEventListener('freeze', flush);
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') flush();
+  });
 
   // One tab at a time keeps the profile: a second tab plays without saving (where the browser has locks).
   function holdProfile() {
@@ -382,22 +554,76 @@
     });
   }
 
-  if (params.has('script')) {
-    const profile = params.get('profile');
-    Promise.all([fetchText(params.get('script')), profile ? fetchText(profile) : Promise.resolve(null)])
-      .then(function (texts) {
-        page.script = texts[0];
-        page.scriptProfile = texts[1];
-        startModule();
+  // ---- installed and offline ----
+  // The service worker (sw.js) keeps this version for offline starts. A new version waits until the
+  // player says so: the game is saved, the new version takes over and the page reloads.
+  const update = document.getElementById('update');
+  function offerUpdate(worker) {
+    page.updateReady = true;
+    update.hidden = false;
+    document.getElementById('update-now').onclick = function () {
+      flush();
+      worker.postMessage('take-over');
+    };
+  }
+  function keepOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    let reloading = false;
+    navigator.serviceWorker.addEventListener('controllerchange', function () {
+      if (page.updateReady && !reloading) {
+        reloading = true;
+        window.location.reload();
+      }
+    });
+    navigator.serviceWorker
+      .register('sw.js')
+      .then(function (registration) {
+        page.serviceWorker = registration;
+        const watch = function (worker) {
+          worker.addEventListener('statechange', function () {
+            if (worker.state === 'installed' && navigator.serviceWorker.controller) offerUpdate(worker);
+          });
+        };
+        if (registration.waiting && navigator.serviceWorker.controller) offerUpdate(registration.waiting);
+        if (registration.installing) watch(registration.installing);
+        registration.addEventListener('updatefound', function () {
+          if (registration.installing) watch(registration.installing);
+        });
       })
       .catch(function (e) {
-        page.scriptDone(false, String(e));
+        console.info('[page] no offline copy:', e && e.message);
       });
-  } else {
-    startSynthesis();
-    holdProfile().then(function (owner) {
-      page.profileOwner = owner;
-      startModule();
-    });
   }
+
+  // ---- start-up ----
+  page.start = function () {
+    startSynthesis();
+    holdProfile()
+      .then(function (owner) {
+        page.profileOwner = owner;
+        return owner ? openMirror() : null;
+      })
+      .then(function (db) {
+        mirrorDb = db;
+        return db ? restoreMirror(db) : null;
+      })
+      .then(startModule);
+  };
+
+  if (window.location.protocol === 'file:') {
+    // Browsers load no wasm or worker from a file opened as it is.
+    problem(
+      '这个页面要从网页服务器打开，不能直接当作文件打开：在源码目录运行 <code>make serve</code>，再打开 ' +
+        '<code>http://127.0.0.1:8080/</code>。 Serve the page (e.g. <code>make serve</code>) instead of opening the file.',
+    );
+    return;
+  }
+  if (typeof WebAssembly !== 'object') {
+    problem('这个浏览器不支持 WebAssembly，游戏无法运行。 This browser has no WebAssembly.');
+    return;
+  }
+  // A page that embeds the game may start it its own way (the browser test's page does).
+  (window.HalvaneStartHook || function (p) {
+    p.start();
+  })(page);
 })();

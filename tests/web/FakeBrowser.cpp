@@ -70,9 +70,6 @@ void halvane_page_want_fullscreen(int32_t) {}
 void halvane_page_copy_text(const char*) {}
 int32_t halvane_page_download(const uint8_t*, int32_t, const char*) { return 1; }
 void halvane_page_frame_cost(double) {}
-char* halvane_page_script() { return nullptr; }
-char* halvane_page_script_profile() { return nullptr; }
-void halvane_page_script_done(int32_t, const char*) {}
 
 int32_t halvane_audio_available() { return TheAudio().Available ? 1 : 0; }
 

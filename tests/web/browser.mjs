@@ -1,20 +1,21 @@
-// The browser test of the web game: serves the built page on a free loopback port, drives Debian's
-// chromium through playwright-core and checks what a player would: the title appears; a scripted
-// session's canvas equals the native headless runner's PNG of the same script, pixel byte for pixel
-// byte; keys start a run and move the hero; touches show the sticks and move the hero; a gamepad starts
-// a run; losing the focus pauses; a setting survives a reload; sound reaches the speakers after the
-// first key. It also measures the figures of the page (sizes, load to first frame, frame costs, the
-// worst wait between two frames while the sounds are made) and ends with "N passed, N failed".
+// The browser test of the web game: serves the built sites on free loopback ports and drives Debian's
+// chromium (over CDP) and firefox-esr (over WebDriver BiDi) through puppeteer-core, checking what a
+// player would. Every check runs in both engines unless it says which: the few that need what only
+// Chromium offers (its installability check, Lighthouse, killing the browser on a kept profile) say so
+// in their name. The game's checks use the test page (the shipped page plus a hook that plays the
+// headless runner's scripts and reads the game's state); the site's own checks (loading, transfer,
+// caching, install, offline, the audit) use the shipped site as `make serve` sends it. Ends with
+// "N passed, N failed".
 //
-//   node tests/web/browser.mjs --site build-web/web/site --tool build/tools/halvane-tool
-//        [--shots DIR] [--figures FILE.json] [--chromium /usr/bin/chromium]
+//   node tests/web/browser.mjs --site build-web/web/site --test-site build-web/tests/web/test-site
+//        --tool build/tools/halvane-tool [--engines chromium,firefox] [--only WORD] [--kills 20]
+//        [--shots DIR] [--figures FILE.json] [--chromium /usr/bin/chromium] [--firefox /usr/bin/firefox-esr]
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { gzipSync } from 'node:zlib';
-import { chromium } from 'playwright-core';
+import { createRequire } from 'node:module';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { serve } from '../../web/tools/serve.mjs';
 import { decodePng } from './png.mjs';
@@ -22,6 +23,10 @@ import { decodePng } from './png.mjs';
 const here = dirname(fileURLToPath(import.meta.url));
 const sourceDir = resolve(here, '../..');
 const goldenDir = join(sourceDir, 'tests/render/golden');
+// The npm packages live with the browser build (web/package-lock.json).
+const fromWeb = createRequire(join(sourceDir, 'web/package.json'));
+const importFromWeb = async (name) => import(pathToFileURL(fromWeb.resolve(name)).href);
+const puppeteer = (await importFromWeb('puppeteer-core')).default;
 
 const argv = process.argv.slice(2);
 function option(name, fallback) {
@@ -29,26 +34,42 @@ function option(name, fallback) {
   return i >= 0 && i + 1 < argv.length ? argv[i + 1] : fallback;
 }
 const site = resolve(option('--site', 'build-web/web/site'));
+const testSite = resolve(option('--test-site', 'build-web/tests/web/test-site'));
 const tool = resolve(option('--tool', 'build/tools/halvane-tool'));
 const shots = option('--shots', null);
 const figuresFile = option('--figures', null);
-const chromiumPath = option('--chromium', '/usr/bin/chromium');
+const only = option('--only', null);
+const kills = Number(option('--kills', '20'));
+const enginePaths = { chromium: option('--chromium', '/usr/bin/chromium'), firefox: option('--firefox', '/usr/bin/firefox-esr') };
+const engines = option('--engines', 'chromium,firefox').split(',').filter(Boolean);
+const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
 
 const CanvasW = 384;
 const CanvasH = 216;
-const Patience = 20000; // ms a condition may take to come true before the check fails (never a measure)
+const Patience = 30000; // ms a condition may take to come true before the check fails (never a measure)
 
-// The scripted sessions whose first shot is compared: a fight (particles, telegraphs, damage numbers)
-// and a menu over a stored profile.
-const PixelScripts = [
-  { script: 'combat_fight.script' },
-  { script: 'screens-shop.script', profile: 'screens-shop.profile' },
+// Flags that keep Chromium off the network and quiet: only the loopback servers here are reached.
+const ChromiumFlags = [
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--no-default-browser-check',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--disable-domain-reliability',
+  '--disable-client-side-phishing-detection',
+  '--metrics-recording-only',
+  '--autoplay-policy=no-user-gesture-required',
+  ...(asRoot ? ['--no-sandbox'] : []), // Chromium's sandbox refuses to run as root
 ];
 
 const results = [];
 const figures = {};
+const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
 
 async function check(name, body) {
+  if (only && !name.includes(only)) return;
   try {
     await body();
     results.push({ name, ok: true });
@@ -63,46 +84,106 @@ function expect(condition, message) {
   if (!condition) throw new Error(message);
 }
 
-const server = await serve(site, 0, { '/golden/': goldenDir });
-const base = `http://127.0.0.1:${server.address().port}/`;
-const browser = await chromium.launch({
-  executablePath: chromiumPath,
-  // Playwright starts the browser with a fresh profile folder of its own, and passes --no-sandbox.
-  args: [
-    '--headless',
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-  ],
-});
+// A server that counts what it sends, so a check can tell how many bytes a visit cost.
+async function countingServer(root, mounts = {}) {
+  const server = await serve(root, 0, mounts);
+  server.sent = 0;
+  server.sockets = new Set();
+  server.on('connection', (socket) => {
+    server.sockets.add(socket);
+    let counted = 0;
+    const count = () => {
+      server.sent += socket.bytesWritten - counted;
+      counted = socket.bytesWritten;
+    };
+    socket.on('data', () => setImmediate(count));
+    socket.on('drain', count);
+    socket.on('close', () => {
+      count();
+      server.sockets.delete(socket);
+    });
+    const write = socket.write;
+    socket.write = function (...args) {
+      const r = write.apply(this, args);
+      setImmediate(count);
+      return r;
+    };
+  });
+  server.url = `http://127.0.0.1:${server.address().port}/`;
+  server.stop = () =>
+    new Promise((done) => {
+      server.close(() => done());
+      for (const s of server.sockets) s.destroy();
+    });
+  return server;
+}
 
-// ---- helpers ----
+const testServer = await countingServer(testSite, { '/golden/': goldenDir });
+const siteServer = await countingServer(site);
 
-async function openGame(contextOptions = {}, url = base) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, ...contextOptions });
+function launch(engine, extra = {}) {
+  if (engine === 'firefox') {
+    return puppeteer.launch({
+      browser: 'firefox',
+      executablePath: enginePaths.firefox,
+      headless: true,
+      protocol: 'webDriverBiDi',
+      extraPrefsFirefox: {
+        // Off the network: no update, telemetry or safe-browsing lists.
+        'network.dns.disableIPv6': true,
+        'app.update.enabled': false,
+        'browser.safebrowsing.malware.enabled': false,
+        'browser.safebrowsing.phishing.enabled': false,
+        'datareporting.policy.dataSubmissionEnabled': false,
+        'media.autoplay.default': 0,
+        'media.autoplay.blocking_policy': 0,
+        'dom.gamepad.test.enabled': true,
+      },
+      ...extra,
+    });
+  }
+  return puppeteer.launch({
+    browser: 'chrome',
+    executablePath: enginePaths.chromium,
+    headless: true,
+    args: ChromiumFlags,
+    ...extra,
+  });
+}
+
+// ---- helpers on a page ----
+
+const DefaultViewport = { width: 1280, height: 720, deviceScaleFactor: 1 };
+
+async function newPage(browser, viewport = DefaultViewport) {
+  const context = await browser.createBrowserContext();
   const page = await context.newPage();
   page.on('pageerror', (e) => console.log(`  page error: ${e.message}`));
-  await page.goto(url);
-  await page.waitForFunction(() => window.HalvanePage && HalvanePage.figures.firstFrameMs !== null, null, {
-    timeout: Patience,
-  });
-  await waitFor(page, () => HalvanePage.gameState() !== null);
+  await page.setViewport(viewport);
   return { context, page };
 }
 
-function waitFor(page, predicate, arg) {
-  return page.waitForFunction(predicate, arg, { timeout: Patience, polling: 'raf' });
+function waitFor(page, predicate, arg, timeout = Patience) {
+  return page.waitForFunction(predicate, { timeout, polling: 'raf' }, arg);
 }
 
 function gameState(page) {
-  return page.evaluate(() => HalvanePage.gameState());
+  return page.evaluate(() => HalvaneTest.gameState());
 }
 
 function waitScreen(page, screen) {
-  return waitFor(page, (s) => HalvanePage.gameState().screen === s, screen);
+  return waitFor(page, (s) => HalvaneTest.gameState().screen === s, screen);
+}
+
+function waitGame(page) {
+  return waitFor(page, () => window.HalvaneTest && HalvaneTest.gameState() !== null && HalvanePage.figures.firstFrameMs !== null);
+}
+
+async function openGame(browser, viewport = DefaultViewport, url = testServer.url) {
+  const { context, page } = await newPage(browser, viewport);
+  await page.goto(url);
+  await waitGame(page);
+  return { context, page };
 }
 
 // The canvas as the page shows it, RGBA bytes.
@@ -126,302 +207,556 @@ async function pagePoint(page, x, y) {
   return { x: r.left + ((x + 0.5) * r.width) / CanvasW, y: r.top + ((y + 0.5) * r.height) / CanvasH };
 }
 
+async function click(page, point) {
+  await page.mouse.move(point.x - 20, point.y);
+  await page.mouse.move(point.x, point.y);
+  await page.mouse.down();
+  await page.mouse.up();
+}
+
 async function screenshot(page, name) {
   if (!shots) return;
   mkdirSync(shots, { recursive: true });
   await page.screenshot({ path: join(shots, name) });
 }
 
-function number(state, key) {
-  return Number(state[key]);
-}
+const number = (state, key) => Number(state[key]);
 
-// ---- the checks ----
+// ---- checks of the files, without a browser ----
 
-await check('the title appears, without a quit button', async () => {
-  const { context, page } = await openGame();
-  const state = await gameState(page);
-  expect(state.screen === 'Title', `screen is ${state.screen}`);
-  expect(state.quitButton === '0', 'the title offers to quit');
-  const px = await canvasPixels(page);
-  let lit = 0;
-  for (let i = 0; i < px.length; i += 4) if (px[i] + px[i + 1] + px[i + 2] > 60) lit++;
-  expect(lit > (CanvasW * CanvasH) / 10, `only ${lit} pixels are lit`);
-  figures.loadToFirstFrameMs = [await page.evaluate(() => HalvanePage.figures.firstFrameMs)];
-  // The sounds are made while the title shows; the longest wait between two frames meanwhile.
-  await waitFor(page, () => !HalvanePage.figures.synthesising);
-  Object.assign(
-    figures,
-    await page.evaluate(() => {
-      const f = HalvanePage.figures;
-      return {
-        synthesisMs: f.synthMs,
-        worstFrameGapWhileSynthesisingMs: f.worstFrameGapDuringSynthMs,
-        worstClipUploadMs: Math.max(...f.clips.map((c) => c.uploadMs)),
-        menuLoopSynthMs: (f.clips.find((c) => c.kind === 'music' && c.index === 0) || {}).synthMs,
-        clips: f.clips.length,
-      };
-    }),
-  );
-  expect(figures.clips === 28, `${figures.clips} of 28 sound clips arrived`);
-  await screenshot(page, 'title.png');
-  await context.close();
+const SiteFiles = (dir) => readdirSync(dir).filter((f) => !f.endsWith('.br') && !f.endsWith('.gz'));
+
+await check('the shipped site has no test code; the test page has its hook', async () => {
+  const has = (dir, text) => SiteFiles(dir).some((f) => readFileSync(join(dir, f)).includes(text));
+  for (const text of ['WebGameState', 'halvane_page_script', 'HalvaneTest', 'PlayScript']) {
+    expect(!has(site, text), `the shipped site contains ${text}`);
+  }
+  expect(has(testSite, 'WebGameState') && has(testSite, 'HalvaneTest'), 'the test page lacks its hook');
 });
 
-for (const { script, profile } of PixelScripts) {
-  await check(`the canvas of ${script} equals the native runner's picture byte for byte`, async () => {
-    const out = mkdtempSync(join(tmpdir(), 'halvane-pixels-'));
-    try {
-      const native = ['run', join(goldenDir, script), '--out', out];
-      if (profile) native.push('--profile', join(goldenDir, profile));
-      const summary = execFileSync(tool, native, { encoding: 'utf8' });
-      const file = /file=(\S+)/.exec(summary.split('\n')[0]);
-      expect(file, `the runner shot nothing: ${summary}`);
-      const png = decodePng(readFileSync(file[1]));
-      expect(png.width === CanvasW && png.height === CanvasH, 'the runner drew another size');
+await check('files are sent compressed, with validators and caching by name', async () => {
+  const index = readFileSync(join(site, 'index.html'), 'utf8');
+  const wasm = SiteFiles(site).find((f) => /^halvane\.[0-9a-f]{10}\.wasm$/.test(f));
+  expect(wasm && index.length > 0, 'the site has no hashed wasm');
+  const get = (path, headers = {}) => fetch(siteServer.url + path, { headers });
+  for (const [accept, encoding] of [
+    ['br, gzip', 'br'],
+    ['gzip', 'gzip'],
+    ['identity', null],
+  ]) {
+    const r = await get(wasm, { 'Accept-Encoding': accept });
+    await r.arrayBuffer();
+    expect(r.status === 200, `${wasm}: ${r.status}`);
+    expect(r.headers.get('content-encoding') === encoding, `${accept}: sent ${r.headers.get('content-encoding')}`);
+    expect(r.headers.get('content-type') === 'application/wasm', `${wasm} sent as ${r.headers.get('content-type')}`);
+    expect(/max-age=31536000/.test(r.headers.get('cache-control')), `${wasm}: ${r.headers.get('cache-control')}`);
+  }
+  for (const path of ['', 'sw.js']) {
+    const r = await get(path, { 'Accept-Encoding': 'gzip' });
+    await r.arrayBuffer();
+    const tag = r.headers.get('etag');
+    expect(r.headers.get('cache-control') === 'no-cache', `/${path}: ${r.headers.get('cache-control')}`);
+    expect(tag, `/${path} has no ETag`);
+    const again = await get(path, { 'Accept-Encoding': 'gzip', 'If-None-Match': tag });
+    expect(again.status === 304, `/${path} with its ETag: ${again.status}`);
+    expect((await again.arrayBuffer()).byteLength === 0, '304 with a body');
+  }
+  // The page's gzipped size: every file a first visit loads.
+  let gzip = 0;
+  let brotli = 0;
+  let raw = 0;
+  for (const f of SiteFiles(site)) {
+    if (f === 'robots.txt') continue;
+    const size = statSync(join(site, f)).size;
+    raw += size;
+    gzip += existsSync(join(site, f + '.gz')) ? statSync(join(site, f + '.gz')).size : size;
+    brotli += existsSync(join(site, f + '.br')) ? statSync(join(site, f + '.br')).size : size;
+  }
+  figures.siteBytes = { raw, gzip, brotli };
+  expect(gzip <= 400 * 1024, `the page is ${kb(gzip)} gzipped`);
+});
 
-      const query = `?script=/golden/${script}` + (profile ? `&profile=/golden/${profile}` : '');
-      const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
-      const page = await context.newPage();
-      await page.goto(base + query);
-      await waitFor(page, () => window.HalvanePage && HalvanePage.scriptResult !== null);
-      const result = await page.evaluate(() => HalvanePage.scriptResult);
-      expect(result.ok, result.summary);
-      // The same session: the page's summary line is the runner's.
-      expect(summary.startsWith(result.summary), `page: ${result.summary} / runner: ${summary.trim()}`);
-      const px = await canvasPixels(page);
-      await context.close();
-      let differ = 0;
-      let first = -1;
-      for (let i = 0; i < px.length; i++) {
-        if (px[i] !== png.rgba[i]) {
-          differ++;
-          if (first < 0) first = i;
+// ---- the checks in each engine ----
+
+for (const engine of engines) {
+  const browser = await launch(engine);
+  const firefox = engine === 'firefox';
+  const named = (text) => `${engine}: ${text}`;
+
+  await check(named('the title appears, without a quit button'), async () => {
+    const { context, page } = await openGame(browser);
+    const state = await gameState(page);
+    expect(state.screen === 'Title', `screen is ${state.screen}`);
+    expect(state.quitButton === '0', 'the title offers to quit');
+    expect(await page.evaluate(() => document.getElementById('loading').hidden), 'the loading screen stays');
+    const px = await canvasPixels(page);
+    let lit = 0;
+    for (let i = 0; i < px.length; i += 4) if (px[i] + px[i + 1] + px[i + 2] > 60) lit++;
+    expect(lit > (CanvasW * CanvasH) / 10, `only ${lit} pixels are lit`);
+    await waitFor(page, () => !HalvanePage.figures.synthesising);
+    const f = await page.evaluate(() => {
+      const f = HalvanePage.figures;
+      return {
+        loadToFirstFrameMs: f.firstFrameMs,
+        synthesisMs: f.synthMs,
+        worstFrameGapWhileSynthesisingMs: f.worstFrameGapDuringSynthMs,
+        clips: f.clips.length,
+      };
+    });
+    figures[engine] = { ...figures[engine], ...f };
+    expect(f.clips === 28, `${f.clips} of 28 sound clips arrived`);
+    await screenshot(page, `${engine}-title.png`);
+    await context.close();
+  });
+
+  for (const { script, profile } of [
+    { script: 'combat_fight.script' },
+    { script: 'screens-shop.script', profile: 'screens-shop.profile' },
+  ]) {
+    await check(named(`the canvas of ${script} equals the native runner's picture byte for byte`), async () => {
+      const out = mkdtempSync(join(tmpdir(), 'halvane-pixels-'));
+      try {
+        const native = ['run', join(goldenDir, script), '--out', out];
+        if (profile) native.push('--profile', join(goldenDir, profile));
+        const summary = execFileSync(tool, native, { encoding: 'utf8' });
+        const file = /file=(\S+)/.exec(summary.split('\n')[0]);
+        expect(file, `the runner shot nothing: ${summary}`);
+        const png = decodePng(readFileSync(file[1]));
+        expect(png.width === CanvasW && png.height === CanvasH, 'the runner drew another size');
+
+        const query = `?script=/golden/${script}` + (profile ? `&profile=/golden/${profile}` : '');
+        const { context, page } = await newPage(browser);
+        await page.goto(testServer.url + query);
+        await waitFor(page, () => window.HalvaneTest && HalvaneTest.scriptResult !== null);
+        const result = await page.evaluate(() => HalvaneTest.scriptResult);
+        expect(result.ok, result.summary);
+        expect(summary.startsWith(result.summary), `page: ${result.summary} / runner: ${summary.trim()}`);
+        const px = await canvasPixels(page);
+        await context.close();
+        let differ = 0;
+        let first = -1;
+        for (let i = 0; i < px.length; i++) {
+          if (px[i] !== png.rgba[i]) {
+            differ++;
+            if (first < 0) first = i;
+          }
         }
+        const where = first < 0 ? '' : ` (first at ${(first >> 2) % CanvasW}, ${Math.floor((first >> 2) / CanvasW)})`;
+        expect(differ === 0, `${differ} bytes differ${where}`);
+      } finally {
+        rmSync(out, { recursive: true, force: true });
       }
-      const where = first < 0 ? '' : ` (first at ${(first >> 2) % CanvasW}, ${Math.floor((first >> 2) / CanvasW)})`;
-      expect(differ === 0, `${differ} bytes differ${where}`);
+    });
+  }
+
+  await check(named('keys start a run and move the hero; losing the focus pauses it'), async () => {
+    const { context, page } = await openGame(browser);
+    await page.keyboard.press('Enter');
+    await waitScreen(page, 'Run');
+    const x0 = number(await gameState(page), 'heroX');
+    await page.keyboard.down('d');
+    await waitFor(page, (x) => Number(HalvaneTest.gameState().heroX) > x + 8, x0);
+    await page.keyboard.up('d');
+    const y0 = number(await gameState(page), 'heroY');
+    await page.keyboard.down('ArrowDown');
+    await waitFor(page, (y) => Number(HalvaneTest.gameState().heroY) > y + 8, y0);
+    await page.keyboard.up('ArrowDown');
+    await page.evaluate(() => {
+      const f = HalvanePage.figures;
+      f.frames = 0;
+      f.frameMsSum = 0;
+      f.frameMsWorst = 0;
+    });
+    const walk = ['w', 'a', 's', 'd'];
+    for (let i = 0; i < 4; i++) {
+      await page.keyboard.down(walk[i]);
+      await page.keyboard.press('j'); // attack (a key both engines' drivers name alike)
+      await waitFor(page, (n) => HalvanePage.figures.frames >= n, 60 * (i + 1));
+      await page.keyboard.up(walk[i]);
+    }
+    const f = await page.evaluate(() => {
+      const f = HalvanePage.figures;
+      return { runFrames: f.frames, runFrameAverageMs: f.frameMsSum / f.frames, runFrameWorstMs: f.frameMsWorst };
+    });
+    figures[engine] = { ...figures[engine], ...f };
+    await screenshot(page, `${engine}-run.png`);
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    await waitScreen(page, 'Pause');
+    await context.close();
+  });
+
+  await check(named('a click on 开始下潜 starts a run (two device pixels per CSS pixel)'), async () => {
+    const { context, page } = await openGame(browser, { width: 1000, height: 640, deviceScaleFactor: 2 });
+    await click(page, await pagePoint(page, 103, 114));
+    await waitScreen(page, 'Run');
+    await context.close();
+  });
+
+  await check(named('a typed seed starts its run, and the pause menu copies it'), async () => {
+    const { context, page } = await openGame(browser);
+    await click(page, await pagePoint(page, 92, 11));
+    await waitScreen(page, 'SeedEntry');
+    await page.keyboard.type('0xdw-t5e5');
+    await page.keyboard.press('Enter');
+    await waitScreen(page, 'Run');
+    expect(number(await gameState(page), 'seed') === 123456789, 'the run was not started on the typed seed');
+    await page.keyboard.press('Escape');
+    await waitScreen(page, 'Pause');
+    await click(page, await pagePoint(page, 54, 195));
+    await waitFor(page, () => HalvanePage.lastCopied === '0XDW-T5E5');
+    await context.close();
+  });
+
+  await check(named('a dropped replay file plays; a file that is no replay is refused with a toast'), async () => {
+    const scratch = mkdtempSync(join(tmpdir(), 'halvane-replay-'));
+    try {
+      const file = join(scratch, 'run.hvr');
+      execFileSync(tool, ['autoplay', '--save-replay', file, '--first', '3', '--careless', '--minutes', '1']);
+      const { context, page } = await openGame(browser);
+      const drop = (bytes) =>
+        page.evaluate((b64) => {
+          const raw = atob(b64);
+          const bytes = new Uint8Array(raw.length);
+          for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+          const dt = new DataTransfer();
+          dt.items.add(new File([bytes], 'dropped.hvr'));
+          window.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+        }, Buffer.from(bytes).toString('base64'));
+      await drop(Buffer.from('this is not a replay'));
+      await waitFor(page, () => HalvaneTest.gameState().toast === '1');
+      expect((await gameState(page)).screen === 'Title', 'a bad file left the title');
+      await drop(readFileSync(file));
+      await waitScreen(page, 'Replay');
+      await context.close();
     } finally {
-      rmSync(out, { recursive: true, force: true });
+      rmSync(scratch, { recursive: true, force: true });
+    }
+  });
+
+  await check(named('sound reaches the speakers after the first key'), async () => {
+    const { context, page } = await openGame(browser);
+    await waitFor(page, () => HalvanePage.audio.music[0] !== undefined);
+    await page.evaluate(() => HalvanePage.audio.context.suspend());
+    await waitFor(page, () => HalvanePage.audio.context.state === 'suspended');
+    await page.keyboard.press('ArrowDown');
+    await waitFor(page, () => HalvanePage.audio.context.state === 'running');
+    await waitFor(page, () => HalvanePage.audio.rms() > 0);
+    await context.close();
+  });
+
+  await check(named('a setting survives a reload'), async () => {
+    const { context, page } = await openGame(browser);
+    const storedVolume = () => {
+      const text = localStorage.getItem('halvane.profile') || '';
+      const m = /^f halvane_rogue_volume (\S+)$/m.exec(text);
+      return m ? Math.round(Number(m[1]) * 100) : null;
+    };
+    await page.keyboard.press('Minus');
+    await waitFor(page, `(${storedVolume})() === 60`);
+    await page.keyboard.press('Minus');
+    await waitFor(page, `(${storedVolume})() === 50`);
+    await page.reload();
+    await waitGame(page);
+    await page.keyboard.press('Equal');
+    await waitFor(page, `(${storedVolume})() !== 50`);
+    const after = await page.evaluate(storedVolume);
+    expect(after === 60, `the volume went to ${after} % after the reload`);
+    await context.close();
+  });
+
+  await check(named('a profile lost from localStorage comes back from its IndexedDB copy'), async () => {
+    const { context, page } = await openGame(browser);
+    await page.keyboard.press('Minus'); // 70 % → 60 %, saved at once
+    await waitFor(page, () => /^f halvane_rogue_volume 0\.6/m.test(localStorage.getItem('halvane.profile') || ''));
+    // What a killed browser leaves when localStorage had not reached the disk: the older text.
+    await page.evaluate(() => {
+      localStorage.removeItem('halvane.profile');
+      localStorage.removeItem('halvane.mirror-stamp');
+    });
+    await page.reload();
+    await waitGame(page);
+    const text = await page.evaluate(() => localStorage.getItem('halvane.profile') || '');
+    expect(/^f halvane_rogue_volume 0\.6/m.test(text), 'the volume was not taken back');
+    await context.close();
+  });
+
+  await check(named('touches show the sticks and move the hero (phone, landscape)'), async () => {
+    const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+    const { context, page } = await openGame(browser, phone);
+    const start = await pagePoint(page, 103, 114);
+    const tap = await page.touchscreen.touchStart(start.x, start.y);
+    await tap.end();
+    await waitScreen(page, 'Run');
+    await waitFor(page, () => HalvaneTest.gameState().touch === '1');
+    const x0 = number(await gameState(page), 'heroX');
+    const stick = await page.evaluate(() => HalvanePage.touchPlaces().stick);
+    const finger = await page.touchscreen.touchStart(stick.x, stick.y);
+    await finger.move(stick.x + stick.r, stick.y);
+    await waitFor(page, () => Number(HalvaneTest.gameState().stickX) > 0.5);
+    await waitFor(page, (x) => Number(HalvaneTest.gameState().heroX) > x + 8, x0);
+    await screenshot(page, `${engine}-phone-touch.png`);
+    await finger.end();
+    await context.close();
+  });
+
+  await check(named('a gamepad starts a run'), async () => {
+    const { context, page } = await newPage(browser);
+    await page.evaluateOnNewDocument(() => {
+      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+      const pad = { id: 'Virtual pad', index: 0, connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0], buttons };
+      window.virtualPad = pad;
+      Object.defineProperty(navigator, 'getGamepads', { value: () => [pad, null, null, null], configurable: true });
+    });
+    await page.goto(testServer.url);
+    await waitGame(page);
+    await page.evaluate(() => Object.assign(window.virtualPad.buttons[9], { pressed: true, value: 1 }));
+    await waitScreen(page, 'Run');
+    await page.evaluate(() => Object.assign(window.virtualPad.buttons[9], { pressed: false, value: 0 }));
+    expect((await gameState(page)).pad === '1', 'the game does not see the pad as the device in use');
+    await context.close();
+  });
+
+  // ---- the shipped site ----
+
+  await check(named('the loading screen shows the name and a bar before the game, and says when a file fails'), async () => {
+    const { context, page } = await newPage(browser);
+    // The wasm held back: what shows meanwhile is the page's own HTML and CSS.
+    await page.setRequestInterception(true);
+    let held = null;
+    let failWasm = false;
+    page.on('request', (request) => {
+      if (!/\.wasm$/.test(new URL(request.url()).pathname) || !/halvane\.[0-9a-f]{10}/.test(request.url())) {
+        request.continue();
+      } else if (failWasm) {
+        request.respond({ status: 404, contentType: 'text/plain', body: 'not found' });
+      } else {
+        held = request;
+      }
+    });
+    await page.goto(siteServer.url);
+    await waitFor(page, () => document.getElementById('bar').getAttribute('role') === 'progressbar');
+    const shown = await page.evaluate(() => {
+      const loading = document.getElementById('loading');
+      const box = loading.getBoundingClientRect();
+      return { hidden: loading.hidden, text: loading.textContent, width: box.width };
+    });
+    expect(!shown.hidden && shown.width > 0 && shown.text.includes('星烬长阶'), 'no name while the game loads');
+    await waitFor(page, () => true);
+    expect(held !== null || (await page.evaluate(() => HalvanePage.figures.firstFrameMs === null)), 'the wasm was not asked for');
+    await screenshot(page, `${engine}-loading.png`);
+    if (held) await held.continue();
+    await waitFor(page, () => HalvanePage.figures.firstFrameMs !== null);
+    expect(await page.evaluate(() => document.getElementById('loading').hidden), 'the loading screen stays over the game');
+    // A file that fails: a message that says what to do.
+    failWasm = true;
+    const fresh = await newPage(browser);
+    await fresh.page.setRequestInterception(true);
+    fresh.page.on('request', (request) => {
+      if (/halvane\.[0-9a-f]{10}\.wasm$/.test(request.url())) request.respond({ status: 404, contentType: 'text/plain', body: 'gone' });
+      else request.continue();
+    });
+    await fresh.page.goto(siteServer.url);
+    await waitFor(fresh.page, () => document.getElementById('loading').classList.contains('failed'));
+    const message = await fresh.page.evaluate(() => document.getElementById('status').textContent);
+    expect(/刷新|reload/i.test(message) && /halvane\.wasm/.test(message), `the message: ${message}`);
+    await fresh.context.close();
+    await context.close();
+  });
+
+  await check(named('opened as a file, the page says to serve it'), async () => {
+    const { context, page } = await newPage(browser);
+    await page.goto(pathToFileURL(join(site, 'index.html')).href);
+    await waitFor(page, () => document.getElementById('loading').classList.contains('failed'));
+    const message = await page.evaluate(() => document.getElementById('status').textContent);
+    expect(message.includes('make serve'), `the message: ${message}`);
+    await context.close();
+  });
+
+  await check(named('a repeat visit transfers under 5 KB; the game starts offline and updates cleanly'), async () => {
+    const scratch = mkdtempSync(join(tmpdir(), 'halvane-site-'));
+    cpSync(site, scratch, { recursive: true });
+    const own = await countingServer(scratch);
+    let stopped = false;
+    try {
+      const { context, page } = await newPage(browser);
+      await page.goto(own.url);
+      await waitFor(page, () => HalvanePage.figures.firstFrameMs !== null && !HalvanePage.figures.synthesising);
+      await waitFor(page, () => HalvanePage.serviceWorker && HalvanePage.serviceWorker.active !== null);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const first = own.sent;
+      // The repeat visit: the page from the worker's copy, and the worker's own check for a new version.
+      own.sent = 0;
+      await page.goto('about:blank');
+      await page.goto(own.url);
+      await waitFor(page, () => HalvanePage.figures.firstFrameMs !== null);
+      await waitFor(page, () => !!HalvanePage.serviceWorker);
+      await page.evaluate(() => HalvanePage.serviceWorker.update());
+      const repeat = own.sent;
+      figures[engine] = { ...figures[engine], firstVisitBytes: first, repeatVisitBytes: repeat };
+      expect(repeat < 5 * 1024, `the repeat visit sent ${repeat} bytes`);
+      expect(await page.evaluate(() => !!navigator.serviceWorker.controller), 'the page is not kept offline');
+
+      // A new version on the server: it installs, waits, and the player is told.
+      const sw = join(scratch, 'sw.js');
+      writeFileSync(sw, readFileSync(sw, 'utf8').replace(/"version":"([0-9a-f]+)"/, '"version":"$1next"'));
+      for (const ext of ['.br', '.gz']) rmSync(sw + ext, { force: true });
+      await page.evaluate(() => HalvanePage.serviceWorker.update());
+      await waitFor(page, () => HalvanePage.updateReady === true && !document.getElementById('update').hidden);
+      expect((await page.evaluate(() => caches.keys())).length === 2, 'the new version is not kept beside the old');
+      await page.click('#update-now');
+      await waitFor(page, () => window.HalvanePage && HalvanePage.figures.firstFrameMs !== null && !HalvanePage.updateReady);
+      const keys = await page.evaluate(() => caches.keys());
+      expect(keys.length === 1 && keys[0].endsWith('next'), `caches after the update: ${keys.join(', ')}`);
+
+      // Offline: no server at all, and the game starts.
+      await own.stop();
+      stopped = true;
+      await page.reload();
+      await waitFor(page, () => window.HalvanePage && HalvanePage.figures.firstFrameMs !== null);
+      await context.close();
+    } finally {
+      if (!stopped) await own.stop();
+      rmSync(scratch, { recursive: true, force: true });
+    }
+  });
+
+  await check(named('the manifest names the game and its icons; the app is installable'), async () => {
+    // Chromium installs nothing from an incognito context: this one uses the browser's own.
+    const page = await browser.newPage();
+    await page.setViewport(DefaultViewport);
+    await page.goto(siteServer.url);
+    await waitFor(page, () => HalvanePage.figures.firstFrameMs !== null);
+    const manifest = await page.evaluate(() => fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json()));
+    expect(manifest.name.includes('星烬长阶') && manifest.short_name, 'names');
+    expect(manifest.display === 'fullscreen' && manifest.orientation === 'landscape' && manifest.theme_color, 'display');
+    const icons = manifest.icons.map((i) => `${i.sizes}/${i.purpose}`).sort();
+    expect(icons.join(' ') === '192x192/any 512x512/any 512x512/maskable', `icons: ${icons.join(' ')}`);
+    for (const icon of manifest.icons) {
+      const png = decodePng(Buffer.from(await page.evaluate((src) => fetch(src).then((r) => r.arrayBuffer()).then((b) => Array.from(new Uint8Array(b))), icon.src)));
+      expect(`${png.width}x${png.height}` === icon.sizes, `${icon.src} is ${png.width}x${png.height}`);
+      if (icon.purpose === 'maskable') expect(png.rgba[3] === 255, 'the maskable icon has see-through corners');
+    }
+    if (!firefox) {
+      const cdp = await page.createCDPSession();
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      expect(installabilityErrors.length === 0, `not installable: ${JSON.stringify(installabilityErrors)}`);
+    }
+    await page.close();
+  });
+
+  if (!firefox) {
+    await check(named('time to the first frame on slow 4G at 4× CPU (a figure)'), async () => {
+      const { context, page } = await newPage(browser);
+      const cdp = await page.createCDPSession();
+      await cdp.send('Network.enable');
+      // DevTools' "Slow 4G": 562.5 ms latency, 1.44 Mb/s down, 675 kb/s up.
+      await cdp.send('Network.emulateNetworkConditions', {
+        offline: false,
+        latency: 562.5,
+        downloadThroughput: (1.6 * 1024 * 1024 * 0.9) / 8,
+        uploadThroughput: (750 * 1024 * 0.9) / 8,
+      });
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+      await page.goto(siteServer.url, { timeout: 120000 });
+      await waitFor(page, () => HalvanePage.figures.firstFrameMs !== null, undefined, 120000);
+      figures.slow4gFirstFrameMs = await page.evaluate(() => HalvanePage.figures.firstFrameMs);
+      figures.slow4gLoadingShownMs = await page.evaluate(() => {
+        const paint = performance.getEntriesByName('first-contentful-paint')[0];
+        return paint ? paint.startTime : null;
+      });
+      await context.close();
+    });
+  }
+
+  await browser.close();
+}
+
+// ---- Chromium only ----
+
+if (engines.includes('chromium')) {
+  await check('chromium: Lighthouse (mobile) scores every category at least 95', async () => {
+    const { default: lighthouse } = await importFromWeb('lighthouse');
+    const { launch: launchChrome } = await importFromWeb('chrome-launcher');
+    const chrome = await launchChrome({
+      chromePath: enginePaths.chromium,
+      chromeFlags: ['--headless=new', ...ChromiumFlags],
+      logLevel: 'silent',
+    });
+    try {
+      const result = await lighthouse(siteServer.url, { port: chrome.port, logLevel: 'error', output: 'json' });
+      const scores = Object.fromEntries(Object.values(result.lhr.categories).map((c) => [c.id, Math.round(c.score * 100)]));
+      figures.lighthouse = scores;
+      const low = Object.entries(scores).filter(([, s]) => s < 95);
+      const failing = Object.values(result.lhr.audits)
+        .filter((a) => a.score !== null && a.score < 0.9 && a.scoreDisplayMode !== 'informative')
+        .map((a) => a.id);
+      expect(Object.keys(scores).length >= 4 && low.length === 0, `${JSON.stringify(scores)} (audits below 0.9: ${failing.join(', ')})`);
+    } finally {
+      await chrome.kill();
+    }
+  });
+
+  await check(`chromium: killed with SIGKILL mid-run ${kills} times, it offers 继续 and loses at most 5 s each time`, async () => {
+    const profile = mkdtempSync(join(tmpdir(), 'halvane-kept-'));
+    const lost = [];
+    try {
+      // Deterministic kill moments, spread over 1 to 8 s of play after each start.
+      const delays = Array.from({ length: kills }, (_, i) => 1000 + ((i * 2654435761) % 7000));
+      let browser = null;
+      const open = async () => {
+        browser = await launch('chromium', { userDataDir: profile });
+        const page = (await browser.pages())[0] || (await browser.newPage());
+        await page.setViewport(DefaultViewport);
+        await page.goto(testServer.url);
+        await waitGame(page);
+        return page;
+      };
+      let page = await open();
+      await page.keyboard.press('Enter'); // a new run
+      await waitScreen(page, 'Run');
+      for (let i = 0; i < kills; i++) {
+        const started = number(await gameState(page), 'runTime');
+        await waitFor(page, (t) => Number(HalvaneTest.gameState().runTime) >= t, started + delays[i] / 1000, 60000);
+        const before = number(await gameState(page), 'runTime');
+        const process = browser.process();
+        process.kill('SIGKILL');
+        await new Promise((done) => (process.exitCode !== null || process.signalCode !== null ? done() : process.once('exit', done)));
+        page = await open();
+        const title = await gameState(page);
+        expect(title.screen === 'Title' && title.continueButton === '1', `kill ${i + 1}: no 继续 (${JSON.stringify(title)})`);
+        await page.keyboard.press('Enter'); // 继续 heads the title
+        await waitScreen(page, 'Pause');
+        const after = number(await gameState(page), 'runTime');
+        lost.push(before - after);
+        expect(before - after <= 5, `kill ${i + 1}: ${(before - after).toFixed(2)} s lost`);
+        await page.keyboard.press('Escape');
+        await waitScreen(page, 'Run');
+      }
+      await browser.close();
+    } finally {
+      figures.killLostSeconds = lost.map((v) => Number(v.toFixed(2)));
+      rmSync(profile, { recursive: true, force: true });
     }
   });
 }
 
-await check('keys start a run and move the hero; losing the focus pauses it', async () => {
-  const { context, page } = await openGame();
-  await page.keyboard.press('Enter');
-  await waitScreen(page, 'Run');
-  const x0 = number(await gameState(page), 'heroX');
-  await page.keyboard.down('d');
-  await waitFor(page, (x) => Number(HalvanePage.gameState().heroX) > x + 8, x0);
-  await page.keyboard.up('d');
-  const y0 = number(await gameState(page), 'heroY');
-  await page.keyboard.down('ArrowDown');
-  await waitFor(page, (y) => Number(HalvanePage.gameState().heroY) > y + 8, y0);
-  await page.keyboard.up('ArrowDown');
-
-  // Frame costs over a stretch of play: walking about and swinging.
-  await page.evaluate(() => {
-    const f = HalvanePage.figures;
-    f.frames = 0;
-    f.frameMsSum = 0;
-    f.frameMsWorst = 0;
-  });
-  const walk = ['w', 'a', 's', 'd'];
-  for (let i = 0; i < 8; i++) {
-    await page.keyboard.down(walk[i % 4]);
-    await page.keyboard.press('Space');
-    await waitFor(page, (n) => HalvanePage.figures.frames >= n, 60 * (i + 1));
-    await page.keyboard.up(walk[i % 4]);
-  }
-  Object.assign(
-    figures,
-    await page.evaluate(() => {
-      const f = HalvanePage.figures;
-      return { runFrames: f.frames, runFrameAverageMs: f.frameMsSum / f.frames, runFrameWorstMs: f.frameMsWorst };
-    }),
-  );
-  await screenshot(page, 'run.png');
-
-  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
-  await waitScreen(page, 'Pause');
-  await context.close();
-});
-
-await check('a click on 开始下潜 starts a run (two device pixels per CSS pixel)', async () => {
-  const { context, page } = await openGame({ viewport: { width: 1000, height: 640 }, deviceScaleFactor: 2 });
-  const start = await pagePoint(page, 103, 114);
-  await page.mouse.move(start.x - 30, start.y);
-  await page.mouse.move(start.x, start.y);
-  await page.mouse.down();
-  await page.mouse.up();
-  await waitScreen(page, 'Run');
-  await context.close();
-});
-
-await check('a typed seed starts its run, and the pause menu copies it to the clipboard', async () => {
-  const { context, page } = await openGame();
-  const seedButton = await pagePoint(page, 92, 11);
-  await page.mouse.move(seedButton.x - 20, seedButton.y);
-  await page.mouse.move(seedButton.x, seedButton.y);
-  await page.mouse.down();
-  await page.mouse.up();
-  await waitScreen(page, 'SeedEntry');
-  await page.keyboard.type('0xdw-t5e5');
-  await page.keyboard.press('Enter');
-  await waitScreen(page, 'Run');
-  expect(number(await gameState(page), 'seed') === 123456789, 'the run was not started on the typed seed');
-  await page.keyboard.press('Escape');
-  await waitScreen(page, 'Pause');
-  const copy = await pagePoint(page, 54, 195);
-  await page.mouse.move(copy.x - 10, copy.y);
-  await page.mouse.move(copy.x, copy.y);
-  await page.mouse.down();
-  await page.mouse.up();
-  await waitFor(page, () => HalvanePage.lastCopied === '0XDW-T5E5');
-  await context.close();
-});
-
-await check('a replay file dropped on the page plays; a file that is no replay is refused with a toast', async () => {
-  const scratch = mkdtempSync(join(tmpdir(), 'halvane-replay-'));
-  try {
-    const file = join(scratch, 'run.hvr');
-    execFileSync(tool, ['autoplay', '--save-replay', file, '--first', '3', '--careless', '--minutes', '1']);
-    const { context, page } = await openGame();
-    const drop = (bytes) =>
-      page.evaluate((b64) => {
-        const raw = atob(b64);
-        const bytes = new Uint8Array(raw.length);
-        for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
-        const dt = new DataTransfer();
-        dt.items.add(new File([bytes], 'dropped.hvr'));
-        window.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
-      }, Buffer.from(bytes).toString('base64'));
-    await drop(Buffer.from('this is not a replay'));
-    await waitFor(page, () => HalvanePage.gameState().toast === '1');
-    expect((await gameState(page)).screen === 'Title', 'a bad file left the title');
-    await drop(readFileSync(file));
-    await waitScreen(page, 'Replay');
-    await context.close();
-  } finally {
-    rmSync(scratch, { recursive: true, force: true });
-  }
-});
-
-await check('sound reaches the speakers after the first key', async () => {
-  const { context, page } = await openGame();
-  figures.loadToFirstFrameMs.push(await page.evaluate(() => HalvanePage.figures.firstFrameMs));
-  await waitFor(page, () => HalvanePage.audio.music[0] !== undefined); // the menu loop is made
-  // Browsers differ in when a page's sound may start; silenced here, the first key must start it again.
-  await page.evaluate(() => HalvanePage.audio.context.suspend());
-  await waitFor(page, () => HalvanePage.audio.context.state === 'suspended');
-  await page.keyboard.press('ArrowDown'); // moves the menu's highlight: a click of sound, and the music starts
-  await waitFor(page, () => HalvanePage.audio.context.state === 'running');
-  await waitFor(page, () => HalvanePage.audio.rms() > 0);
-  await context.close();
-});
-
-await check('a setting survives a reload', async () => {
-  const { context, page } = await openGame();
-  figures.loadToFirstFrameMs.push(await page.evaluate(() => HalvanePage.figures.firstFrameMs));
-  const storedVolume = () => {
-    const text = localStorage.getItem('halvane.profile') || '';
-    const m = /^f halvane_rogue_volume (\S+)$/m.exec(text);
-    return m ? Math.round(Number(m[1]) * 100) : null;
-  };
-  // One key per frame: two presses in one frame are one volume step.
-  await page.keyboard.press('Minus');
-  await waitFor(page, `(${storedVolume})() === 60`);
-  await page.keyboard.press('Minus'); // 70 % → 50 %, saved at once
-  await waitFor(page, `(${storedVolume})() === 50`);
-  await page.reload();
-  await page.waitForFunction(() => window.HalvanePage && HalvanePage.gameState() !== null, null, {
-    timeout: Patience,
-  });
-  await page.keyboard.press('Equal'); // from the stored 50 %: 60 % (from a lost setting it would be 80 %)
-  await waitFor(page, `(${storedVolume})() !== 50`);
-  const after = await page.evaluate(storedVolume);
-  expect(after === 60, `the volume went to ${after} % after the reload`);
-  await context.close();
-});
-
-await check('touches show the sticks and move the hero (phone, landscape)', async () => {
-  const phone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-  const { context, page } = await openGame(phone);
-  const cdp = await context.newCDPSession(page);
-  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
-  // On the title a finger is the mouse: tap 开始下潜.
-  const start = await pagePoint(page, 103, 114);
-  await touch('touchStart', [{ x: start.x, y: start.y, id: 1 }]);
-  await touch('touchEnd', []);
-  await waitScreen(page, 'Run');
-  await waitFor(page, () => HalvanePage.gameState().touch === '1');
-  const x0 = number(await gameState(page), 'heroX');
-  // The movement stick, pushed right.
-  const centre = await pagePoint(page, 52, 158);
-  const right = await pagePoint(page, 76, 158);
-  await touch('touchStart', [{ x: centre.x, y: centre.y, id: 2 }]);
-  await touch('touchMove', [{ x: right.x, y: right.y, id: 2 }]);
-  await waitFor(page, () => Number(HalvanePage.gameState().stickX) > 0.5);
-  await waitFor(page, (x) => Number(HalvanePage.gameState().heroX) > x + 8, x0);
-  await screenshot(page, 'phone-touch.png');
-  await touch('touchEnd', []);
-  await context.close();
-});
-
-await check('a gamepad starts a run', async () => {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
-  // A pad in the browser's standard mapping, as the Gamepad API reports one.
-  await context.addInitScript(() => {
-    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
-    const pad = { id: 'Virtual pad', index: 0, connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0], buttons };
-    window.virtualPad = pad;
-    Object.defineProperty(navigator, 'getGamepads', { value: () => [pad, null, null, null], configurable: true });
-  });
-  const page = await context.newPage();
-  await page.goto(base);
-  await page.waitForFunction(() => window.HalvanePage && HalvanePage.gameState() !== null, null, {
-    timeout: Patience,
-  });
-  await page.evaluate(() => {
-    Object.assign(window.virtualPad.buttons[9], { pressed: true, value: 1 }); // Start
-  });
-  await waitScreen(page, 'Run');
-  await page.evaluate(() => {
-    Object.assign(window.virtualPad.buttons[9], { pressed: false, value: 0 });
-  });
-  const state = await gameState(page);
-  expect(state.pad === '1', 'the game does not see the pad as the device in use');
-  await context.close();
-});
-
-await browser.close();
-server.close();
+await testServer.stop();
+await siteServer.stop();
 
 // ---- figures ----
-const files = ['index.html', 'style.css', 'page.js', 'halvane.js', 'halvane.wasm', 'synth-worker.js', 'halvane-synth.js', 'halvane-synth.wasm'];
-figures.sizes = {};
-let raw = 0;
-let gz = 0;
-for (const f of files) {
-  const bytes = readFileSync(join(site, f));
-  const zipped = gzipSync(bytes, { level: 9 }).length;
-  figures.sizes[f] = { raw: bytes.length, gzip: zipped };
-  raw += bytes.length;
-  gz += zipped;
+if (figures.siteBytes) {
+  const s = figures.siteBytes;
+  console.log(`figure: the whole page ${kb(s.raw)} raw, ${kb(s.gzip)} gzipped, ${kb(s.brotli)} brotli`);
 }
-figures.sizes.page = { raw, gzip: gz };
-const kb = (n) => `${(n / 1024).toFixed(0)} KB`;
-for (const f of ['halvane.wasm', 'halvane.js', 'halvane-synth.wasm', 'halvane-synth.js', 'page']) {
-  const s = figures.sizes[f];
-  console.log(`figure: ${f === 'page' ? 'whole page' : f} ${kb(s.raw)} raw, ${kb(s.gzip)} gzipped`);
+for (const engine of engines) {
+  const f = figures[engine] || {};
+  if (f.firstVisitBytes !== undefined) console.log(`figure: ${engine}: first visit sent ${kb(f.firstVisitBytes)}, a repeat visit ${kb(f.repeatVisitBytes)}`);
+  if (f.loadToFirstFrameMs) console.log(`figure: ${engine}: load to first frame ${f.loadToFirstFrameMs.toFixed(0)} ms; sounds made in ${(f.synthesisMs || 0).toFixed(0)} ms, longest wait between two frames meanwhile ${(f.worstFrameGapWhileSynthesisingMs || 0).toFixed(1)} ms`);
+  if (f.runFrames) console.log(`figure: ${engine}: ${f.runFrames} frames of a run: ${f.runFrameAverageMs.toFixed(2)} ms on average, ${f.runFrameWorstMs.toFixed(2)} ms at worst`);
 }
-const ms = (v) => (typeof v === 'number' ? `${v.toFixed(2)} ms` : 'n/a');
-if (figures.loadToFirstFrameMs) console.log(`figure: load to first frame ${figures.loadToFirstFrameMs.map((v) => v.toFixed(0)).join(', ')} ms (fresh tabs)`);
-if (figures.runFrames) console.log(`figure: ${figures.runFrames} frames of a run: ${ms(figures.runFrameAverageMs)} on average, ${ms(figures.runFrameWorstMs)} at worst`);
-if (figures.synthesisMs) {
-  console.log(`figure: sounds made in ${ms(figures.synthesisMs)} by the worker (menu loop ${ms(figures.menuLoopSynthMs)}); longest wait between two frames meanwhile ${ms(figures.worstFrameGapWhileSynthesisingMs)}, longest clip upload ${ms(figures.worstClipUploadMs)}`);
-}
+if (figures.slow4gFirstFrameMs) console.log(`figure: chromium, slow 4G at 4× CPU: the loading screen at ${(figures.slow4gLoadingShownMs || 0).toFixed(0)} ms, the first frame at ${figures.slow4gFirstFrameMs.toFixed(0)} ms`);
+if (figures.lighthouse) console.log(`figure: Lighthouse ${JSON.stringify(figures.lighthouse)}`);
+if (figures.killLostSeconds) console.log(`figure: s lost per kill: ${figures.killLostSeconds.join(' ')}`);
 if (figuresFile) writeFileSync(figuresFile, JSON.stringify(figures, null, 2) + '\n');
 
 const passed = results.filter((r) => r.ok).length;

@@ -1,0 +1,115 @@
+// The browser test's game module: the shipped game (web/WebGame.hpp) plus two hooks the test page uses.
+// ?script=<file> plays a scripted session exactly as the headless runner does and shows its first shot,
+// so the test can compare the pictures; WebGameState tells the test what the game shows.
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "core/game/Game.hpp"
+#include "core/persist/MemorySaveStore.hpp"
+#include "tests/web/TestPage.hpp"
+#include "tools/Script.hpp"
+#include "web/WebGame.hpp"
+#include "web/WebHost.hpp"
+
+namespace {
+
+using Halvane::WebLayer::WebHost;
+
+// A scripted session is at most this long, so that a link with a script in it cannot keep the page busy
+// for minutes.
+constexpr int MaxScriptFrames = 60 * 60;
+
+std::string TakeText(char* text) {
+    std::string s = text != nullptr ? std::string(text) : std::string();
+    std::free(text);
+    return s;
+}
+
+// Plays the script as the headless runner does (a fixed clock seed and date, no devices) and shows its
+// first shot.
+void PlayScript(const std::string& text, const std::string& profile) {
+    using namespace Halvane;
+    std::string error;
+    const std::optional<Tools::Script> script = Tools::Script::Parse(text, error);
+    Core::MemorySaveStore store;
+    if (!script) {
+        halvane_page_script_done(0, ("script: " + error).c_str());
+        return;
+    }
+    if (script->FrameCount() > MaxScriptFrames) {
+        halvane_page_script_done(0, "script: longer than the page plays");
+        return;
+    }
+    if (!profile.empty() && !Tools::ParseProfile(profile, store, error)) {
+        halvane_page_script_done(0, ("profile: " + error).c_str());
+        return;
+    }
+    std::string summary;
+    const bool ran = Tools::RunScript(
+        *script, store,
+        [&](const Tools::ShotInfo& shot) {
+            WebHost::Show(*shot.Canvas);
+            summary = Tools::StateSummary(*shot.Game, shot.Frame);
+            return false;  // the first shot is the picture
+        },
+        error);
+    if (!ran) {
+        halvane_page_script_done(0, ("script: " + error).c_str());
+    } else if (summary.empty()) {
+        halvane_page_script_done(0, "script: no frame was shot");
+    } else {
+        halvane_page_script_done(1, summary.c_str());
+    }
+}
+
+std::string Number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(v));
+    return text;
+}
+
+}  // namespace
+
+// The test's look at the game: the runner's one-line summary, the hero's position (canvas px), the run's
+// time of play (s), whether the title offers 继续, and which devices the game thinks the player uses. A
+// malloc'd text for the page to read and free.
+extern "C" EMSCRIPTEN_KEEPALIVE char* WebGameState() {
+    std::string line = "screen=none";
+    if (const WebHost* host = Halvane::WebLayer::RunningHost(); host != nullptr) {
+        const Halvane::Core::Game& g = host->GameState();
+        line = Halvane::Tools::StateSummary(g, 0);
+        if (g.Run != nullptr) {
+            line += " heroX=" + std::to_string(g.Run->Hero.Pos.X) + " heroY=" + std::to_string(g.Run->Hero.Pos.Y) +
+                    " seed=" + std::to_string(g.Run->Seed) + " runTime=" + Number(g.Run->Stats.Time);
+        }
+        const auto offered = [&](const char* id) {
+            return std::any_of(g.Buttons.begin(), g.Buttons.end(),
+                               [&](const Halvane::Core::UiButton& b) { return b.Id == id; });
+        };
+        line += " toast=" + std::to_string(!g.ToastText.empty() && g.ToastTimer > 0.0f ? 1 : 0);
+        line += " suspended=" + std::to_string(g.Suspended.has_value() ? 1 : 0) +
+                " continueButton=" + std::to_string(offered("continue") ? 1 : 0);
+        line += " touch=" + std::to_string(g.TouchMode ? 1 : 0) + " pad=" + std::to_string(g.GamepadActive ? 1 : 0) +
+                " stickX=" + std::to_string(g.TouchStickX) + " quitButton=" + std::to_string(offered("quit") ? 1 : 0);
+    }
+    char* out = static_cast<char*>(std::malloc(line.size() + 1));
+    if (out != nullptr) std::memcpy(out, line.c_str(), line.size() + 1);
+    return out;
+}
+
+int main() {
+    const std::string script = TakeText(halvane_page_script());
+    if (!script.empty()) {
+        PlayScript(script, TakeText(halvane_page_script_profile()));
+        return 0;
+    }
+    Halvane::WebLayer::StartGame();
+    return 0;
+}

@@ -1,0 +1,50 @@
+// The browser test's page script, loaded before the page's own (web/page.js) on the test page only.
+// ?script=<file> (and &profile=<file>) plays a scripted session of this site with a fixed clock seed
+// and date, as the headless runner does, and shows its first shot; HalvaneTest.gameState() reads what the
+// game shows (WebGameState of the test module).
+'use strict';
+
+window.HalvaneTest = {
+  script: null,
+  scriptProfile: null,
+  scriptResult: null,
+  // A line of name=value pairs from the game, as an object; null before start-up.
+  gameState: function () {
+    if (!window.Module || !Module.calledRun || !Module._WebGameState) return null;
+    const at = Module._WebGameState();
+    const line = UTF8ToString(at);
+    Module._free(at);
+    const state = {};
+    line.split(' ').forEach(function (pair) {
+      const eq = pair.indexOf('=');
+      if (eq > 0) state[pair.slice(0, eq)] = pair.slice(eq + 1);
+    });
+    return state;
+  },
+};
+
+window.HalvaneStartHook = function (page) {
+  const params = new URLSearchParams(window.location.search);
+  if (!params.has('script')) {
+    page.start();
+    return;
+  }
+  function fetchText(name) {
+    const url = new URL(name, window.location.href);
+    if (url.origin !== window.location.origin) return Promise.reject(new Error('not on this site: ' + name));
+    return fetch(url).then(function (r) {
+      if (!r.ok) throw new Error(name + ': ' + r.status);
+      return r.text();
+    });
+  }
+  const profile = params.get('profile');
+  Promise.all([fetchText(params.get('script')), profile ? fetchText(profile) : Promise.resolve(null)])
+    .then(function (texts) {
+      HalvaneTest.script = texts[0];
+      HalvaneTest.scriptProfile = texts[1];
+      page.startModule();
+    })
+    .catch(function (e) {
+      HalvaneTest.scriptResult = { ok: false, summary: String(e) };
+    });
+};
