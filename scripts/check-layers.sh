@@ -3,7 +3,8 @@
 #   core/           includes nothing from render/, audio/, host/ or web/
 #   render/         includes nothing from audio/, host/ or web/
 #   audio/          includes nothing from render/, host/ or web/
-# Hosts (host/, web/) may include anything. Every wrong include is listed as file:line, and the script
+#   web/            includes nothing from tools/ or tests/ (the shipped page has no test code)
+# The desktop host (host/) may include anything. Every wrong include is listed as file:line, and the script
 # exits 1; a clean tree exits 0; a tree it cannot read (no core/ folder, an unreadable file) exits 2.
 #
 #   scripts/check-layers.sh [ROOT]        check ROOT (default: the repository this script is in)
@@ -16,6 +17,7 @@ declare -A forbidden=(
   [core]="render audio host web"
   [render]="audio host web"
   [audio]="render host web"
+  [web]="tools tests"
 )
 
 # Prints every include in ROOT/LIB of a folder in the forbidden list, as "file:line: text".
@@ -36,7 +38,7 @@ check() {
     echo "check-layers: $root has no core/ folder to check" >&2
     return 2
   fi
-  for lib in core render audio; do
+  for lib in core render audio web; do
     lines=$(wrong_includes "$root" "$lib") || return 2
     if [[ -n "$lines" ]]; then
       echo "check-layers: $lib/ may not include ${forbidden[$lib]// /\/, }/:" >&2
@@ -60,6 +62,7 @@ self_test() {
   printf '#include "core/game/Game.hpp"\n// #include "host/EngineHost.hpp"\n' >"$scratch/render/A.cpp"
   printf '#include "core/foundation/Cfg.hpp"\n' >"$scratch/audio/A.cpp"
   printf '#include "render/Render.hpp"\n#include "audio/Audio.hpp"\n' >"$scratch/host/A.cpp"
+  printf '#include "render/Render.hpp"\n#include "web/WebHost.hpp"\n' >"$scratch/web/A.cpp"
   if ! check "$scratch" >/dev/null 2>&1; then
     echo "self-test: a clean tree was reported" >&2
     failed=1
@@ -75,6 +78,8 @@ self_test() {
     'audio/B.cpp:#include "render/Canvas.hpp"'
     'audio/C.cpp:#include "host/EngineAudio.hpp"'
     'audio/D.cpp:#include "web/WebAudio.hpp"'
+    'web/B.cpp:#include "tools/Script.hpp"'
+    'web/C.hpp:#include "tests/web/TestPage.hpp"'
   )
   local plant file text out
   for plant in "${plants[@]}"; do

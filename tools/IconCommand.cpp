@@ -30,7 +30,8 @@ Canvas DrawMaskable(int size) {
     for (int y = 0; y < icon.H; ++y) {
         for (int x = 0; x < icon.W; ++x) {
             const size_t from = (static_cast<size_t>(y) * static_cast<size_t>(icon.W) + static_cast<size_t>(x)) * 4;
-            const size_t to = (static_cast<size_t>(y + at) * static_cast<size_t>(size) + static_cast<size_t>(x + at)) * 4;
+            const size_t to =
+                (static_cast<size_t>(y + at) * static_cast<size_t>(size) + static_cast<size_t>(x + at)) * 4;
             const uint32_t a = icon.Pixels[from + 3];
             for (size_t k = 0; k < 3; ++k) {
                 const uint32_t over = icon.Pixels[from + k];
