@@ -294,7 +294,9 @@ for (const engine of engines) {
     const state = await gameState(page);
     expect(state.screen === 'Title', `screen is ${state.screen}`);
     expect(state.quitButton === '0', 'the title offers to quit');
-    expect(await page.evaluate(() => document.getElementById('loading').hidden), 'the loading screen stays');
+    // Gone from the screen, not only marked hidden: what a player sees is the game.
+    const covered = await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display !== 'none');
+    expect(!covered, 'the loading screen stays over the game');
     const px = await canvasPixels(page);
     let lit = 0;
     for (let i = 0; i < px.length; i += 4) if (px[i] + px[i + 1] + px[i + 2] > 60) lit++;
@@ -562,7 +564,10 @@ for (const engine of engines) {
     await screenshot(page, `${engine}-loading.png`);
     if (held) await held.continue();
     await waitFor(page, () => HalvanePage.figures.firstFrameMs !== null);
-    expect(await page.evaluate(() => document.getElementById('loading').hidden), 'the loading screen stays over the game');
+    expect(
+      await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display === 'none'),
+      'the loading screen stays over the game',
+    );
     // A file that fails: a message that says what to do.
     failWasm = true;
     const fresh = await newPage(browser);
