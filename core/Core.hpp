@@ -23,6 +23,7 @@
 #include "core/foundation/Enums.hpp"
 #include "core/foundation/InputFrame.hpp"
 #include "core/foundation/KeyBindings.hpp"
+#include "core/foundation/LaunchSeed.hpp"
 #include "core/foundation/Palette.hpp"
 #include "core/foundation/RectI.hpp"
 #include "core/foundation/Rgba.hpp"

@@ -68,7 +68,9 @@ EngineHost::EngineHost(const EngineSaveStore::Location& where, const HostOptions
     // The profile before the window: the window opens the way the settings say.
     _store = std::make_unique<EngineSaveStore>(where);
     _replayFolder = ReplayFiles::FolderFor(where.Path);
-    auto game = std::make_unique<Core::Game>(_store.get(), SDL_GetTicks());
+    // The run seeds come from the wall clock mixed with the steady clock: SDL's tick count alone is
+    // nearly the same at every launch.
+    auto game = std::make_unique<Core::Game>(_store.get(), Core::LaunchSeed::Now());
     _savedFullscreen = game->Settings.Fullscreen;
     OpenWindow(options.Fullscreen.value_or(game->Settings.Fullscreen));
     if (_window == nullptr) return;

@@ -2,10 +2,12 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
 
+#include "core/foundation/LaunchSeed.hpp"
 #include "web/WebHost.hpp"
 
 namespace Halvane::WebLayer {
@@ -17,8 +19,10 @@ std::unique_ptr<WebHost> host;
 WebHost* RunningHost() { return host.get(); }
 
 void StartGame() {
-    // The page's steady clock starts at zero on every load: the run seeds come from the wall clock.
-    const auto seed = static_cast<uint32_t>(static_cast<uint64_t>(emscripten_date_now()));
+    // The run seeds come from the wall clock mixed with the page's own clock (ms since it loaded, which
+    // alone is nearly the same at every load).
+    const uint32_t seed = Core::LaunchSeed::Mix(static_cast<uint64_t>(std::max(0.0, emscripten_date_now())),
+                                                static_cast<uint64_t>(std::max(0.0, emscripten_get_now())));
     host = std::make_unique<WebHost>(seed);
     host->Start();
 }

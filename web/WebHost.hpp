@@ -36,7 +36,7 @@ public:
     // 60 Hz display, every other one of a 120 Hz display.
     static constexpr double MinFrameSeconds = 1.0 / 60.0 - 0.006;
 
-    // `seedMs`: the wall clock in ms (the page's steady clock starts at zero on every load).
+    // `seedMs`: what the run seeds start from (LaunchSeed::Mix of the wall clock and the page's clock).
     explicit WebHost(uint32_t seedMs);
     ~WebHost();
     WebHost(const WebHost&) = delete;

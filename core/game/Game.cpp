@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/foundation/LaunchSeed.hpp"
 #include "core/foundation/Util.hpp"
 #include "core/persist/ISaveStore.hpp"
 #include "core/persist/MetaUpgrades.hpp"
@@ -51,11 +52,11 @@ std::string Game::SystemDate() {
     return text;
 }
 
-Game::Game(ISaveStore* store) : Game(store, TickCount()) {}
+Game::Game(ISaveStore* store) : Game(store, LaunchSeed::Now()) {}
 
-Game::Game(ISaveStore* store, uint32_t tickMs)
+Game::Game(ISaveStore* store, uint32_t clock)
     : Save(store),
-      Rng(static_cast<int32_t>(tickMs ^ SeedMask)),
+      Rng(static_cast<int32_t>(clock ^ SeedMask)),
       Today(&Game::SystemDate),
       Calendar(&CalendarDate::Local) {
     Meta.Load(store);

@@ -141,10 +141,12 @@ struct Game {
     std::vector<uint8_t> LastReplay;           // the last finished run's journal, for 保存回放
     std::unique_ptr<ReplayViewer> Viewer;      // while the replay screen shows
 
-    // Seeds the generator from the millisecond tick count of the steady clock.
+    // Seeds the generator from the wall clock and the steady clock (LaunchSeed::Now), so that every
+    // launch draws other run seeds.
     explicit Game(ISaveStore* store);
-    // Seeds the generator from the given tick count, so a test or a headless run is reproducible.
-    Game(ISaveStore* store, uint32_t tickMs);
+    // Seeds the generator from `clock` XOR SeedMask: a host passes LaunchSeed::Mix of its own clocks,
+    // a test or a headless run a fixed value, so that it is reproducible.
+    Game(ISaveStore* store, uint32_t clock);
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 

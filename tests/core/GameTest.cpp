@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Core.hpp"
@@ -76,6 +78,43 @@ TEST(GameTest, GeneratorIsSeededFromTheTickCount) {
     // A tick that cancels the mask gives a zero seed, which the generator replaces.
     EXPECT_EQ(Game(&store, 0x5F3759DFu).Rng.State(), Rng::ZeroSeedReplacement);
     EXPECT_FALSE(Game(nullptr).IsWaitingForKey());  // the clock-seeded form, without a store
+}
+
+// New runs must not repeat their seeds from one launch to the next. With the tick count alone they
+// did: eleven launches a few seconds apart showed the same tick count, give or take a millisecond,
+// and drew six seeds between them. The launch seed mixes in the wall clock, so every launch below,
+// with the clocks given by hand, starts on its own first seed, and the game's mask still applies.
+TEST(GameTest, EveryLaunchStartsOnOtherRunSeeds) {
+    constexpr uint64_t Dec24 = 1798070400000ull;  // 2026-12-24 00:00 UTC, ms since 1970
+    struct Launches {
+        const char* What;
+        std::vector<std::pair<uint64_t, uint64_t>> WallAndTick;
+    };
+    std::vector<Launches> cases = {
+        {"eleven launches seconds apart, the same tick count", {}},
+        {"the same tick count a millisecond apart", {}},
+        {"the same wall clock on machines whose tick counts differ by one", {}},
+        {"clocks that a sum or XOR would cancel", {{Dec24, 500}, {Dec24 + 1, 499}, {Dec24 ^ 1, 501}, {Dec24 + 3, 497}}},
+        {"a wall clock of 0 (unset) and tick counts of 0", {{0, 0}, {0, 1}, {1, 0}, {Dec24, 0}}},
+    };
+    for (int i = 0; i < 11; ++i) cases[0].WallAndTick.push_back({Dec24 + 4700u * static_cast<uint64_t>(i), 512});
+    for (uint64_t ms = 0; ms < 200; ++ms) cases[1].WallAndTick.push_back({Dec24 + ms, 2513});
+    for (uint64_t tick = 2400; tick < 2600; ++tick) cases[2].WallAndTick.push_back({Dec24, tick});
+
+    for (const Launches& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::set<int32_t> seeds;
+        for (const auto& [wall, tick] : c.WallAndTick) {
+            const uint32_t clock = LaunchSeed::Mix(wall, tick);
+            MemorySaveStore fresh;  // a fresh profile each time, as in the launches that repeated
+            Game g(&fresh, clock);
+            EXPECT_EQ(g.Rng.State(), clock ^ Game::SeedMask);
+            g.StartRun();
+            ASSERT_NE(g.Run, nullptr);
+            seeds.insert(g.Run->Seed);
+        }
+        EXPECT_EQ(seeds.size(), c.WallAndTick.size());
+    }
 }
 
 TEST(GameTest, RunSeedsAreDrawnNonNegativeAndReproducibly) {
