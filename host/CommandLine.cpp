@@ -31,7 +31,7 @@ constexpr Option kOptions[] = {
      [](CommandLine& c, std::string_view v) { c.DataDir = v; }},
     {"--touch", nullptr, nullptr, "show the touch controls from the start (when 触屏按键 is 自动)",
      [](CommandLine& c, std::string_view) { c.Touch = true; }},
-    {"--seed", nullptr, "SEED", "start a run on SEED, as the game shows it (7K3M-QX2D)",
+    {"--seed", nullptr, "SEED", "start a run on SEED, as the game shows it (7K3M-QX6M)",
      [](CommandLine& c, std::string_view v) { c.Seed = v; }},
     {"--replay", nullptr, "FILE", "play the replay file FILE (a .hvr) instead of the title",
      [](CommandLine& c, std::string_view v) { c.ReplayFile = v; }},

@@ -207,7 +207,7 @@ private:
     // ---- seeds, the daily challenge and statistics (DrawSeedScreens.cpp, DrawStats.cpp) ----
     void DrawSeedEntry(const Game& g);
     void DrawSeedRules(const Game& g);
-    // "种子 7K3M-QX2D" of the current run with its label at (x, y); nothing without a run.
+    // "种子 7K3M-QX6M" of the current run with its label at (x, y); nothing without a run.
     void DrawSeedLine(const Game& g, int x, int y);
     // Under the title's daily button: today's result once the challenge was attempted.
     void DrawTodayDaily(const Game& g);

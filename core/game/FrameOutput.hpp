@@ -62,7 +62,7 @@ struct FrameOutput {
     // follows it when it changes (a start-up choice for one session, or the window manager's own
     // switch, is not undone every frame); one without ignores it.
     bool Fullscreen = false;
-    // Text to put on the system clipboard this frame (the copy-seed button: "7K3M-QX2D"); empty for
+    // Text to put on the system clipboard this frame (the copy-seed button: "7K3M-QX6M"); empty for
     // nothing. Each request comes in one frame only.
     std::string ClipboardText;
 };

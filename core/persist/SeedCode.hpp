@@ -7,7 +7,7 @@ namespace Halvane::Core {
 
 // A run's seed as a player reads it out, shares and types it: eight characters from an alphabet
 // without look-alikes (digits and capital letters but I, L, O and U), shown as two groups of four,
-// "7K3M-QX2D". Five bits a character give forty bits: the 32 bits of the seed, then an 8-bit CRC
+// "7K3M-QX6M". Five bits a character give forty bits: the 32 bits of the seed, then an 8-bit CRC
 // that always catches one mistyped character and nearly always two swapped ones.
 //
 // Reading is forgiving the way people type: lower case is upper case, O reads as 0 and I or L as 1,

@@ -2,13 +2,17 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <regex>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "core/persist/SeedCode.hpp"
 #include "host/CommandLine.hpp"
 #include "host/DataDirectory.hpp"
 #include "tests/host/HostTesting.hpp"
@@ -22,6 +26,12 @@ using Action = CommandLine::Action;
 namespace {
 
 namespace fs = std::filesystem;
+
+fs::path SourceDir() {
+    // ctest passes the checkout in; run by hand, the test finds it from its own path.
+    if (const char* dir = std::getenv("HALVANE_SOURCE_DIR")) return fs::path(dir);
+    return fs::path(__FILE__).parent_path().parent_path().parent_path();
+}
 
 }  // namespace
 
@@ -118,6 +128,74 @@ TEST(CommandLine, UsageNamesEveryOptionWithItsValue) {
                               "--seed SEED", "--replay FILE", "profile.sqlite3", "Exit status"})
         EXPECT_NE(usage.find(shown), std::string::npos) << shown;
     EXPECT_EQ(usage.back(), '\n');
+}
+
+// halvane(6) describes every option the usage lists, and the exit statuses, so the two cannot drift.
+TEST(CommandLine, TheManualPageDescribesEveryOptionOfTheUsage) {
+    std::ifstream in(SourceDir() / "packaging" / "halvane.6.in", std::ios::binary);
+    ASSERT_TRUE(in) << "packaging/halvane.6.in";
+    const std::string manual((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string usage = CommandLine::Usage();
+    static const std::regex option("(^|[ ,])(--?[a-z][a-z-]*)");
+    int options = 0;
+    for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option); it != std::sregex_iterator(); ++it) {
+        std::string roff;  // as groff source writes it: every hyphen escaped
+        for (const char c : (*it)[2].str()) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(manual.find(roff), std::string::npos) << (*it)[2].str() << " is not in the manual page";
+        ++options;
+    }
+    EXPECT_GE(options, 10);
+    for (const char* section : {".SH OPTIONS", ".SH FILES", ".SH ENVIRONMENT", ".SH EXIT STATUS"})
+        EXPECT_NE(manual.find(section), std::string::npos) << section;
+}
+
+// A seed code shown to people as an example — in the usage, the README, the manual page, the help
+// texts and comments — is one they will type, so each must be a real seed. (The example once shown
+// everywhere was refused by the game as mistyped.) The texts are read from the files themselves, so
+// an example added later is checked too.
+TEST(SeedExamples, EverySeedCodeShownIsARealOne) {
+    struct Shown {
+        std::string Where;
+        std::string Code;
+    };
+    // XXXX-XXXX shapes of seed-code characters standing alone; the format itself ("XXXX-XXXX") and
+    // digits only (year ranges: 2004-2007) are not examples.
+    const auto codesIn = [](const std::string& where, const std::string& text, std::vector<Shown>& into) {
+        static const std::regex code("(^|[^0-9A-Za-z_-])([0-9A-Z]{4}-[0-9A-Z]{4})(?![0-9A-Za-z_-])");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), code); it != std::sregex_iterator(); ++it) {
+            const std::string found = (*it)[2].str();
+            if (found == "XXXX-XXXX" || found.find_first_not_of("0123456789-") == std::string::npos) continue;
+            into.push_back({where, found});
+        }
+    };
+    const fs::path source = SourceDir();
+    std::vector<Shown> shown;
+    codesIn("the usage", CommandLine::Usage(), shown);
+    const size_t inUsage = shown.size();
+    std::vector<fs::path> files = {source / "README.md"};  // and the manual page, packaging/halvane.6.in
+    for (const char* dir : {"docs", "core", "render", "audio", "host", "tools", "web", "packaging"}) {
+        for (const auto& e : fs::recursive_directory_iterator(source / dir)) {
+            const std::string ext = e.path().extension().string();
+            if (e.path().string().find("node_modules") != std::string::npos) continue;
+            if (ext == ".md" || ext == ".cpp" || ext == ".hpp" || ext == ".js" || ext == ".html" || ext == ".in")
+                files.push_back(e.path());
+        }
+    }
+    size_t inReadme = 0;
+    for (const fs::path& f : files) {
+        ASSERT_TRUE(fs::exists(f)) << f;
+        std::ifstream in(f, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t before = shown.size();
+        codesIn(fs::relative(f, source).string(), text, shown);
+        if (f == source / "README.md") inReadme = shown.size() - before;
+    }
+    EXPECT_GE(inUsage, 1u) << "the usage shows how a seed is written";
+    EXPECT_GE(inReadme, 1u) << "the README shows how a seed is written";
+    for (const Shown& s : shown) {
+        const Halvane::Core::SeedCode::Result r = Halvane::Core::SeedCode::Parse(s.Code);
+        EXPECT_TRUE(r.Ok()) << s.Code << " in " << s.Where << ": " << Halvane::Core::SeedCode::Explain(r);
+    }
 }
 
 TEST(DataDirectory, IsCreatedWhenMissingAndRefusedWhenUnusable) {
