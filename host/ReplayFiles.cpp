@@ -6,6 +6,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "tools/RegularFile.hpp"
+
 namespace Halvane::EngineLayer {
 
 namespace fs = std::filesystem;
@@ -100,25 +102,12 @@ ReplayFiles::Written ReplayFiles::Write(const std::string& folder, const Core::R
 }
 
 bool ReplayFiles::Read(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open the replay file " + path;
+    Tools::RegularFile::Result file = Tools::RegularFile::Read(path, MaxFileBytes);
+    if (!file.Ok()) {
+        error = Tools::RegularFile::Explain(file, "the replay file", path, MaxFileBytes);
         return false;
     }
-    // One byte past the bound tells a file that is too large without reading all of it.
-    std::vector<uint8_t> data(MaxFileBytes + 1);
-    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    const auto got = static_cast<size_t>(in.gcount());
-    if (in.bad()) {
-        error = "cannot read the replay file " + path;
-        return false;
-    }
-    if (got > MaxFileBytes) {
-        error = "the replay file " + path + " is larger than " + std::to_string(MaxFileBytes >> 20) + " MiB";
-        return false;
-    }
-    data.resize(got);
-    bytes = std::move(data);
+    bytes = std::move(file.Bytes);
     return true;
 }
 

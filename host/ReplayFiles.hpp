@@ -34,7 +34,8 @@ struct ReplayFiles {
     // Writes the file in `folder` (made when missing), named by the local time `now` and the game's
     // suggestion, then drops automatic files beyond MaxAutomatic, oldest first.
     static Written Write(const std::string& folder, const Core::ReplaySave& save, std::time_t now);
-    // Reads a replay file of at most MaxFileBytes. False with a line for the player otherwise.
+    // Reads a replay file: a regular file of 1 to MaxFileBytes bytes (a named pipe, a device or a
+    // directory is never waited on or read). False with one line for the player otherwise.
     static bool Read(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 };
 

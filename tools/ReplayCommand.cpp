@@ -5,16 +5,16 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Core.hpp"
 #include "render/GameRenderer.hpp"
 #include "tools/Commands.hpp"
 #include "tools/PngWriter.hpp"
+#include "tools/RegularFile.hpp"
 #include "tools/Script.hpp"
 #include "tools/autoplay/AutoplaySession.hpp"
 
@@ -114,19 +114,14 @@ int RunReplay(const Args& args) {
         std::fprintf(stderr, "%s", Usage);
         return 2;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "replay: cannot open %s\n", file.c_str());
+    // Only a regular file: a named pipe is not waited on and a directory is not read as an empty file.
+    Tools::RegularFile::Result read = Tools::RegularFile::Read(file, Core::RunJournal::MaxBytes);
+    if (!read.Ok()) {
+        std::fprintf(stderr, "replay: %s\n",
+                     Tools::RegularFile::Explain(read, "the replay file", file, Core::RunJournal::MaxBytes).c_str());
         return 1;
     }
-    // One byte past the bound tells a file that is too large without reading all of it.
-    std::vector<uint8_t> bytes(Core::RunJournal::MaxBytes + 1);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    if (bytes.size() > Core::RunJournal::MaxBytes) {
-        std::fprintf(stderr, "replay: %s is larger than any replay the game writes\n", file.c_str());
-        return 1;
-    }
+    const std::vector<uint8_t> bytes = std::move(read.Bytes);
 
     Core::JournalInfo info;
     bool wroteAll = true;

@@ -16,6 +16,7 @@
 #include "host/EngineHost.hpp"
 #include "host/ReplayFiles.hpp"
 #include "tests/host/HostTesting.hpp"
+#include "tests/tools/NotReplayFiles.hpp"
 #include "tools/autoplay/AutoplaySession.hpp"
 
 namespace {
@@ -219,11 +220,14 @@ TEST(ReplayHost, TheGameRefusesAReplayFileItCannotPlayWithOneLineAndStatusTwo) {
     ScratchDir dir("halvane-replay-cli");
     const fs::path bad = dir / "bad.hvr";
     std::ofstream(bad) << "HVRJ not really a journal";
-    struct Case {
-        fs::path File;
-        std::string Says;
-    };
-    for (const Case& c : {Case{bad, "bad.hvr"}, Case{dir / "missing.hvr", "missing.hvr"}}) {
+    // Besides a file that is no replay, names of what is no file at all: a named pipe must not block
+    // the game (it once waited for a writer for ever, with no output).
+    int socketFd = -1;
+    std::vector<HalvaneTest::NotAReplay> cases =
+        HalvaneTest::NotReplayFiles(dir.Path, ReplayFiles::MaxFileBytes, socketFd);
+    cases.push_back({bad, "bad.hvr"});
+    for (const HalvaneTest::NotAReplay& c : cases) {
+        SCOPED_TRACE(c.File);
         HalvaneTest::ChildProcess game(
             {HALVANE_GAME, "--data-dir", (dir / "data").string(), "--replay", c.File.string()},
             {{"SDL_VIDEODRIVER", "dummy"}, {"ALSOFT_DRIVERS", "null"}});
@@ -232,7 +236,9 @@ TEST(ReplayHost, TheGameRefusesAReplayFileItCannotPlayWithOneLineAndStatusTwo) {
         EXPECT_NE(game.Err.find(c.Says), std::string::npos) << game.Err;
         EXPECT_EQ(std::count(game.Err.begin(), game.Err.end(), '\n'), 1) << game.Err;
         EXPECT_EQ(game.Out.find("first frame"), std::string::npos) << "no window for a file it cannot play";
+        EXPECT_TRUE(game.Err.starts_with("halvane: ")) << game.Err;
     }
+    if (socketFd >= 0) ::close(socketFd);
 }
 
 }  // namespace

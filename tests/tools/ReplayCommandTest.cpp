@@ -3,12 +3,14 @@
 // or one from another build, is refused naming why.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/Core.hpp"
+#include "tests/tools/NotReplayFiles.hpp"
 #include "tools/Commands.hpp"
 #include "tools/autoplay/JournalCapture.hpp"
 
@@ -85,6 +87,29 @@ TEST(ReplayCommand, RefusesWhatItCannotPlayNamingWhy) {
         EXPECT_NE(err.find(c.Says), std::string::npos) << err;
     }
     EXPECT_EQ(Halvane::Tools::RunReplay({}), 2);
+    fs::remove_all(dir);
+}
+
+// Only a regular file is read, and what is not one is named for what it is in one line, with exit
+// status 1: a named pipe is not waited on (it once blocked the tool for ever) and a directory is not
+// taken for an empty file.
+TEST(ReplayCommand, ReadsOnlyARegularFileAndNamesWhatElseItWasGiven) {
+    const fs::path dir = Scratch();
+    int socketFd = -1;
+    for (const HalvaneTest::NotAReplay& c :
+         HalvaneTest::NotReplayFiles(dir, Halvane::Core::RunJournal::MaxBytes, socketFd)) {
+        SCOPED_TRACE(c.File);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int status = Halvane::Tools::RunReplay({c.File.string()});
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(status, 1);
+        EXPECT_TRUE(err.starts_with("replay: ")) << err;
+        EXPECT_NE(err.find(c.Says), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    if (socketFd >= 0) ::close(socketFd);
     fs::remove_all(dir);
 }
 
