@@ -118,7 +118,9 @@ void EngineHost::OpenWindow(bool fullscreen) {
         std::fprintf(stderr, "[EngineHost] no window: %s\n", SDL_GetError());
         return;
     }
-    SDL_SetWindowMinimumSize(_window, CanvasW / 4, CanvasH / 4);
+    // Never smaller than one canvas in px of the drawable: below it the picture is shrunk by a fraction.
+    const WindowSize::Size minimum = WindowSize::Minimum(WindowPoints(), WindowPixels());
+    SDL_SetWindowMinimumSize(_window, minimum.W, minimum.H);
     const WindowSize::Size limit = WindowSize::Limit(WindowPoints(), WindowPixels());
     SDL_SetWindowMaximumSize(_window, limit.W, limit.H);
     SetIcon();

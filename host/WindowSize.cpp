@@ -8,12 +8,19 @@ WindowSize::Size WindowSize::Initial(Size usable, Size frame) {
     if (usable.W <= 0 || usable.H <= 0) return {CanvasW * FallbackScale, CanvasH * FallbackScale};
     const int32_t roomW = std::clamp(usable.W - std::max(0, frame.W), 1, HardLimit);
     const int32_t roomH = std::clamp(usable.H - std::max(0, frame.H), 1, HardLimit);
-    const int32_t scale = std::min(roomW / CanvasW, roomH / CanvasH);
-    if (scale >= 1) return {CanvasW * scale, CanvasH * scale};
-    // Smaller than one canvas: the canvas's shape, as big as the room allows.
-    const int64_t byWidth = static_cast<int64_t>(roomW) * CanvasH / CanvasW;
-    if (byWidth <= roomH) return {roomW, std::max<int32_t>(1, static_cast<int32_t>(byWidth))};
-    return {std::max<int32_t>(1, static_cast<int32_t>(static_cast<int64_t>(roomH) * CanvasW / CanvasH)), roomH};
+    // A display too small for one canvas still gets one: the window may not be smaller.
+    const int32_t scale = std::max(1, std::min(roomW / CanvasW, roomH / CanvasH));
+    return {CanvasW * scale, CanvasH * scale};
+}
+
+WindowSize::Size WindowSize::Minimum(Size window, Size drawable) {
+    const auto side = [](int32_t canvas, int32_t points, int32_t pixels) {
+        if (points <= 0 || pixels <= 0 || points == pixels) return canvas;
+        // Rounded up: the drawable must hold the whole canvas.
+        const int64_t scaled = static_cast<int64_t>(canvas) * points;
+        return static_cast<int32_t>(std::clamp<int64_t>((scaled + pixels - 1) / pixels, 1, HardLimit));
+    };
+    return {side(CanvasW, window.W, drawable.W), side(CanvasH, window.H, drawable.H)};
 }
 
 WindowSize::Size WindowSize::Limit(Size window, Size drawable) {

@@ -22,15 +22,19 @@ struct WindowSize {
 
     // The window's inner size at start: the canvas at the largest whole-number scale that fits the
     // display's usable area (without the taskbars) together with the frame the window manager puts
-    // around it (frameW/H px in all). When not even one canvas fits, the largest size of the canvas's
-    // shape that does, drawn at a fraction of the canvas. Never beyond HardLimit; an unknown usable
-    // area (0 or less) gives FallbackScale.
+    // around it (frameW/H px in all). Never smaller than one canvas (the window's minimum, even where
+    // that does not fit) nor beyond HardLimit; an unknown usable area (0 or less) gives FallbackScale.
     static Size Initial(Size usable, Size frame);
     static Size Initial(Size usable) { return Initial(usable, Size{0, 0}); }
     // The largest window allowed, in window px (points), such that the drawable behind it stays within
     // HardLimit px: on a high-DPI display, where `drawable` has more pixels than `window` has points,
     // that is fewer points. Sizes of 0 or less count as 1 : 1.
     static Size Limit(Size window, Size drawable);
+    // The smallest window allowed, in window px (points), such that the drawable behind it holds one
+    // whole canvas (384 × 216 px): smaller, the picture would be shrunk by a fraction and could not be
+    // read. On a high-DPI display, where `drawable` has more pixels than `window` has points, that is
+    // fewer points. Sizes of 0 or less count as 1 : 1.
+    static Size Minimum(Size window, Size drawable);
     // `window` cut down to `limit` on each side (and at least 1 px).
     static Size Clamp(Size window, Size limit);
     // A pointer position in window px as px of the drawable the canvas is drawn into; the two differ

@@ -577,6 +577,26 @@ TEST(EngineHostWindow, OpensAtTheLargestWholeScaleThatFits) {
     EXPECT_EQ(MaximumSizeOf(host.Window()), (WindowSize::Size{WindowSize::HardLimit, WindowSize::HardLimit}));
 }
 
+// Made as small as it will go, the window still shows one whole canvas: SDL keeps it at the minimum,
+// one canvas of drawable px (the picture is never shrunk by a fraction in a window).
+TEST(EngineHostWindow, ATinyWindowStillHoldsOneCanvas) {
+    const ScratchDir dir("halvane-host-tiny-test");
+    EngineHost host((dir / "profile.sqlite3").string());
+    if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+    ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    WindowSize::Size minimum;
+    SDL_GetWindowMinimumSize(host.Window(), &minimum.W, &minimum.H);
+    WindowSize::Size pixels;
+    SDL_GetWindowSizeInPixels(host.Window(), &pixels.W, &pixels.H);
+    EXPECT_EQ(minimum, WindowSize::Minimum(SizeOf(host.Window()), pixels));
+    SDL_SetWindowSize(host.Window(), 100, 50);
+    ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    EXPECT_EQ(SizeOf(host.Window()), minimum);
+    SDL_GetWindowSizeInPixels(host.Window(), &pixels.W, &pixels.H);
+    EXPECT_GE(pixels.W, CanvasW);
+    EXPECT_GE(pixels.H, CanvasH);
+}
+
 // A window grown to 65,535 px each way (by a window manager that ignores the maximum, or a tool) is
 // cut back to the limit before anything is drawn into it.
 TEST(EngineHostWindow, AHugeWindowIsCutBackToTheLimit) {

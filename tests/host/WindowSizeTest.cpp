@@ -18,10 +18,10 @@ TEST(WindowSize, FirstWindowIsTheLargestWholeScaleThatFitsWithItsFrame) {
         {{1366, 728}, {0, 0}, {1152, 648}},     // ×3
         {{800, 600}, {0, 0}, {768, 432}},       // ×2
         {{384, 216}, {0, 0}, {384, 216}},       // ×1
-        {{300, 200}, {0, 0}, {300, 168}},       // below one canvas: the canvas's shape, narrowest side first
-        {{400, 100}, {0, 0}, {177, 100}},
-        {{100, 50}, {0, 40}, {17, 10}},  // what is left beside the frame
-        {{0, 0}, {0, 0}, {1152, 648}},   // not known: the default ×3
+        {{300, 200}, {0, 0}, {384, 216}},       // below one canvas: still one, the window's minimum
+        {{400, 100}, {0, 0}, {384, 216}},
+        {{100, 50}, {0, 40}, {384, 216}},  // nothing left beside the frame
+        {{0, 0}, {0, 0}, {1152, 648}},     // not known: the default ×3
         {{-1, 900}, {0, 0}, {1152, 648}},
         {{65535, 65535}, {0, 0}, {16128, 9072}},  // a display that claims too much: ×42, inside the hard limit
     };
@@ -52,6 +52,33 @@ TEST(WindowSize, LimitKeepsTheDrawableWithinTheHardLimit) {
     EXPECT_EQ(WindowSize::Clamp({65535, 65535}, {1920, 1080}), (Size{1920, 1080}));
     EXPECT_EQ(WindowSize::Clamp({800, 65535}, {1920, 1080}), (Size{800, 1080}));
     EXPECT_EQ(WindowSize::Clamp({0, -3}, {1920, 1080}), (Size{1, 1}));
+}
+
+// The window never gets smaller than one canvas in px of its drawable: a smaller picture is a shrunk
+// one that cannot be read. On a high-DPI display that is fewer window px.
+TEST(WindowSize, MinimumHoldsOneCanvasOfDrawablePixels) {
+    struct Case {
+        Size Window;
+        Size Drawable;
+        Size Minimum;
+    } const cases[] = {
+        {{1152, 648}, {1152, 648}, {384, 216}},    // 1 : 1
+        {{1152, 648}, {2304, 1296}, {192, 108}},   // twice the pixels per point: half the points
+        {{1000, 1000}, {1500, 1000}, {256, 216}},  // 1.5 × across only
+        {{1000, 700}, {1250, 875}, {308, 173}},    // 1.25 ×: rounded up, so the drawable holds it all
+        {{0, 0}, {0, 0}, {384, 216}},              // not known yet
+        {{800, 600}, {400, 300}, {768, 432}},      // fewer pixels than points: more points
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Window.W << " → " << c.Drawable.W);
+        const Size got = WindowSize::Minimum(c.Window, c.Drawable);
+        EXPECT_EQ(got, c.Minimum);
+        // The drawable of a window of that size is at least one canvas.
+        if (c.Window.W > 0) {
+            EXPECT_GE(static_cast<int64_t>(got.W) * c.Drawable.W / c.Window.W, WindowSize::CanvasW);
+            EXPECT_GE(static_cast<int64_t>(got.H) * c.Drawable.H / c.Window.H, WindowSize::CanvasH);
+        }
+    }
 }
 
 TEST(WindowSize, PointerMapsToTheHighDpiDrawable) {
