@@ -1,5 +1,10 @@
 #include "host/LaterLoops.hpp"
 
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
 #if defined(__linux__)
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -10,33 +15,49 @@
 
 namespace Halvane::EngineLayer {
 
+namespace {
+
+// The test hook: tells the test it holds, then never lets go.
+[[noreturn]] void HoldForEver() {
+    std::printf("%s\n", LaterLoops::HoldingLine);
+    std::fflush(stdout);
+    std::mutex never;
+    std::condition_variable unused;
+    std::unique_lock<std::mutex> hold(never);
+    for (;;) unused.wait(hold);
+}
+
+}  // namespace
+
 LaterLoops::~LaterLoops() {
-    // A loop already being made is finished (about 30 ms); the ones after it are not started.
-    _stop = true;
-    if (_worker.joinable()) _worker.join();
+    // Not joined: a loop being made is abandoned, and the worker ends when it next looks at Stop.
+    _shared->Stop = true;
 }
 
 void LaterLoops::Start() {
     if (_started) return;
     _started = true;
-    _worker = std::thread([this] {
+    const bool hold = std::getenv(HoldVariable) != nullptr;
+    std::thread worker([shared = _shared, hold] {
 #if defined(__linux__)
         // Below the frames: on a single core the game keeps its 60 frames while the music is made.
         setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
 #endif
+        if (hold) HoldForEver();
         for (const MusicMood mood : EngineAudio::LaterMoods()) {
-            if (_stop) break;
+            if (shared->Stop) return;
             std::vector<float> samples = EngineAudio::SynthesiseLoop(mood);
-            const std::lock_guard<std::mutex> hold(_lock);
-            _ready.emplace_back(mood, std::move(samples));
+            const std::lock_guard<std::mutex> guard(shared->Lock);
+            shared->Ready.emplace_back(mood, std::move(samples));
         }
     });
+    worker.detach();
 }
 
 std::vector<std::pair<MusicMood, std::vector<float>>> LaterLoops::TakeReady() {
     std::vector<std::pair<MusicMood, std::vector<float>>> out;
-    const std::lock_guard<std::mutex> hold(_lock);
-    out.swap(_ready);
+    const std::lock_guard<std::mutex> guard(_shared->Lock);
+    out.swap(_shared->Ready);
     return out;
 }
 

@@ -103,3 +103,18 @@ TEST(Startup, NoSoundDeviceGivesOnlyTheGamesOwnWarning) {
     EXPECT_EQ(game.Err.find("ALSA lib"), std::string::npos);
     EXPECT_EQ(game.Err.find("AL lib"), std::string::npos);
 }
+
+// Closing the game ends the process at once, even while a music loop is still being made: nothing
+// waits for the worker that makes them (quitting once took seconds on a busy machine, the time of the
+// loop under way). Here the worker is held before its first loop for ever, so a game that waited for it
+// would never end; the child must exit on its own, with status 0, after its usual shutdown.
+TEST(Quit, TheGameEndsWhileAMusicLoopIsStillBeingMade) {
+    ScratchDir dir("halvane-quit-held-loops");
+    ChildProcess game({HALVANE_GAME, "--data-dir", (dir / "data").string()}, {{"HALVANE_TEST_HOLD_MUSIC", "1"}});
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.WaitForOutput("[LaterLoops] holding the music loops")) << game.Err;
+    game.Signal(SIGTERM);  // what SDL turns into the window's close
+    EXPECT_EQ(game.Finish(), 0) << game.Err;
+    EXPECT_NE(game.Out.find("frames; game update and drawing took"), std::string::npos) << game.Out;
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "profile.sqlite3"));
+}
