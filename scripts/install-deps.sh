@@ -9,7 +9,8 @@ packages=(
   libsdl2-dev libopenal-dev libsqlite3-dev libpng-dev
   clang libclang-rt-14-dev
   xvfb xauth
-  desktop-file-utils appstream dpkg-dev
+  # the package check: validators, Debian's package checker, man for the manual page's own check
+  desktop-file-utils appstream dpkg-dev lintian man-db
   # the browser game: the WebAssembly toolchain, node for its optimiser and tests, the browser they drive
   emscripten nodejs chromium firefox-esr
   # its site: precompressed copies of every file (gzip is in every Debian system)
