@@ -81,6 +81,9 @@ EngineHost::EngineHost(const EngineSaveStore::Location& where, const HostOptions
         std::fprintf(stderr, "[EngineHost] no renderer: %s\n", SDL_GetError());
         return;
     }
+    // After the renderer: an OpenGL renderer makes the window anew on X11, and the new one has lost
+    // the size bounds the window manager was told.
+    SetSizeBounds();
     SDL_ShowCursor(SDL_ENABLE);
     _screen = SDL_CreateTexture(_sdlRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, CanvasW, CanvasH);
     if (_screen != nullptr) {
@@ -118,11 +121,6 @@ void EngineHost::OpenWindow(bool fullscreen) {
         std::fprintf(stderr, "[EngineHost] no window: %s\n", SDL_GetError());
         return;
     }
-    // Never smaller than one canvas in px of the drawable: below it the picture is shrunk by a fraction.
-    const WindowSize::Size minimum = WindowSize::Minimum(WindowPoints(), WindowPixels());
-    SDL_SetWindowMinimumSize(_window, minimum.W, minimum.H);
-    const WindowSize::Size limit = WindowSize::Limit(WindowPoints(), WindowPixels());
-    SDL_SetWindowMaximumSize(_window, limit.W, limit.H);
     SetIcon();
     int top = 0, left = 0, bottom = 0, right = 0;
     if (!fullscreen && knowsUsable && SDL_GetWindowBordersSize(_window, &top, &left, &bottom, &right) == 0) {
@@ -132,6 +130,14 @@ void EngineHost::OpenWindow(bool fullscreen) {
             SDL_SetWindowPosition(_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
     }
+}
+
+void EngineHost::SetSizeBounds() {
+    // Never smaller than one canvas in px of the drawable: below it the picture is shrunk by a fraction.
+    const WindowSize::Size minimum = WindowSize::Minimum(WindowPoints(), WindowPixels());
+    SDL_SetWindowMinimumSize(_window, minimum.W, minimum.H);
+    const WindowSize::Size limit = WindowSize::Limit(WindowPoints(), WindowPixels());
+    SDL_SetWindowMaximumSize(_window, limit.W, limit.H);
 }
 
 void EngineHost::SetIcon() {

@@ -99,6 +99,8 @@ private:
     // Writes the replay files the frame asked for and tells the game how each went.
     void KeepReplays(const std::vector<Core::ReplaySave>& replays);
     void OpenWindow(bool fullscreen);
+    // The smallest (one canvas of drawable px) and largest size the window may be given.
+    void SetSizeBounds();
     static bool IsFullscreenKey(const SDL_Keysym& key);
     void SetIcon();
     // F11 and Alt+Enter: the other of fullscreen and windowed, saved with the settings.
