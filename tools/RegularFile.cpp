@@ -38,19 +38,23 @@ struct Descriptor {
 }  // namespace
 
 RegularFile::Result RegularFile::Read(const std::string& path, size_t maxBytes) {
-    // O_NONBLOCK: opening a FIFO for reading returns at once instead of waiting for a writer, and a
-    // device is not waited on either; O_NOCTTY: a terminal named here never becomes ours.
+    // Looked at before it is opened: opening some devices does something (a serial line, a tape), and
+    // a socket cannot be opened at all.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (const Problem kind = KindOf(st.st_mode); kind != Problem::None) return Fail(kind);
+    } else if (errno == ENOENT) {
+        return Fail(Problem::Missing);
+    }
+    // Then opened without blocking and checked again on the descriptor, in case the name was pointed
+    // elsewhere in between: O_NONBLOCK returns at once where a FIFO would wait for a writer, O_NOCTTY
+    // keeps a terminal from becoming ours.
     Descriptor file;
     file.Fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file.Fd < 0) {
         const int error = errno;
-        if (error == ENOENT) return Fail(Problem::Missing);
-        // A socket cannot be opened at all (ENXIO); say what it is rather than why open failed.
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && KindOf(st.st_mode) != Problem::None) return Fail(KindOf(st.st_mode));
-        return Fail(Problem::Unreadable, error);
+        return error == ENOENT ? Fail(Problem::Missing) : Fail(Problem::Unreadable, error);
     }
-    struct stat st {};
     if (::fstat(file.Fd, &st) != 0) return Fail(Problem::Unreadable, errno);
     if (const Problem kind = KindOf(st.st_mode); kind != Problem::None) return Fail(kind);
     if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > maxBytes) return Fail(Problem::TooLarge);

@@ -9,8 +9,9 @@ namespace Halvane::Tools {
 // Reads a file named on a command line (a replay for `halvane --replay` or `halvane-tool replay`), only
 // when it is a regular file of a bounded size. Anything else is named for what it is, without waiting
 // on it: a named pipe would block an ordinary open until some writer came along (for ever, with no
-// output), and a directory would read as an empty file. Opened without blocking and checked on the
-// opened descriptor, so the file looked at is the file read.
+// output), and a directory would read as an empty file. Looked at before it is opened (nothing but a
+// regular file is opened at all), then opened without blocking and checked again on the descriptor,
+// so the file looked at is the file read.
 struct RegularFile {
     enum class Problem : int32_t {
         None = 0,
