@@ -47,6 +47,11 @@ std::vector<float> AudioSynth::CreateSfx(std::string_view name) {
     return SfxFactory::Build(index);
 }
 
+std::vector<float> AudioSynth::CreateSfx(SfxId sfx) {
+    if (!IsSfx(sfx)) return {};
+    return SfxFactory::Build(static_cast<int>(sfx));
+}
+
 int AudioSynth::MusicLoopSamples(int mood) { return MusicFactory::LoopSamples(mood); }
 
 double AudioSynth::MusicLoopSeconds(int mood) {

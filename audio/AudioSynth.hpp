@@ -7,34 +7,66 @@
 #include <string_view>
 #include <vector>
 
+#include "core/foundation/SoundIds.hpp"
+
 namespace Halvane::Core::Audio {
 
 // Effects and music loops of a session. A loop not built (yet) is an empty array.
 struct AudioBank {
-    std::vector<std::vector<float>> Sfx;      // by catalogue index (AudioSynth::SfxList)
-    std::array<std::vector<float>, 4> Music;  // by mood number (AudioSynth::MoodMenu …)
+    std::vector<std::vector<float>> Sfx;                   // by catalogue index (SfxId)
+    std::array<std::vector<float>, MusicMoodCount> Music;  // by mood number (MusicMood)
 };
 
-// The synthesiser's front: the catalogue of sound-event names, and creation of effects and music loops
-// as single-channel 44100 Hz float samples. An empty array stands for "no such sound".
+// The catalogue's own table: each effect's id beside the name the game's files and tools use for it,
+// in catalogue order (the order of SfxId, checked below).
+struct SfxEntry {
+    SfxId Id;
+    std::string_view Name;
+};
+inline constexpr std::array<SfxEntry, SfxIdCount> SfxTable = {{
+    {SfxId::Step, "step"},         {SfxId::Swing, "swing"}, {SfxId::Hit, "hit"},       {SfxId::EnemyHit, "enemyHit"},
+    {SfxId::EnemyDie, "enemyDie"}, {SfxId::Shoot, "shoot"}, {SfxId::Hurt, "hurt"},     {SfxId::Dash, "dash"},
+    {SfxId::Pickup, "pickup"},     {SfxId::Scrap, "scrap"}, {SfxId::Heal, "heal"},     {SfxId::Buy, "buy"},
+    {SfxId::Boon, "boon"},         {SfxId::Door, "door"},   {SfxId::Stairs, "stairs"}, {SfxId::BossRoar, "bossRoar"},
+    {SfxId::Victory, "victory"},   {SfxId::Death, "death"}, {SfxId::UiMove, "uiMove"}, {SfxId::UiSelect, "uiSelect"},
+    {SfxId::Deny, "deny"},         {SfxId::Chest, "chest"}, {SfxId::Shrine, "shrine"}, {SfxId::LowHp, "lowHp"},
+}};
+
+// Entry i is effect i with a name of its own: a row left out, added twice or out of order fails here
+// (an array too short is filled with empty rows, which fail too).
+constexpr bool SfxTableInIdOrder() {
+    for (size_t i = 0; i < SfxTable.size(); ++i) {
+        if (static_cast<size_t>(SfxTable[i].Id) != i || SfxTable[i].Name.empty()) return false;
+        for (size_t j = 0; j < i; ++j) {
+            if (SfxTable[j].Name == SfxTable[i].Name) return false;
+        }
+    }
+    return true;
+}
+static_assert(SfxTableInIdOrder(), "SfxTable must list every SfxId once, in order, each with its own name");
+
+// The synthesiser's front: the catalogue of sound effects, and creation of effects and music loops as
+// single-channel 44100 Hz float samples. An empty array stands for "no such sound".
 struct AudioSynth {
     static constexpr int SampleRate = 44100;
-    static constexpr int SfxCount = 24;
+    static constexpr int SfxCount = SfxIdCount;
 
-    static constexpr int MoodMenu = 0;
-    static constexpr int MoodDungeon = 1;
-    static constexpr int MoodBoss = 2;
-    static constexpr int MoodVictory = 3;
-    static constexpr int MoodCount = 4;
-    // The names the game gives the moods (Game::MusicMoodName), by mood number.
-    static constexpr std::array<std::string_view, MoodCount> MoodNames = {"Menu", "Dungeon", "Boss", "Victory"};
+    static constexpr int MoodMenu = static_cast<int>(EngineLayer::MusicMood::Menu);
+    static constexpr int MoodDungeon = static_cast<int>(EngineLayer::MusicMood::Dungeon);
+    static constexpr int MoodBoss = static_cast<int>(EngineLayer::MusicMood::Boss);
+    static constexpr int MoodVictory = static_cast<int>(EngineLayer::MusicMood::Victory);
+    static constexpr int MoodCount = MusicMoodCount;
 
     // The sound-event names, in catalogue order.
-    static constexpr std::array<std::string_view, SfxCount> SfxList = {
-        "step",    "swing", "hit",    "enemyHit", "enemyDie", "shoot", "hurt",   "dash",
-        "pickup",  "scrap", "heal",   "buy",      "boon",     "door",  "stairs", "bossRoar",
-        "victory", "death", "uiMove", "uiSelect", "deny",     "chest", "shrine", "lowHp",
-    };
+    static constexpr std::array<std::string_view, SfxCount> SfxList = [] {
+        std::array<std::string_view, SfxCount> names{};
+        for (size_t i = 0; i < names.size(); ++i) names[i] = SfxTable[i].Name;
+        return names;
+    }();
+    // An effect's name; empty for a value outside the catalogue.
+    static constexpr std::string_view SfxName(SfxId sfx) {
+        return IsSfx(sfx) ? SfxList[static_cast<size_t>(sfx)] : std::string_view();
+    }
 
     // Name → catalogue index, exact and case-sensitive.
     using SfxIndexMap = std::map<std::string, int, std::less<>>;
@@ -47,6 +79,8 @@ struct AudioSynth {
     static bool IsKnownSfx(std::string_view name);
     // The samples of a named effect; empty for an empty or unknown name.
     static std::vector<float> CreateSfx(std::string_view name);
+    // The samples of an effect; empty for a value outside the catalogue.
+    static std::vector<float> CreateSfx(SfxId sfx);
 
     // Loop length of a mood in samples and seconds; 0 outside 0-3.
     static int MusicLoopSamples(int mood);

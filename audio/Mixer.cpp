@@ -23,26 +23,22 @@ int32_t MoodIndex(EngineLayer::MusicMood mood) { return static_cast<int32_t>(moo
 
 }  // namespace
 
-Mixer::Mixer(bool hasOutput) : _hasOutput(hasOutput) {}
+Mixer::Mixer(VoiceOutput* output) : _output(output) { _lastStart.fill(NeverStarted); }
 
-int32_t Mixer::AddEffect(std::string_view name) {
-    const auto clip = static_cast<int32_t>(_effectNames.size());
-    _effectNames.emplace_back(name);
-    _lastStart.push_back(NeverStarted);
-    const auto it = _effects.find(name);
-    if (it != _effects.end()) {
-        it->second = clip;
-    } else {
-        _effects.emplace(std::string(name), clip);
-    }
-    return clip;
+void Mixer::AddEffect(SfxId sfx) {
+    if (IsSfx(sfx)) _effects[static_cast<size_t>(sfx)] = true;
 }
+
+bool Mixer::HasEffect(SfxId sfx) const { return IsSfx(sfx) && _effects[static_cast<size_t>(sfx)]; }
+
+int32_t Mixer::EffectCount() const { return static_cast<int32_t>(std::count(_effects.begin(), _effects.end(), true)); }
 
 void Mixer::AddMusicLoop(EngineLayer::MusicMood mood) {
     const int32_t m = MoodIndex(mood);
     if (m < 0 || m >= MoodCount) return;
     _loops[static_cast<size_t>(m)] = true;
-    if (m != _mood || !_musicEnabled || _musicStopped || !_hasOutput) return;
+    if (m != _mood || !_musicEnabled || _musicStopped || !HasOutput()) return;
+    CollectFinishedVoices();
     if (IsPlaying(_activeMusic) || _musicGain <= 0.0f) {
         EnsureMusicPlaying();
         return;
@@ -61,21 +57,18 @@ void Mixer::SetVoiceMissing(int32_t voice) {
     v.Playing = false;
 }
 
-void Mixer::VoiceFinished(int32_t voice, uint32_t serial) {
-    if (voice < 0 || voice >= VoiceCount) return;
-    VoiceState& v = _voices[static_cast<size_t>(voice)];
-    if (v.Serial == serial) v.Playing = false;
+void Mixer::CollectFinishedVoices() {
+    if (_output == nullptr) return;
+    for (int32_t voice = 0; voice < VoiceCount; ++voice) {
+        VoiceState& v = _voices[static_cast<size_t>(voice)];
+        if (v.Playing && !_output->IsPlaying(voice)) v.Playing = false;
+    }
 }
 
 const VoiceState& Mixer::Voice(int32_t voice) const {
     static const VoiceState none{};
     if (voice < 0 || voice >= VoiceCount) return none;
     return _voices[static_cast<size_t>(voice)];
-}
-
-std::string_view Mixer::EffectName(int32_t clip) const {
-    if (clip < 0 || clip >= static_cast<int32_t>(_effectNames.size())) return std::string_view();
-    return _effectNames[static_cast<size_t>(clip)];
 }
 
 bool Mixer::HasMusicLoop(EngineLayer::MusicMood mood) const {
@@ -91,9 +84,11 @@ int32_t Mixer::PlayingMood() const {
     return clip >= 0 && clip < MoodCount && _loops[static_cast<size_t>(clip)] ? clip : -1;
 }
 
-std::string_view Mixer::SfxVoiceEffect(int32_t index) const {
-    if (index < 0 || index >= SfxVoiceCount) return std::string_view();
-    return EffectName(Voice(SfxVoice(index)).Clip);
+std::optional<SfxId> Mixer::SfxVoiceEffect(int32_t index) const {
+    if (index < 0 || index >= SfxVoiceCount) return std::nullopt;
+    const int32_t clip = Voice(SfxVoice(index)).Clip;
+    if (clip < 0) return std::nullopt;
+    return static_cast<SfxId>(clip);
 }
 
 bool Mixer::IsPlaying(int32_t voice) const { return voice != NoVoice && Voice(voice).Playing; }
@@ -102,15 +97,25 @@ bool Mixer::IsPlayingClip(int32_t voice, int32_t clip) const { return IsPlaying(
 
 bool Mixer::Usable(int32_t voice) const { return voice >= 0 && voice < VoiceCount && !Voice(voice).Missing; }
 
-void Mixer::StartVoice(int32_t voice, int32_t clip, bool loop, float gain, float pitch) {
+void Mixer::StartEffect(int32_t voice, SfxId sfx, float gain, float pitch) {
     VoiceState& v = _voices[static_cast<size_t>(voice)];
-    v.Clip = clip;
-    v.Loop = loop;
+    v.Clip = static_cast<int32_t>(sfx);
+    v.Loop = false;
     v.Playing = true;
     v.Gain = gain;
     v.Pitch = pitch;
-    v.Serial = ++_serial;
-    _commands.push_back(VoiceCommand{VoiceAction::Start, voice, clip, loop, gain, pitch, v.Serial});
+    _output->StartEffect(voice, sfx, gain, pitch);
+}
+
+void Mixer::StartLoop(int32_t voice, int32_t mood) {
+    // From silence: the slew or the cross-fade brings the level up.
+    VoiceState& v = _voices[static_cast<size_t>(voice)];
+    v.Clip = mood;
+    v.Loop = true;
+    v.Playing = true;
+    v.Gain = 0.0f;
+    v.Pitch = 1.0f;
+    _output->StartLoop(voice, static_cast<EngineLayer::MusicMood>(mood), 0.0f);
 }
 
 void Mixer::SetGain(int32_t voice, float gain) {
@@ -118,36 +123,36 @@ void Mixer::SetGain(int32_t voice, float gain) {
     VoiceState& v = _voices[static_cast<size_t>(voice)];
     if (v.Gain == gain) return;
     v.Gain = gain;
-    VoiceCommand c;
-    c.Action = VoiceAction::SetGain;
-    c.Voice = voice;
-    c.Gain = gain;
-    _commands.push_back(c);
+    _output->SetGain(voice, gain);
 }
 
 void Mixer::StopVoice(int32_t voice) {
     if (!IsPlaying(voice)) return;
     _voices[static_cast<size_t>(voice)].Playing = false;
-    VoiceCommand c;
-    c.Action = VoiceAction::Stop;
-    c.Voice = voice;
-    _commands.push_back(c);
+    _output->Stop(voice);
 }
 
-void Mixer::Play(std::string_view sfx, float volume, float pitch) {
-    if (!_hasOutput || !_sfxEnabled || sfx.empty() || !(volume > 0.0f)) return;
-    const auto clip = _effects.find(sfx);
-    if (clip == _effects.end()) return;
+void Mixer::FollowFrame(const Core::FrameOutput& out, float frameSeconds) {
+    FollowSettings(out.SfxAudio);
+    for (const SfxId sfx : out.Sfx) Play(sfx, 1.0f, 1.0f);
+    FollowSettings(out.Audio);
+    FollowMood(out.Mood, out.MusicPaused);
+    Update(frameSeconds);
+}
+
+void Mixer::Play(SfxId sfx, float volume, float pitch) {
+    if (!HasOutput() || !_sfxEnabled || !HasEffect(sfx) || !(volume > 0.0f)) return;
     const float gain = std::min(volume, 1.0f) * _masterVolume * _sfxVolume * SfxBaseVolume;
     if (gain <= InaudibleSfxGain) return;
-    double& last = _lastStart[static_cast<size_t>(clip->second)];
+    double& last = _lastStart[static_cast<size_t>(sfx)];
     if (_time - last < SfxRepeatGuardSeconds) return;
     last = _time;
+    CollectFinishedVoices();
     const int32_t voice = NextSfxVoice();
     if (voice == NoVoice) return;
     if (std::isnan(pitch) || pitch < MinPitch) pitch = MinPitch;
     if (pitch > MaxPitch) pitch = MaxPitch;
-    StartVoice(voice, clip->second, false, gain, pitch);
+    StartEffect(voice, sfx, gain, pitch);
 }
 
 int32_t Mixer::NextSfxVoice() {
@@ -163,7 +168,8 @@ int32_t Mixer::NextSfxVoice() {
 
 void Mixer::Update(float dt) {
     if (dt > 0.0f && std::isfinite(dt)) _time += static_cast<double>(dt);
-    if (!_hasOutput) return;
+    if (!HasOutput()) return;
+    CollectFinishedVoices();
     dt = std::isnan(dt) ? 0.0f : std::clamp(dt, 0.0f, 0.1f);
     const bool silent = !_musicEnabled || _musicStopped;
     const float target = silent ? 0.0f : _masterVolume * _musicVolume * MusicBaseVolume * (_paused ? PauseDuck : 1.0f);
@@ -191,7 +197,7 @@ void Mixer::Update(float dt) {
 }
 
 void Mixer::EnsureMusicPlaying() {
-    if (!_musicEnabled || _musicStopped || !_hasOutput) return;
+    if (!_musicEnabled || _musicStopped || !HasOutput()) return;
     if (!_loops[static_cast<size_t>(_mood)] || IsPlayingClip(_activeMusic, _mood)) return;
     if (IsPlaying(_activeMusic)) {
         StartCrossfade(_mood);
@@ -199,7 +205,7 @@ void Mixer::EnsureMusicPlaying() {
     }
     if (!Usable(MusicVoiceA)) return;
     // From silence the slewed level brings it up; no cross-fade is needed.
-    StartVoice(MusicVoiceA, _mood, true, 0.0f, 1.0f);
+    StartLoop(MusicVoiceA, _mood);
     _activeMusic = MusicVoiceA;
     _fadingOut = NoVoice;
     _fading = false;
@@ -213,7 +219,7 @@ void Mixer::StartCrossfade(int32_t mood) {
 }
 
 void Mixer::FadeMusicTo(int32_t voice, int32_t mood, int32_t fadingOut) {
-    StartVoice(voice, mood, true, 0.0f, 1.0f);
+    StartLoop(voice, mood);
     _fadingOut = fadingOut;
     _activeMusic = voice;
     _fadeT = 0.0f;
@@ -244,7 +250,8 @@ void Mixer::SetMood(EngineLayer::MusicMood mood, bool paused) {
     _paused = paused;
     _mood = m;
     _musicStopped = false;
-    if (!_musicEnabled || !_hasOutput) return;
+    if (!_musicEnabled || !HasOutput()) return;
+    CollectFinishedVoices();
     if (changed && IsPlaying(_activeMusic)) {
         StartCrossfade(m);
     } else {
@@ -258,6 +265,7 @@ void Mixer::SetMusicEnabled(bool on) {
     // Switching off needs nothing more: the update fades the level out, then stops the voices.
     if (on) {
         _musicStopped = false;
+        CollectFinishedVoices();
         EnsureMusicPlaying();
     }
 }
@@ -303,7 +311,9 @@ void Mixer::StopAll() {
     _musicStopped = true;
     _fadeT = 0.0f;
     _musicGain = 0.0f;
-    std::fill(_lastStart.begin(), _lastStart.end(), NeverStarted);
+    _lastStart.fill(NeverStarted);
+    if (!HasOutput()) return;
+    CollectFinishedVoices();
     StopMusicVoices();
     StopSfxVoices();
 }

@@ -1,41 +1,22 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <map>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <optional>
 
-#include "core/foundation/Enums.hpp"
+#include "audio/VoiceOutput.hpp"
+#include "core/foundation/SoundIds.hpp"
 #include "core/game/FrameOutput.hpp"
 
 namespace Halvane::Core::Audio {
 
-// What a back end must do to one of its voices.
-enum class VoiceAction : int32_t {
-    Start = 0,    // stop whatever the voice plays, then play Clip from its beginning
-    SetGain = 1,  // change the level of whatever the voice holds, playing or not
-    Stop = 2,
-};
-
-struct VoiceCommand {
-    VoiceAction Action = VoiceAction::Stop;
-    int32_t Voice = 0;    // 0..Mixer::VoiceCount-1
-    int32_t Clip = -1;    // Start: the mood number on a music voice, the effect number on an effect voice
-    bool Loop = false;    // Start: loop until stopped
-    float Gain = 0.0f;    // Start, SetGain: linear level 0..1
-    float Pitch = 1.0f;   // Start: playback rate, 0.25..3
-    uint32_t Serial = 0;  // Start: handed back to Mixer::VoiceFinished when this start ends by itself
-};
-
 // One voice as the mixer last decided it.
 struct VoiceState {
-    int32_t Clip = -1;  // the clip last started on it, kept after it ends; -1 before the first start
+    int32_t Clip = -1;  // the mood (music voice) or effect id (effect voice) last started on it, kept
+                        // after it ends; -1 before the first start
     bool Loop = false;
     bool Playing = false;
     float Gain = 0.0f;
     float Pitch = 1.0f;
-    uint32_t Serial = 0;   // of the last start
     bool Missing = false;  // the back end could not make this voice; nothing is ever sent to it
 };
 
@@ -44,13 +25,12 @@ struct VoiceState {
 // cross-fade between moods, a slewed music level, ducking while a menu covers the run, and the
 // player's switches and volumes.
 //
-// The mixer decides; a back end (OpenAL, Web Audio, …) obeys. After each call the back end applies
-// Commands() in order, then ClearCommands(). It tells the mixer when a voice ended by itself
-// (a one-shot effect running out, a lost device) through VoiceFinished, so the pool and the music
-// know what is still playing. Clips are named by number: the back end registers each effect and
-// music loop it could make, keeps its own sample buffers under those numbers and plays them when told.
+// The mixer decides; a back end (VoiceOutput: OpenAL, Web Audio, …) obeys. Each call that may change
+// what plays first asks the back end which voices it still plays (a one-shot effect running out, a
+// lost device), then tells it what to start, set or stop. The host talks to the mixer only: the
+// frame's sounds, settings and mood (FollowFrame), and the clips its back end holds.
 //
-// All calls come from one thread. Nothing here allocates per frame once the effect names are known.
+// All calls come from one thread. Nothing here allocates once it is made.
 class Mixer {
 public:
     static constexpr float MusicBaseVolume = 0.55f;
@@ -65,7 +45,7 @@ public:
     static constexpr int32_t MusicVoiceCount = 2;
     static constexpr int32_t SfxVoiceCount = 8;
     static constexpr int32_t VoiceCount = MusicVoiceCount + SfxVoiceCount;
-    static constexpr int32_t MoodCount = 4;
+    static constexpr int32_t MoodCount = MusicMoodCount;
     // Voice numbers: the two music voices first, then the effect voices in pool order.
     static constexpr int32_t MusicVoiceA = 0;
     static constexpr int32_t MusicVoiceB = 1;
@@ -73,26 +53,26 @@ public:
     static constexpr int32_t SfxVoice(int32_t index) { return MusicVoiceCount + index; }
 
     // Without an output (no audio device) the mixer keeps the settings and the clock and decides
-    // nothing: no voice starts and the music level stays where it is.
-    explicit Mixer(bool hasOutput = true);
+    // nothing: no voice starts and the music level stays where it is. The output must outlive the mixer.
+    explicit Mixer(VoiceOutput* output = nullptr);
 
     // ---- What the back end has ----
-    // An effect clip under its catalogue name (exact, case-sensitive). Returns its clip number; a
-    // name registered again points at the new number from then on.
-    int32_t AddEffect(std::string_view name);
+    // The back end holds the samples of this effect now (again: no change).
+    void AddEffect(SfxId sfx);
     // A music loop for its mood, at start-up or later. When the loop of the wanted mood arrives while
     // music is on, it starts: cross-fading from the loop that plays, or fading in over a cross-fade
     // when music was meant to be heard but had nothing to play.
     void AddMusicLoop(EngineLayer::MusicMood mood);
     // The back end could not make this voice: it is never chosen.
     void SetVoiceMissing(int32_t voice);
-    // The back end saw the voice end by itself; `serial` is the one of the Start it ended (a report
-    // about an earlier start of the same voice is ignored).
-    void VoiceFinished(int32_t voice, uint32_t serial);
 
     // ---- What the game asks for ----
+    // A frame's sounds as FrameOutput has them, in its order: the settings its sounds play at
+    // (SfxAudio), the sounds, the settings after the frame (Audio), the mood, then the clock runs on by
+    // `frameSeconds` (the real, unscaled time of the frame).
+    void FollowFrame(const Core::FrameOutput& out, float frameSeconds);
     // Start effect `sfx` once at `volume` (0..1, scaled by the volumes) and `pitch`.
-    void Play(std::string_view sfx, float volume, float pitch);
+    void Play(SfxId sfx, float volume, float pitch);
     void SetMusicEnabled(bool on);
     void SetSfxEnabled(bool on);
     // Each of the three volumes is 0..1 (NaN reads as 1) and multiplies the level. Effects already
@@ -114,12 +94,8 @@ public:
     // Once per displayed frame with the unscaled frame time in seconds.
     void Update(float dt);
 
-    // ---- What the back end must do ----
-    const std::vector<VoiceCommand>& Commands() const { return _commands; }
-    void ClearCommands() { _commands.clear(); }
-
     // ---- State ----
-    bool HasOutput() const { return _hasOutput; }
+    bool HasOutput() const { return _output != nullptr; }
     bool MusicEnabled() const { return _musicEnabled; }
     bool SfxEnabled() const { return _sfxEnabled; }
     float MasterVolume() const { return _masterVolume; }
@@ -128,8 +104,8 @@ public:
     float MusicGain() const { return _musicGain; }
     bool Fading() const { return _fading; }
     double Now() const { return _time; }  // unscaled seconds since creation
-    int32_t EffectCount() const { return static_cast<int32_t>(_effects.size()); }
-    std::string_view EffectName(int32_t clip) const;
+    bool HasEffect(SfxId sfx) const;
+    int32_t EffectCount() const;
     bool HasMusicLoop(EngineLayer::MusicMood mood) const;
     int32_t MusicLoopCount() const;
     const VoiceState& Voice(int32_t voice) const;
@@ -137,14 +113,17 @@ public:
     int32_t ActiveMusicVoice() const { return _activeMusic; }
     // The mood whose loop the active music voice plays, or −1.
     int32_t PlayingMood() const;
-    // The effect an effect voice (pool index 0..7) holds, playing or ended; empty when none.
-    std::string_view SfxVoiceEffect(int32_t index) const;
+    // The effect an effect voice (pool index 0..7) holds, playing or ended; none before its first start.
+    std::optional<SfxId> SfxVoiceEffect(int32_t index) const;
 
 private:
+    // Asks the back end which of the voices the mixer thinks busy still play.
+    void CollectFinishedVoices();
     bool IsPlaying(int32_t voice) const;
     bool IsPlayingClip(int32_t voice, int32_t clip) const;
     bool Usable(int32_t voice) const;
-    void StartVoice(int32_t voice, int32_t clip, bool loop, float gain, float pitch);
+    void StartEffect(int32_t voice, SfxId sfx, float gain, float pitch);
+    void StartLoop(int32_t voice, int32_t mood);
     void SetGain(int32_t voice, float gain);
     void StopVoice(int32_t voice);
     int32_t NextSfxVoice();
@@ -155,7 +134,7 @@ private:
     void StopSfxVoices();
     static void ChangeVolume(float& volume, float v);
 
-    bool _hasOutput = true;
+    VoiceOutput* _output = nullptr;
     bool _moodFollowed = false;  // FollowMood has passed a mood on
     EngineLayer::MusicMood _followedMood = EngineLayer::MusicMood::Menu;
     bool _followedPaused = false;
@@ -173,14 +152,11 @@ private:
     float _fadeT = 0.0f;  // cross-fade progress 0..1
     float _musicGain = 0.0f;
     int32_t _sfxCursor = 0;
-    uint32_t _serial = 0;
     double _time = 0.0;
     std::array<VoiceState, VoiceCount> _voices{};
     std::array<bool, MoodCount> _loops{};
-    std::map<std::string, int32_t, std::less<>> _effects;  // name → clip number
-    std::vector<std::string> _effectNames;                 // clip number → name
-    std::vector<double> _lastStart;                        // clip number → time of its last start
-    std::vector<VoiceCommand> _commands;
+    std::array<bool, SfxIdCount> _effects{};      // by effect id: the back end holds it
+    std::array<double, SfxIdCount> _lastStart{};  // by effect id: the time of its last start
 };
 
 }  // namespace Halvane::Core::Audio

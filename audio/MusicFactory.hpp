@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/foundation/SoundIds.hpp"
+
 namespace Halvane::Core::Audio {
 
 class TaskPool;
@@ -14,7 +16,7 @@ class WaveBuffer;
 // player can loop it sample-accurately without a seam.
 struct MusicFactory {
     static constexpr int SR = 44100;
-    static constexpr int MoodCount = 4;
+    static constexpr int MoodCount = MusicMoodCount;  // by MusicMood
 
     // Samples per loop: 30 s at 64 bpm, 8 bars at 112 bpm, 12 bars at 150 bpm, 8 bars at 96 bpm.
     static constexpr std::array<int, MoodCount> LoopLengths = {1323000, 756000, 846720, 882000};

@@ -200,11 +200,13 @@ void LowHp(WaveBuffer& b) {
 
 using Recipe = void (*)(WaveBuffer&);
 
-// In catalogue order (AudioSynth::SfxList).
-constexpr Recipe Recipes[SfxFactory::Count] = {
+// In catalogue order (SfxId).
+constexpr std::array<Recipe, SfxFactory::Count> Recipes = {
     Step, Swing, Hit,    EnemyHit, EnemyDie, Shoot, Hurt,   Dash,     Pickup, Scrap, Heal,   Buy,
     Boon, Door,  Stairs, BossRoar, Victory,  Death, UiMove, UiSelect, Deny,   Chest, Shrine, LowHp,
 };
+static_assert(Recipes.back() != nullptr, "every effect has a recipe");
+static_assert(SfxFactory::EveryEffectHasItsNumbers(), "every effect has a duration and a peak");
 
 }  // namespace
 
@@ -226,7 +228,7 @@ int SfxFactory::Ms(double ms) {
 std::vector<float> SfxFactory::Build(int index) {
     if (index < 0 || index >= Count) return {};
     WaveBuffer b(SampleCount(index), Seeds[static_cast<size_t>(index)]);
-    Recipes[index](b);
+    Recipes[static_cast<size_t>(index)](b);
     b.Finish(Peaks[static_cast<size_t>(index)]);
     b.EdgeFade(88, 264);  // 2 ms in, 6 ms out: no click at either end
     return b.TakeData();

@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/foundation/SoundIds.hpp"
+
 namespace Halvane::Core::Audio {
 
-// The recipes of the 24 sound effects, indexed like AudioSynth::SfxList. Each effect has a fixed length,
-// final peak level and noise seed, so it comes out the same, sample for sample, every time it is built.
+// The recipes of the sound effects, indexed by SfxId (the order of AudioSynth::SfxList). Each effect has a fixed
+// length, final peak level and noise seed, so it comes out the same, sample for sample, every time it is built.
 struct SfxFactory {
     static constexpr int SR = 44100;
-    static constexpr int Count = 24;
+    static constexpr int Count = SfxIdCount;
 
     // Seconds.
     static constexpr std::array<float, Count> Durations = {
@@ -27,6 +29,14 @@ struct SfxFactory {
         for (uint32_t i = 0; i < Count; ++i) seeds[i] = 0x51F00000u + 257u * (i + 1u);
         return seeds;
     }();
+
+    // Every effect has a length and a level: a table one short is filled with zeros, which fail here.
+    static constexpr bool EveryEffectHasItsNumbers() {
+        for (size_t i = 0; i < Count; ++i) {
+            if (!(Durations[i] > 0.0f) || !(Peaks[i] > 0.0f)) return false;
+        }
+        return true;
+    }
 
     // Samples of effect `index`: its duration at 44.1 kHz, rounded halves to even, at least 64.
     // 0 for an index outside the catalogue.

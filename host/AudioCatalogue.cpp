@@ -12,10 +12,7 @@ using Core::Audio::AudioSynth;
 
 EngineAudio::Catalogue FromBank(Core::Audio::AudioBank bank, std::chrono::steady_clock::time_point start) {
     EngineAudio::Catalogue c;
-    const std::vector<std::string> names = AudioSynth::SfxNames();
-    c.Sfx.reserve(names.size());
-    for (size_t i = 0; i < names.size() && i < bank.Sfx.size(); ++i)
-        c.Sfx.emplace_back(names[i], std::move(bank.Sfx[i]));
+    for (size_t i = 0; i < c.Sfx.size() && i < bank.Sfx.size(); ++i) c.Sfx[i] = std::move(bank.Sfx[i]);
     for (size_t m = 0; m < c.Music.size() && m < bank.Music.size(); ++m) c.Music[m] = std::move(bank.Music[m]);
     c.SynthMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return c;
@@ -31,7 +28,8 @@ EngineAudio::Catalogue EngineAudio::Synthesise() {
 EngineAudio::Catalogue EngineAudio::SynthesiseEffects() {
     const auto start = std::chrono::steady_clock::now();
     Core::Audio::AudioBank bank;
-    for (const std::string& name : AudioSynth::SfxNames()) bank.Sfx.push_back(AudioSynth::CreateSfx(name));
+    for (int32_t i = 0; i < Core::SfxIdCount; ++i)
+        bank.Sfx.push_back(AudioSynth::CreateSfx(static_cast<Core::SfxId>(i)));
     return FromBank(std::move(bank), start);
 }
 

@@ -10,11 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "audio/AudioSynth.hpp"
 #include "host/QuietStderr.hpp"
 
 namespace Halvane::EngineLayer {
 
 EngineAudio* EngineAudio::_instance = nullptr;
+
+using Core::Audio::AudioSynth;
 
 namespace {
 
@@ -30,11 +33,10 @@ EngineAudio::EngineAudio(const Catalogue& catalogue) {
     if (_instance != nullptr) return;  // one player per process; this one stays inert
     _instance = this;
     OpenDevice();
-    _mixer = Mixer(_context != nullptr);
     if (_context == nullptr) return;
+    _mixer = Mixer(this);
     CreateSources();
     GenerateClips(catalogue);  // the mixer starts the menu loop as soon as it has it
-    ApplyMixer();
     Failed("awake failed: ");
 }
 
@@ -141,21 +143,25 @@ uint32_t EngineAudio::MakeMusicClip(int32_t mood, const std::vector<float>& samp
     }
     _musicBuffers[static_cast<size_t>(mood)] = buffer;
     _mixer.AddMusicLoop(static_cast<MusicMood>(mood));
+    Failed("AddMusicLoop failed: ");
     return buffer;
 }
 
 void EngineAudio::GenerateClips(const Catalogue& catalogue) {
     const auto start = std::chrono::steady_clock::now();
     double bytes = 0.0;
-    for (const auto& [name, samples] : catalogue.Sfx) {
+    for (int32_t i = 0; i < Core::SfxIdCount; ++i) {
+        const auto sfx = static_cast<Core::SfxId>(i);
+        const std::vector<float>& samples = catalogue.Sfx[static_cast<size_t>(i)];
         const uint32_t buffer = MakeClip(samples);
         if (buffer == 0) {
-            if (!samples.empty()) Warn("sfx generation failed (" + name + "): the device refused the clip");
+            if (!samples.empty())
+                Warn("sfx generation failed (" + std::string(AudioSynth::SfxName(sfx)) +
+                     "): the device refused the clip");
             continue;
         }
-        const int32_t clip = _mixer.AddEffect(name);
-        _sfxBuffers.resize(static_cast<size_t>(clip) + 1, 0);
-        _sfxBuffers[static_cast<size_t>(clip)] = buffer;
+        _sfxBuffers[static_cast<size_t>(i)] = buffer;
+        _mixer.AddEffect(sfx);
         bytes += 4.0 * static_cast<double>(samples.size());
     }
     for (int32_t mood = 0; mood < MoodCount; ++mood) {
@@ -169,47 +175,45 @@ void EngineAudio::GenerateClips(const Catalogue& catalogue) {
     std::fflush(stdout);
 }
 
-uint32_t EngineAudio::SfxSource(int32_t index) const {
-    if (index < 0 || index >= SfxVoiceCount) return 0;
-    return _sources[static_cast<size_t>(Mixer::SfxVoice(index))];
+uint32_t EngineAudio::Source(int32_t voice) const {
+    if (voice < 0 || voice >= Mixer::VoiceCount) return 0;
+    return _sources[static_cast<size_t>(voice)];
 }
 
-bool EngineAudio::IsPlaying(uint32_t source) const {
+bool EngineAudio::SourcePlaying(uint32_t source) const {
     if (source == 0 || _context == nullptr) return false;
     ALint state = AL_STOPPED;
     alGetSourcei(source, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
 }
 
-bool EngineAudio::SfxVoicePlaying(int32_t index) const { return IsPlaying(SfxSource(index)); }
+bool EngineAudio::SfxVoicePlaying(int32_t index) const {
+    return index >= 0 && index < SfxVoiceCount && SourcePlaying(Source(Mixer::SfxVoice(index)));
+}
 
 float EngineAudio::SfxVoicePitch(int32_t index) const {
-    const uint32_t s = SfxSource(index);
+    const uint32_t s = index >= 0 && index < SfxVoiceCount ? Source(Mixer::SfxVoice(index)) : 0;
     if (s == 0 || _context == nullptr) return 1.0f;
     ALfloat pitch = 1.0f;
     alGetSourcef(s, AL_PITCH, &pitch);
     return pitch;
 }
 
-std::string EngineAudio::SfxVoiceEffect(int32_t index) const {
-    const uint32_t s = SfxSource(index);
-    if (s == 0 || _context == nullptr) return std::string();
+std::optional<Core::SfxId> EngineAudio::SfxVoiceEffect(int32_t index) const {
+    const uint32_t s = index >= 0 && index < SfxVoiceCount ? Source(Mixer::SfxVoice(index)) : 0;
+    if (s == 0 || _context == nullptr) return std::nullopt;
     ALint current = 0;
     alGetSourcei(s, AL_BUFFER, &current);
-    if (current == 0) return std::string();
-    // The buffer names the clip; a name registered twice answers with its latest clip, as a play would.
-    for (size_t clip = _sfxBuffers.size(); clip-- > 0;) {
-        if (_sfxBuffers[clip] == static_cast<uint32_t>(current))
-            return std::string(_mixer.EffectName(static_cast<int32_t>(clip)));
+    if (current == 0) return std::nullopt;
+    for (size_t i = 0; i < _sfxBuffers.size(); ++i) {
+        if (_sfxBuffers[i] == static_cast<uint32_t>(current)) return static_cast<Core::SfxId>(i);
     }
-    return std::string();
+    return std::nullopt;
 }
 
 int32_t EngineAudio::PlayingMood() const {
-    const int32_t active = _mixer.ActiveMusicVoice();
-    if (active == Mixer::NoVoice) return -1;
-    const uint32_t s = _sources[static_cast<size_t>(active)];
-    if (!IsPlaying(s)) return -1;
+    const uint32_t s = Source(_mixer.ActiveMusicVoice());
+    if (!SourcePlaying(s)) return -1;
     ALint current = 0;
     alGetSourcei(s, AL_BUFFER, &current);
     for (int32_t m = 0; m < MoodCount; ++m) {
@@ -219,36 +223,58 @@ int32_t EngineAudio::PlayingMood() const {
     return -1;
 }
 
-void EngineAudio::CollectFinishedVoices() {
-    for (int32_t voice = 0; voice < Mixer::VoiceCount; ++voice) {
-        const Core::Audio::VoiceState& v = _mixer.Voice(voice);
-        if (v.Playing && !IsPlaying(_sources[static_cast<size_t>(voice)])) _mixer.VoiceFinished(voice, v.Serial);
-    }
+void EngineAudio::Play(uint32_t source, uint32_t buffer, bool loop, float gain, float pitch) {
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    alSourcef(source, AL_PITCH, pitch);
+    alSourcef(source, AL_GAIN, gain);
+    alSourcePlay(source);
 }
 
-void EngineAudio::ApplyMixer() {
-    using Core::Audio::VoiceAction;
-    for (const Core::Audio::VoiceCommand& c : _mixer.Commands()) {
-        const ALuint s = _sources[static_cast<size_t>(c.Voice)];
-        if (s == 0) continue;
-        switch (c.Action) {
-            case VoiceAction::Start: {
-                const bool music = c.Voice < Mixer::MusicVoiceCount;
-                const auto clip = static_cast<size_t>(c.Clip);
-                const uint32_t buffer = music ? _musicBuffers[clip] : _sfxBuffers[clip];
-                alSourceStop(s);
-                alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer));
-                alSourcei(s, AL_LOOPING, c.Loop ? AL_TRUE : AL_FALSE);
-                alSourcef(s, AL_PITCH, c.Pitch);
-                alSourcef(s, AL_GAIN, c.Gain);
-                alSourcePlay(s);
-                break;
-            }
-            case VoiceAction::SetGain: alSourcef(s, AL_GAIN, c.Gain); break;
-            case VoiceAction::Stop: alSourceStop(s); break;
-        }
+void EngineAudio::StartEffect(int32_t voice, Core::SfxId sfx, float gain, float pitch) {
+    const uint32_t s = Source(voice);
+    if (s == 0 || !Core::IsSfx(sfx)) return;
+    Play(s, _sfxBuffers[static_cast<size_t>(sfx)], false, gain, pitch);
+    Failed("play failed: ");
+}
+
+void EngineAudio::StartLoop(int32_t voice, MusicMood mood, float gain) {
+    const uint32_t s = Source(voice);
+    if (s == 0 || !Core::IsMusicMood(mood)) return;
+    Play(s, _musicBuffers[static_cast<size_t>(mood)], true, gain, 1.0f);
+    Failed("music failed: ");
+}
+
+void EngineAudio::SetGain(int32_t voice, float gain) {
+    const uint32_t s = Source(voice);
+    if (s == 0) return;
+    alSourcef(s, AL_GAIN, gain);
+    Failed("update failed: ");
+}
+
+void EngineAudio::Stop(int32_t voice) {
+    const uint32_t s = Source(voice);
+    if (s == 0) return;
+    alSourceStop(s);
+    Failed("stop failed: ");
+}
+
+bool EngineAudio::IsPlaying(int32_t voice) {
+    const bool playing = SourcePlaying(Source(voice));
+    if (!playing) CheckDevice();  // a voice that ended may be the first sign of a lost device
+    return playing;
+}
+
+void EngineAudio::CheckDevice() {
+    if (!_canTellLoss || _deviceLost) return;
+    // A device unplugged or failing mid-game stops every voice; say so once and play on silent.
+    ALCint connected = ALC_TRUE;
+    alcGetIntegerv(Dev(_device), ALC_CONNECTED, 1, &connected);
+    if (connected == ALC_FALSE) {
+        _deviceLost = true;
+        Warn("update failed: the audio device was lost; the game runs silent");
     }
-    _mixer.ClearCommands();
 }
 
 bool EngineAudio::Failed(std::string_view op) {
@@ -266,76 +292,11 @@ void EngineAudio::Warn(const std::string& message) {
     std::fprintf(stderr, "%s\n", _firstWarning.c_str());
 }
 
-template <typename Decision>
-void EngineAudio::Decide(std::string_view failure, Decision&& decision) {
-    if (_context != nullptr) CollectFinishedVoices();
-    decision();
-    if (_context == nullptr) return;
-    ApplyMixer();
-    Failed(failure);
-}
-
-void EngineAudio::Play(std::string_view sfx, float volume, float pitch) {
-    if (_instance == this) Decide("play failed: ", [&] { _mixer.Play(sfx, volume, pitch); });
-}
-
-void EngineAudio::Update(float dt) {
-    if (_instance != this) return;
-    Decide("update failed: ", [&] { _mixer.Update(dt); });  // the clock runs without a device too
-    if (_canTellLoss && !_deviceLost) {
-        // A device unplugged or failing mid-game stops every voice; say so once and play on silent.
-        ALCint connected = ALC_TRUE;
-        alcGetIntegerv(Dev(_device), ALC_CONNECTED, 1, &connected);
-        if (connected == ALC_FALSE) {
-            _deviceLost = true;
-            Warn("update failed: the audio device was lost; the game runs silent");
-        }
-    }
-}
-
-void EngineAudio::FollowMood(MusicMood mood, bool paused) {
-    if (_instance == this) Decide("SetMood failed: ", [&] { _mixer.FollowMood(mood, paused); });
-}
-
-void EngineAudio::SetMood(MusicMood mood, bool paused) {
-    if (_instance == this) Decide("SetMood failed: ", [&] { _mixer.SetMood(mood, paused); });
-}
-
-void EngineAudio::FollowSettings(const Core::AudioSettings& settings) {
-    if (_instance == this) Decide("settings failed: ", [&] { _mixer.FollowSettings(settings); });
-}
-
-void EngineAudio::SetMusicEnabled(bool on) {
-    if (_instance == this) Decide("SetMusicEnabled failed: ", [&] { _mixer.SetMusicEnabled(on); });
-}
-
-void EngineAudio::SetSfxEnabled(bool on) {
-    if (_instance == this) Decide("SetSfxEnabled failed: ", [&] { _mixer.SetSfxEnabled(on); });
-}
-
-void EngineAudio::SetMasterVolume(float v) {
-    if (_instance == this) _mixer.SetMasterVolume(v);
-}
-
-void EngineAudio::SetMusicVolume(float v) {
-    if (_instance == this) _mixer.SetMusicVolume(v);
-}
-
-void EngineAudio::SetSfxVolume(float v) {
-    if (_instance == this) _mixer.SetSfxVolume(v);
-}
-
 bool EngineAudio::AddMusicLoop(MusicMood mood, const std::vector<float>& samples) {
     const auto m = static_cast<int32_t>(mood);
     if (_instance != this || _context == nullptr || m < 0 || m >= MoodCount) return false;
     if (_musicBuffers[static_cast<size_t>(m)] != 0 || samples.empty()) return false;
-    bool added = false;
-    Decide("AddMusicLoop failed: ", [&] { added = MakeMusicClip(m, samples) != 0; });
-    return added;
-}
-
-void EngineAudio::StopAll() {
-    if (_instance == this) Decide("StopAll failed: ", [&] { _mixer.StopAll(); });
+    return MakeMusicClip(m, samples) != 0;
 }
 
 }  // namespace Halvane::EngineLayer

@@ -104,7 +104,7 @@ EngineHost::EngineHost(const EngineSaveStore::Location& where, const HostOptions
     if (options.SecondCopy) _game->ShowToast(ProfileAccess::SecondCopyNotice);
     _audio = std::make_unique<EngineAudio>(sounds.get());
     ApplyAudioSettings(_game->EffectiveAudio());
-    _audio->FollowMood(MusicMood::Menu, false);
+    _audio->Mix().FollowMood(MusicMood::Menu, false);
 }
 
 void EngineHost::OpenWindow(bool fullscreen) {
@@ -344,16 +344,12 @@ void EngineHost::ApplyOutput(const Core::FrameOutput& out, float frameTime) {
     FollowFullscreenWish(out.Fullscreen);
     if (!out.ClipboardText.empty()) SDL_SetClipboardText(out.ClipboardText.c_str());
     if (!_audio) return;
-    ApplyAudioSettings(out.SfxAudio);
-    for (const std::string& name : out.Sfx) _audio->Play(name, 1.0f, 1.0f);
-    ApplyAudioSettings(out.Audio);
-    _audio->FollowMood(out.Mood, out.MusicPaused);
     for (auto& [mood, samples] : _laterLoops.TakeReady()) _audio->AddMusicLoop(mood, samples);
-    _audio->Update(frameTime);
+    _audio->Mix().FollowFrame(out, frameTime);
 }
 
 void EngineHost::ApplyAudioSettings(const Core::AudioSettings& audio) {
-    if (_audio) _audio->FollowSettings(audio);
+    if (_audio) _audio->Mix().FollowSettings(audio);
 }
 
 void EngineHost::Present() {
@@ -447,7 +443,7 @@ bool EngineHost::KeepWindowInLimit() {
 
 void EngineHost::QuitGame() {
     if (_game) _game->SaveProfile();
-    if (_audio) _audio->StopAll();
+    if (_audio) _audio->Mix().StopAll();
     _quit = true;
 }
 

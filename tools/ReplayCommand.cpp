@@ -46,7 +46,7 @@ PlayResult Play(const std::vector<uint8_t>& bytes, const std::set<int64_t>& shot
     Core::ReplayViewer& viewer = *game.Viewer;
     viewer.Paused = true;  // the tool steps the frames itself
     Core::Rendering::GameRenderer renderer;
-    std::vector<std::string> sounds;
+    std::vector<Core::SfxId> sounds;
     const auto maybeShoot = [&] {
         if (shots.count(viewer.Frame()) == 0) return true;
         game.RebuildButtons();

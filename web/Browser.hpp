@@ -39,7 +39,9 @@ void halvane_page_frame_cost(double ms);
 // ---- sound (Web Audio) ----
 // 1 when the page has a Web Audio context to play into.
 int32_t halvane_audio_available();
-// Plays clip `clip` (an effect's catalogue number, or a mood on a music voice) on `voice`.
+// 1 when the page holds the samples of mood `index` (music = 1) or of effect `index` (music = 0).
+int32_t halvane_audio_has_clip(int32_t music, int32_t index);
+// Plays clip `clip` (an effect's id, or a mood on a music voice) on `voice`.
 void halvane_audio_start(int32_t voice, int32_t music, int32_t clip, int32_t loop, float gain, float pitch);
 void halvane_audio_gain(int32_t voice, float gain);
 void halvane_audio_stop(int32_t voice);

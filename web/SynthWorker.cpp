@@ -34,10 +34,9 @@ EMSCRIPTEN_KEEPALIVE int32_t SynthEffectCount() { return AudioSynth::SfxCount; }
 
 EMSCRIPTEN_KEEPALIVE int32_t SynthMoodCount() { return AudioSynth::MoodCount; }
 
-// 44.1 kHz mono samples of effect `index` (catalogue order).
+// 44.1 kHz mono samples of effect `index` (its SfxId); none outside the catalogue.
 EMSCRIPTEN_KEEPALIVE float* SynthEffect(int32_t index, int32_t* length) {
-    if (index < 0 || index >= AudioSynth::SfxCount) return Hand({}, length);
-    return Hand(AudioSynth::CreateSfx(AudioSynth::SfxList[static_cast<size_t>(index)]), length);
+    return Hand(AudioSynth::CreateSfx(static_cast<Halvane::Core::SfxId>(index)), length);
 }
 
 // The loop of `mood` (AudioSynth::MoodMenu …), exactly MusicLoopSamples long.

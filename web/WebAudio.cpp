@@ -1,93 +1,41 @@
 #include "web/WebAudio.hpp"
 
-#include "audio/AudioSynth.hpp"
 #include "web/Browser.hpp"
 
 namespace Halvane::WebLayer {
 
-using Core::Audio::AudioSynth;
-
-WebAudio::WebAudio() : _mixer(halvane_audio_available() != 0) {}
-
-template <typename Decision>
-void WebAudio::Decide(Decision&& decision) {
-    if (_mixer.HasOutput()) CollectFinishedVoices();
-    decision();
-    if (_mixer.HasOutput()) ApplyMixer();
-}
-
-void WebAudio::CollectFinishedVoices() {
-    for (int32_t voice = 0; voice < Mixer::VoiceCount; ++voice) {
-        const Core::Audio::VoiceState& v = _mixer.Voice(voice);
-        if (v.Playing && halvane_audio_playing(voice) == 0) _mixer.VoiceFinished(voice, v.Serial);
+WebAudio::WebAudio() : _mixer(halvane_audio_available() != 0 ? this : nullptr) {
+    if (!_mixer.HasOutput()) return;
+    // What the worker finished before the game was made: on a slow phone, all of it.
+    for (int32_t i = 0; i < Core::SfxIdCount; ++i) {
+        if (halvane_audio_has_clip(0, i) != 0) ClipReady(false, i);
+    }
+    for (int32_t m = 0; m < Core::MusicMoodCount; ++m) {
+        if (halvane_audio_has_clip(1, m) != 0) ClipReady(true, m);
     }
 }
 
-void WebAudio::ApplyMixer() {
-    using Core::Audio::VoiceAction;
-    for (const Core::Audio::VoiceCommand& c : _mixer.Commands()) {
-        switch (c.Action) {
-            case VoiceAction::Start: {
-                const bool music = c.Voice < Mixer::MusicVoiceCount;
-                const int32_t clip = music ? c.Clip : _clipEffects[static_cast<size_t>(c.Clip)];
-                halvane_audio_start(c.Voice, music ? 1 : 0, clip, c.Loop ? 1 : 0, c.Gain, c.Pitch);
-                break;
-            }
-            case VoiceAction::SetGain: halvane_audio_gain(c.Voice, c.Gain); break;
-            case VoiceAction::Stop: halvane_audio_stop(c.Voice); break;
-        }
+void WebAudio::ClipReady(bool music, int32_t index) {
+    if (music) {
+        const auto mood = static_cast<EngineLayer::MusicMood>(index);
+        if (Core::IsMusicMood(mood) && !_mixer.HasMusicLoop(mood)) _mixer.AddMusicLoop(mood);
+    } else {
+        _mixer.AddEffect(static_cast<Core::SfxId>(index));
     }
-    _mixer.ClearCommands();
 }
 
-void WebAudio::AddEffect(int32_t catalogueIndex) {
-    if (catalogueIndex < 0 || catalogueIndex >= AudioSynth::SfxCount) return;
-    const int32_t clip = _mixer.AddEffect(AudioSynth::SfxList[static_cast<size_t>(catalogueIndex)]);
-    if (clip >= static_cast<int32_t>(_clipEffects.size())) _clipEffects.resize(static_cast<size_t>(clip) + 1, -1);
-    _clipEffects[static_cast<size_t>(clip)] = catalogueIndex;
+void WebAudio::StartEffect(int32_t voice, Core::SfxId sfx, float gain, float pitch) {
+    halvane_audio_start(voice, 0, static_cast<int32_t>(sfx), 0, gain, pitch);
 }
 
-void WebAudio::AddMusicLoop(int32_t mood) {
-    if (mood < 0 || mood >= Mixer::MoodCount) return;
-    Decide([&] { _mixer.AddMusicLoop(static_cast<EngineLayer::MusicMood>(mood)); });
+void WebAudio::StartLoop(int32_t voice, EngineLayer::MusicMood mood, float gain) {
+    halvane_audio_start(voice, 1, static_cast<int32_t>(mood), 1, gain, 1.0f);
 }
 
-void WebAudio::Play(std::string_view sfx) {
-    Decide([&] { _mixer.Play(sfx, 1.0f, 1.0f); });
-}
+void WebAudio::SetGain(int32_t voice, float gain) { halvane_audio_gain(voice, gain); }
 
-void WebAudio::FollowSettings(const Core::AudioSettings& settings) {
-    Decide([&] { _mixer.FollowSettings(settings); });
-}
+void WebAudio::Stop(int32_t voice) { halvane_audio_stop(voice); }
 
-void WebAudio::SetMusicEnabled(bool on) {
-    Decide([&] { _mixer.SetMusicEnabled(on); });
-}
-
-void WebAudio::SetSfxEnabled(bool on) {
-    Decide([&] { _mixer.SetSfxEnabled(on); });
-}
-
-void WebAudio::SetMasterVolume(float v) { _mixer.SetMasterVolume(v); }
-
-void WebAudio::SetMusicVolume(float v) { _mixer.SetMusicVolume(v); }
-
-void WebAudio::SetSfxVolume(float v) { _mixer.SetSfxVolume(v); }
-
-void WebAudio::FollowMood(EngineLayer::MusicMood mood, bool paused) {
-    Decide([&] { _mixer.FollowMood(mood, paused); });
-}
-
-void WebAudio::SetMood(EngineLayer::MusicMood mood, bool paused) {
-    Decide([&] { _mixer.SetMood(mood, paused); });
-}
-
-void WebAudio::StopAll() {
-    Decide([&] { _mixer.StopAll(); });
-}
-
-void WebAudio::Update(float dt) {
-    Decide([&] { _mixer.Update(dt); });
-}
+bool WebAudio::IsPlaying(int32_t voice) { return halvane_audio_playing(voice) != 0; }
 
 }  // namespace Halvane::WebLayer

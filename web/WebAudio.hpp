@@ -1,63 +1,46 @@
 #pragma once
 #include <cstdint>
-#include <string_view>
-#include <vector>
 
 #include "audio/Mixer.hpp"
-#include "core/foundation/Enums.hpp"
+#include "audio/VoiceOutput.hpp"
+#include "core/foundation/SoundIds.hpp"
 
 namespace Halvane::WebLayer {
 
-// The game's sound player in the browser: one back end of the engine-free mixer, like the desktop's
-// OpenAL player. The mixer decides which voice plays what and how loud; the page (web/halvane.js)
-// keeps the samples as Web Audio buffers and a source and gain node per voice, and this class carries
-// the mixer's decisions over to it. The samples are made by a worker off the page's thread and arrive
-// one clip at a time (AddEffect, AddMusicLoop); the music of a mood starts as soon as its loop is there.
+// The game's sound player in the browser: the Web Audio back end of the engine-free mixer, like the
+// desktop's OpenAL player. The mixer (Mix()) decides which voice plays what and how loud; the page
+// (web/page.js) keeps the samples as Web Audio buffers, by effect id and by mood, and a source and gain
+// node per voice, and this class carries the mixer's decisions over to it.
 //
-// The host pushes the player's settings every frame, from the game's own. Without Web Audio every
-// call is a quiet no-op.
-class WebAudio {
+// The samples are made by a worker off the page's thread and arrive one clip at a time, before the
+// game is made or after it, in any order: a new player takes every clip the page already holds, and
+// each one that arrives later comes through ClipReady. The music of a mood starts as soon as its loop
+// is there. Without Web Audio the mixer decides nothing and every call is a quiet no-op.
+class WebAudio final : public Core::Audio::VoiceOutput {
 public:
     using Mixer = Core::Audio::Mixer;
 
     WebAudio();
+    WebAudio(const WebAudio&) = delete;
+    WebAudio& operator=(const WebAudio&) = delete;
 
-    // The page holds effect `catalogueIndex` (AudioSynth::SfxList) or the loop of `mood` now.
-    void AddEffect(int32_t catalogueIndex);
-    void AddMusicLoop(int32_t mood);
+    // The page holds the loop of mood `index` (music) or effect `index` (its id) now. Numbers outside
+    // the catalogue are ignored, and so is a clip the player has already.
+    void ClipReady(bool music, int32_t index);
 
-    void Play(std::string_view sfx);
-    // The frame's sound settings, each applied where it differs from the player's (Mixer::FollowSettings).
-    void FollowSettings(const Core::AudioSettings& settings);
-    void SetMusicEnabled(bool on);
-    void SetSfxEnabled(bool on);
-    void SetMasterVolume(float v);
-    // Music and effect levels on top of the master volume, 0..1 (1 = the usual mix).
-    void SetMusicVolume(float v);
-    void SetSfxVolume(float v);
-    // Mixer::FollowMood: a mood passed on only when it changed.
-    void FollowMood(EngineLayer::MusicMood mood, bool paused);
-    void SetMood(EngineLayer::MusicMood mood, bool paused);
-    void StopAll();
-    // Once per displayed frame with the unscaled frame time in seconds.
-    void Update(float dt);
+    // What the game asks for goes here.
+    Mixer& Mix() { return _mixer; }
+    const Mixer& Mix() const { return _mixer; }
 
-    bool MusicEnabled() const { return _mixer.MusicEnabled(); }
-    bool SfxEnabled() const { return _mixer.SfxEnabled(); }
-    float MasterVolume() const { return _mixer.MasterVolume(); }
-    float MusicVolume() const { return _mixer.MusicVolume(); }
-    float SfxVolume() const { return _mixer.SfxVolume(); }
-    const Mixer& State() const { return _mixer; }
+    // ---- The mixer's voices (Core::Audio::VoiceOutput) ----
+    void StartEffect(int32_t voice, Core::SfxId sfx, float gain, float pitch) override;
+    void StartLoop(int32_t voice, EngineLayer::MusicMood mood, float gain) override;
+    void SetGain(int32_t voice, float gain) override;
+    void Stop(int32_t voice) override;
+    bool IsPlaying(int32_t voice) override;
 
 private:
-    // One mixer call between what the page reports and what it must do next.
-    template <typename Decision>
-    void Decide(Decision&& decision);
-    void CollectFinishedVoices();
-    void ApplyMixer();
-
     Mixer _mixer;
-    std::vector<int32_t> _clipEffects;  // the mixer's effect clip number → catalogue index
 };
 
 }  // namespace Halvane::WebLayer

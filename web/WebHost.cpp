@@ -23,7 +23,7 @@ WebHost::WebHost(uint32_t seedMs) {
     _game->BuildTag = "WEB";
     _game->Settings.HostCanFullscreen = true;  // the page can ask the browser for the whole screen
     ApplyAudioSettings(_game->EffectiveAudio());
-    _audio.FollowMood(EngineLayer::MusicMood::Menu, false);
+    _audio.Mix().FollowMood(EngineLayer::MusicMood::Menu, false);
 }
 
 WebHost::~WebHost() = default;
@@ -236,7 +236,7 @@ void WebHost::Frame(double timeMs) {
     if (out.QuitRequested) {
         // The page never offers quitting; should the game ask all the same, it is saved and falls silent.
         _game->SaveProfile();
-        _audio.StopAll();
+        _audio.Mix().StopAll();
         _quit = true;
         return;
     }
@@ -277,14 +277,10 @@ void WebHost::ApplyOutput(const Core::FrameOutput& out, float frameTime) {
     }
     if (!out.ClipboardText.empty()) halvane_page_copy_text(out.ClipboardText.c_str());
     KeepReplays(out.Replays);
-    ApplyAudioSettings(out.SfxAudio);
-    for (const std::string& name : out.Sfx) _audio.Play(name);
-    ApplyAudioSettings(out.Audio);
-    _audio.FollowMood(out.Mood, out.MusicPaused);
-    _audio.Update(frameTime);
+    _audio.Mix().FollowFrame(out, frameTime);
 }
 
-void WebHost::ApplyAudioSettings(const Core::AudioSettings& audio) { _audio.FollowSettings(audio); }
+void WebHost::ApplyAudioSettings(const Core::AudioSettings& audio) { _audio.Mix().FollowSettings(audio); }
 
 void WebHost::KeepReplays(const std::vector<Core::ReplaySave>& replays) {
     for (const Core::ReplaySave& r : replays) {
@@ -307,12 +303,6 @@ bool WebHost::OpenReplay(std::span<const uint8_t> bytes) {
     return error.empty();
 }
 
-void WebHost::ClipReady(int32_t music, int32_t index) {
-    if (music != 0) {
-        _audio.AddMusicLoop(index);
-    } else {
-        _audio.AddEffect(index);
-    }
-}
+void WebHost::ClipReady(int32_t music, int32_t index) { _audio.ClipReady(music != 0, index); }
 
 }  // namespace Halvane::WebLayer

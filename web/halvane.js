@@ -72,6 +72,9 @@ mergeInto(LibraryManager.library, {
   halvane_audio_available: function () {
     return HalvanePage.audio.context ? 1 : 0;
   },
+  halvane_audio_has_clip: function (music, index) {
+    return HalvanePage.audio.has(music !== 0, index) ? 1 : 0;
+  },
   halvane_audio_start: function (voice, music, clip, loop, gain, pitch) {
     HalvanePage.audio.start(voice, music !== 0, clip, loop !== 0, gain, pitch);
   },

@@ -293,6 +293,10 @@
     const v = audio.voices[index];
     return !!(v && v.playing);
   };
+  // Whether the page holds a clip: the game takes every clip made before it started this way.
+  audio.has = function (music, index) {
+    return !!(music ? audio.music[index] : audio.sfx[index]);
+  };
   // The level of what the speakers get now (root mean square of the last 2048 samples).
   audio.rms = function () {
     if (!audio.analyser) return 0;
@@ -303,12 +307,12 @@
     return Math.sqrt(sum / samples.length);
   };
 
-  // Clips arrive from the worker before or after the module is running; those before wait here.
-  const waitingClips = [];
+  // Clips arrive from the worker before or after the game is made, in any order. The page keeps each
+  // one (audio.sfx, audio.music) before saying so: a game made later takes all those the page holds
+  // (audio.has), one that runs already is told of each new one.
   let moduleReady = false;
   function clipReady(music, index) {
     if (moduleReady) Module._WebClipReady(music ? 1 : 0, index);
-    else waitingClips.push([music, index]);
   }
 
   function startSynthesis() {
@@ -418,9 +422,6 @@
       },
       onRuntimeInitialized: function () {
         moduleReady = true;
-        waitingClips.splice(0).forEach(function (c) {
-          Module._WebClipReady(c[0] ? 1 : 0, c[1]);
-        });
       },
     };
     const script = document.createElement('script');

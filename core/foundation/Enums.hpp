@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/foundation/SoundIds.hpp"  // MusicMood
+
 // Shared enumerations. Their values are stored in save data and tables: never renumber them.
 namespace Halvane::Core {
 
@@ -123,16 +125,3 @@ enum class KeyAction : int32_t {
 };
 
 }  // namespace Halvane::Core
-
-// The music loop that plays. It belongs to the host; the core names moods by the strings
-// "Menu", "Dungeon", "Boss" and "Victory".
-namespace Halvane::EngineLayer {
-
-enum class MusicMood : int32_t {
-    Menu = 0,
-    Dungeon = 1,
-    Boss = 2,
-    Victory = 3,
-};
-
-}  // namespace Halvane::EngineLayer

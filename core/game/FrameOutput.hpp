@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/foundation/Enums.hpp"
+#include "core/foundation/SoundIds.hpp"
 #include "core/persist/GameSettings.hpp"
 
 namespace Halvane::Core {
@@ -43,8 +44,8 @@ struct ReplaySave {
 // saves (Game::SaveProfile), stops the sound and ends instead of drawing the frame.
 struct FrameOutput {
     float Dt = 0.0f;  // s the game stepped this frame; the renderer animates by the same step
-    // Sound names to play, oldest first, each at volume 1 and pitch 1.
-    std::vector<std::string> Sfx;
+    // Sounds to play, oldest first, each at volume 1 and pitch 1.
+    std::vector<SfxId> Sfx;
     // The settings the frame's sounds are played at: as the frame began, after its mute and volume
     // keys (so the click of a volume step is heard at the new level). A setting a menu changed in the
     // frame comes after its sounds, in Audio.
@@ -66,8 +67,5 @@ struct FrameOutput {
     // nothing. Each request comes in one frame only.
     std::string ClipboardText;
 };
-
-// "Boss", "Victory" and "Dungeon" name their loops; any other name is the menu's.
-EngineLayer::MusicMood ParseMusicMood(std::string_view name);
 
 }  // namespace Halvane::Core

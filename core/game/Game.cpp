@@ -68,21 +68,24 @@ Game::Game(ISaveStore* store, uint32_t clock)
 
 bool Game::IsWaitingForKey() const { return Screen == ScreenId::Keybinds && RebindingIndex >= 0; }
 
-std::string Game::MusicMoodName() const {
+std::string Game::MusicMoodName() const { return std::string(MoodName(Mood())); }
+
+EngineLayer::MusicMood Game::Mood() const {
+    using EngineLayer::MusicMood;
     // Opened from the pause menu, the settings keep the paused run's loop playing, so that its level is
     // set by ear against the music the player will hear.
     const ScreenId screen = Screen == ScreenId::Settings ? SettingsReturn : Screen;
     switch (screen) {
-        case ScreenId::Victory: return "Victory";
+        case ScreenId::Victory: return MusicMood::Victory;
         case ScreenId::Run:
         case ScreenId::BoonChoice:
         case ScreenId::Shop:
-        case ScreenId::Pause: return Run != nullptr && Run->IsBossFight() ? "Boss" : "Dungeon";
+        case ScreenId::Pause: return Run != nullptr && Run->IsBossFight() ? MusicMood::Boss : MusicMood::Dungeon;
         case ScreenId::Replay: {
             const RunState* shown = Viewer != nullptr ? Viewer->Run() : nullptr;
-            return shown != nullptr && shown->IsBossFight() ? "Boss" : "Dungeon";
+            return shown != nullptr && shown->IsBossFight() ? MusicMood::Boss : MusicMood::Dungeon;
         }
-        default: return "Menu";
+        default: return MusicMood::Menu;
     }
 }
 
@@ -91,9 +94,9 @@ bool Game::MusicPaused() const {
     return Screen == ScreenId::Pause || Screen == ScreenId::Help || Screen == ScreenId::Keybinds;
 }
 
-void Game::AddSfx(std::string_view name) {
-    if (name.empty()) return;
-    Sfx.emplace_back(name);
+void Game::AddSfx(SfxId sfx) {
+    if (!IsSfx(sfx)) return;
+    Sfx.push_back(sfx);
     TrimSfx();
 }
 
@@ -155,27 +158,27 @@ void Game::UpdateScreen(const InputFrame& input, float dt) {
             if (input.HelpPressed) {
                 Screen = ScreenId::Help;
                 HelpReturn = ScreenId::Title;
-                AddSfx("uiSelect");
+                AddSfx(SfxId::UiSelect);
             }
             if (input.CancelPressed && CanQuit) QuitRequested = true;  // Escape on the title quits
             break;
         case ScreenId::Meta:
             if (input.CancelPressed || input.PausePressed) {
                 Screen = ScreenId::Title;
-                AddSfx("uiMove");
+                AddSfx(SfxId::UiMove);
             }
             break;
         case ScreenId::Help:
             if (input.CancelPressed || input.PausePressed || input.ConfirmPressed) {
                 Screen = HelpReturn;
-                AddSfx("uiMove");
+                AddSfx(SfxId::UiMove);
             }
             break;
         case ScreenId::Keybinds:
             // While a key is awaited the capture step owns Cancel and Pause.
             if (RebindingIndex < 0 && (input.CancelPressed || input.PausePressed)) {
                 Screen = KeybindsReturn;
-                AddSfx("uiMove");
+                AddSfx(SfxId::UiMove);
             }
             break;
         case ScreenId::Run: UpdateRunScreen(input, dt); break;
@@ -203,7 +206,7 @@ void Game::UpdateScreen(const InputFrame& input, float dt) {
         case ScreenId::Pause:
             if (input.PausePressed || input.CancelPressed) {
                 Screen = RunScreen();
-                AddSfx("uiMove");
+                AddSfx(SfxId::UiMove);
             }
             break;
         case ScreenId::Replay: UpdateReplayScreen(input, dt); break;
@@ -216,20 +219,20 @@ void Game::UpdateScreen(const InputFrame& input, float dt) {
         case ScreenId::Settings:
             if (input.CancelPressed || input.PausePressed) {
                 Screen = SettingsReturn;
-                AddSfx("uiMove");
+                AddSfx(SfxId::UiMove);
             }
             break;
         case ScreenId::SeedEntry: UpdateSeedEntry(input); break;
         case ScreenId::Stats:
             if (input.CancelPressed || input.PausePressed) {
                 Screen = ScreenId::Title;
-                AddSfx("uiMove");
+                AddSfx(SfxId::UiMove);
             }
             break;
         case ScreenId::SeedRules:
             if (input.CancelPressed || input.PausePressed || input.ConfirmPressed) {
                 Screen = ScreenId::Help;
-                AddSfx("uiMove");
+                AddSfx(SfxId::UiMove);
             }
             break;
     }
@@ -254,7 +257,7 @@ void Game::UpdateRunScreen(InputFrame input, float dt) {
 
     if (Run->BoonPending) {
         Screen = ScreenId::BoonChoice;
-        AddSfx("uiSelect");
+        AddSfx(SfxId::UiSelect);
     } else if (Run->ShopOpen) {
         Screen = ScreenId::Shop;
     } else if (Run->Victory && Run->VictoryTimer > VictoryDelay) {
@@ -263,14 +266,14 @@ void Game::UpdateRunScreen(InputFrame input, float dt) {
         EnterDeath();
     } else if (input.PausePressed) {
         Screen = ScreenId::Pause;
-        AddSfx("uiSelect");
+        AddSfx(SfxId::UiSelect);
         FlushJournal();
     }
 }
 
 void Game::RefreshRunSfx() {
     if (Run == nullptr) return;
-    for (const std::string& name : Run->SfxEvents) AddSfx(name);
+    for (const SfxId sfx : Run->SfxEvents) AddSfx(sfx);
     Run->SfxEvents.clear();
 }
 
@@ -311,8 +314,8 @@ void Game::BeginRun(int32_t seed, int32_t ascension, MetaProgress* profile, bool
     // Written now, committed by the caller with the run's start bookkeeping: a crash can never leave a
     // counted run without its journal, or a journal whose start is counted again.
     StoreJournal();
-    AddSfx("uiSelect");
-    AddSfx("door");
+    AddSfx(SfxId::UiSelect);
+    AddSfx(SfxId::Door);
 }
 
 void Game::ExitToTitle() {
@@ -321,7 +324,7 @@ void Game::ExitToTitle() {
     Meta.Save(Save);
     Run.reset();
     Screen = ScreenId::Title;
-    AddSfx("uiMove");
+    AddSfx(SfxId::UiMove);
 }
 
 RunRecord Game::NewRecord(bool won) const {
@@ -376,7 +379,7 @@ void Game::EnterDeath() {
     Meta.Save(Save);
 
     Screen = ScreenId::Death;
-    AddSfx("death");
+    AddSfx(SfxId::Death);
 }
 
 void Game::EnterVictory() {
@@ -403,13 +406,13 @@ void Game::EnterVictory() {
     Meta.Save(Save);
 
     Screen = ScreenId::Victory;
-    AddSfx("victory");
+    AddSfx(SfxId::Victory);
 }
 
 void Game::PickBoon(int32_t index) {
     if (Run == nullptr || !Run->BoonPending) return;
     if (index < 0 || index >= static_cast<int32_t>(Run->BoonChoices.size())) {
-        AddSfx("deny");
+        AddSfx(SfxId::Deny);
         return;
     }
     // Copied out first: applying the boon clears the offer.
@@ -441,15 +444,15 @@ void Game::BuyMeta(int32_t index) {
     const int32_t cost = Meta.Cost(def.Id);
     if (cost < 0) {
         ShowToast("已经升到满级。");
-        AddSfx("deny");
+        AddSfx(SfxId::Deny);
     } else if (Meta.Shards >= cost) {
         Meta.Buy(def.Id);
         Meta.Save(Save);
         ShowToast("升级完成：" + def.Name);
-        AddSfx("buy");
+        AddSfx(SfxId::Buy);
     } else {
         ShowToast("残响碎片不足。");
-        AddSfx("deny");
+        AddSfx(SfxId::Deny);
     }
 }
 

@@ -82,7 +82,7 @@ struct Game {
     float AttackStickX = 0.0f;
     float AttackStickY = 0.0f;
     std::vector<UiButton> Buttons;  // the current screen's buttons
-    std::vector<std::string> Sfx;   // sound names for the host, oldest first, at most MaxSfx; HostFrame hands them out
+    std::vector<SfxId> Sfx;         // sounds for the host, oldest first, at most MaxSfx; HostFrame hands them out
     Halvane::Core::Rng Rng;         // draws run seeds only
     float Time = 0.0f;              // s over all updates
     std::string ToastText;          // empty when no toast is shown
@@ -151,7 +151,9 @@ struct Game {
     Game& operator=(const Game&) = delete;
 
     bool IsWaitingForKey() const;
-    // "Menu", "Dungeon", "Boss" or "Victory".
+    // The music loop this screen wants.
+    EngineLayer::MusicMood Mood() const;
+    // Its text: "Menu", "Dungeon", "Boss" or "Victory".
     std::string MusicMoodName() const;
     // The host ducks the music on these screens.
     bool MusicPaused() const;
@@ -173,8 +175,8 @@ struct Game {
     // The step HostFrame takes for a frame of `frameSeconds`: no time or a broken value gives
     // DefaultStep, more than MaxStep gives MaxStep.
     static float StepFor(float frameSeconds);
-    // Empty names are never queued; past MaxSfx the oldest name is dropped.
-    void AddSfx(std::string_view name);
+    // A value outside the effects (Count) is never queued; past MaxSfx the oldest sound is dropped.
+    void AddSfx(SfxId sfx);
     void ShowToast(std::string_view text);
 
     void StartRun();

@@ -8,14 +8,6 @@
 
 namespace Halvane::Core {
 
-EngineLayer::MusicMood ParseMusicMood(std::string_view name) {
-    using EngineLayer::MusicMood;
-    if (name == "Boss") return MusicMood::Boss;
-    if (name == "Victory") return MusicMood::Victory;
-    if (name == "Dungeon") return MusicMood::Dungeon;
-    return MusicMood::Menu;
-}
-
 namespace {
 
 // The touch controls as the 触屏按键 setting has them: 自动 follows the last device (`followed`), 开
@@ -91,7 +83,7 @@ FrameOutput Game::TakeOutput(float dt) {
     out.Sfx.swap(Sfx);
     out.SfxAudio = _sfxAudio;
     out.Audio = EffectiveAudio();
-    out.Mood = ParseMusicMood(MusicMoodName());
+    out.Mood = Mood();
     out.MusicPaused = MusicPaused();
     out.QuitRequested = QuitRequested;
     out.Replays.swap(ReplaySaves);
@@ -139,7 +131,7 @@ void Game::ChangeVolume(int32_t step) {
     Settings.Volume = StepVolume(Settings.Volume, step > 0 ? 1 : -1);
     Settings.Save(Save);
     ShowToast(VolumeText(Settings.Volume));
-    AddSfx("uiMove");
+    AddSfx(SfxId::UiMove);
 }
 
 float Game::StepVolume(float volume, int32_t step) {

@@ -119,7 +119,7 @@ bool Game::AskBeforeReplacing(const PendingStart& start) {
     PendingRun = start;
     ConfirmReturn = Screen;
     Screen = ScreenId::ConfirmNewRun;
-    AddSfx("uiSelect");
+    AddSfx(SfxId::UiSelect);
     return true;
 }
 
@@ -144,7 +144,7 @@ bool Game::ContinueRun() {
     }
     if (!e.IsOk()) {
         KeepSuspendedAsReplay("未完成的一局无法继续");
-        AddSfx("deny");
+        AddSfx(SfxId::Deny);
         return false;
     }
     // The run was counted and its carried scrap spent when it began: nothing of that is done again.
@@ -166,7 +166,7 @@ bool Game::ContinueRun() {
     _journalRoom = Run->Current;
     _journalDepth = Run->Depth;
     Screen = ScreenId::Pause;
-    AddSfx("uiSelect");
+    AddSfx(SfxId::UiSelect);
     return true;
 }
 
@@ -273,14 +273,14 @@ std::string Game::OpenReplay(std::span<const uint8_t> bytes) {
     RebindingIndex = -1;
     Viewer = std::move(viewer);
     Screen = ScreenId::Replay;
-    AddSfx("uiSelect");
+    AddSfx(SfxId::UiSelect);
     return std::string();
 }
 
 void Game::CloseReplay() {
     Viewer.reset();
     Screen = ScreenId::Title;
-    AddSfx("uiMove");
+    AddSfx(SfxId::UiMove);
 }
 
 void Game::UpdateReplayScreen(const InputFrame& input, float dt) {
@@ -298,12 +298,12 @@ void Game::UpdateReplayScreen(const InputFrame& input, float dt) {
         } else {
             Viewer->TogglePause();
         }
-        AddSfx("uiSelect");
+        AddSfx(SfxId::UiSelect);
     }
     const int32_t speedStep = input.NavX + input.VolumeStep;
     if (speedStep != 0) {
         Viewer->ChangeSpeed(speedStep);
-        AddSfx("uiMove");
+        AddSfx(SfxId::UiMove);
     }
     if ((input.FrameStepPressed || input.NavY > 0) && Viewer->Paused) Viewer->StepOnce(Sfx);
     Viewer->Advance(dt, Sfx);

@@ -208,14 +208,14 @@ void Game::HandleMenuFocus(InputFrame& input) {
                 if (!SettingsMenu::RowOfButton(b.Id)) pair.push_back(b);
             }
             if (Focus.Navigate(pair, Screen, input.NavX, 0)) {
-                AddSfx("uiMove");
+                AddSfx(SfxId::UiMove);
                 Focus.ApplyHover(Buttons, Screen);
             }
         }
         input.NavX = 0;
     }
     if ((input.NavX != 0 || input.NavY != 0) && Focus.Navigate(Buttons, Screen, input.NavX, input.NavY)) {
-        AddSfx("uiMove");
+        AddSfx(SfxId::UiMove);
         Focus.ApplyHover(Buttons, Screen);
     }
     if (!input.ConfirmPressed || !Focus.Shown) return;
@@ -249,7 +249,7 @@ bool Game::HandlePointer(const InputFrame& input) {
 bool Game::HandleRebindInput(const InputFrame& input) {
     if (input.CancelPressed || input.PausePressed) {
         RebindingIndex = -1;
-        AddSfx("uiMove");
+        AddSfx(SfxId::UiMove);
         return true;
     }
     if (input.PressedKey.empty()) return false;
@@ -263,7 +263,7 @@ bool Game::HandleRebindInput(const InputFrame& input) {
         // Confirm, help and the volume keys keep their meaning on every screen: say so, and keep waiting
         // for another key.
         ShowToast(FixedKeyText(input.PressedKey) + " 是保留按键，不能绑定。");
-        AddSfx("deny");
+        AddSfx(SfxId::Deny);
         return true;
     }
     const KeyBindings before = Bindings;
@@ -279,7 +279,7 @@ bool Game::HandleRebindInput(const InputFrame& input) {
                  KeyBindings::Display(Bindings.Get(j)) + "）";
     }
     ShowToast(toast);
-    AddSfx("uiSelect");
+    AddSfx(SfxId::UiSelect);
     return true;
 }
 
@@ -300,14 +300,14 @@ void Game::Activate(std::string_view id) {
     }
     if (const std::optional<int32_t> n = IntSuffix(id, "seed_char")) {
         if (*n < 0 || *n >= static_cast<int32_t>(SeedCode::Alphabet.size())) return;
-        AddSfx(Entry.Add(SeedCode::Alphabet[static_cast<size_t>(*n)]) ? "uiMove" : "deny");
+        AddSfx(Entry.Add(SeedCode::Alphabet[static_cast<size_t>(*n)]) ? SfxId::UiMove : SfxId::Deny);
         return;
     }
     if (const std::optional<int32_t> n = IntSuffix(id, "key_bind")) {
         // Only rows 0..12 exist; any other number would leave a wait that no key can finish.
         if (*n < 0 || *n >= KeyBindings::ActionCount) return;
         RebindingIndex = *n;
-        AddSfx("uiSelect");
+        AddSfx(SfxId::UiSelect);
         return;
     }
 
@@ -339,33 +339,33 @@ void Game::Activate(std::string_view id) {
         OpenStats();
     } else if (id == "seed_rules") {
         Screen = ScreenId::SeedRules;
-        AddSfx("uiSelect");
+        AddSfx(SfxId::UiSelect);
     } else if (id == "copy_seed") {
         CopySeed();
     } else if (id == "seed_erase") {
-        AddSfx(Entry.Erase() ? "uiMove" : "deny");
+        AddSfx(Entry.Erase() ? SfxId::UiMove : SfxId::Deny);
     } else if (id == "seed_go") {
         ConfirmSeedEntry();
     } else if (id == "meta") {
         Screen = ScreenId::Meta;
-        AddSfx("uiSelect");
+        AddSfx(SfxId::UiSelect);
     } else if (id == "death_meta") {
         Run.reset();
         Screen = ScreenId::Meta;
-        AddSfx("uiSelect");
+        AddSfx(SfxId::UiSelect);
     } else if (id == "help") {
         Screen = ScreenId::Help;
         HelpReturn = ScreenId::Title;
-        AddSfx("uiSelect");
+        AddSfx(SfxId::UiSelect);
     } else if (id == "pause_help") {
         Screen = ScreenId::Help;
         HelpReturn = ScreenId::Pause;
-        AddSfx("uiSelect");
+        AddSfx(SfxId::UiSelect);
     } else if (id == "keys" || id == "help_keys" || id == "pause_keys") {
         KeybindsReturn = id == "keys" ? ScreenId::Title : (id == "help_keys" ? ScreenId::Help : ScreenId::Pause);
         Screen = ScreenId::Keybinds;
         RebindingIndex = -1;
-        AddSfx("uiSelect");
+        AddSfx(SfxId::UiSelect);
     } else if (id == "settings" || id == "pause_settings") {
         OpenSettings(id == "settings" ? ScreenId::Title : ScreenId::Pause);
     } else if (id == "settings_reset") {
@@ -383,13 +383,13 @@ void Game::Activate(std::string_view id) {
         } else {
             Screen = ScreenId::Title;
         }
-        AddSfx("uiMove");
+        AddSfx(SfxId::UiMove);
     } else if (id == "key_reset") {
         Bindings.ResetDefaults();
         Bindings.Save(Save);
         RebindingIndex = -1;
         ShowToast("已恢复默认键位。");
-        AddSfx("uiSelect");
+        AddSfx(SfxId::UiSelect);
     } else if (id == "music") {
         PressSetting(SettingRow::Music, SettingsMenu::Press::Confirm);
     } else if (id == "sfx") {
@@ -398,7 +398,7 @@ void Game::Activate(std::string_view id) {
         PressSetting(SettingRow::Shake, SettingsMenu::Press::Confirm);
     } else if (id == "resume") {
         Screen = RunScreen();
-        AddSfx("uiMove");
+        AddSfx(SfxId::UiMove);
     } else if (id == "skip") {
         SkipBoon();
     } else if (id == "shop_close") {
@@ -430,13 +430,13 @@ void Game::Activate(std::string_view id) {
     } else if (id == "confirm_back") {
         PendingRun.reset();
         Screen = ConfirmReturn == ScreenId::ConfirmNewRun ? ScreenId::Title : ConfirmReturn;
-        AddSfx("uiMove");
+        AddSfx(SfxId::UiMove);
     } else if (id == "save_replay") {
         if (LastReplay.empty()) {
-            AddSfx("deny");
+            AddSfx(SfxId::Deny);
         } else {
             QueueReplay(LastReplay, _lastReplayName, ReplaySave::Kind::Own);
-            AddSfx("uiSelect");
+            AddSfx(SfxId::UiSelect);
         }
     } else if (Viewer != nullptr && id.starts_with("replay_")) {
         ActivateReplayButton(id);
@@ -505,7 +505,7 @@ void Game::ActivateReplayButton(std::string_view id) {
         CloseReplay();  // queues its own "uiMove"
         return;
     }
-    AddSfx("uiSelect");
+    AddSfx(SfxId::UiSelect);
 }
 
 }  // namespace Halvane::Core

@@ -9,7 +9,7 @@ namespace Halvane::Core {
 void Game::OpenSettings(ScreenId from) {
     SettingsReturn = from == ScreenId::Pause ? ScreenId::Pause : ScreenId::Title;
     Screen = ScreenId::Settings;
-    AddSfx("uiSelect");
+    AddSfx(SfxId::UiSelect);
 }
 
 void Game::PressSetting(SettingRow row, SettingsMenu::Press press) {
@@ -26,7 +26,7 @@ void Game::RestoreSettings() {
     Settings.Save(Save);
     AfterSettingsChange();
     ShowToast("已恢复默认设置。");
-    AddSfx("uiSelect");
+    AddSfx(SfxId::UiSelect);
 }
 
 void Game::AfterSettingsChange() {

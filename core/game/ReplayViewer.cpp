@@ -22,14 +22,14 @@ void ReplayViewer::Restart() {
     Owed = 0.0f;
 }
 
-void ReplayViewer::TakeSounds(std::vector<std::string>& sfx, bool keep) {
+void ReplayViewer::TakeSounds(std::vector<SfxId>& sfx, bool keep) {
     RunState* run = Player.Run();
     if (run == nullptr) return;
     if (keep) sfx.insert(sfx.end(), run->SfxEvents.begin(), run->SfxEvents.end());
     run->SfxEvents.clear();
 }
 
-void ReplayViewer::Advance(float dt, std::vector<std::string>& sfx) {
+void ReplayViewer::Advance(float dt, std::vector<SfxId>& sfx) {
     if (Paused || Finished() || !(dt > 0.0f)) return;
     Owed += dt * static_cast<float>(Speed());
     const bool sound = Speed() <= MaxSpeedWithSound;
@@ -42,7 +42,7 @@ void ReplayViewer::Advance(float dt, std::vector<std::string>& sfx) {
     if (Owed > PaceSlack) Owed = 0.0f;
 }
 
-bool ReplayViewer::StepOnce(std::vector<std::string>& sfx) {
+bool ReplayViewer::StepOnce(std::vector<SfxId>& sfx) {
     if (Finished()) return false;
     const bool stepped = Player.Step();
     TakeSounds(sfx, true);

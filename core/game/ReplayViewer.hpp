@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/foundation/SoundIds.hpp"
 #include "core/run/RunJournal.hpp"
 
 namespace Halvane::Core {
@@ -41,9 +42,9 @@ struct ReplayViewer {
 
     // A game frame of dt s: plays speed × dt of recorded time unless paused or over. Sounds of the frames
     // played are appended to `sfx` when the speed allows them.
-    void Advance(float dt, std::vector<std::string>& sfx);
+    void Advance(float dt, std::vector<SfxId>& sfx);
     // One recorded frame, with its sounds, while paused; false when over.
-    bool StepOnce(std::vector<std::string>& sfx);
+    bool StepOnce(std::vector<SfxId>& sfx);
     void TogglePause() { Paused = !Paused; }
     // −1 slower, +1 faster, clamped to the list.
     void ChangeSpeed(int32_t step);
@@ -58,7 +59,7 @@ struct ReplayViewer {
     const RunState* Run() const { return Player.Run(); }
 
 private:
-    void TakeSounds(std::vector<std::string>& sfx, bool keep);
+    void TakeSounds(std::vector<SfxId>& sfx, bool keep);
 
     std::vector<uint8_t> _bytes;
     std::string _version;

@@ -30,7 +30,7 @@ void Game::StartDailyRun() {
     if (!date.Valid()) {
         // A clock that gives no date has no daily challenge.
         ShowToast("无法读取今天的日期。");
-        AddSfx("deny");
+        AddSfx(SfxId::Deny);
         return;
     }
     const bool scored = !DailyRun::Attempted(Save, date);
@@ -53,7 +53,7 @@ void Game::CopySeed() {
     if (Run == nullptr) return;
     Clipboard = SeedCode::Format(Run->Seed);
     ShowToast("种子已复制");
-    AddSfx("uiSelect");
+    AddSfx(SfxId::UiSelect);
 }
 
 std::string Game::RecordMode() const {

@@ -16,13 +16,13 @@ bool Game::TakesText() const { return Screen == ScreenId::SeedEntry; }
 void Game::OpenSeedEntry() {
     Entry.Clear();
     Screen = ScreenId::SeedEntry;
-    AddSfx("uiSelect");
+    AddSfx(SfxId::UiSelect);
 }
 
 void Game::OpenStats() {
     RecentDaily = DailyRun::Recent(Save, CalendarToday(), DailyDays);
     Screen = ScreenId::Stats;
-    AddSfx("uiSelect");
+    AddSfx(SfxId::UiSelect);
 }
 
 void Game::BuildSeedEntryButtons() {
@@ -40,18 +40,18 @@ void Game::BuildSeedEntryButtons() {
 void Game::UpdateSeedEntry(const InputFrame& input) {
     if (input.CancelPressed || input.PausePressed) {
         Screen = ScreenId::Title;
-        AddSfx("uiMove");
+        AddSfx(SfxId::UiMove);
         return;
     }
     if (!input.TypedText.empty()) {
         const size_t before = Entry.Text.size();
         if (Entry.Type(input.TypedText)) {
-            AddSfx("deny");
+            AddSfx(SfxId::Deny);
         } else if (Entry.Text.size() != before) {
-            AddSfx("uiMove");
+            AddSfx(SfxId::UiMove);
         }
     }
-    if (input.ErasePressed) AddSfx(Entry.Erase() ? "uiMove" : "deny");
+    if (input.ErasePressed) AddSfx(Entry.Erase() ? SfxId::UiMove : SfxId::Deny);
     if (input.ConfirmPressed) ConfirmSeedEntry();
 }
 
@@ -60,7 +60,7 @@ void Game::ConfirmSeedEntry() {
     if (!r.Ok()) {
         Entry.Message = SeedCode::Explain(r);
         Entry.MessageIsError = true;
-        AddSfx("deny");
+        AddSfx(SfxId::Deny);
         return;
     }
     StartSeededRun(r.Seed);

@@ -104,9 +104,9 @@ SettingsMenu::Press SettingsMenu::ClickPress(SettingRow row, const RectI& box, i
     return x < box.X + box.W / 2 ? Press::Left : Press::Right;
 }
 
-std::string_view SettingsMenu::Sound(SettingRow row, bool changed) {
-    if (!changed) return "deny";
-    return IsLevel(row) ? "uiMove" : "uiSelect";
+SfxId SettingsMenu::Sound(SettingRow row, bool changed) {
+    if (!changed) return SfxId::Deny;
+    return IsLevel(row) ? SfxId::UiMove : SfxId::UiSelect;
 }
 
 void SettingsMenu::RestoreDefaults(GameSettings& s) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/foundation/RectI.hpp"
+#include "core/foundation/SoundIds.hpp"
 #include "core/persist/GameSettings.hpp"
 
 namespace Halvane::Core {
@@ -71,7 +72,7 @@ struct SettingsMenu {
     static Press ClickPress(SettingRow row, const RectI& box, int32_t x);
     // The sound a press makes: the menu click for a switch or choice, the step sound for a level (the
     // game plays it at the new level, so the change is heard), the refusal when nothing changed.
-    static std::string_view Sound(SettingRow row, bool changed);
+    static SfxId Sound(SettingRow row, bool changed);
 
     // Every row that is shown back to its default; rows that are hidden keep what the player stored.
     static void RestoreDefaults(GameSettings& s);

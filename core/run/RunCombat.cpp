@@ -186,7 +186,7 @@ void RunState::HitEnemy(Enemy& e, float dmg, bool crit, Vec2 dir, float knockMul
     } else {
         AddFloatText(e.Pos + Vec2(0.0f, -10.0f), DamageNumber(dmg), Palette::TextMain, 1);
     }
-    Sfx("enemyHit");
+    Sfx(SfxId::EnemyHit);
     HitStop = std::max(HitStop, crit ? 0.045f : 0.025f);
     AddShake(crit ? 1.6f : 0.8f);
 
@@ -221,7 +221,7 @@ void RunState::KillEnemy(Enemy& e) {
 
     const bool boss = e.IsBoss();
     HitStop = std::max(HitStop, boss ? 0.12f : 0.055f);
-    Sfx("enemyDie");
+    Sfx(SfxId::EnemyDie);
     SpawnBurst(e.Pos, Palette::EnemyBlood, 16, 55.0f, 0.6f, 2.0f, false);
     AddShake(boss ? 6.0f : 1.2f);
 
@@ -235,7 +235,7 @@ void RunState::KillEnemy(Enemy& e) {
     if (e.Kind == EnemyKind::Splitter) SplitEnemy(e);
 
     if (boss) {
-        Sfx("bossRoar");
+        Sfx(SfxId::BossRoar);
         AddMessage(e.BossName() + "倒下了。", Palette::MessageGold);
         SpawnBurst(e.Pos, Palette::Gold, 40, 80.0f, 1.0f, 3.0f, true);
     }
@@ -342,14 +342,14 @@ void RunState::DamageProp(Prop& prop) {
     if (prop.Dead) return;
     prop.Hp -= 1;
     prop.HitFlash = 0.12f;
-    Sfx("hit");
+    Sfx(SfxId::Hit);
     SpawnBurst(prop.Pos, Palette::Rust, 6, 40.0f, 0.3f, 1.5f, false);
     if (prop.Hp > 0) return;
     prop.Dead = true;
     SpawnBurst(prop.Pos, Palette::Metal, 10, 55.0f, 0.5f, 2.0f, false);
     DropScrap(prop.Pos, Rng.Range(1, 3), 1);
     if (Rng.Chance(PropHeartChance)) AddHeartPickup(prop.Pos);
-    Sfx("enemyDie");
+    Sfx(SfxId::EnemyDie);
 }
 
 // ---- damage to the hero ----
@@ -362,7 +362,7 @@ void RunState::DamagePlayer(int32_t dmg, Vec2 fromDir, Vec2 sourcePos) {
         p.ShieldTime = 0.0f;
         p.ShieldFlash = 0.4f;
         p.Invuln = 0.55f;
-        Sfx("deny");
+        Sfx(SfxId::Deny);
         AddShake(2.2f);
         SpawnBurst(p.Pos, Palette::Energy, 20, 70.0f, 0.5f, 2.0f, true);
         AddFloatText(p.Pos + Vec2(0.0f, -16.0f), "格挡", Palette::Energy, 2);
@@ -377,7 +377,7 @@ void RunState::DamagePlayer(int32_t dmg, Vec2 fromDir, Vec2 sourcePos) {
     p.HurtFlash = 0.3f;
     p.KnockX += fromDir.X * 150.0f;
     p.KnockY += fromDir.Y * 120.0f;
-    Sfx("hurt");
+    Sfx(SfxId::Hurt);
     HitStop = std::max(HitStop, 0.035f);
     AddShake(3.0f);
     AddFloatText(p.Pos + Vec2(0.0f, -14.0f), "-" + std::to_string(dmg), Palette::Danger, 1);
@@ -413,7 +413,7 @@ void RunState::DamagePlayer(int32_t dmg, Vec2 fromDir, Vec2 sourcePos) {
             e->KnockY += push.Y * ReviveKnock;
         }
     }
-    Sfx("shrine");
+    Sfx(SfxId::Shrine);
     AddShake(4.0f);
     SpawnBurst(p.Pos, Palette::Energy, 24, 80.0f, 0.6f, 2.5f, true);
     AddFloatText(p.Pos + Vec2(0.0f, -16.0f), "应急重启!", Palette::Energy, 1);
@@ -445,7 +445,7 @@ void RunState::Die() {
     if (Hero.Dead) return;
     Hero.Dead = true;
     Hero.DeathTimer = 0.0f;
-    Sfx("death");
+    Sfx(SfxId::Death);
     AddShake(6.0f);
     SpawnBurst(Hero.Pos, Palette::PlayerSuit, 26, 65.0f, 0.9f, 2.0f, false);
     AddMessage("你倒在了回廊里。", Palette::MessageBad);

@@ -387,7 +387,7 @@ void RunState::UpdateEnemyAi(Enemy& e, float dt) {
                 if (e.StateTimer <= 0.0f) {
                     ShootBullet(e.Pos, e.AimDir, T::ShotSpeed, static_cast<float>(e.Damage), Bullet::SentryShot,
                                 e.Kind);
-                    Sfx("shoot");
+                    Sfx(SfxId::Shoot);
                     e.State = Enemy::StateMove;
                     e.ShootCd = T::ShotCooldown;
                 }
@@ -419,7 +419,7 @@ void RunState::UpdateEnemyAi(Enemy& e, float dt) {
                     ShootBullet(e.Pos, Vec2::FromAngle(base + s), T::ShotSpeed, static_cast<float>(e.Damage),
                                 Bullet::DrifterShot, e.Kind);
                 }
-                Sfx("shoot");
+                Sfx(SfxId::Shoot);
                 e.ShootCd = T::ShotCooldown;
             }
             break;
@@ -469,7 +469,7 @@ void RunState::UpdateCharger(Enemy& e, float dt, Vec2 dir, float dist) {
             e.State = Enemy::StateWindUp;
             e.StateTimer = c.WindUpTime;
             e.AimDir = dir;
-            Sfx("dash");
+            Sfx(SfxId::Dash);
         }
     } else if (e.State == Enemy::StateWindUp) {
         WindUpCharge(e, dt, dir, c.AimFreeze, c.ChargeTime, c.Shake);
@@ -494,7 +494,7 @@ void RunState::WindUpCharge(Enemy& e, float dt, Vec2 dir, float trackAbove, floa
     if (e.StateTimer <= 0.0f) {
         e.State = Enemy::StateCharge;
         e.StateTimer = chargeTime;
-        Sfx("dash");
+        Sfx(SfxId::Dash);
         AddShake(shake);
     }
 }
@@ -516,7 +516,7 @@ void RunState::UpdateBomber(Enemy& e, float dt, Vec2 dir, float dist) {
         if (dist < T::FuseRange) {
             e.State = Enemy::StateWindUp;
             e.StateTimer = T::FuseTime;
-            Sfx("deny");
+            Sfx(SfxId::Deny);
         }
     } else {
         // A lit fuse burns down whatever happens; the bomber stands still meanwhile.
@@ -529,7 +529,7 @@ void RunState::ExplodeBomber(Enemy& e) {
     using T = BomberTune;
     if (e.Dead || Current == nullptr) return;
     const Vec2 at = e.Pos;
-    Sfx("hit");
+    Sfx(SfxId::Hit);
     AddShake(3.5f);
     SpawnBurst(at, Palette::Orange, 30, 90.0f, 0.55f, 3.0f, true);
 
@@ -566,7 +566,7 @@ void RunState::UpdateWarden(Enemy& e, float dt, Vec2 dir, float dist) {
     using T = BossPattern;
     if (!e.Phase2 && e.Hp < T::Phase2Share * e.MaxHp) {
         e.Phase2 = true;
-        Sfx("bossRoar");
+        Sfx(SfxId::BossRoar);
         AddShake(5.0f);
         AddMessage(e.BossName() + "进入第二阶段！", Palette::MessageBad);
         SpawnBurst(e.Pos, Palette::Purple, 24, 75.0f, 0.7f, 3.0f, true);
@@ -590,7 +590,7 @@ void RunState::UpdateWarden(Enemy& e, float dt, Vec2 dir, float dist) {
             e.State = Enemy::StateWindUp;
             e.StateTimer = e.AttackKind == Enemy::AttackRadialVolley ? T::VolleyWindUp : T::WindUpTime;
             e.AimDir = dir;
-            if (e.AttackKind == Enemy::AttackCharge) Sfx("bossRoar");
+            if (e.AttackKind == Enemy::AttackCharge) Sfx(SfxId::BossRoar);
         }
     } else if (e.State == Enemy::StateWindUp) {
         e.StateTimer = Util::CountDown(e.StateTimer, dt);
@@ -600,7 +600,7 @@ void RunState::UpdateWarden(Enemy& e, float dt, Vec2 dir, float dist) {
         if (e.AttackKind == Enemy::AttackCharge) {
             e.State = Enemy::StateCharge;
             e.StateTimer = T::ChargeTime;
-            Sfx("dash");
+            Sfx(SfxId::Dash);
             AddShake(2.5f);
         } else if (e.AttackKind == Enemy::AttackRadialVolley) {
             const int32_t n = e.Phase2 ? tune.Volley2 : tune.Volley;
@@ -612,7 +612,7 @@ void RunState::UpdateWarden(Enemy& e, float dt, Vec2 dir, float dist) {
                 const float a = offset + static_cast<float>(i) * Util::Tau / static_cast<float>(n);
                 ShootBullet(at, Vec2::FromAngle(a), shotSpeed, T::VolleyDamage, Bullet::BossVolleyShot, e.Kind);
             }
-            Sfx("shoot");
+            Sfx(SfxId::Shoot);
             AddShake(2.0f);
             e.State = Enemy::StateMove;
             e.SpecialTimer = e.Phase2 ? T::VolleyCooldown2 : T::VolleyCooldown;

@@ -253,9 +253,8 @@ void RunState::UpdateFloatTexts(float dt) {
 
 // ---- shared services ----
 
-void RunState::Sfx(const std::string& name) {
-    if (name.empty()) return;
-    SfxEvents.push_back(name);
+void RunState::Sfx(SfxId sfx) {
+    if (IsSfx(sfx)) SfxEvents.push_back(sfx);
 }
 
 void RunState::AddMessage(const std::string& text, Rgba color) {
@@ -346,7 +345,7 @@ void RunState::ClearCurrentRoom() {
     RoomRuntime& room = *Current;  // rooms are heap objects: stays valid while the room's lists grow
     room.Cleared = true;
     Stats.RoomsCleared += 1;
-    Sfx("door");
+    Sfx(SfxId::Door);
 
     const Vec2 c = RoomLayout::Center();
     DropScrap(c, Depth + Cfg::RoomClearScrap, 3);
@@ -365,11 +364,11 @@ void RunState::ClearCurrentRoom() {
         if (Endless || Depth < Cfg::MaxDepth) {
             room.Props.push_back(std::make_unique<Prop>(Prop::Create(PropKind::Stairs, c, 0)));
             AddMessage(name + "倒下。通往更深处的楼梯开启。", Palette::MessageGold);
-            Sfx("door");
+            Sfx(SfxId::Door);
         } else {
             room.Props.push_back(std::make_unique<Prop>(Prop::Create(PropKind::Core, c, 0)));
             AddMessage("最终 Boss「" + name + "」倒下。取回残响核心。", Palette::MessageGold);
-            Sfx("victory");
+            Sfx(SfxId::Victory);
         }
     } else {
         AddMessage("房间已清理。", Palette::MessageGood);
@@ -385,7 +384,7 @@ void RunState::ClearCurrentRoom() {
             room.Props.push_back(
                 std::make_unique<Prop>(Prop::Create(PropKind::Altar, Vec2(c.X + AltarOffsetX, c.Y), seed)));
             AddMessage("回响凝聚，祭坛出现了。", Palette::MessageGold);
-            Sfx("shrine");
+            Sfx(SfxId::Shrine);
         }
     }
 }
@@ -442,7 +441,7 @@ void RunState::EnterRoom(DungeonCell* cell, DoorSide entry) {
         default: break;
     }
     PlaceArrivingHero(RoomLayout::EntryPoint(entry), face, dir, RoomInvuln, RoomEntryLock);
-    Sfx("door");
+    Sfx(SfxId::Door);
 
     if (room->IsCombatRoom()) {
         // A room is populated once; it is locked from now until its enemies are dead.
@@ -453,7 +452,7 @@ void RunState::EnterRoom(DungeonCell* cell, DoorSide entry) {
     }
 
     if (room->Type() == RoomType::Boss && !room->Cleared) {
-        Sfx("bossRoar");
+        Sfx(SfxId::BossRoar);
         AddShake(5.0f);
         AddMessage(BossTable::Name(BossTable::Kind(Depth)) + "苏醒了。", Palette::MessageBad);
     }
@@ -462,7 +461,7 @@ void RunState::EnterRoom(DungeonCell* cell, DoorSide entry) {
 void RunState::Descend() {
     if (!Endless && Depth >= Cfg::MaxDepth) return;
     Depth += 1;
-    Sfx("stairs");
+    Sfx(SfxId::Stairs);
     Bullets.clear();
     BoonPending = false;
     ShopOpen = false;

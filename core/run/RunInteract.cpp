@@ -75,14 +75,14 @@ void RunState::Interact(Prop* prop) {
             if (prop->Used) return;
             prop->Used = true;
             if (Current != nullptr) Current->ChestOpened = true;
-            Sfx("chest");
+            Sfx(SfxId::Chest);
             OfferBoon("宝箱里是一枚回响齿轮。");
             break;
         case PropKind::Altar:
             if (prop->Used) return;
             prop->Used = true;
             if (Current != nullptr) Current->AltarUsed = true;
-            Sfx("shrine");
+            Sfx(SfxId::Shrine);
             OfferBoon("祭坛回应了你的触碰。");
             break;
         case PropKind::Pedestal: OpenShop(); break;
@@ -95,7 +95,7 @@ void RunState::Interact(Prop* prop) {
             prop->Used = true;
             Victory = true;
             VictoryTimer = 0.0f;
-            Sfx("victory");
+            Sfx(SfxId::Victory);
             AddShake(8.0f);
             SpawnBurst(prop->Pos, Palette::Energy, 40, 70.0f, 0.9f, 2.0f, true);
             AddMessage("你取回了残响核心。", Palette::MessageGood);
@@ -110,7 +110,7 @@ void RunState::OfferBoon(const std::string& message) {
     BoonChoices = Boons::RollChoices(Rng, 3, &Hero);
     if (!BoonChoices.empty()) {
         BoonPending = true;
-        Sfx("boon");
+        Sfx(SfxId::Boon);
         AddMessage(message, Palette::MessageGood);
         return;
     }
@@ -118,19 +118,19 @@ void RunState::OfferBoon(const std::string& message) {
     Hero.Scrap += MaxedOfferScrap;
     Stats.ScrapEarned += MaxedOfferScrap;
     AddMessage("所有回响都已满级，获得废料 ×25。", Palette::MessageGold);
-    Sfx("scrap");
+    Sfx(SfxId::Scrap);
 }
 
 void RunState::ApplyBoon(BoonId id) {
     if (!Hero.AddBoon(id)) {
         // At its maximum: the offer stays open so the player can pick again.
-        Sfx("deny");
+        Sfx(SfxId::Deny);
         return;
     }
     Stats.BoonsTaken += 1;
     BoonPending = false;
     BoonChoices.clear();
-    Sfx("boon");
+    Sfx(SfxId::Boon);
     AddMessage(BoonGainText(Boons::Get(id), Hero.BoonCount(id)), Palette::MessageGold);
 }
 
@@ -139,11 +139,11 @@ void RunState::SkipBoon() {
     BoonChoices.clear();
     Hero.Scrap += SkipScrap;
     Stats.ScrapEarned += SkipScrap;
-    Sfx("uiSelect");
+    Sfx(SfxId::UiSelect);
     AddMessage("跳过恩赐，获得废料 ×15。", Palette::MessageText);
 }
 
-void RunState::AddSfxDeny() { Sfx("deny"); }
+void RunState::AddSfxDeny() { Sfx(SfxId::Deny); }
 
 // ---- the vending machine ----
 
@@ -152,12 +152,12 @@ void RunState::OpenShop() {
     ShopRoom = Current;
     if (ShopRoom->Stock.empty()) GenerateStock(*ShopRoom);
     ShopOpen = true;
-    Sfx("uiSelect");
+    Sfx(SfxId::UiSelect);
 }
 
 void RunState::CloseShop() {
     ShopOpen = false;
-    Sfx("uiMove");
+    Sfx(SfxId::UiMove);
 }
 
 void RunState::GenerateStock(RoomRuntime& room) {
@@ -174,11 +174,11 @@ void RunState::BuyShopItem(int32_t index) {
     if (index < 0 || ShopRoom == nullptr || static_cast<size_t>(index) >= ShopRoom->Stock.size()) return;
     ShopItem& w = ShopRoom->Stock[static_cast<size_t>(index)];  // nothing below changes the stock list
     if (w.Sold) {
-        Sfx("deny");
+        Sfx(SfxId::Deny);
         return;
     }
     if (Hero.Scrap < w.Price) {
-        Sfx("deny");
+        Sfx(SfxId::Deny);
         AddMessage("废料不足。", Palette::MessageBad);
         return;
     }
@@ -187,19 +187,19 @@ void RunState::BuyShopItem(int32_t index) {
     switch (w.Kind) {
         case ShopItemKind::HealHearts:
             Hero.Heal(2);
-            Sfx("buy");
+            Sfx(SfxId::Buy);
             break;
         case ShopItemKind::RandomBoon: {
             const std::optional<BoonDef> b = Boons::RandomAvailable(Rng, &Hero);
             if (b.has_value() && Hero.AddBoon(b->Id)) {
                 Stats.BoonsTaken += 1;
                 AddMessage(BoonGainText(*b, Hero.BoonCount(b->Id)), Palette::MessageGold);
-                Sfx("buy");
+                Sfx(SfxId::Buy);
             } else {
                 Hero.Scrap += w.Price;
                 w.Sold = false;
                 AddMessage("所有回响都已满级，无法购买。", Palette::MessageBad);
-                Sfx("deny");
+                Sfx(SfxId::Deny);
             }
             break;
         }
@@ -210,17 +210,17 @@ void RunState::BuyShopItem(int32_t index) {
             w.Sold = false;
             w.Price += MaxHpPriceStep;
             AddMessage("生命上限 +1（当前上限 " + std::to_string(Hero.MaxHp) + "）", Palette::MessageGood);
-            Sfx("buy");
+            Sfx(SfxId::Buy);
             break;
         case ShopItemKind::Heart:
             Hero.Heal(1);
-            Sfx("buy");
+            Sfx(SfxId::Buy);
             break;
         default:
             // An unknown ware is not charged.
             Hero.Scrap += w.Price;
             w.Sold = false;
-            Sfx("deny");
+            Sfx(SfxId::Deny);
             break;
     }
 }

@@ -150,7 +150,7 @@ void RunState::TryStartDash(const InputFrame& input, Vec2 move) {
     p.Invuln = std::max(p.Invuln, DashInvuln);
     p.DashGhostClock = 0.0f;
     _dashHits.clear();
-    Sfx("dash");
+    Sfx(SfxId::Dash);
     SpawnBurst(p.Pos, Palette::Energy, 8, 55.0f, 0.35f, 2.0f, true);
 }
 
@@ -179,7 +179,7 @@ void RunState::UpdateFootsteps(float dt) {
         _footstepTimer -= dt;
         if (_footstepTimer <= 0.0f) {
             _footstepTimer = FootstepInterval;
-            Sfx("step");
+            Sfx(SfxId::Step);
         }
     } else {
         _footstepTimer = std::min(_footstepTimer, FirstFootstep);
@@ -200,7 +200,7 @@ void RunState::TryRaiseShield(const InputFrame& input) {
     p.Skill2Cd = Cfg::ShieldCooldown;
     p.ShieldTime = Cfg::ShieldDuration;
     p.ShieldFlash = 0.35f;
-    Sfx("heal");
+    Sfx(SfxId::Heal);
     SpawnBurst(p.Pos, Palette::Energy, 18, 60.0f, 0.45f, 1.8f, true);
     AddFloatText(p.Pos + Vec2(0.0f, -18.0f), "护盾", Palette::Energy, 1);
 }
@@ -217,7 +217,7 @@ void RunState::TryDropTurret(const InputFrame& input) {
     t.Angle = p.FacingAngle();
     t.Level = 0;
     Turrets.push_back(t);
-    Sfx("uiSelect");
+    Sfx(SfxId::UiSelect);
     SpawnBurst(t.Pos, Palette::Gold, 12, 45.0f, 0.4f, 1.8f, true);
     AddFloatText(t.Pos + Vec2(0.0f, -14.0f), "炮台", Palette::Gold, 1);
 }
@@ -230,7 +230,7 @@ void RunState::TryStartOverdrive(const InputFrame& input) {
     p.OverdriveCharge = 0.0f;
     p.OverdriveTime = Cfg::OverdriveDuration;
     p.Invuln = std::max(p.Invuln, OverdriveInvuln);
-    Sfx("shrine");
+    Sfx(SfxId::Shrine);
     AddShake(4.5f);
     SpawnBurst(p.Pos, Palette::Energy, 30, 95.0f, 0.7f, 2.6f, true);
     AddFloatText(p.Pos + Vec2(0.0f, -22.0f), "过 载 启 动", Palette::Energy, 2);
@@ -264,7 +264,7 @@ void RunState::TryStartAttack(const InputFrame& input) {
     } else {
         p.ComboWindow = Cfg::ComboWindow;
     }
-    Sfx("swing");
+    Sfx(SfxId::Swing);
 }
 
 // The hit lands on the first frame that begins MeleeHitDelay into the swing.
@@ -297,7 +297,7 @@ void RunState::TryFireSecondary(const InputFrame& input) {
         ShootPlayerBullet(p.Pos, Vec2::FromAngle(theta + offset), Cfg::SecondarySpeed,
                           static_cast<float>(Cfg::SecondaryDamage));
     }
-    Sfx("shoot");
+    Sfx(SfxId::Shoot);
     AddShake(1.1f);
     SpawnBurst(p.Pos + Vec2::FromAngle(theta) * 12.0f, Palette::Gold, 8, 55.0f, 0.3f, 1.6f, true);
 }
@@ -318,7 +318,7 @@ void RunState::UpdateLowHpWarning(float dt) {
         _lowHpTimer = LowHpMessageEvery;
     }
     if (_lowHpBeat <= 0.0f) {
-        Sfx("lowHp");
+        Sfx(SfxId::LowHp);
         _lowHpBeat = LowHpBeatEvery;
     }
 }
@@ -343,7 +343,7 @@ void RunState::DashStrike() {
 
 void RunState::CastEmp(Player& p) {
     const Vec2 c = p.Pos;
-    Sfx("shrine");
+    Sfx(SfxId::Shrine);
     AddShake(4.5f);
     SpawnBurst(c, Palette::Energy, 34, 115.0f, 0.65f, 2.6f, true);
     AddFloatText(c + Vec2(0.0f, -22.0f), "EMP", Palette::Energy, 2);

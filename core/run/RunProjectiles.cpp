@@ -69,7 +69,7 @@ void RunState::UpdateOrbitGears(float dt) {
             const Vec2 d = e.Pos - gear;
             if (d.Length() > e.Radius + OrbitEnemyReach) continue;
             e.OrbitHitCd = OrbitHitCooldown;
-            Sfx("enemyHit");
+            Sfx(SfxId::EnemyHit);
             DealRawDamage(e, OrbitDamage * m, Palette::Energy, d.Normalized());
         }
     }
@@ -109,7 +109,7 @@ void RunState::UpdateTurrets(float dt) {
         Turrets[i].Angle = dir.Angle();
         ShootPlayerBullet(at, dir, TurretShotSpeed, static_cast<float>(Cfg::TurretDamage));
         SpawnBurst(at + dir * TurretMuzzle, Palette::Gold, 4, 40.0f, 0.2f, 1.2f, true);
-        Sfx("shoot");
+        Sfx(SfxId::Shoot);
     }
 }
 
@@ -262,14 +262,14 @@ void RunState::CollectPickup(Pickup& p) {
             label = "上限+1";
         }
         Hero.Heal(1);
-        Sfx("heal");
+        Sfx(SfxId::Heal);
         AddFloatText(p.Pos + Vec2(0.0f, -8.0f), label, Palette::HeartCol, 1);
         SpawnBurst(p.Pos, Palette::HeartCol, 6, 35.0f, 0.3f, 1.0f, false);
     } else if (p.Kind == PickupKind::Scrap) {
         const int32_t amount = std::max(1, Util::RoundToInt(static_cast<float>(p.Value) * Hero.ScrapMultiplier()));
         Hero.Scrap += amount;
         Stats.ScrapEarned += amount;
-        Sfx("scrap");
+        Sfx(SfxId::Scrap);
         AddFloatText(p.Pos + Vec2(0.0f, -8.0f), "+" + std::to_string(amount), Palette::ScrapCol, 1);
         SpawnBurst(p.Pos, Palette::ScrapCol, 4, 30.0f, 0.25f, 1.0f, false);
     }

@@ -21,6 +21,7 @@
 #include "core/foundation/Rgba.hpp"
 #include "core/foundation/RingBuffer.hpp"
 #include "core/foundation/Rng.hpp"
+#include "core/foundation/SoundIds.hpp"
 #include "core/foundation/Vec2.hpp"
 #include "core/persist/RunStats.hpp"
 #include "core/world/Dungeon.hpp"
@@ -62,7 +63,7 @@ struct RunState {
     RingBuffer<Particle, 421> Particles;               // at most MaxParticles, oldest first
     std::vector<FloatText> FloatTexts;                 // at most MaxFloatTexts
     std::vector<Message> Messages;                     // at most MaxMessages after each update
-    std::vector<std::string> SfxEvents;                // sound names queued since the game last took them
+    std::vector<SfxId> SfxEvents;                      // sounds queued since the game last took them
     std::vector<std::unique_ptr<RoomRuntime>> _rooms;  // one per room of the floor, in the floor's cell order
     std::vector<BoonDef> BoonChoices;
     bool BoonPending = false;
@@ -113,7 +114,7 @@ struct RunState {
     void UpdateParticles(float dt);
     void UpdateFloatTexts(float dt);
 
-    void Sfx(const std::string& name);
+    void Sfx(SfxId sfx);
     void AddMessage(const std::string& text, Rgba color);
     void AddMessage(const std::string& text);
     void AddShake(float amount);

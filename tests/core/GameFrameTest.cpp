@@ -126,7 +126,7 @@ TEST(GameAudioKeys, VolumeStepsAreSavedShownAndHeardAtTheNewLevel) {
     EXPECT_FLOAT_EQ(h.G->Settings.Volume, 0.8f);
     EXPECT_FLOAT_EQ(h.StoredVolume(), 0.8f);
     EXPECT_EQ(h.G->ToastText, "音量 80%");
-    EXPECT_EQ(h.Out.Sfx, (std::vector<std::string>{"uiMove"}));
+    EXPECT_EQ(h.Out.Sfx, (std::vector<SfxId>{SfxId::UiMove}));
     EXPECT_FLOAT_EQ(h.Out.SfxAudio.Volume, 0.8f);  // the click is played at the new level
     EXPECT_FLOAT_EQ(h.Out.Audio.Volume, 0.8f);
     EXPECT_EQ(h.G->Screen, ScreenId::Title);  // no screen change
@@ -199,7 +199,7 @@ TEST(GameAudioKeys, AMenuSettingChangesAfterTheFramesSounds) {
     EXPECT_FALSE(h.G->Settings.SfxOn);
     EXPECT_TRUE(h.Out.SfxAudio.SfxOn);
     EXPECT_FALSE(h.Out.Audio.SfxOn);
-    EXPECT_EQ(h.Out.Sfx, (std::vector<std::string>{"uiSelect"}));
+    EXPECT_EQ(h.Out.Sfx, (std::vector<SfxId>{SfxId::UiSelect}));
     h.Click(192, 144);
     EXPECT_FALSE(h.Out.SfxAudio.SfxOn);  // switched back on: its own click is not heard
     EXPECT_TRUE(h.Out.Audio.SfxOn);
@@ -325,7 +325,7 @@ TEST(GameHostFrame, OutputHandsOverTheSoundsTheMusicAndTheCursor) {
     EXPECT_FALSE(h.Out.QuitRequested);
 
     h.Keys({"Return"});
-    EXPECT_EQ(h.Out.Sfx, (std::vector<std::string>{"uiSelect", "door"}));
+    EXPECT_EQ(h.Out.Sfx, (std::vector<SfxId>{SfxId::UiSelect, SfxId::Door}));
     EXPECT_TRUE(h.G->Sfx.empty());  // handed over: the next frame does not play them again
     EXPECT_EQ(h.Out.Mood, MusicMood::Dungeon);
     DeviceState pointer;  // in the room, away from the hero

@@ -224,7 +224,7 @@ TEST(GameMenusTest, BoonCardsOnlyForOfferedBoons) {
     m.G->Update(three, Frame);
     EXPECT_EQ(m.G->Screen, ScreenId::BoonChoice);
     ASSERT_FALSE(m.G->Sfx.empty());
-    EXPECT_EQ(m.G->Sfx.back(), "deny");
+    EXPECT_EQ(m.G->Sfx.back(), SfxId::Deny);
     EXPECT_TRUE(m.G->Run->BoonPending);
 }
 
@@ -271,7 +271,7 @@ TEST(GameMenusTest, ShopRowsFollowTheStock) {
     EXPECT_TRUE(shop.Stock[2].Sold);
     EXPECT_EQ(m.G->Run->Hero.Scrap, 91);
     EXPECT_EQ(m.G->Screen, ScreenId::Shop);  // the shop stays open
-    EXPECT_EQ(m.G->Sfx.back(), "buy");
+    EXPECT_EQ(m.G->Sfx.back(), SfxId::Buy);
 
     m.Click("shop_close");
     EXPECT_EQ(m.G->Screen, ScreenId::Run);
@@ -337,7 +337,7 @@ TEST(GameMenusTest, ClickChangesTheScreenAndItsButtonsInTheSameFrame) {
     m.Click("meta");
     EXPECT_EQ(m.G->Screen, ScreenId::Meta);
     EXPECT_NE(m.Find("back"), nullptr);  // found without rebuilding
-    EXPECT_EQ(m.G->Sfx, std::vector<std::string>{"uiSelect"});
+    EXPECT_EQ(m.G->Sfx, std::vector<SfxId>{SfxId::UiSelect});
 }
 
 // ---- activation ----
@@ -349,16 +349,16 @@ TEST(GameMenusTest, NavigationIds) {
         ScreenId To;
         ScreenId HelpReturn;
         ScreenId KeysReturn;
-        const char* Sound;
+        SfxId Sound;
     } cases[] = {
-        {"meta", ScreenId::Title, ScreenId::Meta, ScreenId::Title, ScreenId::Title, "uiSelect"},
-        {"help", ScreenId::Title, ScreenId::Help, ScreenId::Title, ScreenId::Title, "uiSelect"},
-        {"pause_help", ScreenId::Pause, ScreenId::Help, ScreenId::Pause, ScreenId::Title, "uiSelect"},
-        {"keys", ScreenId::Title, ScreenId::Keybinds, ScreenId::Title, ScreenId::Title, "uiSelect"},
-        {"help_keys", ScreenId::Help, ScreenId::Keybinds, ScreenId::Title, ScreenId::Help, "uiSelect"},
-        {"pause_keys", ScreenId::Pause, ScreenId::Keybinds, ScreenId::Title, ScreenId::Pause, "uiSelect"},
-        {"back", ScreenId::Meta, ScreenId::Title, ScreenId::Title, ScreenId::Title, "uiMove"},
-        {"resume", ScreenId::Pause, ScreenId::Run, ScreenId::Title, ScreenId::Title, "uiMove"},
+        {"meta", ScreenId::Title, ScreenId::Meta, ScreenId::Title, ScreenId::Title, SfxId::UiSelect},
+        {"help", ScreenId::Title, ScreenId::Help, ScreenId::Title, ScreenId::Title, SfxId::UiSelect},
+        {"pause_help", ScreenId::Pause, ScreenId::Help, ScreenId::Pause, ScreenId::Title, SfxId::UiSelect},
+        {"keys", ScreenId::Title, ScreenId::Keybinds, ScreenId::Title, ScreenId::Title, SfxId::UiSelect},
+        {"help_keys", ScreenId::Help, ScreenId::Keybinds, ScreenId::Title, ScreenId::Help, SfxId::UiSelect},
+        {"pause_keys", ScreenId::Pause, ScreenId::Keybinds, ScreenId::Title, ScreenId::Pause, SfxId::UiSelect},
+        {"back", ScreenId::Meta, ScreenId::Title, ScreenId::Title, ScreenId::Title, SfxId::UiMove},
+        {"resume", ScreenId::Pause, ScreenId::Run, ScreenId::Title, ScreenId::Title, SfxId::UiMove},
     };
     for (const auto& c : cases) {
         Menus m;
@@ -368,7 +368,7 @@ TEST(GameMenusTest, NavigationIds) {
         EXPECT_EQ(m.G->Screen, c.To) << c.Id;
         EXPECT_EQ(m.G->HelpReturn, c.HelpReturn) << c.Id;
         EXPECT_EQ(m.G->KeybindsReturn, c.KeysReturn) << c.Id;
-        EXPECT_EQ(m.G->Sfx, std::vector<std::string>{c.Sound}) << c.Id;
+        EXPECT_EQ(m.G->Sfx, std::vector<SfxId>{c.Sound}) << c.Id;
         if (c.To == ScreenId::Keybinds) {
             EXPECT_EQ(m.G->RebindingIndex, -1) << c.Id;
         }
@@ -407,7 +407,7 @@ TEST(GameMenusTest, BoonSevenIsRefusedWhenFewerAreOffered) {
     Menus m;
     m.GiveBoonOffer(3);
     m.G->Activate("boon7");
-    EXPECT_EQ(m.G->Sfx, std::vector<std::string>{"deny"});
+    EXPECT_EQ(m.G->Sfx, std::vector<SfxId>{SfxId::Deny});
     EXPECT_EQ(m.G->Screen, ScreenId::BoonChoice);
     EXPECT_TRUE(m.G->Run->BoonPending);
 }
@@ -428,7 +428,7 @@ TEST(GameMenusTest, RunStartingIds) {
         ASSERT_NE(m.G->Run, nullptr) << c.Id;
         EXPECT_EQ(m.G->Run->Endless, c.Endless) << c.Id;
         EXPECT_EQ(m.G->Screen, ScreenId::Run) << c.Id;
-        EXPECT_EQ(m.G->Sfx, (std::vector<std::string>{"uiSelect", "door"})) << c.Id;
+        EXPECT_EQ(m.G->Sfx, (std::vector<SfxId>{SfxId::UiSelect, SfxId::Door})) << c.Id;
     }
 }
 
@@ -440,7 +440,7 @@ TEST(GameMenusTest, LeavingARun) {
     m.Click("abandon");
     EXPECT_EQ(m.G->Screen, ScreenId::Title);
     EXPECT_EQ(m.G->Run, nullptr);
-    EXPECT_EQ(m.G->Sfx, std::vector<std::string>{"uiMove"});
+    EXPECT_EQ(m.G->Sfx, std::vector<SfxId>{SfxId::UiMove});
     EXPECT_EQ(m.Store.GetInt("halvane_rogue_runs", 0), 1);
 
     Menus d;
@@ -471,7 +471,7 @@ TEST(GameMenusTest, SettingTogglesSaveAndRelabelAtOnce) {
     m.G->Activate("shake");
     EXPECT_FALSE(m.G->Settings.ShakeOn);
     EXPECT_EQ(m.Store.GetInt("halvane_rogue_shake", -1), 0);
-    EXPECT_EQ(m.G->Sfx.back(), "uiSelect");
+    EXPECT_EQ(m.G->Sfx.back(), SfxId::UiSelect);
 }
 
 TEST(GameMenusTest, BuyingUpgrades) {
@@ -482,19 +482,19 @@ TEST(GameMenusTest, BuyingUpgrades) {
     EXPECT_EQ(m.G->Meta.GetLevel(MetaUpgrade::Damage), 1);
     EXPECT_EQ(m.G->Meta.Shards, 5);
     EXPECT_EQ(m.G->ToastText, "升级完成：磨利扳手");
-    EXPECT_EQ(m.G->Sfx.back(), "buy");
+    EXPECT_EQ(m.G->Sfx.back(), SfxId::Buy);
     EXPECT_EQ(m.Store.GetInt("halvane_rogue_shards", -1), 5);
     EXPECT_EQ(m.Store.GetInt("halvane_rogue_meta1", -1), 1);
 
     m.G->BuyMeta(0);  // 20 needed
     EXPECT_EQ(m.G->ToastText, "残响碎片不足。");
-    EXPECT_EQ(m.G->Sfx.back(), "deny");
+    EXPECT_EQ(m.G->Sfx.back(), SfxId::Deny);
     EXPECT_EQ(m.G->Meta.Shards, 5);
 
     m.G->Meta.Levels[4] = 2;
     m.G->BuyMeta(4);
     EXPECT_EQ(m.G->ToastText, "已经升到满级。");
-    EXPECT_EQ(m.G->Sfx.back(), "deny");
+    EXPECT_EQ(m.G->Sfx.back(), SfxId::Deny);
     EXPECT_FLOAT_EQ(m.G->ToastTimer, 2.4f);
 
     const size_t queued = m.G->Sfx.size();
@@ -519,7 +519,7 @@ TEST(GameMenusTest, RebindingSwapsSavesAndToasts) {
     EXPECT_EQ(m.G->Bindings.Get(KeyAction::Attack), "Q");
     EXPECT_EQ(m.G->Bindings.Get(KeyAction::Secondary), "Space");
     EXPECT_EQ(m.G->ToastText, "已绑定：攻击 -> Q（副武器 改为 空格）");  // the swap is said aloud
-    EXPECT_EQ(m.G->Sfx.back(), "uiSelect");
+    EXPECT_EQ(m.G->Sfx.back(), SfxId::UiSelect);
     EXPECT_EQ(m.Store.GetString("halvane_rogue_key_4", ""), "Q");
     EXPECT_EQ(m.Store.GetString("halvane_rogue_key_8", ""), "Space");
     EXPECT_EQ(m.Find("key_bind4")->Label, "Q");
@@ -549,7 +549,7 @@ TEST(GameMenusTest, EscapeCancelsTheWaitButStaysOnThePage) {
     m.G->Update(esc, Frame);
     EXPECT_EQ(m.G->Screen, ScreenId::Keybinds);
     EXPECT_EQ(m.G->RebindingIndex, -1);
-    EXPECT_EQ(m.G->Sfx, std::vector<std::string>{"uiMove"});
+    EXPECT_EQ(m.G->Sfx, std::vector<SfxId>{SfxId::UiMove});
     EXPECT_EQ(m.G->Bindings.Get(KeyAction::MoveLeft), "A");
     EXPECT_EQ(m.Find("key_bind2")->Label, "A");
     EXPECT_FALSE(m.Store.HasKey("halvane_rogue_key_2"));

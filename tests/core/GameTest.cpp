@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,7 +20,7 @@ namespace {
 constexpr float Frame = 1.0f / 60.0f;
 constexpr uint32_t Tick = 123456u;
 
-using Sounds = std::vector<std::string>;
+using Sounds = std::vector<SfxId>;
 
 // A game on a memory store with a fixed seed source and a fixed record date.
 struct Session {
@@ -152,30 +153,78 @@ TEST(GameTest, ScreenRules) {
     using S = ScreenId;
     using F = InputFrame;
     const ScreenCase cases[] = {
-        {"title confirm", S::Title, false, S::Title, -1, &F::ConfirmPressed, S::Run, {"uiSelect", "door"}, false},
-        {"title digit 1", S::Title, false, S::Title, -1, &F::Num1Pressed, S::Run, {"uiSelect", "door"}, false},
-        {"title help", S::Title, false, S::Title, -1, &F::HelpPressed, S::Help, {"uiSelect"}, false},
+        {"title confirm",
+         S::Title,
+         false,
+         S::Title,
+         -1,
+         &F::ConfirmPressed,
+         S::Run,
+         {SfxId::UiSelect, SfxId::Door},
+         false},
+        {"title digit 1",
+         S::Title,
+         false,
+         S::Title,
+         -1,
+         &F::Num1Pressed,
+         S::Run,
+         {SfxId::UiSelect, SfxId::Door},
+         false},
+        {"title help", S::Title, false, S::Title, -1, &F::HelpPressed, S::Help, {SfxId::UiSelect}, false},
         {"title escape quits", S::Title, false, S::Title, -1, &F::CancelPressed, S::Title, {}, true},
         {"title pause", S::Title, false, S::Title, -1, &F::PausePressed, S::Title, {}, false},
-        {"meta cancel", S::Meta, false, S::Title, -1, &F::CancelPressed, S::Title, {"uiMove"}, false},
-        {"meta pause", S::Meta, false, S::Title, -1, &F::PausePressed, S::Title, {"uiMove"}, false},
+        {"meta cancel", S::Meta, false, S::Title, -1, &F::CancelPressed, S::Title, {SfxId::UiMove}, false},
+        {"meta pause", S::Meta, false, S::Title, -1, &F::PausePressed, S::Title, {SfxId::UiMove}, false},
         {"meta confirm", S::Meta, false, S::Title, -1, &F::ConfirmPressed, S::Meta, {}, false},
-        {"help confirm", S::Help, true, S::Pause, -1, &F::ConfirmPressed, S::Pause, {"uiMove"}, false},
-        {"help cancel", S::Help, false, S::Title, -1, &F::CancelPressed, S::Title, {"uiMove"}, false},
-        {"keybinds pause", S::Keybinds, false, S::Help, -1, &F::PausePressed, S::Help, {"uiMove"}, false},
-        {"keybinds awaiting cancel", S::Keybinds, false, S::Help, 3, &F::CancelPressed, S::Keybinds, {"uiMove"}, false},
-        {"keybinds awaiting pause", S::Keybinds, false, S::Title, 0, &F::PausePressed, S::Keybinds, {"uiMove"}, false},
+        {"help confirm", S::Help, true, S::Pause, -1, &F::ConfirmPressed, S::Pause, {SfxId::UiMove}, false},
+        {"help cancel", S::Help, false, S::Title, -1, &F::CancelPressed, S::Title, {SfxId::UiMove}, false},
+        {"keybinds pause", S::Keybinds, false, S::Help, -1, &F::PausePressed, S::Help, {SfxId::UiMove}, false},
+        {"keybinds awaiting cancel",
+         S::Keybinds,
+         false,
+         S::Help,
+         3,
+         &F::CancelPressed,
+         S::Keybinds,
+         {SfxId::UiMove},
+         false},
+        {"keybinds awaiting pause",
+         S::Keybinds,
+         false,
+         S::Title,
+         0,
+         &F::PausePressed,
+         S::Keybinds,
+         {SfxId::UiMove},
+         false},
         {"run without a run", S::Run, false, S::Title, -1, &F::ConfirmPressed, S::Title, {}, false},
         {"boons without a run", S::BoonChoice, false, S::Title, -1, &F::Num1Pressed, S::Title, {}, false},
         {"shop without a run", S::Shop, false, S::Title, -1, &F::CancelPressed, S::Title, {}, false},
         {"shop cancel", S::Shop, true, S::Title, -1, &F::CancelPressed, S::Run, {}, false},
-        {"pause pause", S::Pause, true, S::Title, -1, &F::PausePressed, S::Run, {"uiMove"}, false},
-        {"pause cancel", S::Pause, true, S::Title, -1, &F::CancelPressed, S::Run, {"uiMove"}, false},
+        {"pause pause", S::Pause, true, S::Title, -1, &F::PausePressed, S::Run, {SfxId::UiMove}, false},
+        {"pause cancel", S::Pause, true, S::Title, -1, &F::CancelPressed, S::Run, {SfxId::UiMove}, false},
         {"pause confirm", S::Pause, true, S::Title, -1, &F::ConfirmPressed, S::Pause, {}, false},
-        {"death confirm", S::Death, true, S::Title, -1, &F::ConfirmPressed, S::Run, {"uiSelect", "door"}, false},
-        {"death cancel", S::Death, true, S::Title, -1, &F::CancelPressed, S::Title, {"uiMove"}, false},
-        {"victory confirm", S::Victory, true, S::Title, -1, &F::ConfirmPressed, S::Run, {"uiSelect", "door"}, false},
-        {"victory cancel", S::Victory, true, S::Title, -1, &F::CancelPressed, S::Title, {"uiMove"}, false},
+        {"death confirm",
+         S::Death,
+         true,
+         S::Title,
+         -1,
+         &F::ConfirmPressed,
+         S::Run,
+         {SfxId::UiSelect, SfxId::Door},
+         false},
+        {"death cancel", S::Death, true, S::Title, -1, &F::CancelPressed, S::Title, {SfxId::UiMove}, false},
+        {"victory confirm",
+         S::Victory,
+         true,
+         S::Title,
+         -1,
+         &F::ConfirmPressed,
+         S::Run,
+         {SfxId::UiSelect, SfxId::Door},
+         false},
+        {"victory cancel", S::Victory, true, S::Title, -1, &F::CancelPressed, S::Title, {SfxId::UiMove}, false},
     };
     for (const ScreenCase& c : cases) {
         Session s;
@@ -221,30 +270,30 @@ TEST(GameTest, RunFlagsSwitchTheScreen) {
         const char* Name;
         void (*Set)(RunState&);
         ScreenId To;
-        const char* Sound;  // expected last queued name, or nullptr
+        std::optional<SfxId> Sound;  // expected last queued sound, if any
     };
     const FlagCase cases[] = {
-        {"boon offered", [](RunState& r) { r.BoonPending = true; }, ScreenId::BoonChoice, "uiSelect"},
-        {"shop opened", [](RunState& r) { r.ShopOpen = true; }, ScreenId::Shop, nullptr},
+        {"boon offered", [](RunState& r) { r.BoonPending = true; }, ScreenId::BoonChoice, SfxId::UiSelect},
+        {"shop opened", [](RunState& r) { r.ShopOpen = true; }, ScreenId::Shop, std::nullopt},
         {"victory after the delay",
          [](RunState& r) {
              r.Victory = true;
              r.VictoryTimer = 0.75f;
          },
-         ScreenId::Victory, "victory"},
+         ScreenId::Victory, SfxId::Victory},
         {"death after the delay",
          [](RunState& r) {
              r.Die();
              r.Hero.DeathTimer = 1.05f;
          },
-         ScreenId::Death, "death"},
+         ScreenId::Death, SfxId::Death},
         {"boon wins over victory",
          [](RunState& r) {
              r.Victory = true;
              r.VictoryTimer = 5.0f;
              r.BoonPending = true;
          },
-         ScreenId::BoonChoice, "uiSelect"},
+         ScreenId::BoonChoice, SfxId::UiSelect},
     };
     for (const FlagCase& c : cases) {
         Session s;
@@ -252,9 +301,9 @@ TEST(GameTest, RunFlagsSwitchTheScreen) {
         c.Set(*s.G->Run);
         s.Idle();
         EXPECT_EQ(s.G->Screen, c.To) << c.Name;
-        if (c.Sound != nullptr) {
+        if (c.Sound) {
             ASSERT_FALSE(s.G->Sfx.empty()) << c.Name;
-            EXPECT_EQ(s.G->Sfx.back(), c.Sound) << c.Name;
+            EXPECT_EQ(s.G->Sfx.back(), *c.Sound) << c.Name;
         }
     }
 }
@@ -275,7 +324,7 @@ TEST(GameTest, PauseDuringARunAndTheRunStaysFrozen) {
     s.G->StartRun(5);
     s.Press(&InputFrame::PausePressed);
     EXPECT_EQ(s.G->Screen, ScreenId::Pause);
-    EXPECT_EQ(s.G->Sfx.back(), "uiSelect");
+    EXPECT_EQ(s.G->Sfx.back(), SfxId::UiSelect);
     const float fade = s.G->Run->RoomFade;
     const float lock = s.G->Run->TransitionLock;
     s.Idle(30);
@@ -307,7 +356,7 @@ TEST(GameTest, MouseButtonsBecomeAttackAndSecondary) {
     click.MouseLeftPressed = true;
     left.G->Update(click, Frame);
     EXPECT_GT(left.G->Run->Hero.AttackTimer, 0.0f);
-    EXPECT_NE(std::find(left.G->Sfx.begin(), left.G->Sfx.end(), "swing"), left.G->Sfx.end());
+    EXPECT_NE(std::find(left.G->Sfx.begin(), left.G->Sfx.end(), SfxId::Swing), left.G->Sfx.end());
 }
 
 // ---- toasts and sounds ----
@@ -323,17 +372,21 @@ TEST(GameTest, ToastDisappearsOnceItsTimeIsUsed) {
     EXPECT_FLOAT_EQ(s.G->Time, 2.4f);
 }
 
-TEST(GameTest, SoundQueueDropsTheOldestAndNeverEmptyNames) {
+// The i-th of a long row of sounds: every effect in turn.
+SfxId NthSfx(int i) { return static_cast<SfxId>(i % SfxIdCount); }
+
+TEST(GameTest, SoundQueueDropsTheOldestAndNeverSoundsOutsideTheCatalogue) {
     Session s;
-    s.G->AddSfx("");
+    s.G->AddSfx(SfxId::Count);
+    s.G->AddSfx(static_cast<SfxId>(-1));
     EXPECT_TRUE(s.G->Sfx.empty());
     for (int i = 0; i < 70; ++i) {
-        s.G->AddSfx("n" + std::to_string(i));
+        s.G->AddSfx(NthSfx(i));
         ASSERT_LE(s.G->Sfx.size(), 64u);
     }
     ASSERT_EQ(s.G->Sfx.size(), 64u);
-    EXPECT_EQ(s.G->Sfx.front(), "n6");
-    EXPECT_EQ(s.G->Sfx.back(), "n69");
+    EXPECT_EQ(s.G->Sfx.front(), NthSfx(6));
+    EXPECT_EQ(s.G->Sfx.back(), NthSfx(69));
 }
 
 TEST(GameTest, RunSoundsMoveIntoTheQueueCappedAndInOrder) {
@@ -342,13 +395,13 @@ TEST(GameTest, RunSoundsMoveIntoTheQueueCappedAndInOrder) {
     s.G->Sfx.clear();
     s.G->Run->Victory = true;  // a quiet frame: the run queues nothing of its own
     s.G->Run->SfxEvents.clear();
-    for (int i = 0; i < 70; ++i) s.G->Run->SfxEvents.push_back(i == 3 ? "" : "e" + std::to_string(i));
+    for (int i = 0; i < 70; ++i) s.G->Run->SfxEvents.push_back(i == 3 ? SfxId::Count : NthSfx(i));
     s.Idle();
     EXPECT_TRUE(s.G->Run->SfxEvents.empty());
     ASSERT_EQ(s.G->Sfx.size(), 64u);
-    EXPECT_EQ(s.G->Sfx.front(), "e6");
-    EXPECT_EQ(s.G->Sfx.back(), "e69");
-    for (const std::string& name : s.G->Sfx) EXPECT_FALSE(name.empty());
+    EXPECT_EQ(s.G->Sfx.front(), NthSfx(6));
+    EXPECT_EQ(s.G->Sfx.back(), NthSfx(69));
+    for (const SfxId sfx : s.G->Sfx) EXPECT_TRUE(IsSfx(sfx));
 }
 
 // ---- music ----
@@ -418,7 +471,7 @@ TEST(GameTest, DeathCarriesScrapAndPaysBonusShards) {
         EXPECT_EQ(g.Meta.CarryScrap, c.Carry) << c.Scrap;
         EXPECT_EQ(s.StoredInt("carryScrap"), c.Carry) << c.Scrap;
         EXPECT_EQ(g.Screen, ScreenId::Death);
-        EXPECT_EQ(g.Sfx.back(), "death");
+        EXPECT_EQ(g.Sfx.back(), SfxId::Death);
     }
 }
 
@@ -465,7 +518,7 @@ TEST(GameTest, VictoryRaisesTheAscensionUpToNine) {
         EXPECT_EQ(g.LastCarryScrap, 0);
         EXPECT_EQ(g.Meta.Wins, 1);
         EXPECT_EQ(g.Screen, ScreenId::Victory);
-        EXPECT_EQ(g.Sfx.back(), "victory");
+        EXPECT_EQ(g.Sfx.back(), SfxId::Victory);
     }
 }
 

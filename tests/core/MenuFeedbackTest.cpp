@@ -76,7 +76,7 @@ TEST(ClickDoesOneThing, AButtonThatReturnsToTheRunTakesTheWholeClick) {
         g.Update(ClickAt(b->Rect), Frame);
         ASSERT_EQ(g.Screen, ScreenId::Run) << c.Name;
         EXPECT_EQ(g.Run->Hero.AttackTimer, 0.0f) << c.Name << ": the click also swung";
-        EXPECT_EQ(std::count(g.Sfx.begin(), g.Sfx.end(), "swing"), 0) << c.Name;
+        EXPECT_EQ(std::count(g.Sfx.begin(), g.Sfx.end(), SfxId::Swing), 0) << c.Name;
     }
 
     // On the run, the same click is an aimed attack.
@@ -86,7 +86,7 @@ TEST(ClickDoesOneThing, AButtonThatReturnsToTheRunTakesTheWholeClick) {
     g.Sfx.clear();
     g.Update(ClickAt(RectI(180, 100, 2, 2)), Frame);
     EXPECT_GT(g.Run->Hero.AttackTimer, 0.0f);
-    EXPECT_EQ(std::count(g.Sfx.begin(), g.Sfx.end(), "swing"), 1);
+    EXPECT_EQ(std::count(g.Sfx.begin(), g.Sfx.end(), SfxId::Swing), 1);
 }
 
 // The message log is drawn under the vending machine's panel; what a purchase says is shown as a toast.
@@ -166,7 +166,7 @@ TEST(KeyPageFeedback, ReservedKeysAreRefusedAloud) {
         p.G->Sfx.clear();
         p.Key(c.Key);
         EXPECT_EQ(p.G->ToastText, c.Toast) << c.Key;
-        EXPECT_EQ(p.G->Sfx, std::vector<std::string>{"deny"}) << c.Key;
+        EXPECT_EQ(p.G->Sfx, std::vector<SfxId>{SfxId::Deny}) << c.Key;
         EXPECT_TRUE(p.G->IsWaitingForKey()) << c.Key;
         EXPECT_EQ(p.G->Bindings.Get(KeyAction::Interact), "E") << c.Key;
         EXPECT_FALSE(p.Store.HasKey("halvane_rogue_key_6")) << c.Key;

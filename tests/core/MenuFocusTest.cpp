@@ -144,7 +144,7 @@ TEST(MenuFocusGame, AppearsOnTheFirstPressAndMovesOnTheNext) {
     p.Nav(0, 1);
     ASSERT_TRUE(p.G->Focus.Shown);
     EXPECT_EQ(p.Hovered(), std::vector<std::string>{"start"});  // the first press only shows it
-    EXPECT_EQ(p.G->Sfx, std::vector<std::string>{"uiMove"});
+    EXPECT_EQ(p.G->Sfx, std::vector<SfxId>{SfxId::UiMove});
     p.Nav(0, 1);
     EXPECT_EQ(p.Hovered(), std::vector<std::string>{"meta"});
     p.G->Sfx.clear();

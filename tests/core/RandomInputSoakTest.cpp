@@ -133,8 +133,8 @@ TEST(RandomInputSoak, GameStaysSaneUnderAnyInput) {
             Checker c;
             c.Where = "seed " + std::to_string(seed) + " frame " + std::to_string(frame);
             if (game.Sfx.size() > static_cast<size_t>(Game::MaxSfx)) c.Fail("sound queue over cap");
-            for (const std::string& s : game.Sfx) {
-                if (s.empty()) c.Fail("empty sound name");
+            for (const SfxId s : game.Sfx) {
+                if (!IsSfx(s)) c.Fail("a sound outside the catalogue");
             }
             c.Finite(game.Time, "game time");
             c.Finite(game.ToastTimer, "toast timer");

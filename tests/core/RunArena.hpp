@@ -55,8 +55,8 @@ inline bool Near(Vec2 a, Vec2 b, float eps = 1e-3f) {
     return std::fabs(a.X - b.X) <= eps && std::fabs(a.Y - b.Y) <= eps;
 }
 
-inline int CountSfx(const RunState& run, const std::string& name) {
-    return static_cast<int>(std::count(run.SfxEvents.begin(), run.SfxEvents.end(), name));
+inline int CountSfx(const RunState& run, SfxId sfx) {
+    return static_cast<int>(std::count(run.SfxEvents.begin(), run.SfxEvents.end(), sfx));
 }
 
 inline bool HasMessage(const RunState& run, const std::string& text) {
@@ -159,8 +159,8 @@ struct RunArena {
 
     void SetTile(int32_t tx, int32_t ty, uint8_t code) { RunTest::SetTile(Cell.Layout, tx, ty, code); }
 
-    int CountSfx(const std::string& name) const { return RunTest::CountSfx(Run, name); }
-    bool Heard(const std::string& name) const { return CountSfx(name) > 0; }
+    int CountSfx(SfxId sfx) const { return RunTest::CountSfx(Run, sfx); }
+    bool Heard(SfxId sfx) const { return CountSfx(sfx) > 0; }
     bool HasMessage(const std::string& text) const { return RunTest::HasMessage(Run, text); }
     const FloatText* FindText(const std::string& text) const { return RunTest::FindText(Run, text); }
     bool HasText(const std::string& text) const { return FindText(text) != nullptr; }

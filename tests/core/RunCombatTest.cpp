@@ -83,7 +83,7 @@ TEST(RunCombatHit, FullHitKnocksFeedsTheMeterAndFreezesBriefly) {
     EXPECT_FLOAT_EQ(a.Run.Hero.OverdriveCharge, Cfg::OverdriveGainHit);
     EXPECT_FLOAT_EQ(a.Run.HitStop, 0.025f);
     EXPECT_FLOAT_EQ(a.Run.Shake, 0.8f);
-    EXPECT_EQ(a.CountSfx("enemyHit"), 1);
+    EXPECT_EQ(a.CountSfx(SfxId::EnemyHit), 1);
     EXPECT_EQ(a.Run.Rng.State(), before);  // no proc chance, no kill: nothing drawn
 
     a.Run.HitEnemy(e, 5.0f, true, Vec2(1.0f, 0.0f));
@@ -99,7 +99,7 @@ TEST(RunCombatHit, FullHitKnocksFeedsTheMeterAndFreezesBriefly) {
     EXPECT_FLOAT_EQ(e.HurtFlash, 0.12f);
     EXPECT_FLOAT_EQ(e.KnockY, 0.8f * 30.0f * 2.0f - 22.0f);
     EXPECT_EQ(a.Run.Hero.ComboCount, 2);
-    EXPECT_EQ(a.CountSfx("enemyHit"), 2);
+    EXPECT_EQ(a.CountSfx(SfxId::EnemyHit), 2);
     EXPECT_EQ(a.Run.HitStop, 0.0f);
     EXPECT_EQ(a.Run.FloatTexts.back().Text, "2");
     EXPECT_EQ(a.Run.FloatTexts.back().Color, Energy);
@@ -371,7 +371,7 @@ TEST(RunCombatKill, KillCountsOnceAndRewardsTheHero) {
     EXPECT_TRUE(e.Dead);
     EXPECT_FLOAT_EQ(e.DeathTimer, 0.55f);
     EXPECT_EQ(a.Run.Stats.Kills, 1);
-    EXPECT_EQ(a.CountSfx("enemyDie"), 1);
+    EXPECT_EQ(a.CountSfx(SfxId::EnemyDie), 1);
     EXPECT_FLOAT_EQ(a.Run.Hero.OverdriveCharge, Cfg::OverdriveGainHit + Cfg::OverdriveGainKill);
     EXPECT_EQ(a.Run.Hero.DashCd, 0.0f);
     EXPECT_FLOAT_EQ(a.Run.HitStop, 0.055f);
@@ -383,7 +383,7 @@ TEST(RunCombatKill, BossDropsNothingAndIsAnnounced) {
     a.Run.HitEnemy(boss, 10000.0f, false, Vec2(1.0f, 0.0f));
     EXPECT_TRUE(boss.Dead);
     EXPECT_TRUE(a.Room.Pickups.empty());
-    EXPECT_EQ(a.CountSfx("bossRoar"), 1);
+    EXPECT_EQ(a.CountSfx(SfxId::BossRoar), 1);
     EXPECT_TRUE(a.HasMessage("典狱长倒下了。"));
     EXPECT_FLOAT_EQ(a.Run.HitStop, 0.12f);
     EXPECT_FLOAT_EQ(a.Run.Shake, 6.0f);
@@ -402,12 +402,12 @@ TEST(RunCombatKill, CrateBreaksOnTheSecondHitIntoOneSmallDrop) {
     EXPECT_EQ(a.Room.Pickups[0]->Kind, PickupKind::Scrap);
     EXPECT_GE(a.Room.Pickups[0]->Value, 1);
     EXPECT_LE(a.Room.Pickups[0]->Value, 2);
-    EXPECT_EQ(a.CountSfx("hit"), 2);
-    EXPECT_EQ(a.CountSfx("enemyDie"), 1);
+    EXPECT_EQ(a.CountSfx(SfxId::Hit), 2);
+    EXPECT_EQ(a.CountSfx(SfxId::EnemyDie), 1);
     const size_t drops = a.Room.Pickups.size();
     a.Run.DamageProp(barrel);  // already broken
     EXPECT_EQ(a.Room.Pickups.size(), drops);
-    EXPECT_EQ(a.CountSfx("hit"), 2);
+    EXPECT_EQ(a.CountSfx(SfxId::Hit), 2);
 }
 
 TEST(RunCombatKill, ScrapIsSplitWithTheRemainderFirst) {
@@ -504,14 +504,14 @@ TEST(RunCombatPlayer, HitHurtsKnocksAndGrantsInvulnerability) {
     EXPECT_FLOAT_EQ(h.Invuln, Cfg::InvulnTime);
     EXPECT_FLOAT_EQ(h.HurtFlash, 0.3f);
     EXPECT_FLOAT_EQ(h.KnockY, 120.0f);
-    EXPECT_EQ(a.CountSfx("hurt"), 1);
+    EXPECT_EQ(a.CountSfx(SfxId::Hurt), 1);
     ASSERT_NE(a.FindText("-2"), nullptr);
     EXPECT_EQ(a.FindText("-2")->Color, Danger);
     EXPECT_FLOAT_EQ(a.Run.HitStop, 0.035f);
     // While invulnerable nothing happens.
     a.Run.DamagePlayer(2, Vec2(0.0f, 1.0f), Vec2(160.0f, 70.0f));
     EXPECT_EQ(h.Hp, 4);
-    EXPECT_EQ(a.CountSfx("hurt"), 1);
+    EXPECT_EQ(a.CountSfx(SfxId::Hurt), 1);
 }
 
 TEST(RunCombatPlayer, ShieldAbsorbsOneHit) {
@@ -523,7 +523,7 @@ TEST(RunCombatPlayer, ShieldAbsorbsOneHit) {
     EXPECT_EQ(h.ShieldTime, 0.0f);
     EXPECT_FLOAT_EQ(h.ShieldFlash, 0.4f);
     EXPECT_FLOAT_EQ(h.Invuln, 0.55f);
-    EXPECT_EQ(a.CountSfx("deny"), 1);
+    EXPECT_EQ(a.CountSfx(SfxId::Deny), 1);
     EXPECT_NE(a.FindText("格挡"), nullptr);
     EXPECT_EQ(a.Run.Stats.DamageTaken, 0);
 }
@@ -571,12 +571,12 @@ TEST(RunCombatPlayer, FirstLethalHitRestartsTheSecondKills) {
     a.Run.DamagePlayer(5, Vec2(1.0f, 0.0f), Vec2(150.0f, 88.0f));
     EXPECT_TRUE(h.Dead);
     EXPECT_EQ(h.Hp, 0);
-    EXPECT_EQ(a.CountSfx("death"), 1);
+    EXPECT_EQ(a.CountSfx(SfxId::Death), 1);
     EXPECT_TRUE(a.HasMessage("你倒在了回廊里。"));
     // Dead: further hits and deaths change nothing.
     a.Run.DamagePlayer(5, Vec2(1.0f, 0.0f), Vec2(150.0f, 88.0f));
     a.Run.Die();
-    EXPECT_EQ(a.CountSfx("death"), 1);
+    EXPECT_EQ(a.CountSfx(SfxId::Death), 1);
     EXPECT_EQ(a.Run.Stats.DamageTaken, 8);
 }
 

@@ -354,7 +354,7 @@ TEST(RunEnemiesBehaviour, SentryAimsFreezesAndFires) {
     EXPECT_FLOAT_EQ(b.Damage, static_cast<float>(s.Damage));
     EXPECT_EQ(s.State, 0);
     EXPECT_FLOAT_EQ(s.ShootCd, 1.85f);
-    EXPECT_TRUE(a.Heard("shoot"));
+    EXPECT_TRUE(a.Heard(SfxId::Shoot));
     EXPECT_FLOAT_EQ(s.Pos.X, 60.0f) << "sentries never walk";
 }
 
@@ -429,7 +429,7 @@ TEST(RunEnemiesBehaviour, BruteWindsUpChargesAndRecovers) {
                 72, 1);
     ASSERT_EQ(b.State, 2);
     EXPECT_FLOAT_EQ(b.Pos.X, windX) << "no walking during the wind-up";
-    EXPECT_TRUE(a.Heard("dash"));
+    EXPECT_TRUE(a.Heard(SfxId::Dash));
     EXPECT_GE(a.Run.Shake, 1.5f);
     const float chargeX = b.Pos.X;
     a.Step(0.01f, 10);
@@ -452,7 +452,7 @@ TEST(RunEnemiesBehaviour, ChargerChargesAtThreeHundredAndStopsAtWalls) {
     a.Step(0.01f);
     ASSERT_EQ(c.State, 1);
     EXPECT_FLOAT_EQ(c.StateTimer, 0.45f);
-    EXPECT_TRUE(a.Heard("dash"));
+    EXPECT_TRUE(a.Heard(SfxId::Dash));
     EXPECT_NEAR(StepUntil(
                     a, [&] { return c.State != 1; }, 0.01f),
                 45, 1);
@@ -485,7 +485,7 @@ TEST(RunEnemiesBehaviour, BomberFuseBurnsEvenWhenTheHeroWalksAway) {
     a.Step(0.01f);
     ASSERT_EQ(b.State, 1);
     EXPECT_FLOAT_EQ(b.StateTimer, 0.9f);
-    EXPECT_TRUE(a.Heard("deny"));
+    EXPECT_TRUE(a.Heard(SfxId::Deny));
     const Vec2 lit = b.Pos;
     a.Run.Hero.Pos = Vec2(290.0f, 88.0f);
     a.Step(0.01f, 89);
@@ -493,7 +493,7 @@ TEST(RunEnemiesBehaviour, BomberFuseBurnsEvenWhenTheHeroWalksAway) {
     EXPECT_TRUE(Near(b.Pos, lit)) << "a burning bomber stands still";
     a.Step(0.01f, 2);
     EXPECT_TRUE(b.Dead);
-    EXPECT_TRUE(a.Heard("hit"));
+    EXPECT_TRUE(a.Heard(SfxId::Hit));
     EXPECT_GE(a.Run.Shake, 3.5f);
 }
 
@@ -622,7 +622,7 @@ TEST(RunEnemiesBosses, ChargeLocksItsAimLateAndRushesAt320) {
     ASSERT_EQ(e.State, 1);
     EXPECT_EQ(e.AttackKind, Enemy::AttackCharge);
     EXPECT_FLOAT_EQ(e.StateTimer, 0.65f);
-    EXPECT_TRUE(a.Heard("bossRoar"));
+    EXPECT_TRUE(a.Heard(SfxId::BossRoar));
     a.Step(0.01f, 41);  // 0.24 left: the aim is locked from here on
     a.Run.Hero.Pos = Vec2(60.0f, 30.0f);
     StepUntilStateChanges(a, e, 0.01f);
@@ -741,7 +741,7 @@ TEST(RunEnemiesBosses, PhaseTwoStartsOnTheStepAfterFallingBelowHalf) {
         a.Step(0.1f);
         EXPECT_TRUE(e.Phase2);
         EXPECT_NEAR(x0 - e.Pos.X, c.Speed2 * 0.1f, 1e-3f) << "the faster walk already applies";
-        EXPECT_TRUE(a.Heard("bossRoar"));
+        EXPECT_TRUE(a.Heard(SfxId::BossRoar));
         EXPECT_GE(a.Run.Shake, 5.0f);
         ASSERT_FALSE(a.Run.Messages.empty());
         EXPECT_EQ(a.Run.Messages.back().Text, std::string(c.Name) + "进入第二阶段！");

@@ -382,15 +382,16 @@ TEST(RunFlowServices, AFifthMessageLeavesAtTheNextUpdate) {
     EXPECT_TRUE(run.Messages.empty());
 }
 
-TEST(RunFlowServices, EmptyTextsAndSoundNamesAreIgnored) {
+TEST(RunFlowServices, EmptyTextsAndSoundsOutsideTheCatalogueAreIgnored) {
     RunState run(3, 0, nullptr, nullptr);
     run.SfxEvents.clear();
-    run.Sfx("");
+    run.Sfx(SfxId::Count);
+    run.Sfx(static_cast<SfxId>(-1));
     run.AddMessage("");
     run.AddMessage("", MessageBad);
     EXPECT_TRUE(run.SfxEvents.empty());
     EXPECT_TRUE(run.Messages.empty());
-    run.Sfx("door");
+    run.Sfx(SfxId::Door);
     run.AddMessage("好", MessageBad);
     ASSERT_EQ(run.SfxEvents.size(), 1u);
     ASSERT_EQ(run.Messages.size(), 1u);
@@ -497,7 +498,7 @@ TEST(RunFlowRooms, EnteringARoomPlacesTheHeroAndWaits) {
         EXPECT_TRUE(run.Turrets.empty());
         EXPECT_EQ(run.RoomFade, 1.0f);
         EXPECT_FLOAT_EQ(run.TransitionLock, 0.2f);
-        EXPECT_GE(CountSfx(run, "door"), 1);
+        EXPECT_GE(CountSfx(run, SfxId::Door), 1);
     }
 }
 
@@ -566,7 +567,7 @@ TEST(RunFlowRooms, AFightFromEntryToReward) {
     EXPECT_TRUE(room.Cleared);
     EXPECT_FALSE(room.Locked());
     EXPECT_EQ(run.Stats.RoomsCleared, 1);
-    EXPECT_EQ(CountSfx(run, "door"), 1);
+    EXPECT_EQ(CountSfx(run, SfxId::Door), 1);
     // The clear reward: depth + 4 scrap over three pickups.
     int32_t scrap = 0;
     for (const auto& p : room.Pickups) scrap += p->Kind == PickupKind::Scrap ? p->Value : 0;
@@ -602,7 +603,7 @@ TEST(RunFlowRooms, RoomIsClearedInTheSameFrameEvenDuringHitStop) {
     run.Update(InputFrame{}, 0.016f);
     EXPECT_TRUE(run.Current->Cleared);
     EXPECT_FALSE(run.Current->Locked());
-    EXPECT_EQ(CountSfx(run, "door"), 1);
+    EXPECT_EQ(CountSfx(run, SfxId::Door), 1);
     EXPECT_TRUE(HasMessage(run, "房间已清理。"));
 }
 
@@ -633,7 +634,7 @@ TEST(RunFlowRooms, EveryThirdClearRaisesAnAltarExceptInBossAndShopRooms) {
         if (c.altar) {
             EXPECT_EQ(FindProp(*run.Current, PropKind::Altar)->Pos, Vec2(206.0f, 88.0f));
             EXPECT_TRUE(HasMessage(run, "回响凝聚，祭坛出现了。"));
-            EXPECT_EQ(CountSfx(run, "shrine"), 1);
+            EXPECT_EQ(CountSfx(run, SfxId::Shrine), 1);
         }
         if (c.chest) {
             EXPECT_EQ(FindProp(*run.Current, PropKind::Chest)->Pos, Vec2(160.0f, 84.0f));
@@ -661,13 +662,13 @@ TEST(RunFlowRooms, BossClearPlacesStairsOrTheCore) {
         bool endless;
         PropKind reward;
         std::string message;
-        std::string sound;
+        SfxId sound;
     };
     const Case cases[] = {
-        {3, false, PropKind::Stairs, "典狱长倒下。通往更深处的楼梯开启。", "door"},
-        {6, false, PropKind::Stairs, "熔炉巨像倒下。通往更深处的楼梯开启。", "door"},
-        {9, false, PropKind::Core, "最终 Boss「深渊核心」倒下。取回残响核心。", "victory"},
-        {9, true, PropKind::Stairs, "深渊核心倒下。通往更深处的楼梯开启。", "door"},
+        {3, false, PropKind::Stairs, "典狱长倒下。通往更深处的楼梯开启。", SfxId::Door},
+        {6, false, PropKind::Stairs, "熔炉巨像倒下。通往更深处的楼梯开启。", SfxId::Door},
+        {9, false, PropKind::Core, "最终 Boss「深渊核心」倒下。取回残响核心。", SfxId::Victory},
+        {9, true, PropKind::Stairs, "深渊核心倒下。通往更深处的楼梯开启。", SfxId::Door},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.depth);
@@ -689,7 +690,7 @@ TEST(RunFlowRooms, BossClearPlacesStairsOrTheCore) {
         ASSERT_FALSE(run.Messages.empty());
         EXPECT_EQ(run.Messages.back().Text, c.message);
         EXPECT_EQ(run.Messages.back().Color, MessageGold);
-        EXPECT_EQ(CountSfx(run, c.sound), c.sound == "door" ? 2 : 1);
+        EXPECT_EQ(CountSfx(run, c.sound), c.sound == SfxId::Door ? 2 : 1);
     }
 }
 
@@ -701,7 +702,7 @@ TEST(RunFlowRooms, EnteringTheBossRoomWakesTheBoss) {
     run.SfxEvents.clear();
     run.EnterRoom(run.Map.BossCell, DoorSide::West);
     EXPECT_TRUE(run.IsBossFight());
-    EXPECT_EQ(CountSfx(run, "bossRoar"), 1);
+    EXPECT_EQ(CountSfx(run, SfxId::BossRoar), 1);
     EXPECT_GE(run.Shake, 5.0f);
     ASSERT_FALSE(run.Messages.empty());
     EXPECT_EQ(run.Messages.back().Text, "典狱长苏醒了。");
@@ -812,7 +813,7 @@ TEST(RunFlowFloors, DescendBuildsTheNextFloor) {
     EXPECT_FLOAT_EQ(run.TransitionLock, 0.3f);
     EXPECT_EQ(run.Current, run.RoomOf(run.Map.StartCell));
     EXPECT_EQ(run.Hero.Pos, Vec2(160, 88));
-    EXPECT_EQ(CountSfx(run, "stairs"), 1);
+    EXPECT_EQ(CountSfx(run, SfxId::Stairs), 1);
     ASSERT_FALSE(run.Messages.empty());
     EXPECT_EQ(run.Messages.back().Text, "进入第 2 层，回复 2 点生命。");
     EXPECT_EQ(run.Messages.back().Color, MessageGood);

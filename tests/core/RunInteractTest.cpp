@@ -148,8 +148,8 @@ TEST_F(RunInteract, ChestOffersThreeBoonsOnce) {
     ASSERT_EQ(run.BoonChoices.size(), 3u);
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(run.BoonChoices[i].Id, expected[i].Id);
     EXPECT_EQ(run.Rng.State(), ref.State());
-    EXPECT_EQ(CountSfx(run, "chest"), 1);
-    EXPECT_EQ(CountSfx(run, "boon"), 1);
+    EXPECT_EQ(CountSfx(run, SfxId::Chest), 1);
+    EXPECT_EQ(CountSfx(run, SfxId::Boon), 1);
     ASSERT_EQ(run.Messages.size(), 1u);
     EXPECT_EQ(run.Messages[0].Text, "宝箱里是一枚回响齿轮。");
     EXPECT_EQ(run.Messages[0].Color, MessageGood);
@@ -160,7 +160,7 @@ TEST_F(RunInteract, ChestOffersThreeBoonsOnce) {
     run.Interact(chest);
     EXPECT_FALSE(run.BoonPending);
     EXPECT_EQ(run.Rng.State(), state);
-    EXPECT_EQ(CountSfx(run, "chest"), 1);
+    EXPECT_EQ(CountSfx(run, SfxId::Chest), 1);
 }
 
 TEST_F(RunInteract, AltarOffersBoonsOnce) {
@@ -169,11 +169,11 @@ TEST_F(RunInteract, AltarOffersBoonsOnce) {
     EXPECT_TRUE(altar->Used);
     EXPECT_TRUE(run.Current->AltarUsed);
     EXPECT_TRUE(run.BoonPending);
-    EXPECT_EQ(CountSfx(run, "shrine"), 1);
+    EXPECT_EQ(CountSfx(run, SfxId::Shrine), 1);
     ASSERT_FALSE(run.Messages.empty());
     EXPECT_EQ(run.Messages.back().Text, "祭坛回应了你的触碰。");
     run.Interact(altar);
-    EXPECT_EQ(CountSfx(run, "shrine"), 1);
+    EXPECT_EQ(CountSfx(run, SfxId::Shrine), 1);
 }
 
 TEST_F(RunInteract, EveryBoonMaxedTurnsTheOfferIntoScrap) {
@@ -184,8 +184,8 @@ TEST_F(RunInteract, EveryBoonMaxedTurnsTheOfferIntoScrap) {
     EXPECT_TRUE(run.BoonChoices.empty());
     EXPECT_EQ(run.Hero.Scrap, scrap + 25);
     EXPECT_EQ(run.Stats.ScrapEarned, 25);
-    EXPECT_EQ(CountSfx(run, "scrap"), 1);
-    EXPECT_EQ(CountSfx(run, "boon"), 0);
+    EXPECT_EQ(CountSfx(run, SfxId::Scrap), 1);
+    EXPECT_EQ(CountSfx(run, SfxId::Boon), 0);
     ASSERT_FALSE(run.Messages.empty());
     EXPECT_EQ(run.Messages.back().Text, "所有回响都已满级，获得废料 ×25。");
     EXPECT_EQ(run.Messages.back().Color, MessageGold);
@@ -198,14 +198,14 @@ TEST_F(RunInteract, CoreWinsTheRun) {
     EXPECT_TRUE(run.Victory);
     EXPECT_TRUE(core->Used);
     EXPECT_EQ(run.VictoryTimer, 0.0f);
-    EXPECT_EQ(CountSfx(run, "victory"), 1);
+    EXPECT_EQ(CountSfx(run, SfxId::Victory), 1);
     EXPECT_GE(run.Shake, 8.0f);
     EXPECT_EQ(run.Particles.size(), 40u);
     ASSERT_FALSE(run.Messages.empty());
     EXPECT_EQ(run.Messages.back().Text, "你取回了残响核心。");
     EXPECT_EQ(run.Messages.back().Color, MessageGood);
     run.Interact(core);
-    EXPECT_EQ(CountSfx(run, "victory"), 1);
+    EXPECT_EQ(CountSfx(run, SfxId::Victory), 1);
 
     // The hero no longer acts; only the victory clock runs.
     const float time = run.Stats.Time;
@@ -222,7 +222,7 @@ TEST_F(RunInteract, StairsDescendAndPedestalOpensOnlyInAShop) {
 
     run.Interact(Add(PropKind::Stairs, Vec2(160, 88)));
     EXPECT_EQ(run.Depth, 2);
-    EXPECT_EQ(CountSfx(run, "stairs"), 1);
+    EXPECT_EQ(CountSfx(run, SfxId::Stairs), 1);
 
     // Crates, barrels and nothing at all do nothing.
     run.SfxEvents.clear();
@@ -245,7 +245,7 @@ TEST_F(RunBoons, ApplyTakesTheBoon) {
     EXPECT_TRUE(run.BoonChoices.empty());
     EXPECT_EQ(run.Hero.BoonCount(BoonId::HeavyHammer), 1);
     EXPECT_EQ(run.Stats.BoonsTaken, 1);
-    EXPECT_EQ(CountSfx(run, "boon"), 1);
+    EXPECT_EQ(CountSfx(run, SfxId::Boon), 1);
     EXPECT_EQ(run.Messages.back().Text, "获得回响：重锤 Lv.1/3");
     EXPECT_EQ(run.Messages.back().Color, MessageGold);
 
@@ -264,7 +264,7 @@ TEST_F(RunBoons, AMaxedPickIsRefusedAndTheOfferStays) {
     EXPECT_TRUE(run.BoonPending);
     EXPECT_EQ(run.BoonChoices.size(), offered);
     EXPECT_EQ(run.Stats.BoonsTaken, 0);
-    EXPECT_EQ(run.SfxEvents, std::vector<std::string>{"deny"});
+    EXPECT_EQ(run.SfxEvents, std::vector<SfxId>{SfxId::Deny});
     EXPECT_TRUE(run.Messages.empty());
 }
 
@@ -277,7 +277,7 @@ TEST_F(RunBoons, SkippingGivesFifteenScrap) {
     EXPECT_TRUE(run.BoonChoices.empty());
     EXPECT_EQ(run.Hero.Scrap, scrap + 15);
     EXPECT_EQ(run.Stats.ScrapEarned, 15);
-    EXPECT_EQ(run.SfxEvents, std::vector<std::string>{"uiSelect"});
+    EXPECT_EQ(run.SfxEvents, std::vector<SfxId>{SfxId::UiSelect});
     EXPECT_EQ(run.Messages.back().Text, "跳过恩赐，获得废料 ×15。");
     EXPECT_EQ(run.Messages.back().Color, MessageText);
 }
@@ -285,7 +285,7 @@ TEST_F(RunBoons, SkippingGivesFifteenScrap) {
 TEST(RunBoonsStatic, DenySound) {
     RunState run(1, 0, nullptr, nullptr);
     run.AddSfxDeny();
-    EXPECT_EQ(run.SfxEvents, std::vector<std::string>{"deny"});
+    EXPECT_EQ(run.SfxEvents, std::vector<SfxId>{SfxId::Deny});
 }
 
 // ---- the vending machine ----
@@ -339,14 +339,14 @@ TEST_F(RunShop, OpenAndClose) {
     EXPECT_TRUE(run.ShopOpen);
     EXPECT_EQ(run.ShopRoom, run.Current);
     EXPECT_EQ(run.Current->Stock.size(), 4u);
-    EXPECT_EQ(CountSfx(run, "uiSelect"), 1);
+    EXPECT_EQ(CountSfx(run, SfxId::UiSelect), 1);
     // Reopening keeps the stock with its sold flags.
     run.Current->Stock[0].Sold = true;
     run.OpenShop();
     EXPECT_TRUE(run.Current->Stock[0].Sold);
     run.CloseShop();
     EXPECT_FALSE(run.ShopOpen);
-    EXPECT_EQ(CountSfx(run, "uiMove"), 1);
+    EXPECT_EQ(CountSfx(run, SfxId::UiMove), 1);
 }
 
 TEST_F(RunShop, BuyingEachWare) {
@@ -375,7 +375,7 @@ TEST_F(RunShop, BuyingEachWare) {
         EXPECT_EQ(run.Hero.Scrap, 100 - c.price);
         EXPECT_EQ(run.Hero.Hp, c.hpAfter);
         EXPECT_EQ(run.Current->Stock[static_cast<size_t>(c.index)].Sold, !c.staysOnSale);
-        EXPECT_EQ(CountSfx(run, "buy"), 1);
+        EXPECT_EQ(CountSfx(run, SfxId::Buy), 1);
     }
 }
 
@@ -403,7 +403,7 @@ TEST_F(RunShop, RandomBoonIsTakenOrRefunded) {
     EXPECT_TRUE(run.Current->Stock[1].Sold);
     EXPECT_EQ(run.Hero.Boons.size(), 1u);
     EXPECT_EQ(run.Stats.BoonsTaken, 1);
-    EXPECT_EQ(CountSfx(run, "buy"), 1);
+    EXPECT_EQ(CountSfx(run, SfxId::Buy), 1);
     EXPECT_EQ(run.Messages.back().Color, MessageGold);
     EXPECT_EQ(run.Messages.back().Text.rfind("获得回响：", 0), 0u);
 
@@ -420,7 +420,7 @@ TEST_F(RunShop, RandomBoonIsTakenOrRefunded) {
     full.BuyShopItem(1);
     EXPECT_EQ(full.Hero.Scrap, 60);
     EXPECT_FALSE(full.Current->Stock[1].Sold);
-    EXPECT_EQ(full.SfxEvents, std::vector<std::string>{"deny"});
+    EXPECT_EQ(full.SfxEvents, std::vector<SfxId>{SfxId::Deny});
     EXPECT_EQ(full.Messages.back().Text, "所有回响都已满级，无法购买。");
     EXPECT_EQ(full.Messages.back().Color, MessageBad);
 }
@@ -433,7 +433,7 @@ TEST_F(RunShop, RefusedPurchasesChangeNothing) {
     EXPECT_EQ(run.Hero.Scrap, 21);
     EXPECT_EQ(run.Hero.Hp, 2);
     EXPECT_FALSE(run.Current->Stock[0].Sold);
-    EXPECT_EQ(run.SfxEvents, std::vector<std::string>{"deny"});
+    EXPECT_EQ(run.SfxEvents, std::vector<SfxId>{SfxId::Deny});
     EXPECT_EQ(run.Messages.back().Text, "废料不足。");
     EXPECT_EQ(run.Messages.back().Color, MessageBad);
 
@@ -443,7 +443,7 @@ TEST_F(RunShop, RefusedPurchasesChangeNothing) {
     run.Messages.clear();
     run.BuyShopItem(3);
     EXPECT_EQ(run.Hero.Scrap, 21);
-    EXPECT_EQ(run.SfxEvents, std::vector<std::string>{"deny"});
+    EXPECT_EQ(run.SfxEvents, std::vector<SfxId>{SfxId::Deny});
     EXPECT_TRUE(run.Messages.empty());
 
     // Out of range: nothing at all.

@@ -212,7 +212,7 @@ TEST(RunPlayerMovement, WalkingTurnsTheHeroAndFootstepsFollowTheirRhythm) {
     std::vector<int> stepFrames;
     for (int f = 0; f < 40; ++f) {
         a.Frame(Move(-1.0f, 0.2f), dt);
-        if (a.CountSfx("step") > static_cast<int>(stepFrames.size())) stepFrames.push_back(f);
+        if (a.CountSfx(SfxId::Step) > static_cast<int>(stepFrames.size())) stepFrames.push_back(f);
     }
     ASSERT_GE(stepFrames.size(), 3u);
     EXPECT_EQ(stepFrames[0], 2);                  // within 0.1 s of starting to walk
@@ -250,10 +250,10 @@ TEST(RunPlayerDash, WithoutInputTheDashFollowsTheFacing) {
     EXPECT_GE(h.Invuln, 0.22f);
     EXPECT_FLOAT_EQ(h.Pos.X, 160.0f + Cfg::DashSpeed * dt);
     EXPECT_NEAR(h.DashTimer, Cfg::DashTime - dt, 1e-6f);
-    EXPECT_EQ(a.CountSfx("dash"), 1);
+    EXPECT_EQ(a.CountSfx(SfxId::Dash), 1);
     // A second press while the dash runs changes nothing.
     a.Frame(Press(&InputFrame::DashPressed), dt);
-    EXPECT_EQ(a.CountSfx("dash"), 1);
+    EXPECT_EQ(a.CountSfx(SfxId::Dash), 1);
     // 0.16 s at 0.03 s a frame: six frames of full dash speed, then it stops.
     for (int f = 0; f < 10; ++f) a.Frame(InputFrame{}, dt);
     EXPECT_NEAR(a.Run.Hero.Pos.X, 160.0f + 6.0f * Cfg::DashSpeed * dt, 1e-3f);
@@ -314,7 +314,7 @@ TEST(RunPlayerMelee, ThreeQuickSwingsMakeAComboWhoseFinisherEndsIt) {
     }
     EXPECT_EQ(steps, (std::vector<int32_t>{0, 1, 2, 0}));
     EXPECT_EQ(durations, (std::vector<float>{0.2f, 0.2f, 0.25f, 0.2f}));
-    EXPECT_EQ(a.CountSfx("swing"), 4);
+    EXPECT_EQ(a.CountSfx(SfxId::Swing), 4);
 }
 
 TEST(RunPlayerMelee, ASwingAfterTheWindowClosesStartsOver) {
@@ -330,13 +330,13 @@ TEST(RunPlayerMelee, PressesDuringCooldownOrDashAreDropped) {
     Arena a;
     a.Frame(Press(&InputFrame::AttackPressed));
     a.Frame(Press(&InputFrame::AttackPressed));  // cooldown 0.235 s still running
-    EXPECT_EQ(a.CountSfx("swing"), 1);
+    EXPECT_EQ(a.CountSfx(SfxId::Swing), 1);
     Arena b;
     b.Frame(Press(&InputFrame::DashPressed));
     b.Frame(Press(&InputFrame::AttackPressed));
     b.Frame(Press(&InputFrame::SecondaryPressed));
-    EXPECT_EQ(b.CountSfx("swing"), 0);
-    EXPECT_EQ(b.CountSfx("shoot"), 0);
+    EXPECT_EQ(b.CountSfx(SfxId::Swing), 0);
+    EXPECT_EQ(b.CountSfx(SfxId::Shoot), 0);
 }
 
 TEST(RunPlayerMelee, TheHitLandsOnTheFirstFrameBeginning45MsIntoTheSwing) {
@@ -470,7 +470,7 @@ TEST(RunPlayerSecondary, FiveBulletsFanAroundTheAim) {
         EXPECT_EQ(b.Kind, 0);
     }
     EXPECT_FLOAT_EQ(a.Run.Hero.SecondaryCd, Cfg::SecondaryCooldown);
-    EXPECT_EQ(a.CountSfx("shoot"), 1);
+    EXPECT_EQ(a.CountSfx(SfxId::Shoot), 1);
     a.Frame(Press(&InputFrame::SecondaryPressed));
     EXPECT_EQ(a.Run.Bullets.size(), 5u);
 }
@@ -505,7 +505,7 @@ TEST(RunPlayerOverdrive, StartsOnlyWithAFullMeter) {
             EXPECT_GE(a.Run.Shake, 4.5f);
             EXPECT_TRUE(a.HasText("过 载 启 动"));
             EXPECT_TRUE(a.HasMessage("过载启动：攻击更快、伤害更高。"));
-            EXPECT_EQ(a.CountSfx("shrine"), 1);
+            EXPECT_EQ(a.CountSfx(SfxId::Shrine), 1);
         }
     }
 }
@@ -534,10 +534,10 @@ TEST(RunPlayerSkills, EmpClearsBulletsInRangeStunsAndDamagesEnemies) {
     EXPECT_FLOAT_EQ(boss.Hp, bossHp - 8.0f);  // fixed damage, no multipliers
     EXPECT_FLOAT_EQ(boss.StunTime, 0.35f);
     EXPECT_TRUE(a.HasText("EMP"));
-    EXPECT_EQ(a.CountSfx("shrine"), 1);
+    EXPECT_EQ(a.CountSfx(SfxId::Shrine), 1);
 
     a.Frame(Press(&InputFrame::Skill1Pressed));  // cooling down: nothing, not even a sound
-    EXPECT_EQ(a.CountSfx("shrine"), 1);
+    EXPECT_EQ(a.CountSfx(SfxId::Shrine), 1);
     EXPECT_FLOAT_EQ(edge.Hp, bruteHp - 8.0f);
 }
 
@@ -553,7 +553,7 @@ TEST(RunPlayerSkills, ShieldAndTurretStartTheirCooldowns) {
     EXPECT_FLOAT_EQ(h.ShieldTime, Cfg::ShieldDuration);
     EXPECT_FLOAT_EQ(h.ShieldFlash, 0.35f);
     EXPECT_TRUE(a.HasText("护盾"));
-    EXPECT_EQ(a.CountSfx("heal"), 1);
+    EXPECT_EQ(a.CountSfx(SfxId::Heal), 1);
 
     EXPECT_FLOAT_EQ(h.Skill3Cd, Cfg::TurretCooldown);
     ASSERT_EQ(a.Run.Turrets.size(), 1u);
@@ -564,12 +564,12 @@ TEST(RunPlayerSkills, ShieldAndTurretStartTheirCooldowns) {
     EXPECT_FLOAT_EQ(t.Angle, Util::Pi);
     EXPECT_EQ(t.Level, 0);
     EXPECT_TRUE(a.HasText("炮台"));
-    EXPECT_EQ(a.CountSfx("uiSelect"), 1);
+    EXPECT_EQ(a.CountSfx(SfxId::UiSelect), 1);
 
     // Held through the cooldowns, the skills do not fire again.
     for (int f = 0; f < 100; ++f) a.Frame(in);
     EXPECT_EQ(a.Run.Turrets.size(), 1u);
-    EXPECT_EQ(a.CountSfx("heal"), 1);
+    EXPECT_EQ(a.CountSfx(SfxId::Heal), 1);
 }
 
 // ---- low health ----
@@ -584,7 +584,7 @@ TEST(RunPlayerLowHealth, HeartbeatAtOnceMessageAfterASecond) {
     int messageFrame = -1;
     for (int f = 0; f < 86; ++f) {  // about 3 s
         a.Frame(InputFrame{}, dt);
-        if (a.CountSfx("lowHp") > static_cast<int>(beatFrames.size())) beatFrames.push_back(f);
+        if (a.CountSfx(SfxId::LowHp) > static_cast<int>(beatFrames.size())) beatFrames.push_back(f);
         if (messageFrame < 0 && a.HasMessage("生命值过低，寻找冷却凝胶。")) messageFrame = f;
     }
     EXPECT_EQ(beatFrames, (std::vector<int>{0, 69}));  // at once, then 2.4 s later
@@ -601,7 +601,7 @@ TEST(RunPlayerLowHealth, NoWarningAtFullOrHealthyHitPoints) {
         a.Run.Hero.Hp = c.hp;
         a.Run.Hero.MaxHp = c.maxHp;
         for (int f = 0; f < 100; ++f) a.Frame(InputFrame{});
-        EXPECT_EQ(a.CountSfx("lowHp"), 0) << c.hp << "/" << c.maxHp;
+        EXPECT_EQ(a.CountSfx(SfxId::LowHp), 0) << c.hp << "/" << c.maxHp;
         EXPECT_FALSE(a.HasMessage("生命值过低，寻找冷却凝胶。"));
     }
 }

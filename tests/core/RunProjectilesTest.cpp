@@ -74,7 +74,7 @@ TEST(RunOrbitGears, AGearHitsATouchedEnemyOncePer038Seconds) {
     EXPECT_EQ(hits, 3) << "1 s of contact: hits at 0, about 0.38 and about 0.76 s";
     ASSERT_FALSE(a.Run.FloatTexts.empty());
     EXPECT_EQ(a.Run.FloatTexts.front().Text, "4");
-    EXPECT_TRUE(a.Heard("enemyHit"));
+    EXPECT_TRUE(a.Heard(SfxId::EnemyHit));
 }
 
 // ---- turrets ----
@@ -100,7 +100,7 @@ TEST(RunTurrets, HoldsFireUntilAnEnemyIsInRangeThenShootsThatFrame) {
     EXPECT_TRUE(Near(b.Pos, Vec2(39.0f, 88.0f)));
     EXPECT_FLOAT_EQ(a.Run.Turrets[0].FireTimer, 0.42f);
     EXPECT_NEAR(a.Run.Turrets[0].Angle, 0.0f, 1e-6f);
-    EXPECT_TRUE(a.Heard("shoot"));
+    EXPECT_TRUE(a.Heard(SfxId::Shoot));
 }
 
 TEST(RunTurrets, AimsAtTheNearestLivingEnemyAndExpires) {
@@ -176,7 +176,7 @@ TEST(RunBullets, APlayerShotHitsOnlyTheFirstEnemyInListOrder) {
     EXPECT_TRUE(a.Run.Bullets.empty());
     EXPECT_FLOAT_EQ(first.Hp, first.MaxHp - 2.0f);
     EXPECT_FLOAT_EQ(second.Hp, second.MaxHp);
-    EXPECT_TRUE(a.Heard("enemyHit"));
+    EXPECT_TRUE(a.Heard(SfxId::EnemyHit));
 }
 
 TEST(RunBullets, PlayerShotsBreakCratesAndSkipTheDeadAndTheUnbreakable) {
@@ -308,7 +308,7 @@ TEST(RunPickups, ScrapIsScaledByTheMultiplierAndRoundedHalfToEven) {
         EXPECT_EQ(a.Run.Stats.ScrapEarned - earned, c.Gain);
         ASSERT_EQ(a.Run.FloatTexts.size(), 1u);
         EXPECT_EQ(a.Run.FloatTexts[0].Text, "+" + std::to_string(c.Gain));
-        EXPECT_TRUE(a.Heard("scrap"));
+        EXPECT_TRUE(a.Heard(SfxId::Scrap));
     }
 }
 
@@ -322,7 +322,7 @@ TEST(RunPickups, HeartsHealOrRaiseTheMaximumAtFullHealth) {
     EXPECT_EQ(a.Run.Hero.Hp, maxHp + 1);
     ASSERT_EQ(a.Run.FloatTexts.size(), 1u);
     EXPECT_EQ(a.Run.FloatTexts[0].Text, "上限+1");
-    EXPECT_TRUE(a.Heard("heal"));
+    EXPECT_TRUE(a.Heard(SfxId::Heal));
 
     a.Run.Hero.Hp = 2;
     a.AddPickup(PickupKind::Heart, Vec2(157.0f, 88.0f), 1);

@@ -418,7 +418,7 @@ TEST(SeedEntryScreen, TypedAndPickedCharactersMakeASeedAndABadEntrySaysWhy) {
     e.Press(&InputFrame::ConfirmPressed);
     EXPECT_EQ(g.Screen, ScreenId::SeedEntry);
     EXPECT_EQ(g.Entry.Message, "种子校验不符，请检查是否输错。");
-    EXPECT_EQ(g.Sfx.back(), "deny");
+    EXPECT_EQ(g.Sfx.back(), SfxId::Deny);
 
     e.Press(&InputFrame::ErasePressed);
     e.Type("5");

@@ -161,23 +161,23 @@ TEST(SettingsMenuPress, EachRowChangesItsOwnSetting) {
         Press How;
         bool Changed;
         std::string Shown;  // the row's value box afterwards
-        std::string Sound;
+        SfxId Sound;
     } cases[] = {
-        {SettingRow::MasterVolume, Press::Right, true, "< 80% >", "uiMove"},
-        {SettingRow::MasterVolume, Press::Left, true, "< 60% >", "uiMove"},
-        {SettingRow::MasterVolume, Press::Confirm, true, "< 80% >", "uiMove"},
-        {SettingRow::MusicVolume, Press::Right, false, "< 100% >", "deny"},  // already at the top
-        {SettingRow::MusicVolume, Press::Left, true, "< 90% >", "uiMove"},
-        {SettingRow::SfxVolume, Press::Left, true, "< 90% >", "uiMove"},
-        {SettingRow::Music, Press::Confirm, true, "关", "uiSelect"},
-        {SettingRow::Music, Press::Left, true, "关", "uiSelect"},
-        {SettingRow::Sfx, Press::Right, true, "关", "uiSelect"},
-        {SettingRow::Shake, Press::Confirm, true, "关", "uiSelect"},
-        {SettingRow::ReduceFlashes, Press::Confirm, true, "开", "uiSelect"},
-        {SettingRow::Fullscreen, Press::Right, true, "开", "uiSelect"},
-        {SettingRow::TouchControls, Press::Right, true, "< 开 >", "uiSelect"},
-        {SettingRow::TouchControls, Press::Confirm, true, "< 开 >", "uiSelect"},
-        {SettingRow::TouchControls, Press::Left, true, "< 关 >", "uiSelect"},  // going round
+        {SettingRow::MasterVolume, Press::Right, true, "< 80% >", SfxId::UiMove},
+        {SettingRow::MasterVolume, Press::Left, true, "< 60% >", SfxId::UiMove},
+        {SettingRow::MasterVolume, Press::Confirm, true, "< 80% >", SfxId::UiMove},
+        {SettingRow::MusicVolume, Press::Right, false, "< 100% >", SfxId::Deny},  // already at the top
+        {SettingRow::MusicVolume, Press::Left, true, "< 90% >", SfxId::UiMove},
+        {SettingRow::SfxVolume, Press::Left, true, "< 90% >", SfxId::UiMove},
+        {SettingRow::Music, Press::Confirm, true, "关", SfxId::UiSelect},
+        {SettingRow::Music, Press::Left, true, "关", SfxId::UiSelect},
+        {SettingRow::Sfx, Press::Right, true, "关", SfxId::UiSelect},
+        {SettingRow::Shake, Press::Confirm, true, "关", SfxId::UiSelect},
+        {SettingRow::ReduceFlashes, Press::Confirm, true, "开", SfxId::UiSelect},
+        {SettingRow::Fullscreen, Press::Right, true, "开", SfxId::UiSelect},
+        {SettingRow::TouchControls, Press::Right, true, "< 开 >", SfxId::UiSelect},
+        {SettingRow::TouchControls, Press::Confirm, true, "< 开 >", SfxId::UiSelect},
+        {SettingRow::TouchControls, Press::Left, true, "< 关 >", SfxId::UiSelect},  // going round
     };
     for (const auto& c : cases) {
         GameSettings s;

@@ -23,7 +23,7 @@ enum class How { ClickLeft, ClickRight, KeyLeft, KeyRight, KeyReturn, PadLeft, P
 struct Screen {
     CountingStore Store;
     std::unique_ptr<Game> G = std::make_unique<Game>(&Store, 5u);
-    std::vector<std::string> Heard;  // the sounds of the frames since the last Listen
+    std::vector<SfxId> Heard;  // the sounds of the frames since the last Listen
 
     Screen() {
         G->Settings.HostCanFullscreen = true;
@@ -95,20 +95,20 @@ TEST(SettingsScreen, EachControlChangesItsSettingAndSavesItWithOneCommit) {
         const char* Key;
         bool IsFloat;
         float Stored;
-        const char* Sound;
+        SfxId Sound;
     } cases[] = {
-        {SettingRow::MasterVolume, How::ClickLeft, "halvane_rogue_volume", true, 0.6f, "uiMove"},
-        {SettingRow::MasterVolume, How::KeyRight, "halvane_rogue_volume", true, 0.8f, "uiMove"},
-        {SettingRow::MasterVolume, How::PadLeft, "halvane_rogue_volume", true, 0.6f, "uiMove"},
-        {SettingRow::Music, How::ClickRight, "halvane_rogue_music", false, 0.0f, "uiSelect"},
-        {SettingRow::MusicVolume, How::KeyLeft, "halvane_rogue_music_volume", true, 0.9f, "uiMove"},
-        {SettingRow::Sfx, How::KeyReturn, "halvane_rogue_sfx", false, 0.0f, "uiSelect"},
-        {SettingRow::SfxVolume, How::ClickLeft, "halvane_rogue_sfx_volume", true, 0.9f, "uiMove"},
-        {SettingRow::Shake, How::PadA, "halvane_rogue_shake", false, 0.0f, "uiSelect"},
-        {SettingRow::ReduceFlashes, How::PadRight, "halvane_rogue_reduce_flashes", false, 1.0f, "uiSelect"},
-        {SettingRow::Fullscreen, How::ClickLeft, "halvane_rogue_fullscreen", false, 1.0f, "uiSelect"},
-        {SettingRow::TouchControls, How::ClickLeft, "halvane_rogue_touch_controls", false, 2.0f, "uiSelect"},
-        {SettingRow::TouchControls, How::KeyRight, "halvane_rogue_touch_controls", false, 1.0f, "uiSelect"},
+        {SettingRow::MasterVolume, How::ClickLeft, "halvane_rogue_volume", true, 0.6f, SfxId::UiMove},
+        {SettingRow::MasterVolume, How::KeyRight, "halvane_rogue_volume", true, 0.8f, SfxId::UiMove},
+        {SettingRow::MasterVolume, How::PadLeft, "halvane_rogue_volume", true, 0.6f, SfxId::UiMove},
+        {SettingRow::Music, How::ClickRight, "halvane_rogue_music", false, 0.0f, SfxId::UiSelect},
+        {SettingRow::MusicVolume, How::KeyLeft, "halvane_rogue_music_volume", true, 0.9f, SfxId::UiMove},
+        {SettingRow::Sfx, How::KeyReturn, "halvane_rogue_sfx", false, 0.0f, SfxId::UiSelect},
+        {SettingRow::SfxVolume, How::ClickLeft, "halvane_rogue_sfx_volume", true, 0.9f, SfxId::UiMove},
+        {SettingRow::Shake, How::PadA, "halvane_rogue_shake", false, 0.0f, SfxId::UiSelect},
+        {SettingRow::ReduceFlashes, How::PadRight, "halvane_rogue_reduce_flashes", false, 1.0f, SfxId::UiSelect},
+        {SettingRow::Fullscreen, How::ClickLeft, "halvane_rogue_fullscreen", false, 1.0f, SfxId::UiSelect},
+        {SettingRow::TouchControls, How::ClickLeft, "halvane_rogue_touch_controls", false, 2.0f, SfxId::UiSelect},
+        {SettingRow::TouchControls, How::KeyRight, "halvane_rogue_touch_controls", false, 1.0f, SfxId::UiSelect},
     };
     for (const auto& c : cases) {
         Screen s;
@@ -123,7 +123,7 @@ TEST(SettingsScreen, EachControlChangesItsSettingAndSavesItWithOneCommit) {
         } else {
             EXPECT_EQ(s.Store.GetInt(c.Key, -1), static_cast<int32_t>(c.Stored)) << what;
         }
-        EXPECT_EQ(s.Heard, std::vector<std::string>{c.Sound}) << what;
+        EXPECT_EQ(s.Heard, std::vector<SfxId>{c.Sound}) << what;
         EXPECT_EQ(s.G->Screen, ScreenId::Settings) << what;
         // The box shows the new value at once.
         EXPECT_EQ(s.Button(SettingsMenu::ButtonId(c.Row)).Label, SettingsMenu::ValueText(s.G->Settings, c.Row)) << what;
@@ -135,7 +135,7 @@ TEST(SettingsScreen, AVolumeAtItsEndIsRefusedAndNothingIsSaved) {
     s.Heard.clear();
     s.Do(SettingRow::MusicVolume, How::ClickRight);  // already 100 %
     EXPECT_EQ(s.Store.Commits, 0);
-    EXPECT_EQ(s.Heard, std::vector<std::string>{"deny"});
+    EXPECT_EQ(s.Heard, std::vector<SfxId>{SfxId::Deny});
 }
 
 // Left and right change a row's value; on the two buttons below the rows they go between the two and
@@ -251,7 +251,7 @@ TEST(SettingsScreen, ChangesReachTheFrameOutput) {
     FrameOutput out = s.Pad(PadButton::DpadLeft);
     EXPECT_FLOAT_EQ(out.Audio.SfxVolume, 0.9f);
     EXPECT_FLOAT_EQ(out.SfxAudio.SfxVolume, 0.9f);  // the step is heard at the level it set
-    EXPECT_EQ(out.Sfx, std::vector<std::string>{"uiMove"});
+    EXPECT_EQ(out.Sfx, std::vector<SfxId>{SfxId::UiMove});
     EXPECT_FLOAT_EQ(out.Audio.MusicVolume, 1.0f);
 
     s.FocusRow(SettingRow::MusicVolume);

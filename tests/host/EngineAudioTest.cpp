@@ -10,6 +10,7 @@
 
 #include "host/EngineAudio.hpp"
 
+using Halvane::Core::SfxId;
 using Halvane::EngineLayer::EngineAudio;
 using Halvane::EngineLayer::MusicMood;
 
@@ -18,14 +19,16 @@ using Halvane::EngineLayer::MusicMood;
 
 namespace {
 
-// A small stand-in catalogue: effects of three seconds (so they are still playing while a test
-// runs), and one-second music loops.
+SfxId Fx(int i) { return static_cast<SfxId>(i); }
+
+// A small stand-in catalogue: the first `effects` effects, three seconds each (so they are still
+// playing while a test runs), and one-second music loops.
 EngineAudio::Catalogue TestCatalogue(int effects = 12) {
     EngineAudio::Catalogue c;
     for (int i = 0; i < effects; ++i) {
-        std::vector<float> s(3 * 44100);
+        std::vector<float>& s = c.Sfx[static_cast<size_t>(i)];
+        s.resize(3 * 44100);
         for (size_t n = 0; n < s.size(); ++n) s[n] = 0.3f * std::sin(0.05f * static_cast<float>(n * (i + 1)));
-        c.Sfx.emplace_back("fx" + std::to_string(i), std::move(s));
     }
     for (auto& m : c.Music) m.assign(44100, 0.1f);
     return c;
@@ -39,7 +42,7 @@ int BusyVoices(const EngineAudio& a) {
 }
 
 void RunFrames(EngineAudio& a, int frames) {
-    for (int i = 0; i < frames; ++i) a.Update(0.05f);
+    for (int i = 0; i < frames; ++i) a.Mix().Update(0.05f);
 }
 
 }  // namespace
@@ -55,12 +58,13 @@ protected:
 
 TEST_F(EngineAudioTest, LoadsEveryClipAndStartsTheMenuLoop) {
     Open(TestCatalogue());
-    EXPECT_EQ(_audio->SfxClipCount(), 12);
-    EXPECT_EQ(_audio->MusicClipCount(), 4);
+    EXPECT_EQ(_audio->Mix().EffectCount(), 12);
+    EXPECT_EQ(_audio->Mix().MusicLoopCount(), 4);
     EXPECT_EQ(_audio->PlayingMood(), 0);
     EXPECT_EQ(EngineAudio::Instance(), _audio.get());
     EngineAudio second(TestCatalogue(1));  // a second player stays inert
-    second.Play("fx0", 1.0f, 1.0f);
+    second.Mix().Play(Fx(0), 1.0f, 1.0f);
+    EXPECT_FALSE(second.Mix().HasOutput());
     EXPECT_EQ(EngineAudio::Instance(), _audio.get());
     EXPECT_EQ(BusyVoices(*_audio), 0);
     EXPECT_TRUE(_audio->FirstWarning().empty());
@@ -69,41 +73,43 @@ TEST_F(EngineAudioTest, LoadsEveryClipAndStartsTheMenuLoop) {
 // Effects, stealing, pitch and the switches as OpenAL's own sources report them.
 TEST_F(EngineAudioTest, SourcesPlayWhatTheMixerDecides) {
     Open(TestCatalogue());
-    _audio->Play("fx0", 1.0f, 1.0f);
-    _audio->Play("fx0", 1.0f, 1.0f);  // same frame: once
+    EngineAudio::Mixer& mix = _audio->Mix();
+    mix.Play(Fx(0), 1.0f, 1.0f);
+    mix.Play(Fx(0), 1.0f, 1.0f);  // same frame: once
     EXPECT_EQ(BusyVoices(*_audio), 1);
-    for (int i = 1; i < 8; ++i) _audio->Play("fx" + std::to_string(i), 1.0f, i == 1 ? 10.0f : 1.0f);
+    for (int i = 1; i < 8; ++i) mix.Play(Fx(i), 1.0f, i == 1 ? 10.0f : 1.0f);
     EXPECT_FLOAT_EQ(_audio->SfxVoicePitch(1), 3.0f);
-    for (int i = 8; i < 12; ++i) _audio->Play("fx" + std::to_string(i), 1.0f, 0.5f);
+    for (int i = 8; i < 12; ++i) mix.Play(Fx(i), 1.0f, 0.5f);
     EXPECT_EQ(BusyVoices(*_audio), 8);
-    const char* expected[8] = {"fx0", "fx8", "fx9", "fx10", "fx11", "fx5", "fx6", "fx7"};
+    const SfxId expected[8] = {Fx(0), Fx(8), Fx(9), Fx(10), Fx(11), Fx(5), Fx(6), Fx(7)};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(_audio->SfxVoiceEffect(i), expected[i]) << "voice " << i;
     EXPECT_FLOAT_EQ(_audio->SfxVoicePitch(1), 0.5f);  // the stolen voice took the new effect's pitch
-    _audio->SetSfxEnabled(false);
+    mix.SetSfxEnabled(false);
     EXPECT_EQ(BusyVoices(*_audio), 0);
-    _audio->SetSfxEnabled(true);
-    _audio->SetMasterVolume(0.0f);
-    _audio->Update(0.03f);
-    _audio->Play("fx0", 1.0f, 1.0f);  // silent effects are not started at all
+    mix.SetSfxEnabled(true);
+    mix.SetMasterVolume(0.0f);
+    mix.Update(0.03f);
+    mix.Play(Fx(0), 1.0f, 1.0f);  // silent effects are not started at all
     EXPECT_EQ(BusyVoices(*_audio), 0);
     EXPECT_TRUE(_audio->FirstWarning().empty());
 }
 
 TEST_F(EngineAudioTest, MusicMoodsSwitchAndStop) {
     Open(TestCatalogue());
+    EngineAudio::Mixer& mix = _audio->Mix();
     RunFrames(*_audio, 10);
-    EXPECT_FLOAT_EQ(_audio->MusicGain(), 0.55f);
-    _audio->SetMood(MusicMood::Boss, true);
-    EXPECT_TRUE(_audio->Fading());
+    EXPECT_FLOAT_EQ(mix.MusicGain(), 0.55f);
+    mix.SetMood(MusicMood::Boss, true);
+    EXPECT_TRUE(mix.Fading());
     EXPECT_EQ(_audio->PlayingMood(), 2);
     RunFrames(*_audio, 25);
-    EXPECT_FALSE(_audio->Fading());
-    _audio->SetMusicEnabled(false);
+    EXPECT_FALSE(mix.Fading());
+    mix.SetMusicEnabled(false);
     RunFrames(*_audio, 10);
     EXPECT_EQ(_audio->PlayingMood(), -1);  // faded out, then the source was stopped
-    _audio->SetMusicEnabled(true);
+    mix.SetMusicEnabled(true);
     EXPECT_EQ(_audio->PlayingMood(), 2);
-    _audio->StopAll();
+    mix.StopAll();
     EXPECT_EQ(_audio->PlayingMood(), -1);
     EXPECT_TRUE(_audio->FirstWarning().empty());
 }
@@ -112,18 +118,19 @@ TEST_F(EngineAudioTest, MusicMoodsSwitchAndStop) {
 // takes that voice again instead of the next idle one.
 TEST_F(EngineAudioTest, AnEffectThatRanOutFreesItsVoice) {
     EngineAudio::Catalogue c = TestCatalogue(2);
-    c.Sfx.emplace_back("blip", std::vector<float>(64, 0.2f));  // 1.5 ms
+    const SfxId blip = SfxId::LowHp;
+    c.Sfx[static_cast<size_t>(blip)].assign(64, 0.2f);  // 1.5 ms
     Open(std::move(c));
-    _audio->Play("blip", 1.0f, 1.0f);
-    EXPECT_EQ(_audio->SfxVoiceEffect(0), "blip");
+    _audio->Mix().Play(blip, 1.0f, 1.0f);
+    EXPECT_EQ(_audio->SfxVoiceEffect(0), blip);
     // Waits for the device to play it through, however busy the machine is (a bounded wait, not a
     // guess at how long it takes).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (_audio->SfxVoicePlaying(0) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_FALSE(_audio->SfxVoicePlaying(0)) << "the null device never finished a 64-sample clip";
-    _audio->Play("fx0", 1.0f, 1.0f);
-    EXPECT_EQ(_audio->SfxVoiceEffect(0), "fx0");
+    _audio->Mix().Play(Fx(0), 1.0f, 1.0f);
+    EXPECT_EQ(_audio->SfxVoiceEffect(0), Fx(0));
     EXPECT_EQ(BusyVoices(*_audio), 1);
 }
 
@@ -133,15 +140,15 @@ TEST_F(EngineAudioTest, MissingLoopArrivesLater) {
     c.Music[static_cast<size_t>(MusicMood::Dungeon)].clear();
     const std::vector<float> dungeon(44100, 0.1f);
     Open(std::move(c));
-    EXPECT_EQ(_audio->MusicClipCount(), 3);
+    EXPECT_EQ(_audio->Mix().MusicLoopCount(), 3);
     EXPECT_TRUE(_audio->FirstWarning().empty());  // a loop that is not there yet is no failure
     RunFrames(*_audio, 10);
-    _audio->SetMood(MusicMood::Dungeon, false);
+    _audio->Mix().SetMood(MusicMood::Dungeon, false);
     EXPECT_EQ(_audio->PlayingMood(), 0);  // the menu loop plays on meanwhile
     EXPECT_TRUE(_audio->AddMusicLoop(MusicMood::Dungeon, dungeon));
-    EXPECT_EQ(_audio->MusicClipCount(), 4);
+    EXPECT_EQ(_audio->Mix().MusicLoopCount(), 4);
     EXPECT_EQ(_audio->PlayingMood(), 1);
-    EXPECT_TRUE(_audio->Fading());
+    EXPECT_TRUE(_audio->Mix().Fading());
     EXPECT_FALSE(_audio->AddMusicLoop(MusicMood::Dungeon, dungeon));  // it has one now
     EXPECT_FALSE(_audio->AddMusicLoop(MusicMood::Boss, {}));
     EXPECT_FALSE(_audio->AddMusicLoop(static_cast<MusicMood>(7), dungeon));
@@ -153,19 +160,20 @@ TEST_F(EngineAudioTest, MissingLoopArrivesLater) {
 bool SilentPlayerStaysQuiet() {
     setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
     EngineAudio audio(TestCatalogue(2));
-    audio.SetMood(MusicMood::Boss, true);
+    EngineAudio::Mixer& mix = audio.Mix();
+    mix.SetMood(MusicMood::Boss, true);
     for (int i = 0; i < 10; ++i) {
-        audio.Play("fx0", 1.0f, 1.0f);
-        audio.Update(0.05f);
+        mix.Play(Fx(0), 1.0f, 1.0f);
+        mix.Update(0.05f);
     }
-    audio.SetMusicEnabled(false);
-    audio.SetSfxEnabled(false);
-    audio.SetMasterVolume(0.3f);
+    mix.SetMusicEnabled(false);
+    mix.SetSfxEnabled(false);
+    mix.SetMasterVolume(0.3f);
     const bool added = audio.AddMusicLoop(MusicMood::Boss, std::vector<float>(100, 0.1f));
-    audio.StopAll();
-    return !audio.HasDevice() && !added && audio.SfxClipCount() == 0 && audio.PlayingMood() == -1 &&
-           !audio.SfxVoicePlaying(0) && audio.MusicGain() == 0.0f && !audio.MusicEnabled() &&
-           audio.MasterVolume() == 0.3f && audio.Now() > 0.4;
+    mix.StopAll();
+    return !audio.HasDevice() && !mix.HasOutput() && !added && mix.EffectCount() == 0 && audio.PlayingMood() == -1 &&
+           !audio.SfxVoicePlaying(0) && mix.MusicGain() == 0.0f && !mix.MusicEnabled() && mix.MasterVolume() == 0.3f &&
+           mix.Now() > 0.4;
 }
 
 TEST(EngineAudioNoDevice, RunsSilentWithOneWarning) {

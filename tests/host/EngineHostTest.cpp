@@ -216,15 +216,15 @@ TEST(EngineHostWindow, LaterMusicLoopsArriveAfterTheFirstFrame) {
     Halvane::EngineLayer::EngineAudio* audio = Halvane::EngineLayer::EngineAudio::Instance();
     ASSERT_NE(audio, nullptr);
     if (!audio->HasDevice()) GTEST_SKIP() << "no audio device";
-    EXPECT_EQ(audio->MusicClipCount(), 0);  // no loop yet when the first frame is drawn
+    EXPECT_EQ(audio->Mix().MusicLoopCount(), 0);  // no loop yet when the first frame is drawn
     ASSERT_TRUE(host.Step(1.0f / 60.0f));
     host.GameState()->StartRun();
     // The worker needs a fraction of a second; the limit is generous so a loaded machine passes too.
-    for (int i = 0; i < 4000 && audio->MusicClipCount() < 4; ++i) {
+    for (int i = 0; i < 4000 && audio->Mix().MusicLoopCount() < 4; ++i) {
         ASSERT_TRUE(host.Step(1.0f / 60.0f));
         SDL_Delay(5);
     }
-    EXPECT_EQ(audio->MusicClipCount(), 4);
+    EXPECT_EQ(audio->Mix().MusicLoopCount(), 4);
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(host.Step(1.0f / 60.0f));
     EXPECT_EQ(audio->PlayingMood(), static_cast<int32_t>(Halvane::EngineLayer::MusicMood::Dungeon));
 }
@@ -374,14 +374,14 @@ TEST(EngineHostWindow, MuteCaptureAndFocus) {
         PushKey(SDLK_m);
         ASSERT_TRUE(host.Step(1.0f / 60.0f));
         EXPECT_EQ(g.ToastText, "音频已静音（按 M 恢复）");
-        EXPECT_FALSE(audio->MusicEnabled());
-        EXPECT_FALSE(audio->SfxEnabled());
+        EXPECT_FALSE(audio->Mix().MusicEnabled());
+        EXPECT_FALSE(audio->Mix().SfxEnabled());
         EXPECT_TRUE(g.Settings.MusicOn);  // the game's own settings are untouched
         PushKey(SDLK_m);
         ASSERT_TRUE(host.Step(1.0f / 60.0f));
         EXPECT_EQ(g.ToastText, "音频已恢复");
-        EXPECT_TRUE(audio->MusicEnabled());
-        EXPECT_TRUE(audio->SfxEnabled());
+        EXPECT_TRUE(audio->Mix().MusicEnabled());
+        EXPECT_TRUE(audio->Mix().SfxEnabled());
 
         // Rebinding Mute to K: the toast names the new key.
         g.Bindings.Set(static_cast<int>(KeyAction::Mute), "K");
@@ -390,14 +390,14 @@ TEST(EngineHostWindow, MuteCaptureAndFocus) {
         EXPECT_EQ(g.ToastText, "音频已静音（按 K 恢复）");
         PushKey(SDLK_k);
         ASSERT_TRUE(host.Step(1.0f / 60.0f));
-        EXPECT_TRUE(audio->MusicEnabled());
+        EXPECT_TRUE(audio->Mix().MusicEnabled());
 
         // Waiting for a key: the mute key is captured as the new binding, not toggled.
         g.Screen = Halvane::Core::ScreenId::Keybinds;
         g.RebindingIndex = static_cast<int>(KeyAction::Interact);
         PushKey(SDLK_k);
         ASSERT_TRUE(host.Step(1.0f / 60.0f));
-        EXPECT_TRUE(audio->MusicEnabled());
+        EXPECT_TRUE(audio->Mix().MusicEnabled());
         EXPECT_EQ(g.Bindings.Get(KeyAction::Interact), "K");
         g.Screen = Halvane::Core::ScreenId::Title;
         ASSERT_TRUE(host.Step(1.0f / 60.0f));
@@ -413,13 +413,13 @@ TEST(EngineHostWindow, MuteCaptureAndFocus) {
         ASSERT_EQ(g.Screen, Halvane::Core::ScreenId::Run);
 
         for (int i = 0; i < 30; ++i) ASSERT_TRUE(host.Step(1.0f / 60.0f));
-        const float full = audio->MusicGain();
+        const float full = audio->Mix().MusicGain();
         PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
         ASSERT_TRUE(host.Step(1.0f / 60.0f));
         EXPECT_EQ(g.Screen, Halvane::Core::ScreenId::Pause);
         for (int i = 0; i < 30; ++i) ASSERT_TRUE(host.Step(1.0f / 60.0f));
         if (audio->HasDevice()) {
-            EXPECT_NEAR(audio->MusicGain(), full * 0.35f, 1e-5f);  // ducked under the menu
+            EXPECT_NEAR(audio->Mix().MusicGain(), full * 0.35f, 1e-5f);  // ducked under the menu
         }
     }
 }

@@ -20,8 +20,8 @@ TEST(SettingsHost, VolumesReachTheSoundPlayerAtOnce) {
     EngineAudio* audio = EngineAudio::Instance();
     ASSERT_NE(audio, nullptr);
     ASSERT_TRUE(host.Step(1.0f / 60.0f));
-    EXPECT_FLOAT_EQ(audio->MusicVolume(), 1.0f);
-    EXPECT_FLOAT_EQ(audio->SfxVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(audio->Mix().MusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(audio->Mix().SfxVolume(), 1.0f);
     EXPECT_TRUE(g.Settings.HostCanFullscreen);
 
     g.Activate("settings");
@@ -30,14 +30,14 @@ TEST(SettingsHost, VolumesReachTheSoundPlayerAtOnce) {
     g.PressSetting(SettingRow::SfxVolume, SettingsMenu::Press::Left);
     g.PressSetting(SettingRow::MasterVolume, SettingsMenu::Press::Right);
     ASSERT_TRUE(host.Step(1.0f / 60.0f));
-    EXPECT_FLOAT_EQ(audio->MusicVolume(), 0.9f);
-    EXPECT_FLOAT_EQ(audio->SfxVolume(), 0.8f);
-    EXPECT_FLOAT_EQ(audio->MasterVolume(), 0.8f);
+    EXPECT_FLOAT_EQ(audio->Mix().MusicVolume(), 0.9f);
+    EXPECT_FLOAT_EQ(audio->Mix().SfxVolume(), 0.8f);
+    EXPECT_FLOAT_EQ(audio->Mix().MasterVolume(), 0.8f);
 
     g.PressSetting(SettingRow::Music, SettingsMenu::Press::Confirm);
     ASSERT_TRUE(host.Step(1.0f / 60.0f));
-    EXPECT_FALSE(audio->MusicEnabled());
-    EXPECT_FLOAT_EQ(audio->MusicVolume(), 0.9f);  // switched off, its level kept
+    EXPECT_FALSE(audio->Mix().MusicEnabled());
+    EXPECT_FLOAT_EQ(audio->Mix().MusicVolume(), 0.9f);  // switched off, its level kept
 
     // The window has a fullscreen mode: the row shows and switches it, both ways.
     bool shown = false;

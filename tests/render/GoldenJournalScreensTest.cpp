@@ -104,7 +104,7 @@ const std::vector<ScreenCase>& Cases() {
          [](Game& g, int frame) {
              if (frame == 0) {
                  g.OpenReplay(RecordedRun());
-                 std::vector<std::string> sounds;
+                 std::vector<Halvane::Core::SfxId> sounds;
                  while (g.Viewer->StepOnce(sounds)) sounds.clear();
              }
              return InputFrame{};

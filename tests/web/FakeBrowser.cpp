@@ -73,6 +73,10 @@ void halvane_page_frame_cost(double) {}
 
 int32_t halvane_audio_available() { return TheAudio().Available ? 1 : 0; }
 
+int32_t halvane_audio_has_clip(int32_t music, int32_t index) {
+    return TheAudio().Clips.count({music != 0, index}) != 0 ? 1 : 0;
+}
+
 void halvane_audio_start(int32_t voice, int32_t music, int32_t clip, int32_t loop, float gain, float pitch) {
     TheAudio().Calls.push_back(VoiceCall{"start", voice, music != 0, clip, loop != 0, gain, pitch});
     TheAudio().Playing[voice] = true;

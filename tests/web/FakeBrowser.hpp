@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The page as the tests of the browser host's parts see it: a localStorage that can be full or
@@ -30,6 +32,8 @@ struct Audio {
     bool Available = true;
     std::vector<VoiceCall> Calls;
     std::map<int32_t, bool> Playing;  // by voice
+    // The clips the page holds: (music, index), as the worker delivered them.
+    std::set<std::pair<bool, int32_t>> Clips;
 };
 
 Storage& TheStorage();
