@@ -68,24 +68,24 @@ Game::Game(ISaveStore* store, uint32_t clock)
 
 bool Game::IsWaitingForKey() const { return Screen == ScreenId::Keybinds && RebindingIndex >= 0; }
 
-std::string Game::MusicMoodName() const { return std::string(MoodName(Mood())); }
+std::string Game::MusicMoodName() const { return std::string(MoodName(MusicMood())); }
 
-EngineLayer::MusicMood Game::Mood() const {
-    using EngineLayer::MusicMood;
+EngineLayer::MusicMood Game::MusicMood() const {
+    using Mood = EngineLayer::MusicMood;
     // Opened from the pause menu, the settings keep the paused run's loop playing, so that its level is
     // set by ear against the music the player will hear.
     const ScreenId screen = Screen == ScreenId::Settings ? SettingsReturn : Screen;
     switch (screen) {
-        case ScreenId::Victory: return MusicMood::Victory;
+        case ScreenId::Victory: return Mood::Victory;
         case ScreenId::Run:
         case ScreenId::BoonChoice:
         case ScreenId::Shop:
-        case ScreenId::Pause: return Run != nullptr && Run->IsBossFight() ? MusicMood::Boss : MusicMood::Dungeon;
+        case ScreenId::Pause: return Run != nullptr && Run->IsBossFight() ? Mood::Boss : Mood::Dungeon;
         case ScreenId::Replay: {
             const RunState* shown = Viewer != nullptr ? Viewer->Run() : nullptr;
-            return shown != nullptr && shown->IsBossFight() ? MusicMood::Boss : MusicMood::Dungeon;
+            return shown != nullptr && shown->IsBossFight() ? Mood::Boss : Mood::Dungeon;
         }
-        default: return MusicMood::Menu;
+        default: return Mood::Menu;
     }
 }
 

@@ -152,7 +152,7 @@ struct Game {
 
     bool IsWaitingForKey() const;
     // The music loop this screen wants.
-    EngineLayer::MusicMood Mood() const;
+    EngineLayer::MusicMood MusicMood() const;
     // Its text: "Menu", "Dungeon", "Boss" or "Victory".
     std::string MusicMoodName() const;
     // The host ducks the music on these screens.

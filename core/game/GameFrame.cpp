@@ -83,7 +83,7 @@ FrameOutput Game::TakeOutput(float dt) {
     out.Sfx.swap(Sfx);
     out.SfxAudio = _sfxAudio;
     out.Audio = EffectiveAudio();
-    out.Mood = Mood();
+    out.Mood = MusicMood();
     out.MusicPaused = MusicPaused();
     out.QuitRequested = QuitRequested;
     out.Replays.swap(ReplaySaves);

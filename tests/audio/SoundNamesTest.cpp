@@ -85,7 +85,7 @@ TEST(SoundNames, EverySoundQueuedInPlayIsInTheCatalogue) {
         while (!session.Done()) {
             session.Step();
             for (const SfxId sfx : session.Game().Sfx) ++sounds[sfx];
-            ++moods[session.Game().Mood()];
+            ++moods[session.Game().MusicMood()];
         }
     }
     for (const auto& [sfx, count] : sounds) {
@@ -109,7 +109,7 @@ TEST(SoundNames, EveryMusicMoodIsInTheCatalogue) {
     const auto askEveryScreen = [&]() {
         for (int s = static_cast<int>(ScreenId::Title); s <= static_cast<int>(ScreenId::Victory); ++s) {
             g.Screen = static_cast<ScreenId>(s);
-            const MusicMood mood = g.Mood();
+            const MusicMood mood = g.MusicMood();
             EXPECT_GT(AudioSynth::MusicLoopSamples(static_cast<int>(mood)), 0)
                 << "screen " << s << " asks for mood " << static_cast<int>(mood);
             EXPECT_EQ(g.MusicMoodName(), MoodName(mood)) << "screen " << s;
