@@ -462,6 +462,96 @@ for (const engine of engines) {
     await context.close();
   });
 
+  // ---- sound, whatever order the page loads in ----
+  // The sounds and the game load side by side; which comes first depends on the phone and the network.
+  // Here the page comes from a server of its own that holds back every file whose path matches `hold`
+  // until `until` holds in the page, so the order is forced rather than hoped for, the same way in
+  // each engine and for the worker's files too. The page is then heard: after the first key the menu
+  // loop plays on its music voice (0), the key's click (uiMove, effect 18) on an effect voice (2 and
+  // up), and in Chromium the analyser reads sound (headless Firefox has no sound output: README).
+  async function openGameHolding(hold, until) {
+    const server = await serve(testSite, 0);
+    const handler = server.listeners('request')[0];
+    let release;
+    const released = new Promise((resolve) => {
+      release = resolve;
+    });
+    let held = 0;
+    server.removeAllListeners('request');
+    server.on('request', (request, response) => {
+      if (!hold.test(new URL(request.url, 'http://localhost').pathname)) return handler(request, response);
+      held++;
+      released.then(() => handler(request, response));
+    });
+    const { context, page } = await newPage(browser);
+    const close = async () => {
+      release();
+      await context.close();
+      server.closeAllConnections();
+      server.close();
+    };
+    try {
+      await page.goto(`http://127.0.0.1:${server.address().port}/`, { waitUntil: 'domcontentloaded' });
+      await waitFor(page, until, undefined, Patience * 3);
+      expect(held > 0, `the page never asked for ${hold}`);
+      // How far each side had come when the held files went out.
+      const before = await page.evaluate(() => ({
+        clips: HalvanePage.figures.clips.length,
+        game: !!window.HalvaneTest && HalvaneTest.gameState() !== null,
+      }));
+      release();
+      await waitGame(page);
+      return { page, close, before };
+    } catch (e) {
+      await close();
+      throw e;
+    }
+  }
+  async function expectHeard(page) {
+    await waitFor(page, () => !HalvanePage.figures.synthesising); // every clip is on the page
+    await page.keyboard.press('ArrowDown');
+    await waitFor(page, () => {
+      const a = HalvanePage.audio;
+      return !!(a.voices[0] && a.voices[0].playing && a.voices[0].source.buffer === a.music[0]);
+    });
+    await waitFor(page, () => {
+      const a = HalvanePage.audio;
+      return a.voices.slice(2).some((v) => v && v.source && v.source.buffer === a.sfx[18]);
+    });
+    if (!firefox) {
+      await waitFor(page, () => HalvanePage.audio.context.state === 'running');
+      await waitFor(page, () => HalvanePage.audio.rms() > 0);
+    }
+  }
+
+  await check(named('sound plays when every clip is ready before the game has started'), async () => {
+    // The game's module waits until the worker has made every clip: a slow phone's usual case.
+    const { page, close, before } = await openGameHolding(
+      /^\/halvane(\.[\w-]+)?\.(js|wasm)$/,
+      () => window.HalvanePage && !HalvanePage.figures.synthesising,
+    );
+    try {
+      expect(before.clips === 28 && !before.game, `${before.clips} clips on the page before the game ran`);
+      await expectHeard(page);
+    } finally {
+      await close();
+    }
+  });
+
+  await check(named('sound plays when the clips arrive after the game has started'), async () => {
+    // The worker waits until the title is on the screen.
+    const { page, close, before } = await openGameHolding(
+      /^\/(synth-worker|halvane-synth)(\.[\w-]+)?\.(js|wasm)$/,
+      () => window.HalvaneTest && HalvaneTest.gameState() !== null && HalvanePage.figures.firstFrameMs !== null,
+    );
+    try {
+      expect(before.clips === 0 && before.game, `${before.clips} clips on the page before the worker ran`);
+      await expectHeard(page);
+    } finally {
+      await close();
+    }
+  });
+
   await check(named('a setting survives a reload'), async () => {
     const { context, page } = await openGame(browser);
     const storedVolume = () => {
