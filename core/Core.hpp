@@ -33,6 +33,7 @@
 #include "core/game/FrameOutput.hpp"
 #include "core/game/Game.hpp"
 #include "core/game/ReplayViewer.hpp"
+#include "core/game/RunEnding.hpp"
 #include "core/game/SettingsMenu.hpp"
 #include "core/game/UiButton.hpp"
 #include "core/input/CanvasView.hpp"

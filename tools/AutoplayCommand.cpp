@@ -6,8 +6,11 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/foundation/BuildInfo.hpp"
+#include "core/game/Game.hpp"
+#include "core/persist/DailyRun.hpp"
 #include "tools/Commands.hpp"
 #include "tools/autoplay/AutoplaySession.hpp"
 #include "tools/autoplay/Determinism.hpp"
@@ -32,12 +35,46 @@ int Usage() {
                  "[--minutes M] [--careless]\n"
                  "       halvane-tool autoplay --fingerprint\n"
                  "       halvane-tool autoplay --save-replay FILE [--first S] [--endless] [--minutes M] [--careless]\n"
+                 "       halvane-tool autoplay --daily YYYY-MM-DD [--save-replay FILE] [--first S] [--minutes M]\n"
                  "  plays N runs (seeds S .. S+N-1, default 1 .. 10) with the scripted player at 60 Hz;\n"
                  "  a run that has not ended after M minutes of game frames (default 40) counts as a timeout;\n"
                  "  --careless plays without dodging, keeping distance or skills;\n"
                  "  --fingerprint prints this build's determinism fingerprint;\n"
-                 "  --save-replay plays one run (seed S) and writes its journal as a replay file this build plays\n");
+                 "  --save-replay plays one run (seed S) and writes its journal as a replay file this build plays;\n"
+                 "  --daily plays that date's daily challenge as the game starts it (S seeds the player) and\n"
+                 "  writes the journal the game recorded, finished or, after M minutes, unfinished\n");
     return 2;
+}
+
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+// The daily challenge of a date as the game plays it: the journal is the one the game itself recorded.
+int PlayDaily(const std::string& date, int32_t playerSeed, int64_t maxFrames, bool careless,
+              const std::string& replayFile) {
+    AutoplayOptions o;
+    o.Seed = playerSeed;
+    o.DailyDate = date;
+    o.MaxFrames = maxFrames;
+    o.Careless = careless;
+    AutoplaySession session(o);
+    while (!session.Done()) session.Step();
+    const AutoplayResult r = session.Result();
+    Core::Game& game = session.Game();
+    std::printf("daily %s: %s at depth %d, %d kills, %.1f s, %lld frames\n", date.c_str(), r.Outcome.c_str(), r.Depth,
+                r.Kills, static_cast<double>(r.GameTime), static_cast<long long>(r.Frames));
+    if (replayFile.empty()) return 0;
+    // A finished run's journal is kept by the game as its last replay; an unfinished one is still open.
+    const std::vector<uint8_t> bytes = !game.LastReplay.empty() ? game.LastReplay : game.Journal.Bytes();
+    if (!WriteFile(replayFile, bytes)) {
+        std::fprintf(stderr, "autoplay: could not write %s\n", replayFile.c_str());
+        return 1;
+    }
+    std::printf("replay: %zu bytes in %s\n", bytes.size(), replayFile.c_str());
+    return 0;
 }
 
 }  // namespace
@@ -50,6 +87,7 @@ int RunAutoplay(const Args& args) {
     bool endless = false;
     bool careless = false;
     std::string replayFile;
+    std::string dailyDate;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -64,6 +102,9 @@ int RunAutoplay(const Args& args) {
             endless = true;
         } else if (a == "--careless") {
             careless = true;
+        } else if (a == "--daily" && hasValue) {
+            dailyDate = args[++i];
+            if (!Core::CalendarDate::Parse(dailyDate).has_value()) return Usage();
         } else if (a == "--save-replay" && hasValue) {
             replayFile = args[++i];
         } else if (a == "--seeds" && hasValue) {
@@ -79,6 +120,9 @@ int RunAutoplay(const Args& args) {
         }
     }
     if (first + seeds - 1 > 0x7FFFFFFF) return Usage();
+    if (!dailyDate.empty()) {
+        return PlayDaily(dailyDate, static_cast<int32_t>(first), minutes * 60 * 60, careless, replayFile);
+    }
     if (!replayFile.empty()) {
         JournalCaptureOptions o;
         o.Play.Seed = static_cast<int32_t>(first);

@@ -10,6 +10,7 @@
 
 #include "core/foundation/LaunchSeed.hpp"
 #include "core/foundation/Util.hpp"
+#include "core/game/RunEnding.hpp"
 #include "core/persist/ISaveStore.hpp"
 #include "core/persist/MetaUpgrades.hpp"
 
@@ -22,9 +23,6 @@ constexpr int32_t CarryMax = 40;
 // Death bonus: one shard per 10 scrap, at most 15.
 constexpr int32_t BonusScrapPerShard = 10;
 constexpr int32_t BonusMax = 15;
-// Seconds the summary waits after the killing blow or the victory before it is shown.
-constexpr float DeathDelay = 1.0f;
-constexpr float VictoryDelay = 0.7f;
 // Victories raise the ascension while it is at most this, so it never passes MaxAscension.
 constexpr int32_t MaxAscension = 9;
 
@@ -260,9 +258,9 @@ void Game::UpdateRunScreen(InputFrame input, float dt) {
         AddSfx(SfxId::UiSelect);
     } else if (Run->ShopOpen) {
         Screen = ScreenId::Shop;
-    } else if (Run->Victory && Run->VictoryTimer > VictoryDelay) {
+    } else if (RunEnding::After(*Run) == JournalOutcome::Victory) {
         EnterVictory();
-    } else if (Run->Hero.Dead && Run->Hero.DeathTimer > DeathDelay) {
+    } else if (RunEnding::After(*Run) == JournalOutcome::Death) {
         EnterDeath();
     } else if (input.PausePressed) {
         Screen = ScreenId::Pause;

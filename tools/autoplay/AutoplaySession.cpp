@@ -1,6 +1,7 @@
 #include "tools/autoplay/AutoplaySession.hpp"
 
 #include <cstring>
+#include <optional>
 
 #include "core/foundation/Bits.hpp"
 #include "core/game/Game.hpp"
@@ -14,7 +15,13 @@ AutoplaySession::AutoplaySession(const AutoplayOptions& options)
     _game = std::make_unique<Core::Game>(&_store, static_cast<uint32_t>(options.Seed));
     _game->Today = [] { return std::string("01-01"); };
     _game->Meta.Ascension = options.Ascension;
-    _game->StartRun(options.Seed, options.Endless);
+    const std::optional<Core::CalendarDate> daily = Core::CalendarDate::Parse(options.DailyDate);
+    if (daily.has_value()) {
+        _game->Calendar = [date = *daily] { return date; };
+        _game->StartDailyRun();
+    } else {
+        _game->StartRun(options.Seed, options.Endless);
+    }
 }
 
 AutoplaySession::~AutoplaySession() = default;

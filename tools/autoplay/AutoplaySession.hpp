@@ -23,6 +23,10 @@ struct AutoplayOptions {
     float Dt = 1.0f / 60.0f;           // s per frame
     bool Careless = false;             // a player that never dodges (see AutoPlayer)
     int32_t StopDepth = 0;             // end the session on reaching this depth; 0 plays the run out
+    // "YYYY-MM-DD": the session plays that date's daily challenge through the game's own start
+    // (Game::StartDailyRun, with the game's calendar on that date) instead of a run of Seed; Endless
+    // and Ascension are then the challenge's own. Empty: a seeded run.
+    std::string DailyDate;
 };
 
 // How one scripted run went.
