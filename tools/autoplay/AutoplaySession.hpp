@@ -26,7 +26,7 @@ struct AutoplayOptions {
     // "YYYY-MM-DD": the session plays that date's daily challenge through the game's own start
     // (Game::StartDailyRun, with the game's calendar on that date) instead of a run of Seed; Endless
     // and Ascension are then the challenge's own. Empty: a seeded run.
-    std::string DailyDate;
+    std::string DailyDate = std::string();
 };
 
 // How one scripted run went.
