@@ -1,6 +1,6 @@
 # Thin wrapper over CMake. `make run` starts the game, `make test` builds and tests everything,
 # `make install` and `make package` install the game or build its .deb, `make web` and `make serve`
-# build and serve the browser game.
+# build and serve the browser game, `make server` runs the daily board's server (with the browser game at /).
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_FUZZ ?= build-fuzz
@@ -11,9 +11,12 @@ GENERATOR  ?= Ninja
 CMAKE_ARGS ?=
 PREFIX     ?= /usr/local
 DESTDIR    ?=
+SERVER_PORT ?= 8080
+SERVER_DATA ?= server-data
+SERVER_ARGS ?=
 
 .PHONY: all deps configure build run install package test test-normal test-asan test-fuzz test-package check-layers \
-        bench clean web serve test-web icon-tool
+        bench clean web serve test-web icon-tool server
 
 all: build
 
@@ -30,6 +33,14 @@ build: configure
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target halvane
 	./$(BUILD)/host/halvane $(ARGS)
+
+# The daily board's server on http://127.0.0.1:$(SERVER_PORT)/ with its SQLite file in $(SERVER_DATA)/, serving
+# the browser game at / when it has been built (`make web`). More: SERVER_ARGS="--help".
+server: configure
+	cmake --build $(BUILD) -j $(JOBS) --target halvane-server
+	mkdir -p $(SERVER_DATA)
+	./$(BUILD)/server/halvane-server --port $(SERVER_PORT) --data-dir $(SERVER_DATA) \
+	  $(if $(wildcard $(BUILD_WEB)/web/site/index.html),--site $(BUILD_WEB)/web/site) $(SERVER_ARGS)
 
 # The libraries include one way only (the core nothing of the others, render and audio only the core);
 # fails listing every include that points the wrong way. ctest runs the same check.
@@ -59,7 +70,8 @@ test-asan: deps
 test-fuzz: deps
 	cmake -S . -B $(BUILD_FUZZ) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHALVANE_BUILD_FUZZ=ON \
-	  -DHALVANE_BUILD_TESTS=OFF -DHALVANE_BUILD_BENCH=OFF -DHALVANE_BUILD_HOST=OFF -DHALVANE_BUILD_TOOLS=OFF $(CMAKE_ARGS)
+	  -DHALVANE_BUILD_TESTS=OFF -DHALVANE_BUILD_BENCH=OFF -DHALVANE_BUILD_HOST=OFF -DHALVANE_BUILD_TOOLS=OFF \
+	  -DHALVANE_BUILD_SERVER=OFF $(CMAKE_ARGS)
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz-regression
 
 # Validates the desktop entry and the metainfo, builds the .deb and runs the game unpacked from it.

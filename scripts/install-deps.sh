@@ -11,6 +11,8 @@ packages=(
   xvfb xauth
   # the package check: validators, Debian's package checker, man for the manual page's own check
   desktop-file-utils appstream dpkg-dev lintian man-db
+  # the daily board's server: HTTP, JSON, SHA-256, both databases; PostgreSQL's server for its tests
+  libcpp-httplib-dev nlohmann-json3-dev libssl-dev libpq-dev postgresql
   # the browser game: the WebAssembly toolchain, node for its optimiser and tests, the browser they drive
   emscripten nodejs chromium firefox-esr
   # its site: precompressed copies of every file (gzip is in every Debian system)

@@ -1,8 +1,11 @@
 // halvane-server end to end: the real server program on a free loopback port, over HTTP, against the
 // database HALVANE_TEST_DATABASE names (e2e.sh runs this once with SQLite and once with a PostgreSQL
 // cluster it started). The headless game (halvane-tool) plays the daily runs that are submitted.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,7 +14,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -411,6 +416,76 @@ TEST_F(ServerE2E, LimitsSubmissionsPerAddress) {
     EXPECT_EQ(third.Status, 429) << third.Text;
     EXPECT_FALSE(third.RetryAfter.empty());
     EXPECT_EQ(third.Json.value("error", ""), "rate_limited");
+}
+
+// Sends the start of a request and then nothing; gives what the server answers before it closes.
+std::string HalfSent(int port, const std::string& start) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string reply;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 &&
+        send(fd, start.data(), start.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(start.size())) {
+        // A bound for a server that never lets go, far beyond its own read timeout.
+        timeval wait{60, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char buf[4096];
+        for (ssize_t n; (n = recv(fd, buf, sizeof buf, 0)) > 0;) reply.append(buf, static_cast<size_t>(n));
+        reply += errno == EAGAIN || errno == EWOULDBLOCK ? "<still open>" : "<closed>";
+    }
+    close(fd);
+    return reply;
+}
+
+TEST_F(ServerE2E, EndsHalfSentRequests) {
+    // The HTTP side does not depend on the database: once is enough.
+    if (Env("HALVANE_TEST_DATABASE").rfind("sqlite:", 0) != 0) GTEST_SKIP() << "checked with SQLite";
+    ServerProcess server({"--read-timeout", "1"});
+    ASSERT_NE(server.Port(), 0) << server.Log();
+    const std::string head = "POST /api/v1/daily/" + Today + "/entries HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    // The body stops short of its length: answered 408 and closed.
+    const std::string body = HalfSent(server.Port(), head + "Content-Type: application/json\r\nContent-Length: 1000\r\n\r\n{\"re");
+    EXPECT_NE(body.find(" 408 "), std::string::npos) << body;
+    EXPECT_NE(body.find("<closed>"), std::string::npos) << body;
+    // The headers never end: closed.
+    EXPECT_NE(HalfSent(server.Port(), head).find("<closed>"), std::string::npos);
+    // The server still serves everyone else.
+    httplib::Client c = server.Client();
+    EXPECT_EQ(c.Get("/api/v1/health")->status, 200);
+}
+
+TEST_F(ServerE2E, ServesTheWebGameAtTheRoot) {
+    namespace fs = std::filesystem;
+    const fs::path site = fs::path(Env("HALVANE_TEST_SCRATCH")) / "site";
+    fs::create_directories(site);
+    std::ofstream(site / "index.html") << "<!doctype html><title>Halvane</title>";
+    std::ofstream(site / "index.html.gz") << "pretend gzip";
+    std::ofstream(site / "halvane.0123abcd.wasm") << "wasm";
+    std::ofstream(site / "halvane.0123abcd.wasm.br") << "pretend brotli";
+    ServerProcess server({"--site", site.string()});
+    ASSERT_NE(server.Port(), 0) << server.Log();
+    httplib::Client c = server.Client();
+    c.set_decompress(false);
+    const auto index = c.Get("/", {{"Accept-Encoding", "gzip, br"}});
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->status, 200);
+    EXPECT_EQ(index->body, "pretend gzip");
+    EXPECT_EQ(index->get_header_value("Content-Encoding"), "gzip");
+    EXPECT_EQ(index->get_header_value("Cache-Control"), "no-cache");
+    const std::string etag = index->get_header_value("ETag");
+    ASSERT_FALSE(etag.empty());
+    const auto again = c.Get("/", {{"Accept-Encoding", "gzip, br"}, {"If-None-Match", etag}});
+    EXPECT_EQ(again->status, 304);
+    EXPECT_TRUE(again->body.empty());
+    const auto wasm = c.Get("/halvane.0123abcd.wasm", {{"Accept-Encoding", "br"}});
+    EXPECT_EQ(wasm->body, "pretend brotli");
+    EXPECT_EQ(wasm->get_header_value("Content-Type"), "application/wasm");
+    EXPECT_EQ(wasm->get_header_value("Cache-Control"), "public, max-age=31536000, immutable");
+    EXPECT_EQ(c.Get("/halvane.0123abcd.wasm")->body, "wasm");
+    EXPECT_EQ(c.Get("/../e2e.sh")->status, 404);
+    EXPECT_EQ(c.Get("/api/v1/nothing")->status, 404);
 }
 
 // Submissions from several clients; the server is stopped by `sig` once `before` of them were accepted.
