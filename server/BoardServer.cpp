@@ -123,6 +123,9 @@ bool BoardServer::Bind() {
     s.set_write_timeout(10, 0);
     s.set_keep_alive_timeout(5);
     s.set_keep_alive_max_count(100);
+    // Headers and body go out in separate writes: without this, Nagle holds the body until the
+    // client's delayed ACK (40 ms on Linux) for every small JSON answer.
+    s.set_tcp_nodelay(true);
     s.set_payload_max_length(MaxBodyBytes);
     if (_config.Port == 0) {
         _port = s.bind_to_any_port(_config.Host);
@@ -188,6 +191,14 @@ void BoardServer::Routes() {
         if (submit && _draining) {
             res.set_header("Connection", "close");
             SendError(res, Error(503, "shutting_down", "The server is shutting down; send the run again later.",
+                                 BusyRetrySeconds));
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        // A full verification queue turns a run away before its body is read and parsed: refusing must
+        // cost less than taking.
+        if (submit && _pool->Waiting() >= _pool->Capacity()) {
+            res.set_header("Connection", "close");
+            SendError(res, Error(429, "busy", "The server is checking as many runs as it can; send it again shortly.",
                                  BusyRetrySeconds));
             return httplib::Server::HandlerResponse::Handled;
         }
