@@ -55,7 +55,8 @@ void CheckBody(std::string_view body) {
         CheckVerdict(sub.Replay);
     }
     const std::variant<RenameRequest, ApiError> r = ParseRename(body);
-    if (const RenameRequest* ok = std::get_if<RenameRequest>(&r)) Require(DisplayName::Check(ok->Name).Name == ok->Name);
+    if (const RenameRequest* ok = std::get_if<RenameRequest>(&r))
+        Require(DisplayName::Check(ok->Name).Name == ok->Name);
 }
 
 void CheckTexts(std::string_view text) {

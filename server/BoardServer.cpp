@@ -112,7 +112,8 @@ BoardServer::~BoardServer() { _pool->Stop(); }
 
 int64_t BoardServer::Now() const {
     if (_pinnedNow != 0) return _pinnedNow;
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 bool BoardServer::Bind() {
@@ -243,14 +244,17 @@ void BoardServer::Routes() {
         Send(res, ok ? 200 : 503,
              json{{"status", ok ? "ok" : (_draining ? "stopping" : "database_unavailable")},
                   {"version", _config.GameVersion},
-                  {"fingerprint", [&] {
+                  {"fingerprint",
+                   [&] {
                        char buf[24];
-                       std::snprintf(buf, sizeof buf, "0x%016llx", static_cast<unsigned long long>(_config.Fingerprint));
+                       std::snprintf(buf, sizeof buf, "0x%016llx",
+                                     static_cast<unsigned long long>(_config.Fingerprint));
                        return std::string(buf);
                    }()},
                   {"database", _store->Kind()},
                   {"today", DateOfDay(Now() / 86400).Text()},
-                  {"verify", {{"workers", _pool->Workers()}, {"waiting", _pool->Waiting()}, {"queue", _pool->Capacity()}}}});
+                  {"verify",
+                   {{"workers", _pool->Workers()}, {"waiting", _pool->Waiting()}, {"queue", _pool->Capacity()}}}});
     });
 
     s.Post(std::string("/api/v1/daily/") + DatePattern + "/entries",
@@ -262,7 +266,8 @@ void BoardServer::Routes() {
 
     s.Get(std::string("/api/v1/daily/") + DatePattern + "/board", [this](const Request& req, Response& res) {
         const std::optional<Core::CalendarDate> date = ParseDate(req.matches[1].str());
-        if (!date.has_value()) return SendError(res, Error(400, "bad_date", "The date is not a calendar date (YYYY-MM-DD)."));
+        if (!date.has_value())
+            return SendError(res, Error(400, "bad_date", "The date is not a calendar date (YYYY-MM-DD)."));
         const std::optional<int32_t> limit = IntParam(req, "limit", 1, MaxBoardLimit, DefaultBoardLimit);
         const std::optional<int32_t> offset = IntParam(req, "offset", 0, 1'000'000, 0);
         if (!limit.has_value() || !offset.has_value()) {
@@ -301,7 +306,8 @@ void BoardServer::Routes() {
     s.Get(R"(/api/v1/entries/(\d{1,18})/replay)", [this](const Request& req, Response& res) {
         const std::optional<int64_t> id = IdOf(req.matches[1].str());
         std::string day;
-        const auto replay = id.has_value() ? _store->Replay(*id, day) : std::optional<std::optional<std::vector<uint8_t>>>();
+        const auto replay =
+            id.has_value() ? _store->Replay(*id, day) : std::optional<std::optional<std::vector<uint8_t>>>();
         if (!replay.has_value()) return SendError(res, DatabaseDown());
         if (!replay->has_value()) return SendError(res, Error(404, "not_found", "There is no such entry on a board."));
         const std::vector<uint8_t>& bytes = **replay;
@@ -406,8 +412,9 @@ void BoardServer::Submit(const httplib::Request& req, httplib::Response& res, co
         return SendError(res, Error(408, "timeout", "The request was not sent in time."));
     }
     if (!DateOpen(*date, Now())) {
-        return SendError(res, Error(422, "closed", "The daily challenge of " + date->Text() +
-                                                     " does not take runs now (it is not that day anywhere)."));
+        return SendError(res, Error(422, "closed",
+                                    "The daily challenge of " + date->Text() +
+                                        " does not take runs now (it is not that day anywhere)."));
     }
     std::variant<Submission, ApiError> parsed = ParseSubmission(body);
     body.clear();
@@ -445,8 +452,9 @@ void BoardServer::Submit(const httplib::Request& req, httplib::Response& res, co
             return SendError(res, Error(503, "shutting_down", "The server is shutting down; send the run again later.",
                                         BusyRetrySeconds));
         }
-        return SendError(res, Error(429, "busy", "The server is checking as many runs as it can; send it again shortly.",
-                                    BusyRetrySeconds));
+        return SendError(res,
+                         Error(429, "busy", "The server is checking as many runs as it can; send it again shortly.",
+                               BusyRetrySeconds));
     }
     const Verdict verdict = pending->get();
     if (!verdict.Ok()) {
@@ -454,12 +462,12 @@ void BoardServer::Submit(const httplib::Request& req, httplib::Response& res, co
         return SendError(res, Error(422, verdict.Code, verdict.Reason));
     }
     if (!sub.Claimed.Matches(verdict.Score)) {
-        return SendError(res, Error(422, "score_mismatch",
-                                    "The score sent with the run is not the one its replay gives (depth " +
-                                        std::to_string(verdict.Score.Depth) + ", " +
-                                        std::to_string(verdict.Score.Kills) + " kills, " +
-                                        std::to_string(verdict.Score.TimeMs) + " ms" +
-                                        (verdict.Score.Won ? ", won" : "") + ")."));
+        return SendError(
+            res,
+            Error(422, "score_mismatch",
+                  "The score sent with the run is not the one its replay gives (depth " +
+                      std::to_string(verdict.Score.Depth) + ", " + std::to_string(verdict.Score.Kills) + " kills, " +
+                      std::to_string(verdict.Score.TimeMs) + " ms" + (verdict.Score.Won ? ", won" : "") + ")."));
     }
     BoardEntry entry;
     switch (_store->Add(day, keyHash, sub.Name, verdict.Score, version, *replay, Now(), entry)) {

@@ -34,10 +34,10 @@ struct ServerConfig {
     int32_t BodyTimeoutSeconds = 20;  // the whole body of a submission
     double SubmitsPerMinute = 12;     // per address; 0: no limit
     double SubmitsPerKeyPerMinute = 4;
-    double ReadsPerMinute = 600;      // per address
-    bool TrustProxy = false;          // take the client's address from X-Forwarded-For (behind a proxy)
-    std::string Today;                // "YYYY-MM-DD": pin the server's date (tests); empty: the clock
-    std::string OperatorToken;        // empty: operator actions are off
+    double ReadsPerMinute = 600;  // per address
+    bool TrustProxy = false;      // take the client's address from X-Forwarded-For (behind a proxy)
+    std::string Today;            // "YYYY-MM-DD": pin the server's date (tests); empty: the clock
+    std::string OperatorToken;    // empty: operator actions are off
     std::string GameVersion;
     uint64_t Fingerprint = 0;
 };

@@ -13,7 +13,9 @@ using nlohmann::json;
 
 constexpr int MaxDepth = 3;
 
-ApiError Bad(std::string code, std::string reason, int status = 400) { return ApiError{status, std::move(code), std::move(reason), 0}; }
+ApiError Bad(std::string code, std::string reason, int status = 400) {
+    return ApiError{status, std::move(code), std::move(reason), 0};
+}
 
 std::optional<json> ParseObject(std::string_view body) {
     if (body.size() > MaxBodyBytes) return std::nullopt;
@@ -32,7 +34,8 @@ const json* Field(const json& j, const char* name) {
 
 std::optional<ApiError> ReadName(const json& j, std::string& out) {
     const json* name = Field(j, "name");
-    if (name == nullptr || !name->is_string()) return Bad("bad_name", "The request has no display name (\"name\").", 422);
+    if (name == nullptr || !name->is_string())
+        return Bad("bad_name", "The request has no display name (\"name\").", 422);
     const DisplayName checked = DisplayName::Check(name->get_ref<const std::string&>());
     if (!checked.Ok()) return Bad("bad_name", checked.Reason, 422);
     out = checked.Name;
@@ -68,7 +71,8 @@ bool ClaimedScore::Matches(const RunScore& s) const {
 std::optional<ApiError> CheckKey(std::string_view key) {
     bool plain = key.size() >= 32 && key.size() <= 128;
     for (const char c : key) {
-        plain = plain && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_');
+        plain = plain &&
+                ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_');
     }
     if (!plain) return Bad("bad_key", "The player key must be 32 to 128 letters, digits, '-' or '_'.");
     return std::nullopt;

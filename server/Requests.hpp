@@ -16,8 +16,8 @@ namespace Halvane::Server {
 
 struct ApiError {
     int Status = 400;
-    std::string Code;    // a stable word for programs
-    std::string Reason;  // a sentence for a person
+    std::string Code;        // a stable word for programs
+    std::string Reason;      // a sentence for a person
     int32_t RetryAfter = 0;  // s, for 429 and 503; 0: no Retry-After header
 };
 

@@ -59,12 +59,12 @@ public:
                     row.Cells.emplace_back();
                 } else if (type == SQLITE_BLOB) {
                     const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, c));
-                    row.Cells.emplace_back(std::string(data == nullptr ? "" : data,
-                                                       static_cast<size_t>(sqlite3_column_bytes(stmt, c))));
+                    row.Cells.emplace_back(
+                        std::string(data == nullptr ? "" : data, static_cast<size_t>(sqlite3_column_bytes(stmt, c))));
                 } else {
                     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                    row.Cells.emplace_back(std::string(text == nullptr ? "" : text,
-                                                       static_cast<size_t>(sqlite3_column_bytes(stmt, c))));
+                    row.Cells.emplace_back(
+                        std::string(text == nullptr ? "" : text, static_cast<size_t>(sqlite3_column_bytes(stmt, c))));
                 }
             }
             result.Rows.push_back(std::move(row));
@@ -93,7 +93,7 @@ private:
     SqlResult& Fail(SqlResult& result, sqlite3_stmt* stmt) {
         const int code = sqlite3_extended_errcode(_db);
         result.Status = code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY ? SqlStatus::Unique
-                                                                                                  : SqlStatus::Failed;
+                                                                                                 : SqlStatus::Failed;
         result.Error = sqlite3_errmsg(_db);
         result.Rows.clear();
         sqlite3_reset(stmt);
@@ -109,8 +109,8 @@ private:
 
 std::unique_ptr<SqlConnection> OpenSqlite(const std::string& path, std::string& error) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         error = db != nullptr ? sqlite3_errmsg(db) : "cannot open the database";
         sqlite3_close(db);

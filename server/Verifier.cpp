@@ -81,7 +81,8 @@ Verdict CheckHeader(const Core::JournalHeader& h, const Core::CalendarDate& date
         return Refuse("other_date", "This is the daily run of " + day->Text() + ", not of " + date.Text() + ".");
     }
     if (h.Seed != Core::DailyRun::Seed(date)) {
-        return Refuse("other_seed", "This run was not played on the seed of the daily challenge of " + date.Text() + ".");
+        return Refuse("other_seed",
+                      "This run was not played on the seed of the daily challenge of " + date.Text() + ".");
     }
     bool fresh = !h.Endless && h.Ascension == 0 && h.CarryScrap == 0;
     for (const int32_t level : h.MetaLevels) fresh = fresh && level == 0;
@@ -114,7 +115,8 @@ Verdict VerifyDailyRun(std::span<const uint8_t> bytes, const Core::CalendarDate&
     if (Verdict v = CheckHeader(info.Header, date, gameVersion, fingerprint); !v.Ok()) return v;
     if (info.Frames > limits.MaxFrames) return Refuse("too_long", "The run is longer than the board accepts.");
     if (info.Outcome == JournalOutcome::None) {
-        return Refuse("unfinished", "The run has not ended: only a finished run (a death or a victory) goes on the board.");
+        return Refuse("unfinished",
+                      "The run has not ended: only a finished run (a death or a victory) goes on the board.");
     }
     if (info.Outcome == JournalOutcome::Abandon) {
         return Refuse("abandoned", "The run was given up: only a death or a victory goes on the board.");
@@ -130,8 +132,8 @@ Verdict VerifyDailyRun(std::span<const uint8_t> bytes, const Core::CalendarDate&
     double seconds = 0.0;
     JournalOutcome ended = JournalOutcome::None;  // how the game ended the replayed run, once it has
     const auto goesOn = [&] {
-        return Refuse("diverged", "The journal goes on after the replayed run ended (at frame " +
-                                      std::to_string(frames) + ").");
+        return Refuse("diverged",
+                      "The journal goes on after the replayed run ended (at frame " + std::to_string(frames) + ").");
     };
     for (;;) {
         const JournalReader::Record r = reader.Next();
@@ -167,8 +169,9 @@ Verdict VerifyDailyRun(std::span<const uint8_t> bytes, const Core::CalendarDate&
             case JournalReader::Kind::Event:
                 if (ended != JournalOutcome::None) return goesOn();
                 if (!Core::ApplyJournalEvent(*run, r.Event, r.Arg)) {
-                    return Refuse("diverged", "A menu choice in the journal does not fit the replayed run (after frame " +
-                                                  std::to_string(frames) + ").");
+                    return Refuse("diverged",
+                                  "A menu choice in the journal does not fit the replayed run (after frame " +
+                                      std::to_string(frames) + ").");
                 }
                 break;
             case JournalReader::Kind::End:

@@ -36,10 +36,10 @@ struct RunScore {
 };
 
 struct VerifyLimits {
-    double MaxRunSeconds = 2.0 * 60.0 * 60.0;     // s of recorded time steps: two hours
-    int64_t MaxFrames = 2LL * 60 * 60 * 240;      // two hours at 240 Hz
-    std::chrono::milliseconds MaxTime{15'000};    // wall-clock budget of one verification
-    const std::atomic<bool>* Cancel = nullptr;    // set: give up at the next check (shutdown)
+    double MaxRunSeconds = 2.0 * 60.0 * 60.0;   // s of recorded time steps: two hours
+    int64_t MaxFrames = 2LL * 60 * 60 * 240;    // two hours at 240 Hz
+    std::chrono::milliseconds MaxTime{15'000};  // wall-clock budget of one verification
+    const std::atomic<bool>* Cancel = nullptr;  // set: give up at the next check (shutdown)
 };
 
 // Why a run was refused. Code is a stable word for programs (the game's client shows its own text
@@ -47,7 +47,7 @@ struct VerifyLimits {
 struct Verdict {
     std::string Code;  // empty: accepted
     std::string Reason;
-    RunScore Score;     // when accepted
+    RunScore Score;           // when accepted
     bool ServerSide = false;  // refused for the server's reasons (time budget, shutdown), not the run's
 
     bool Ok() const { return Code.empty(); }

@@ -3,8 +3,8 @@
 // end script has started a cluster (HALVANE_TEST_POSTGRES names its database).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 
 #include <filesystem>
 
@@ -136,9 +136,8 @@ TEST_P(BoardStoreTest, MigratesOnceAndRefusesANewerSchema) {
     EXPECT_EQ(_store->Top("2026-03-02", 10, 0)->Total, 1);
     _store.reset();
 
-    std::unique_ptr<SqlConnection> c = std::string(GetParam()) == "postgresql"
-                                           ? OpenPostgres(_database, error)
-                                           : OpenSqlite(_database.substr(7), error);
+    std::unique_ptr<SqlConnection> c = std::string(GetParam()) == "postgresql" ? OpenPostgres(_database, error)
+                                                                               : OpenSqlite(_database.substr(7), error);
     ASSERT_NE(c, nullptr) << error;
     ASSERT_TRUE(c->Run("INSERT INTO schema_version (version) VALUES (99)").Ok());
     c.reset();

@@ -50,7 +50,7 @@ struct JournalEdit {
     std::function<void(Core::JournalHeader&)> Header = nullptr;
     std::function<void(std::vector<Tools::RunCall>&)> Calls = nullptr;
     std::optional<Core::JournalOutcome> Outcome = std::nullopt;  // the End record's; nothing keeps the original
-    bool DropEnd = false;                          // no End record at all
+    bool DropEnd = false;                                        // no End record at all
 };
 
 inline std::vector<uint8_t> Rewrite(const std::vector<uint8_t>& bytes, const JournalEdit& edit) {

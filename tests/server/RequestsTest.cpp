@@ -20,7 +20,7 @@ TEST(DisplayName, TrimsAndRefusesWithTheReason) {
     const std::vector<Case> cases = {
         {"Ada", "Ada", nullptr},
         {"  Ada Lovelace \t", "Ada Lovelace", nullptr},
-        {"\u3000星烬\u3000", "星烬", nullptr},                  // ideographic spaces trimmed
+        {"\u3000星烬\u3000", "星烬", nullptr},  // ideographic spaces trimmed
         {"sixteen chars ok", "sixteen chars ok", nullptr},
         {"一二三四五六七八九十一二三四五六", "一二三四五六七八九十一二三四五六", nullptr},  // 16 hanzi, 48 bytes
         {"seventeen chars!!", nullptr, "longer"},
@@ -35,8 +35,8 @@ TEST(DisplayName, TrimsAndRefusesWithTheReason) {
         {"mark\u200F", nullptr, "direction"},
         {"line\u2028two", nullptr, "line"},
         {"bad\xFF", nullptr, "UTF-8"},
-        {"over\xC0\xAFlong", nullptr, "UTF-8"},      // an overlong "/"
-        {"half\xE6\x98", nullptr, "UTF-8"},          // a cut sequence
+        {"over\xC0\xAFlong", nullptr, "UTF-8"},  // an overlong "/"
+        {"half\xE6\x98", nullptr, "UTF-8"},      // a cut sequence
         {"surrogate\xED\xA0\x80", nullptr, "UTF-8"},
     };
     for (const Case& c : cases) {

@@ -4,17 +4,17 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -75,9 +75,21 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 class ServerProcess {
 public:
     explicit ServerProcess(std::vector<std::string> extra = {}, std::vector<std::string> env = {}) {
-        std::vector<std::string> args = {Env("HALVANE_SERVER_BIN"), "--port", "0", "--database",
-                                         Env("HALVANE_TEST_DATABASE"), "--today", Today, "--submits-per-minute", "0",
-                                         "--key-submits-per-minute", "0", "--reads-per-minute", "0", "--workers", "2"};
+        std::vector<std::string> args = {Env("HALVANE_SERVER_BIN"),
+                                         "--port",
+                                         "0",
+                                         "--database",
+                                         Env("HALVANE_TEST_DATABASE"),
+                                         "--today",
+                                         Today,
+                                         "--submits-per-minute",
+                                         "0",
+                                         "--key-submits-per-minute",
+                                         "0",
+                                         "--reads-per-minute",
+                                         "0",
+                                         "--workers",
+                                         "2"};
         args.insert(args.end(), extra.begin(), extra.end());
         int out[2];
         if (pipe(out) != 0) return;
@@ -225,9 +237,9 @@ const Runs& Played() {
         }
         RunProgram({tool, "autoplay", "--daily", Today, "--minutes", "1", "--save-replay", dir + "/open.hvr"}, status);
         r.Unfinished = ReadFile(dir + "/open.hvr");
-        RunProgram({tool, "autoplay", "--first", "5", "--careless", "--minutes", "2", "--save-replay",
-                    dir + "/normal.hvr"},
-                   status);
+        RunProgram(
+            {tool, "autoplay", "--first", "5", "--careless", "--minutes", "2", "--save-replay", dir + "/normal.hvr"},
+            status);
         r.Normal = ReadFile(dir + "/normal.hvr");
         return r;
     }();
@@ -332,7 +344,8 @@ TEST_F(ServerE2E, RefusesForgedForeignAndBrokenRunsWithTheirReasons) {
               Key("old")),
          422, "other_version"},
         {"a diverging journal", Today,
-         Body(Rewrite(runs.Daily, {.Calls = [&](std::vector<Tools::RunCall>& calls) { calls.insert(calls.begin(), pick); }}),
+         Body(Rewrite(runs.Daily,
+                      {.Calls = [&](std::vector<Tools::RunCall>& calls) { calls.insert(calls.begin(), pick); }}),
               "Diverge", Key("diverge")),
          422, "diverged"},
         {"an unfinished run", Today, Body(runs.Unfinished, "Open", Key("open")), 422, "unfinished"},
@@ -353,8 +366,8 @@ TEST_F(ServerE2E, RefusesForgedForeignAndBrokenRunsWithTheirReasons) {
     EXPECT_NE(version.Text.find("0.1.0"), std::string::npos) << version.Text;
 
     // An oversized body is refused as such (413, JSON), whatever it holds.
-    const auto big = c.Post(("/api/v1/daily/" + Today + "/entries").c_str(), std::string((2u << 20) + 1, 'x'),
-                            "application/json");
+    const auto big =
+        c.Post(("/api/v1/daily/" + Today + "/entries").c_str(), std::string((2u << 20) + 1, 'x'), "application/json");
     ASSERT_TRUE(big);
     EXPECT_EQ(big->status, 413);
     EXPECT_EQ(json::parse(big->body, nullptr, false).value("error", ""), "too_large") << big->body;
@@ -446,7 +459,8 @@ TEST_F(ServerE2E, EndsHalfSentRequests) {
     ASSERT_NE(server.Port(), 0) << server.Log();
     const std::string head = "POST /api/v1/daily/" + Today + "/entries HTTP/1.1\r\nHost: 127.0.0.1\r\n";
     // The body stops short of its length: answered 408 and closed.
-    const std::string body = HalfSent(server.Port(), head + "Content-Type: application/json\r\nContent-Length: 1000\r\n\r\n{\"re");
+    const std::string body =
+        HalfSent(server.Port(), head + "Content-Type: application/json\r\nContent-Length: 1000\r\n\r\n{\"re");
     EXPECT_NE(body.find(" 408 "), std::string::npos) << body;
     EXPECT_NE(body.find("<closed>"), std::string::npos) << body;
     // The headers never end: closed.

@@ -68,9 +68,9 @@ TEST_F(SiteTest, SendsThePrecompressedFileTheClientTakes) {
 
 TEST_F(SiteTest, NeverLeavesTheSiteFolder) {
     StaticSite site(_dir / "site");
-    for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/assets/../../secret.txt", "/leak.txt",
-                             "/assets", "/nothing.js", "/index.html.gz", "//index.html", "/a\\..\\secret.txt",
-                             "/%00", "/%zz", "relative.html"}) {
+    for (const char* path :
+         {"/../secret.txt", "/%2e%2e/secret.txt", "/assets/../../secret.txt", "/leak.txt", "/assets", "/nothing.js",
+          "/index.html.gz", "//index.html", "/a\\..\\secret.txt", "/%00", "/%zz", "relative.html"}) {
         EXPECT_EQ(site.Serve(SiteRequest{path, "gzip", ""}).Status, 404) << path;
     }
     EXPECT_EQ(StaticSite(fs::path()).Serve(SiteRequest{"/", "", ""}).Status, 404);
@@ -80,8 +80,8 @@ TEST(SiteNames, HashedNamesAndPaths) {
     EXPECT_TRUE(StaticSite::IsHashedName("halvane.3f2a9c1b.wasm"));
     EXPECT_TRUE(StaticSite::IsHashedName("assets/page.0123456789abcdef.js"));
     EXPECT_FALSE(StaticSite::IsHashedName("index.html"));
-    EXPECT_FALSE(StaticSite::IsHashedName("halvane.3f2a9c.wasm"));   // too short a hash
-    EXPECT_FALSE(StaticSite::IsHashedName("deadbeef99.wasm"));        // the stem, not a part between dots
+    EXPECT_FALSE(StaticSite::IsHashedName("halvane.3f2a9c.wasm"));  // too short a hash
+    EXPECT_FALSE(StaticSite::IsHashedName("deadbeef99.wasm"));      // the stem, not a part between dots
     EXPECT_EQ(StaticSite::RelativePath("/"), "index.html");
     EXPECT_EQ(StaticSite::RelativePath("/a/"), "a/index.html");
     EXPECT_EQ(StaticSite::RelativePath("/%E6%98%9F.png"), "星.png");
