@@ -13,6 +13,8 @@ packages=(
   desktop-file-utils appstream dpkg-dev lintian man-db
   # the daily board's server: HTTP, JSON, SHA-256, both databases; PostgreSQL's server for its tests
   libcpp-httplib-dev nlohmann-json3-dev libssl-dev libpq-dev postgresql
+  # its load test (bench/server-load.sh)
+  wrk
   # the browser game: the WebAssembly toolchain, node for its optimiser and tests, the browser they drive
   emscripten nodejs chromium firefox-esr
   # its site: precompressed copies of every file (gzip is in every Debian system)
