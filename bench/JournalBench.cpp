@@ -13,8 +13,9 @@
 #include "core/foundation/BuildInfo.hpp"
 #include "core/foundation/Rng.hpp"
 #include "core/game/Game.hpp"
+#include "core/journal/JournalPlayer.hpp"
+#include "core/journal/RunJournal.hpp"
 #include "core/persist/MemorySaveStore.hpp"
-#include "core/run/RunJournal.hpp"
 #include "core/run/RunState.hpp"
 #include "tools/autoplay/JournalCapture.hpp"
 

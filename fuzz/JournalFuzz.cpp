@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "core/journal/JournalPlayer.hpp"
+#include "core/journal/RunJournal.hpp"
 #include "core/persist/MemorySaveStore.hpp"
-#include "core/run/RunJournal.hpp"
 #include "core/run/RunState.hpp"
 #include "fuzz/FuzzBytes.hpp"
 #include "tools/autoplay/AutoplaySession.hpp"

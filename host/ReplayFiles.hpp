@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/game/FrameOutput.hpp"
-#include "core/run/RunJournal.hpp"
+#include "core/journal/RunJournal.hpp"
 
 namespace Halvane::EngineLayer {
 

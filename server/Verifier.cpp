@@ -6,9 +6,10 @@
 #include <memory>
 
 #include "core/game/RunEnding.hpp"
+#include "core/journal/JournalPlayer.hpp"
+#include "core/journal/JournalReader.hpp"
 #include "core/persist/GameSettings.hpp"
 #include "core/persist/MetaProgress.hpp"
-#include "core/run/RunJournal.hpp"
 #include "core/run/RunState.hpp"
 
 namespace Halvane::Server {

@@ -22,13 +22,13 @@
 #include "core/game/UiButton.hpp"
 #include "core/input/DeviceState.hpp"
 #include "core/input/InputMapper.hpp"
+#include "core/journal/RunJournal.hpp"
 #include "core/persist/DailyRun.hpp"
 #include "core/persist/GameSettings.hpp"
 #include "core/persist/MetaProgress.hpp"
 #include "core/persist/PlayerStats.hpp"
 #include "core/persist/RunRecord.hpp"
 #include "core/persist/RunStats.hpp"
-#include "core/run/RunJournal.hpp"
 #include "core/run/RunState.hpp"
 
 namespace Halvane::Core {

@@ -4,6 +4,7 @@
 
 #include "core/foundation/Cfg.hpp"
 #include "core/game/Game.hpp"
+#include "core/journal/JournalPlayer.hpp"
 #include "core/persist/ISaveStore.hpp"
 
 namespace Halvane::Core {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/foundation/SoundIds.hpp"
-#include "core/run/RunJournal.hpp"
+#include "core/journal/JournalPlayer.hpp"
 
 namespace Halvane::Core {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/run/RunJournal.hpp"
+#include "core/journal/JournalFormat.hpp"
 
 namespace Halvane::Core {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/game/Game.hpp"
+#include "core/journal/RunJournal.hpp"
 #include "core/persist/DailyRun.hpp"
-#include "core/run/RunJournal.hpp"
 #include "tools/autoplay/AutoplaySession.hpp"
 #include "tools/autoplay/JournalCapture.hpp"
 

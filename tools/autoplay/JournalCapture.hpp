@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "core/game/Game.hpp"
+#include "core/journal/JournalPlayer.hpp"
+#include "core/journal/RunJournal.hpp"
 #include "core/persist/MemorySaveStore.hpp"
 #include "core/persist/MetaUpgrades.hpp"
-#include "core/run/RunJournal.hpp"
 #include "core/run/RunState.hpp"
 #include "tools/autoplay/AutoPlayer.hpp"
 #include "tools/autoplay/AutoplaySession.hpp"
