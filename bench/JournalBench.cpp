@@ -1,9 +1,9 @@
 // The run journal's costs, on a 30-minute endless session of the scripted player (it aims with the
 // pointer nearly every frame, the worst case for the journal's size): restoring the run from the
 // journal (what "continue" does, alone and through the game from its store), reading and checking the whole journal,
-// recording it frame by frame (also with jittery time steps, as a host measuring its frame time passes them), and one
-// flush of 5 s of play to the store. Each reports the journal's size per minute of play. Run: build/bench/bench_journal
-// (RelWithDebInfo for figures that mean anything).
+// recording it frame by frame (also with jittery time steps, as a host measuring its frame time passes them, and as a
+// gamepad player with jittering sticks gives it), and one flush of 5 s of play to the store. Each reports the journal's
+// size per minute of play. Run: build/bench/bench_journal (RelWithDebInfo for figures that mean anything).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -18,12 +18,14 @@
 #include "core/persist/MemorySaveStore.hpp"
 #include "core/run/RunState.hpp"
 #include "tools/autoplay/JournalCapture.hpp"
+#include "tools/autoplay/NoisyPad.hpp"
 
 namespace {
 
 using namespace Halvane::Core;
 using Halvane::Tools::JournalCapture;
 using Halvane::Tools::JournalCaptureOptions;
+using Halvane::Tools::NoisyPadOptions;
 using Halvane::Tools::RecordRunCall;
 using Halvane::Tools::RunCall;
 
@@ -146,6 +148,41 @@ void BM_RecordJitteredSteps(benchmark::State& state) {
     state.counters["KiB_per_min"] = static_cast<double>(bytes) / 1024.0 / minutes;
 }
 BENCHMARK(BM_RecordJitteredSteps)->Unit(benchmark::kMillisecond);
+
+// A gamepad player's journal: the session's moves and aims on a pad's sticks, held near the rim and
+// jittering by up to ±noise raw units per axis and frame (arg 0: 8 or 24; 0.02 % and 0.07 % of full
+// scale), read through the game's input mapper. Arg 1 = 1 records the sticks as the game passed them
+// on before it snapped them to the grid (the dead zone's float output; the journal stores such values
+// as float frames, as it always did), 0 as the game passes them now. Recording time included for scale;
+// the figure is KiB_per_min.
+void BM_RecordNoisyPad(benchmark::State& state) {
+    const Session& s = ThirtyMinutes();
+    NoisyPadOptions pad;
+    pad.Noise = static_cast<int32_t>(state.range(0));
+    pad.Unsnapped = state.range(1) != 0;
+    const std::vector<RunCall> calls =
+        Halvane::Tools::NoisyPadCalls(s.Bytes, s.Options.GameVersion, s.Options.Fingerprint, pad);
+    if (calls.size() != s.Calls.size()) state.SkipWithError("the session did not replay");
+    const JournalHeader header = JournalHeader::ForNewRun(s.Options.GameVersion, s.Options.Fingerprint,
+                                                          s.Options.Play.Seed, true, 0, MetaProgress{});
+    size_t bytes = 0;
+    for (auto _ : state) {
+        RunJournal j;
+        j.Begin(header);
+        for (const RunCall& c : calls) RecordRunCall(j, c);
+        bytes = j.Bytes().size();
+        benchmark::DoNotOptimize(j.Bytes().data());
+    }
+    const double minutes = static_cast<double>(s.Frames) / 3600.0;
+    state.counters["KiB_per_min"] = static_cast<double>(bytes) / 1024.0 / minutes;
+}
+BENCHMARK(BM_RecordNoisyPad)
+    ->ArgNames({"noise", "unsnapped"})
+    ->Args({8, 1})
+    ->Args({8, 0})
+    ->Args({24, 1})
+    ->Args({24, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // One flush late in the run: 5 s more of play into a store that holds the first 29 minutes and 55 s.
 void BM_FlushFiveSeconds(benchmark::State& state) {

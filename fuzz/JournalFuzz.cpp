@@ -3,8 +3,8 @@
 // Journal bytes (any input not starting with "STOR"): reading never faults and every error carries a
 // message. A journal that reads is recorded again frame by frame and call by call; the copy must read
 // to the same header, counts, outcome and calls, and (for journals of up to a few thousand frames)
-// both must replay to the same result and the same run. Resuming it, recording one more frame and a
-// round trip through a store must keep it readable.
+// both must replay to the same result and the same run. Resuming it, recording a stick frame and a key
+// frame more and a round trip through a store must keep it readable.
 //
 // "STOR" + fields: the length, checksum and chunk-size numbers and the chunk texts of a stored journal;
 // reading it back never faults, gives at most the stored length, and Clear removes every key.
@@ -83,12 +83,18 @@ void FuzzJournal(std::span<const uint8_t> bytes) {
         Require(first == second && a == b);
     }
 
-    // Resumed, one more frame, through a store and back.
+    // Resumed, a few more frames (a pad's stick on the grid, then keys), through a store and back; the
+    // store is written before the stick frame too, so a journal raised to stick frames is flushed again.
     RunJournal resumed;
     Require(resumed.Resume(std::vector<uint8_t>(bytes.begin(), bytes.end())).IsOk());
     Require(resumed.FrameCount() == info.Frames && resumed.Ended() == info.Ended());
-    Require(resumed.RecordFrame(InputFrame{}, 1.0f / 60.0f, true) == !info.Ended());
     MemorySaveStore store;
+    resumed.SaveTo(store, Prefix);
+    InputFrame stick;
+    stick.MoveX = 0.5f;
+    stick.MoveY = -0.25f;
+    Require(resumed.RecordFrame(stick, 1.0f / 60.0f, true) == !info.Ended());
+    Require(resumed.RecordFrame(InputFrame{}, 1.0f / 60.0f, true) == !info.Ended());
     resumed.SaveTo(store, Prefix);
     RunJournal loaded;
     Require(loaded.LoadFrom(store, Prefix).IsOk());

@@ -8,6 +8,11 @@ namespace Halvane::Core {
 // copied into the game. Positions are canvas pixels of the 384 × 216 canvas, (0, 0) top-left; they may
 // lie outside it.
 struct InputFrame {
+    // A gamepad's sticks reach the run on a grid of 1/AxisSteps of full deflection (Gamepad snaps them):
+    // finer than a player can steer, and coarse enough that a stick held still gives the same value on
+    // every frame, which keeps a pad player's run journal small.
+    static constexpr int32_t AxisSteps = 256;
+
     float MoveX = 0.0f;  // −1 left … +1 right
     float MoveY = 0.0f;  // −1 up … +1 down
     bool AttackPressed = false;

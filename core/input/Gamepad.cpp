@@ -45,6 +45,15 @@ void Gamepad::ApplyDeadZone(float x, float y, float deadZone, float& outX, float
     outY = y / len * scaled;
 }
 
+float Gamepad::SnapAxis(float value, int32_t& held) {
+    constexpr int32_t steps = InputFrame::AxisSteps;
+    const float v = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    const float t = v * static_cast<float>(steps);  // exact: a power of two
+    held = std::clamp(held, -steps, steps);
+    if (std::fabs(t - static_cast<float>(held)) >= 1.0f) held = static_cast<int32_t>(std::nearbyint(t));
+    return static_cast<float>(held) / static_cast<float>(steps);
+}
+
 void Gamepad::StickNav(int16_t rawX, int16_t rawY, int32_t& navX, int32_t& navY) {
     navX = 0;
     navY = 0;
@@ -84,6 +93,11 @@ void Gamepad::Merge(PadState& into, const PadState& one) {
 }
 
 bool Gamepad::Apply(const PadState& pad, bool onRunScreen, bool menuButtons, InputFrame& frame) {
+    StickHold rest;
+    return Apply(pad, onRunScreen, menuButtons, frame, rest);
+}
+
+bool Gamepad::Apply(const PadState& pad, bool onRunScreen, bool menuButtons, InputFrame& frame, StickHold& hold) {
     if (!pad.Connected && pad.Down == 0 && pad.Held == 0) return false;
 
     float lx = 0.0f;
@@ -132,6 +146,10 @@ bool Gamepad::Apply(const PadState& pad, bool onRunScreen, bool menuButtons, Inp
         return used;
     }
 
+    // Snapped every frame, used or not, so the hold follows the stick.
+    const float sx = SnapAxis(lx, hold.MoveX);
+    const float sy = SnapAxis(ly, hold.MoveY);
+
     // Movement: the d-pad is digital and wins over the stick; the keyboard wins over both.
     float mx = 0.0f;
     float my = 0.0f;
@@ -140,8 +158,8 @@ bool Gamepad::Apply(const PadState& pad, bool onRunScreen, bool menuButtons, Inp
     if (pad.IsHeld(PadButton::DpadUp)) my -= 1.0f;
     if (pad.IsHeld(PadButton::DpadDown)) my += 1.0f;
     if (mx == 0.0f && my == 0.0f) {
-        mx = lx;
-        my = ly;
+        mx = sx;
+        my = sy;
     }
     if (!frame.HasDirection() && (mx != 0.0f || my != 0.0f)) {
         frame.MoveX = mx;
@@ -150,11 +168,13 @@ bool Gamepad::Apply(const PadState& pad, bool onRunScreen, bool menuButtons, Inp
 
     // The right stick: an aimed attack every frame it is held out, paced by the game's cooldown.
     if (rx != 0.0f || ry != 0.0f) {
+        // Its longer component is at least 0.7 of the unit vector, so the snapped one is never (0, 0).
+        const float len = std::sqrt(rx * rx + ry * ry);
         frame.AttackPressed = true;
         frame.AttackAimed = true;
         frame.AimDirValid = true;
-        frame.AimDirX = rx;
-        frame.AimDirY = ry;
+        frame.AimDirX = SnapAxis(rx / len, hold.AimX);
+        frame.AimDirY = SnapAxis(ry / len, hold.AimY);
         frame.AimValid = false;
     }
 

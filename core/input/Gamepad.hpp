@@ -43,6 +43,15 @@ struct PadState {
     }
 };
 
+// Where each stick last stood on the grid the run reads (Gamepad::SnapAxis), in steps of
+// 1/InputFrame::AxisSteps; the input mapper keeps it from frame to frame.
+struct StickHold {
+    int32_t MoveX = 0;  // the left stick, as given to MoveX/MoveY
+    int32_t MoveY = 0;
+    int32_t AimX = 0;  // the right stick's direction, as given to AimDirX/AimDirY
+    int32_t AimY = 0;
+};
+
 // The default gamepad layout (buttons named by their position, as on an Xbox pad):
 //
 //   during the run                       on the menus
@@ -56,6 +65,12 @@ struct PadState {
 //
 // The right stick attacks the way the touch attack stick does: held beyond its dead zone it presses
 // attack every frame, so the game's attack cooldown paces the swings, aimed along the stick.
+//
+// A stick held still is not still: its readings jitter by a few raw units from frame to frame. The run
+// gets each axis snapped to the grid of InputFrame::AxisSteps and held there until the stick has moved a
+// whole step away, so a held stick gives the run one unchanging value (its journal records it once)
+// while a moving one is followed within a step (0.4 % of full deflection). The right stick gives only a
+// direction, so it is snapped as a unit vector.
 struct Gamepad {
     static constexpr float MoveDeadZone = 0.24f;     // fraction of full deflection; resting sticks drift
     static constexpr float AimDeadZone = 0.30f;      // ditto, for the attacking stick
@@ -68,6 +83,10 @@ struct Gamepad {
     // direction and is rescaled so that the dead zone's edge is 0 and full deflection 1, never beyond
     // the unit disc.
     static void ApplyDeadZone(float x, float y, float deadZone, float& outX, float& outY);
+    // One axis onto the grid: `held` (steps) stays while `value` lies less than a whole step from it,
+    // else becomes the step nearest `value` (clamped to [−1, 1]; not finite reads as 0). Returns
+    // held / AxisSteps, exactly (+0 for step 0).
+    static float SnapAxis(float value, int32_t& held);
     // The left stick's menu direction (dominant axis past NavThreshold): −1, 0 or +1 each, one axis only.
     static void StickNav(int16_t x, int16_t y, int32_t& navX, int32_t& navY);
     // The menu direction held now, for the focus's auto-repeat: the held d-pad (opposite directions
@@ -84,6 +103,9 @@ struct Gamepad {
     // play, so that a button hammered in the fight does not also answer it). True when the pad was
     // used this frame: a button went down, a trigger was pulled or a stick was pushed out of its dead
     // zone (a stick merely held out does not count again, so a drifting stick cannot fight the mouse).
+    // On the run screen the sticks are snapped against `hold`, which is updated.
+    static bool Apply(const PadState& pad, bool onRunScreen, bool menuButtons, InputFrame& frame, StickHold& hold);
+    // The same from a stick hold at rest (one frame on its own, as in a test).
     static bool Apply(const PadState& pad, bool onRunScreen, bool menuButtons, InputFrame& frame);
 
     // The pause menu's volume step from the shoulder buttons: LB −1, RB +1, both or neither 0.

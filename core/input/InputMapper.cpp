@@ -170,7 +170,7 @@ InputFrame InputMapper::Map(const DeviceState& dev, Context& ctx, float dt) {
 
     const bool onRun = ctx.Screen == ScreenId::Run;
     if (dev.AnyDown || fingerDown || dev.MouseMoved) ctx.GamepadActive = false;
-    if (Gamepad::Apply(pad, onRun, ctx.PadMenuButtons, f)) ctx.GamepadActive = true;
+    if (Gamepad::Apply(pad, onRun, ctx.PadMenuButtons, f, _sticks)) ctx.GamepadActive = true;
     // On the title Start begins, as players expect of it: Escape's meaning there (quit) would close
     // the game under a pad player's thumb.
     if (ctx.Screen == ScreenId::Title && pad.WentDown(PadButton::Start)) {

@@ -17,8 +17,8 @@ class KeyBindings;
 // Turns one frame of plain device state into the game's InputFrame, the same for every host: the key
 // bindings with their fallbacks, the fixed keys, key capture, the pointer on the canvas, the gamepad,
 // the held-direction menu repeat and the touch controls. It remembers only what devices need across
-// frames (last frame's sticks, the repeat's clock, which finger holds which stick); what it must know
-// of the game comes in a Context.
+// frames (last frame's sticks and where they stand on the run's grid, the repeat's clock, which finger
+// holds which stick); what it must know of the game comes in a Context.
 class InputMapper {
 public:
     // The game's side of one frame's mapping. The last three fields are kept by the game and updated
@@ -64,6 +64,7 @@ private:
     void PlaceTouches(const DeviceState& dev);
 
     PadState _padLast;                  // last frame's merged pad, for flicks and trigger pulls
+    StickHold _sticks;                  // where the sticks stand on the run's grid
     NavRepeat _navRepeat;               // the menu focus's auto-repeat while a direction is held
     TouchInput _touch;                  // which finger holds which touch stick
     std::vector<Touch> _canvasTouches;  // this frame's fingers in canvas px, kept to reuse its memory

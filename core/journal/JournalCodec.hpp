@@ -3,7 +3,9 @@
 // tags, varints and zigzag numbers, the order-preserving float keys, CRC-32, the header texts' check and
 // the error lines. The layout itself is described in JournalFormat.hpp. The small readers and writers are
 // inline: the reader calls them for every field of every record.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "core/foundation/Bits.hpp"
+#include "core/foundation/InputFrame.hpp"
 #include "core/journal/JournalFormat.hpp"
 
 namespace Halvane::Core::JournalCodec {
@@ -28,6 +31,8 @@ inline constexpr uint8_t TagPickBoon = 0xC0;
 inline constexpr uint8_t TagSkipBoon = 0xC1;
 inline constexpr uint8_t TagBuyShop = 0xC2;
 inline constexpr uint8_t TagCloseShop = 0xC3;
+inline constexpr uint8_t TagStickFrames = 0xC8;  // version 2
+inline constexpr uint8_t TagFloatFrames = 0xC9;  // version 2
 inline constexpr uint8_t TagEnd = 0xE0;
 
 // Which fields a changed frame carries.
@@ -38,12 +43,16 @@ inline constexpr uint8_t FieldAimX = 1u << 3;
 inline constexpr uint8_t FieldAimY = 1u << 4;
 inline constexpr uint8_t FieldAimDir = 1u << 5;
 inline constexpr uint8_t FieldDt = 1u << 6;
+// The fields a stick gives, stored as grid steps in stick frames.
+inline constexpr uint8_t StickFields = FieldMoveX | FieldMoveY | FieldAimDir;
 
 inline constexpr uint8_t EndlessFlag = 1u << 0;
 inline constexpr int32_t MaxEventArg = 255;  // card and ware indices
 inline constexpr size_t MaxVarintBytes = 5;
-// The longest frame record: the tag, the buttons and seven fields of at most five bytes each.
+// The longest frame record: the tag, the buttons and seven fields of at most five bytes each (a switch
+// between float and stick frames before it is one byte more).
 inline constexpr size_t MaxFrameRecordBytes = 1 + 7 * MaxVarintBytes + MaxVarintBytes;
+inline constexpr size_t SwitchRecordBytes = 1;
 inline constexpr size_t MaxRepeatRecordBytes = 1 + MaxVarintBytes;
 inline constexpr size_t MaxEventRecordBytes = 1 + MaxVarintBytes;
 inline constexpr size_t EndRecordBytes = 6;
@@ -110,6 +119,29 @@ inline void PutZigZag(std::vector<uint8_t>& out, int32_t v) { PutVarint(out, Zig
 inline void PutU32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
+
+// ---- the stick grid (stick frames) ----
+
+inline constexpr int32_t AxisSteps = InputFrame::AxisSteps;
+
+// The value's step, when the value lies exactly on the grid in [−1, 1] (−0 does not: it would come back
+// as +0).
+inline bool GridStep(float v, int32_t& step) {
+    if (!(v >= -1.0f && v <= 1.0f) || FloatBits(v) == 0x80000000u) return false;
+    const float t = v * static_cast<float>(AxisSteps);  // exact: a power of two
+    if (t != std::floor(t)) return false;
+    step = static_cast<int32_t>(t);
+    return true;
+}
+
+// The step nearest any value: where a stick field's difference is taken from.
+inline int32_t NearestStep(float v) {
+    if (std::isnan(v)) return 0;
+    const float c = std::clamp(v, -1.0f, 1.0f);
+    return static_cast<int32_t>(std::nearbyint(c * static_cast<float>(AxisSteps)));
+}
+
+inline float StepValue(int32_t step) { return static_cast<float>(step) / static_cast<float>(AxisSteps); }
 
 // Bounds-checked reads over a span; each returns false at the end of the bytes or a malformed number.
 struct ByteCursor {

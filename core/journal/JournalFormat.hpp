@@ -29,12 +29,12 @@
 //   `CloseShop()`. Pausing, the help and key pages and the settings do not touch the run.
 // The run's own sound queue (`SfxEvents`), emptied by the game after each frame, is not part of it.
 //
-// ---- Byte format (version 1) ----
+// ---- Byte format (versions 1 and 2) ----
 // Little-endian. "varint" is LEB128 (7 bits a byte, low group first, at most 5 bytes for 32 bits);
 // "zigzag" maps a signed value to a varint (0, −1, 1, −2 … → 0, 1, 2, 3 …).
 //   Header
 //     4 bytes  magic "HVRJ"
-//     1 byte   format version (1)
+//     1 byte   format version (1 or 2, see the end)
 //     1 byte   length n of the game version text (1..64), then n bytes of UTF-8
 //                 (these three stay the same in every format version, so a newer journal still names
 //                  the game version it needs)
@@ -64,6 +64,23 @@
 //   A journal without an End record is a run still under way (a suspended run, or one cut short).
 // Limits: at most MaxBytes bytes, MaxFrames frames and MaxEvents menu calls; a journal beyond them is
 // refused as too large, so a crafted repeat count cannot make a replay run for hours.
+//
+// Version 2 adds stick frames, for a gamepad's sticks. A stick's axes come to the run on a grid of
+// 1/InputFrame::AxisSteps (the pad snaps them), and as float-key differences they would cost 3 to 5
+// bytes each whenever they move. Two records switch how the frame records after them store MoveX, MoveY,
+// AimDirX and AimDirY; each is followed at once by a frame record carrying at least one of them:
+//     0xC8        stick frames from here on: each of those four fields is the zigzag difference of
+//                 steps (value × AxisSteps, an integer in −AxisSteps..AxisSteps; step 0 is +0) from the
+//                 step nearest the previous value (halves to even; NaN is step 0, values beyond ±1
+//                 the end steps), so a value off the grid before it costs nothing extra
+//     0xC9        float frames again, as in version 1
+// Neither may switch to the way already in use. Every journal begins in version 1 with float frames.
+// The recorder switches to stick frames for a frame whose changed stick fields all lie on the grid with
+// at least one strictly between −1 and +1 and not 0 (a stick's value: keys give only −1, 0 and +1), and
+// back for one with a changed stick field off the grid. The first switch makes the journal version 2:
+// the version byte is rewritten then. So a keyboard and mouse journal is byte for byte what version 1
+// wrote, and a build that reads only version 1 refuses a pad player's journal by its version, naming
+// the game that reads it, instead of calling it damaged.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -78,7 +95,9 @@ namespace Halvane::Core {
 
 // The format's versions and limits.
 struct JournalFormat {
-    static constexpr uint8_t Version = 1;
+    static constexpr uint8_t FloatFramesVersion = 1;  // what every journal begins in
+    static constexpr uint8_t StickFramesVersion = 2;  // a journal holding stick frames
+    static constexpr uint8_t NewestVersion = StickFramesVersion;
 
     static constexpr int64_t MaxFrames = 2'160'000;       // 10 hours at 60 Hz, 4 at 150 Hz
     static constexpr int32_t MaxEvents = 100'000;         // menu calls

@@ -48,11 +48,12 @@ void JournalReader::ReadHeader() {
     if (!IsCleanText(version)) return corrupt("版本名不是文字");
     _header.GameVersion.assign(version.begin(), version.end());
     _pos += versionLength;
-    if (format != JournalFormat::Version) {
+    if (format < JournalFormat::FloatFramesVersion || format > JournalFormat::NewestVersion) {
         Fail(JournalStatus::UnsupportedFormat, "这份对局记录的格式（第 " + std::to_string(format) +
                                                    " 版）无法读取，需要游戏 " + _header.GameVersion + "。");
         return;
     }
+    _format = format;
 
     uint8_t flags = 0;
     uint8_t levelCount = 0;
@@ -111,6 +112,15 @@ JournalReader::Record JournalReader::Next() {
 
     uint8_t tag = 0;
     in.Byte(tag);
+    if (tag == TagStickFrames || tag == TagFloatFrames) {
+        // A switch belongs to the frame record after it: that frame is the first one stored the new way.
+        if (_format < JournalFormat::StickFramesVersion) return corrupt("未知的记录");
+        const bool stick = tag == TagStickFrames;
+        if (stick == _stickFrames) return corrupt("多余的切换");
+        if (!in.Byte(tag)) return bad("切换之后的帧");
+        if (tag == 0 || tag > TagFrameMask || (tag & StickFields) == 0) return corrupt("切换之后没有摇杆的帧");
+        _stickFrames = stick;
+    }
     if (tag == 0) return corrupt("空的帧");
     if (tag <= TagFrameMask) {
         JournalFrame f = _last;
@@ -120,6 +130,18 @@ JournalReader::Record JournalReader::Next() {
             v = KeyFloat(Undelta(FloatKey(v), d));
             return true;
         };
+        bool stickInRange = true;
+        const auto readAxis = [&](float& v) {
+            if (!_stickFrames) return readFloat(v);
+            int32_t d = 0;
+            if (!in.ZigZag(d)) return false;
+            const int64_t step = int64_t{NearestStep(v)} + d;
+            stickInRange = step >= -AxisSteps && step <= AxisSteps;
+            if (!stickInRange) return false;
+            v = StepValue(static_cast<int32_t>(step));
+            return true;
+        };
+        const auto badAxis = [&](const char* what) { return stickInRange ? bad(what) : corrupt("摇杆超出范围"); };
         const auto readInt = [&](int32_t& v) {
             int32_t d = 0;
             if (!in.ZigZag(d)) return false;
@@ -130,11 +152,11 @@ JournalReader::Record JournalReader::Next() {
             if (!in.Varint(f.Buttons)) return bad("按键");
             if ((f.Buttons & ~JournalFrame::AllButtons) != 0) return corrupt("未知的按键");
         }
-        if ((tag & FieldMoveX) != 0 && !readFloat(f.MoveX)) return bad("移动");
-        if ((tag & FieldMoveY) != 0 && !readFloat(f.MoveY)) return bad("移动");
+        if ((tag & FieldMoveX) != 0 && !readAxis(f.MoveX)) return badAxis("移动");
+        if ((tag & FieldMoveY) != 0 && !readAxis(f.MoveY)) return badAxis("移动");
         if ((tag & FieldAimX) != 0 && !readInt(f.AimX)) return bad("瞄准点");
         if ((tag & FieldAimY) != 0 && !readInt(f.AimY)) return bad("瞄准点");
-        if ((tag & FieldAimDir) != 0 && (!readFloat(f.AimDirX) || !readFloat(f.AimDirY))) return bad("瞄准方向");
+        if ((tag & FieldAimDir) != 0 && (!readAxis(f.AimDirX) || !readAxis(f.AimDirY))) return badAxis("瞄准方向");
         if ((tag & FieldDt) != 0 && !readFloat(f.Dt)) return bad("时间步长");
         if (!countFrames(1)) return Fail(JournalStatus::TooLarge, TooLargeText());
         _last = f;

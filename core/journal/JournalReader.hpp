@@ -61,6 +61,8 @@ public:
     int32_t Events() const { return _events; }
 
 private:
+    friend class RunJournal;  // it records on where the reader stopped, in the same way of storing sticks
+
     Record Fail(JournalStatus status, std::string message);
     void ReadHeader();
 
@@ -69,6 +71,8 @@ private:
     JournalHeader _header;
     JournalError _error;
     JournalFrame _last;
+    uint8_t _format = 0;        // the header's format version
+    bool _stickFrames = false;  // frame records store the stick fields as grid steps (since a switch)
     int64_t _frames = 0;
     int32_t _events = 0;
     bool _ended = false;

@@ -18,7 +18,7 @@ void RunJournal::Begin(const JournalHeader& header) {
     if (_header.Tag.size() > MaxTagBytes || !IsCleanText(TextBytes(_header.Tag))) _header.Tag.clear();
     _begun = true;
     _bytes.insert(_bytes.end(), Magic.begin(), Magic.end());
-    _bytes.push_back(FormatVersion);
+    _bytes.push_back(JournalFormat::FloatFramesVersion);
     _bytes.push_back(static_cast<uint8_t>(_header.GameVersion.size()));
     _bytes.insert(_bytes.end(), _header.GameVersion.begin(), _header.GameVersion.end());
     PutU32(_bytes, static_cast<uint32_t>(_header.Fingerprint));
@@ -39,18 +39,38 @@ bool RunJournal::RecordFrame(const InputFrame& input, float dt, bool shakeOn) {
 
 bool RunJournal::RecordFrame(const JournalFrame& frame) {
     if (!Recording()) return false;
+    const JournalFrame f = Steadied(frame);
+    const bool switches = !f.SameBits(_last) && SwitchesStickFrames(f);
     // Room is kept for the longest record, the repeats still pending and the End record.
-    if (_frames >= MaxFrames ||
-        _bytes.size() + MaxRepeatRecordBytes + MaxFrameRecordBytes + EndRecordBytes > MaxBytes) {
+    if (_frames >= MaxFrames || _bytes.size() + MaxRepeatRecordBytes + MaxFrameRecordBytes + EndRecordBytes +
+                                        (switches ? SwitchRecordBytes : 0) >
+                                    MaxBytes) {
         _full = true;
         return false;
     }
-    Append(frame);
+    Append(f, switches);
     ++_frames;
     return true;
 }
 
-void RunJournal::Append(const JournalFrame& frame) {
+namespace {
+
+uint8_t ChangedFields(const JournalFrame& f, const JournalFrame& last) {
+    const auto floatChanged = [](float a, float b) { return FloatBits(a) != FloatBits(b); };
+    uint8_t fields = 0;
+    if (f.Buttons != last.Buttons) fields |= FieldButtons;
+    if (floatChanged(f.MoveX, last.MoveX)) fields |= FieldMoveX;
+    if (floatChanged(f.MoveY, last.MoveY)) fields |= FieldMoveY;
+    if (f.AimX != last.AimX) fields |= FieldAimX;
+    if (f.AimY != last.AimY) fields |= FieldAimY;
+    if (floatChanged(f.AimDirX, last.AimDirX) || floatChanged(f.AimDirY, last.AimDirY)) fields |= FieldAimDir;
+    if (floatChanged(f.Dt, last.Dt)) fields |= FieldDt;
+    return fields;
+}
+
+}  // namespace
+
+JournalFrame RunJournal::Steadied(const JournalFrame& frame) const {
     JournalFrame f = frame;
     // The run does not read these without their switch; keeping them steady keeps the frame a repeat.
     if ((f.Buttons & JournalFrame::AimValid) == 0) {
@@ -61,33 +81,73 @@ void RunJournal::Append(const JournalFrame& frame) {
         f.AimDirX = _last.AimDirX;
         f.AimDirY = _last.AimDirY;
     }
+    return f;
+}
+
+bool RunJournal::SwitchesStickFrames(const JournalFrame& f) const {
+    const uint8_t fields = ChangedFields(f, _last) & StickFields;
+    if (fields == 0) return false;
+    bool onGrid = true;
+    bool stickValue = false;  // one that keys cannot give
+    const auto look = [&](float v) {
+        int32_t step = 0;
+        if (!GridStep(v, step)) {
+            onGrid = false;
+        } else if (step != 0 && step != AxisSteps && step != -AxisSteps) {
+            stickValue = true;
+        }
+    };
+    if ((fields & FieldMoveX) != 0) look(f.MoveX);
+    if ((fields & FieldMoveY) != 0) look(f.MoveY);
+    if ((fields & FieldAimDir) != 0) {
+        look(f.AimDirX);
+        look(f.AimDirY);
+    }
+    return _stickFrames ? !onGrid : onGrid && stickValue;
+}
+
+void RunJournal::RaiseToStickFrames() {
+    constexpr size_t versionAt = Magic.size();
+    if (_bytes[versionAt] >= JournalFormat::StickFramesVersion) return;
+    _bytes[versionAt] = JournalFormat::StickFramesVersion;
+    // The version byte lies in the first stored chunk: the next flush writes the journal out whole, once,
+    // and its checksum is counted from the start again.
+    _savedBytes = 0;
+    _crcBytes = 0;
+}
+
+void RunJournal::Append(const JournalFrame& f, bool switches) {
     if (f.SameBits(_last)) {
         ++_pendingRepeats;
         return;
     }
     Seal();
-    const auto floatChanged = [](float a, float b) { return FloatBits(a) != FloatBits(b); };
-    uint8_t tag = 0;
-    if (f.Buttons != _last.Buttons) tag |= FieldButtons;
-    if (floatChanged(f.MoveX, _last.MoveX)) tag |= FieldMoveX;
-    if (floatChanged(f.MoveY, _last.MoveY)) tag |= FieldMoveY;
-    if (f.AimX != _last.AimX) tag |= FieldAimX;
-    if (f.AimY != _last.AimY) tag |= FieldAimY;
-    if (floatChanged(f.AimDirX, _last.AimDirX) || floatChanged(f.AimDirY, _last.AimDirY)) tag |= FieldAimDir;
-    if (floatChanged(f.Dt, _last.Dt)) tag |= FieldDt;
+    if (switches) {
+        _stickFrames = !_stickFrames;
+        if (_stickFrames) RaiseToStickFrames();
+        _bytes.push_back(_stickFrames ? TagStickFrames : TagFloatFrames);
+    }
+    const uint8_t tag = ChangedFields(f, _last);
     _bytes.push_back(tag);
     const auto putFloat = [&](float now, float before) { PutZigZag(_bytes, Delta(FloatKey(now), FloatKey(before))); };
     const auto putInt = [&](int32_t now, int32_t before) {
         PutZigZag(_bytes, Delta(static_cast<uint32_t>(now), static_cast<uint32_t>(before)));
     };
+    // In stick frames every stick field written lies on the grid: one off it switches back first.
+    const auto putAxis = [&](float now, float before) {
+        if (!_stickFrames) return putFloat(now, before);
+        int32_t step = 0;
+        GridStep(now, step);
+        PutZigZag(_bytes, step - NearestStep(before));
+    };
     if ((tag & FieldButtons) != 0) PutVarint(_bytes, f.Buttons);
-    if ((tag & FieldMoveX) != 0) putFloat(f.MoveX, _last.MoveX);
-    if ((tag & FieldMoveY) != 0) putFloat(f.MoveY, _last.MoveY);
+    if ((tag & FieldMoveX) != 0) putAxis(f.MoveX, _last.MoveX);
+    if ((tag & FieldMoveY) != 0) putAxis(f.MoveY, _last.MoveY);
     if ((tag & FieldAimX) != 0) putInt(f.AimX, _last.AimX);
     if ((tag & FieldAimY) != 0) putInt(f.AimY, _last.AimY);
     if ((tag & FieldAimDir) != 0) {
-        putFloat(f.AimDirX, _last.AimDirX);
-        putFloat(f.AimDirY, _last.AimDirY);
+        putAxis(f.AimDirX, _last.AimDirX);
+        putAxis(f.AimDirY, _last.AimDirY);
     }
     if ((tag & FieldDt) != 0) putFloat(f.Dt, _last.Dt);
     _last = f;
@@ -161,6 +221,7 @@ JournalError RunJournal::Resume(std::vector<uint8_t> bytes) {
     RunJournal j;
     j._header = reader.Header();
     j._last = last;
+    j._stickFrames = reader._stickFrames;
     j._frames = reader.Frames();
     j._events = reader.Events();
     j._outcome = outcome;

@@ -52,7 +52,7 @@ class ISaveStore;
 // Records a journal as a run goes, and keeps it in a store in chunks.
 class RunJournal {
 public:
-    static constexpr uint8_t FormatVersion = JournalFormat::Version;
+    static constexpr uint8_t FormatVersion = JournalFormat::NewestVersion;  // the newest one it writes
     static constexpr std::string_view ReplayFileExtension = JournalFormat::ReplayFileExtension;
     static constexpr int64_t MaxFrames = JournalFormat::MaxFrames;
     static constexpr int32_t MaxEvents = JournalFormat::MaxEvents;
@@ -107,7 +107,12 @@ public:
 
 private:
     void Seal();
-    void Append(const JournalFrame& frame);
+    // The frame as recorded: aim fields the run ignores keep the previous frame's values.
+    JournalFrame Steadied(const JournalFrame& frame) const;
+    // Whether the record of this (changed) frame must switch between float and stick frames first.
+    bool SwitchesStickFrames(const JournalFrame& f) const;
+    void RaiseToStickFrames();
+    void Append(const JournalFrame& f, bool switches);
 
     JournalHeader _header;
     std::vector<uint8_t> _bytes;
@@ -115,6 +120,7 @@ private:
     int64_t _pendingRepeats = 0;  // frames equal to _last not yet written
     int64_t _frames = 0;
     int32_t _events = 0;
+    bool _stickFrames = false;  // the frame records store the stick fields as grid steps
     JournalOutcome _outcome = JournalOutcome::None;
     bool _begun = false;
     bool _full = false;

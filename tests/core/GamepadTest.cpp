@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/foundation/Bits.hpp"
 #include "core/input/Gamepad.hpp"
 
 using Halvane::Core::Gamepad;
@@ -59,6 +60,41 @@ TEST(GamepadSticks, RadialDeadZoneRescalesAndKeepsTheDirection) {
     EXPECT_EQ(y, 0.0f);
     EXPECT_FLOAT_EQ(Gamepad::Axis(-32768), -1.0f);
     EXPECT_FLOAT_EQ(Gamepad::Axis(32767), 1.0f);
+}
+
+// The run reads the sticks on a grid: an axis stays on its step while the stick jitters less than a
+// step around it, follows to the nearest step once it is a whole step away, and lands exactly on rest
+// and on full deflection.
+TEST(GamepadSticks, SnapAxisHoldsWithinAStepAndLandsOnTheGrid) {
+    constexpr float Step = 1.0f / static_cast<float>(InputFrame::AxisSteps);
+    struct Case {
+        const char* Name;
+        int32_t Held;
+        float Value;
+        int32_t Want;
+    } const cases[] = {
+        {"at rest", 0, 0.0f, 0},
+        {"less than a step out of rest", 0, 0.9f * Step, 0},
+        {"a whole step out", 0, Step, 1},
+        {"from rest to half way", 0, 0.5f, 128},
+        {"jitter above a held step", 128, 0.5f + 0.99f * Step, 128},
+        {"jitter below it", 128, 0.5f - 0.99f * Step, 128},
+        {"moved on: the nearest step", 128, 0.5f + 1.4f * Step, 129},
+        {"moved back", 128, 0.5f - 3.2f * Step, 125},
+        {"released", 5, 0.0f, 0},
+        {"full deflection", 255, 1.0f, 256},
+        {"full the other way", -3, -1.0f, -256},
+        {"beyond full", 0, 2.0f, 256},
+        {"not a number", 7, NAN, 0},
+        {"a hold off the grid", 999, 0.5f, 128},
+    };
+    for (const Case& c : cases) {
+        int32_t held = c.Held;
+        const float v = Gamepad::SnapAxis(c.Value, held);
+        EXPECT_EQ(held, c.Want) << c.Name;
+        EXPECT_EQ(Halvane::Core::FloatBits(v), Halvane::Core::FloatBits(static_cast<float>(c.Want) * Step))
+            << c.Name << ": exactly the step, +0 at rest";
+    }
 }
 
 TEST(GamepadRun, LeftStickAndDpadMoveTheKeyboardWins) {

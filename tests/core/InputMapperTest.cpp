@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <set>
@@ -309,6 +310,78 @@ TEST(InputMapperFrame, LastDeviceUsedDecidesGamepadAndTouchPlay) {
     finger.Touches.clear();
     m.Map(finger);
     EXPECT_FALSE(m.Ctx.TouchMode);
+}
+
+// A pad's sticks jitter by a few raw units from frame to frame even when held still. Through the mapper
+// the run gets one unchanging value while a stick is held (so its journal records it once), a value on
+// the grid within a step of the stick while it moves, and exactly 0 once it is let go.
+TEST(InputMapperFrame, AStickHeldStillGivesTheRunOneValueAndAMovingOneIsFollowed) {
+    constexpr float Step = 1.0f / static_cast<float>(InputFrame::AxisSteps);
+    const auto onGrid = [](float v) {
+        const float t = v * static_cast<float>(InputFrame::AxisSteps);
+        return std::fabs(v) <= 1.0f && t == std::floor(t);
+    };
+    Rng jitter(11);
+    struct Place {
+        float X, Y;
+    } const places[] = {{0.97f, 0.0f}, {0.69f, 0.69f}, {-0.5f, 0.31f}, {0.32f, 0.0f}, {0.3f, -0.9f}, {1.0f, 1.0f}};
+    for (const int32_t noise : {8, 24}) {
+        for (const Place& at : places) {
+            Mapping m(ScreenId::Run);
+            InputFrame first;
+            for (int frame = 0; frame < 600; ++frame) {
+                DeviceState dev;
+                dev.Pad.Connected = true;
+                dev.Pad.LeftX =
+                    static_cast<int16_t>(std::clamp(Raw(at.X) + jitter.Range(-noise, noise + 1), -32768, 32767));
+                dev.Pad.LeftY =
+                    static_cast<int16_t>(std::clamp(Raw(at.Y) + jitter.Range(-noise, noise + 1), -32768, 32767));
+                dev.Pad.RightX = dev.Pad.LeftY;  // the aim a quarter turn from the walk
+                dev.Pad.RightY = static_cast<int16_t>(std::clamp(-dev.Pad.LeftX, -32768, 32767));
+                const InputFrame f = m.Map(dev);
+                ASSERT_TRUE(f.AimDirValid);
+                if (frame == 0) {
+                    first = f;
+                    float x = 0.0f;
+                    float y = 0.0f;
+                    Gamepad::ApplyDeadZone(Gamepad::Axis(dev.Pad.LeftX), Gamepad::Axis(dev.Pad.LeftY),
+                                           Gamepad::MoveDeadZone, x, y);
+                    EXPECT_NEAR(f.MoveX, x, Step) << at.X << "," << at.Y;
+                    EXPECT_NEAR(f.MoveY, y, Step) << at.X << "," << at.Y;
+                    EXPECT_NEAR(std::atan2(f.AimDirY, f.AimDirX), std::atan2(-x, y), 2.0f * Step);
+                    for (const float v : {f.MoveX, f.MoveY, f.AimDirX, f.AimDirY}) EXPECT_TRUE(onGrid(v)) << v;
+                    continue;
+                }
+                ASSERT_EQ(FloatBits(f.MoveX), FloatBits(first.MoveX)) << at.X << "," << at.Y << " frame " << frame;
+                ASSERT_EQ(FloatBits(f.MoveY), FloatBits(first.MoveY)) << at.X << "," << at.Y << " frame " << frame;
+                ASSERT_EQ(FloatBits(f.AimDirX), FloatBits(first.AimDirX)) << at.X << "," << at.Y;
+                ASSERT_EQ(FloatBits(f.AimDirY), FloatBits(first.AimDirY)) << at.X << "," << at.Y;
+            }
+        }
+    }
+
+    // Swept round a circle and let go.
+    Mapping m(ScreenId::Run);
+    for (int frame = 0; frame <= 360; ++frame) {
+        const float a = static_cast<float>(frame) * 0.0174533f;
+        DeviceState dev;
+        dev.Pad.Connected = true;
+        dev.Pad.LeftX = Raw(0.9f * std::cos(a));
+        dev.Pad.LeftY = Raw(0.9f * std::sin(a));
+        const InputFrame f = m.Map(dev);
+        float x = 0.0f;
+        float y = 0.0f;
+        Gamepad::ApplyDeadZone(Gamepad::Axis(dev.Pad.LeftX), Gamepad::Axis(dev.Pad.LeftY), Gamepad::MoveDeadZone, x, y);
+        ASSERT_TRUE(onGrid(f.MoveX) && onGrid(f.MoveY)) << frame;
+        ASSERT_LE(std::fabs(f.MoveX - x), Step) << frame;
+        ASSERT_LE(std::fabs(f.MoveY - y), Step) << frame;
+    }
+    DeviceState rest;
+    rest.Pad.Connected = true;
+    rest.Pad.LeftX = Raw(0.1f);  // back inside the dead zone
+    const InputFrame f = m.Map(rest);
+    EXPECT_EQ(FloatBits(f.MoveX), 0u);
+    EXPECT_EQ(FloatBits(f.MoveY), 0u);
 }
 
 TEST(InputMapperFrame, TouchSticksSteerInWindowPixels) {

@@ -72,4 +72,11 @@ inline std::vector<uint8_t> HeaderThen(std::initializer_list<uint8_t> tail) {
     return b;
 }
 
+// The same in a journal of stick frames' version.
+inline std::vector<uint8_t> StickHeaderThen(std::initializer_list<uint8_t> tail) {
+    std::vector<uint8_t> b = HeaderThen(tail);
+    b[4] = JournalFormat::StickFramesVersion;
+    return b;
+}
+
 }  // namespace Halvane::Core::JournalTestSupport

@@ -107,6 +107,18 @@ TEST(RunJournalHostile, DamagedOrCraftedJournalsGiveAClearError) {
         {"end with an unknown outcome", HeaderThen({0xE0, 0x09, 0, 0, 0, 0}), JournalStatus::Corrupt},
         {"end cut short", HeaderThen({0xE0, 0x01, 0}), JournalStatus::Truncated},
         {"bigger than the byte limit", std::vector<uint8_t>(RunJournal::MaxBytes + 1, 0x81), JournalStatus::TooLarge},
+        {"a format from a later build", patched(4, JournalFormat::NewestVersion + 1), JournalStatus::UnsupportedFormat},
+        {"format 0", patched(4, 0), JournalStatus::UnsupportedFormat},
+        {"stick frames in a version 1 journal", HeaderThen({0xC8, 0x02, 0x80, 0x02}), JournalStatus::Corrupt},
+        {"a switch to float frames already in use", StickHeaderThen({0xC9, 0x02, 0x01}), JournalStatus::Corrupt},
+        {"a switch to stick frames twice", StickHeaderThen({0xC8, 0x02, 0x02, 0xC8, 0x02, 0x02}),
+         JournalStatus::Corrupt},
+        {"a switch before a menu call", StickHeaderThen({0xC8, 0xC1}), JournalStatus::Corrupt},
+        {"a switch before a frame without stick fields", StickHeaderThen({0xC8, 0x01, 0x01}), JournalStatus::Corrupt},
+        {"a switch at the very end", StickHeaderThen({0xC8}), JournalStatus::Truncated},
+        {"a stick frame cut short", StickHeaderThen({0xC8, 0x22, 0x02}), JournalStatus::Truncated},
+        {"a stick step beyond full deflection", StickHeaderThen({0xC8, 0x02, 0x82, 0x04}), JournalStatus::Corrupt},
+        {"a stick step beyond full the other way", StickHeaderThen({0xC8, 0x02, 0x81, 0x04}), JournalStatus::Corrupt},
     };
     for (const Case& c : cases) {
         JournalInfo info;
@@ -118,6 +130,13 @@ TEST(RunJournalHostile, DamagedOrCraftedJournalsGiveAClearError) {
         EXPECT_FALSE(j.Begun()) << c.Name;
         EXPECT_TRUE(ReplayJournal(c.Bytes, {Version, Fingerprint, nullptr, nullptr}).Run == nullptr) << c.Name;
     }
+
+    // The largest stick steps there are, and a switch back to float frames.
+    JournalInfo stick;
+    const JournalError full =
+        InspectJournal(StickHeaderThen({0xC8, 0x02, 0x80, 0x04, 0x02, 0xFF, 0x07, 0xC9, 0x02, 0x01}), stick);
+    EXPECT_TRUE(full.IsOk()) << full.Message;
+    EXPECT_EQ(stick.Frames, 3);
 
     // Something after the end, and an end sealed right.
     RunJournal ended;
