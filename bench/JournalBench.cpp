@@ -13,6 +13,7 @@
 #include "core/foundation/BuildInfo.hpp"
 #include "core/foundation/Rng.hpp"
 #include "core/game/Game.hpp"
+#include "core/game/ReplayViewer.hpp"
 #include "core/journal/JournalPlayer.hpp"
 #include "core/journal/RunJournal.hpp"
 #include "core/persist/MemorySaveStore.hpp"
@@ -182,6 +183,38 @@ BENCHMARK(BM_RecordNoisyPad)
     ->Args({8, 0})
     ->Args({24, 1})
     ->Args({24, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// Seeking in the replay viewer over the session's file (what the replay screen's position bar asks
+// for). A seek forward plays on from where the viewer is; one backward plays again from the start; so the
+// worst jumps are the whole run forward from its start and back from its end to the frame before it.
+enum class SeekCase { WholeRunForward, BackFromTheEnd, TenSecondsBackAtTheEnd, TenSecondsOnFromTheMiddle };
+
+void BM_Seek(benchmark::State& state, SeekCase which) {
+    const Session& s = ThirtyMinutes();
+    ReplayViewer viewer;
+    const std::string error = viewer.Open(s.Bytes, s.Options.GameVersion, s.Options.Fingerprint);
+    if (!error.empty()) state.SkipWithError(error.c_str());
+    const int64_t n = viewer.FrameCount();
+    for (auto _ : state) {
+        state.PauseTiming();
+        viewer.Seek(which == SeekCase::WholeRunForward ? 0 : which == SeekCase::TenSecondsOnFromTheMiddle ? n / 2 : n);
+        state.ResumeTiming();
+        switch (which) {
+            case SeekCase::WholeRunForward: viewer.Seek(n); break;
+            case SeekCase::BackFromTheEnd: viewer.Seek(n - 1); break;
+            case SeekCase::TenSecondsBackAtTheEnd: viewer.Jump(-ReplayViewer::JumpSeconds); break;
+            case SeekCase::TenSecondsOnFromTheMiddle: viewer.Jump(ReplayViewer::JumpSeconds); break;
+        }
+        benchmark::DoNotOptimize(viewer.Frame());
+    }
+    state.counters["frames"] = static_cast<double>(n);
+    state.counters["minutes"] = viewer.DurationSeconds() / 60.0;
+}
+BENCHMARK_CAPTURE(BM_Seek, WholeRunForward, SeekCase::WholeRunForward)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Seek, BackFromTheEnd, SeekCase::BackFromTheEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Seek, TenSecondsBackAtTheEnd, SeekCase::TenSecondsBackAtTheEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Seek, TenSecondsOnFromTheMiddle, SeekCase::TenSecondsOnFromTheMiddle)
     ->Unit(benchmark::kMillisecond);
 
 // One flush late in the run: 5 s more of play into a store that holds the first 29 minutes and 55 s.

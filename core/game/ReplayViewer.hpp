@@ -14,9 +14,15 @@ namespace Halvane::Core {
 struct RunState;
 
 // Plays a replay file (a run journal) back on screen: the recorded run stepped frame by frame at 1×, 2×,
-// 4× or 8× its recorded pace, paused, or one frame at a time while paused. The game owns one while its
-// replay screen shows, feeds it each frame's time and forwards the run's sounds; the renderer draws
-// Run() as in play with the viewer's bar over it, and the run's summary once it is over.
+// 4× or 8× its recorded pace, paused, or one frame at a time while paused, and moved to any moment of it
+// (Seek). The game owns one while its replay screen shows, feeds it each frame's time and forwards the
+// run's sounds; the renderer draws Run() as in play with the viewer's bar over it, and the run's summary
+// once it is over.
+//
+// Seeking keeps nothing of the run's past: forward it plays on from here, backward it plays again from
+// the start, without drawing or sound. Either way the run is the one playing to that moment gives, bit
+// for bit. The simulation is fast enough for that to be the whole design: the longest seek there is, the
+// whole of a 30-minute run, takes about a tenth of a second (bench_journal BM_SeekWorstJump).
 struct ReplayViewer {
     static constexpr std::array<int32_t, 4> Speeds = {1, 2, 4, 8};
     // Recorded frames at most per game frame, whatever the speed: a file of frames with no time in
@@ -26,8 +32,13 @@ struct ReplayViewer {
     static constexpr float MinFrameTime = 0.001f;
     // s of owed time too small to play a frame for: the float sum of a few steps is not exact.
     static constexpr float PaceSlack = 1e-5f;
+    // s a recorded frame counts for at most while pacing: the longest step the game passes (Game::MaxStep),
+    // so a crafted file's huge or broken steps cannot stall the playback.
+    static constexpr float MaxFrameTime = 0.1f;
     // Sounds are forwarded at these speeds and below; faster, they would only be noise.
     static constexpr int32_t MaxSpeedWithSound = 2;
+    // s the position bar's jumps move by.
+    static constexpr double JumpSeconds = 10.0;
 
     JournalPlayer Player;
     int32_t SpeedIndex = 0;  // into Speeds
@@ -39,6 +50,26 @@ struct ReplayViewer {
     std::string Open(std::span<const uint8_t> bytes, std::string_view gameVersion, uint64_t fingerprint);
     // From the start again, paused or not as before.
     void Restart();
+
+    // ---- moving through the replay ----
+    // To the moment `frame` recorded frames into the run (clamped to 0 … FrameCount()), paused or not as
+    // before, its sounds dropped. At FrameCount() the replay is over as when played to its end (the menu
+    // calls after the last frame applied, the summary due). A replay that stops early, because the file
+    // does not fit the rebuilt run, stops at that frame again.
+    void Seek(int64_t frame);
+    // To a moment of recorded time (s from the start): the first frame at or after it.
+    void SeekSeconds(double seconds);
+    // By `seconds` of recorded time from here, forward or back (the position bar's ±JumpSeconds).
+    void Jump(double seconds);
+    // The recorded time (s) before frame `frame`, and the first frame at or after a time: the position
+    // bar's scale, read off the whole file when it was opened. A recorded frame lasts its time step as
+    // pacing counts it (FrameTime).
+    double SecondsAt(int64_t frame) const;
+    int64_t FrameAtSeconds(double seconds) const;
+    double Seconds() const { return SecondsAt(Frame()); }
+    double DurationSeconds() const { return SecondsAt(FrameCount()); }
+    // s a recorded frame of time step dt takes to play: dt within MinFrameTime … MaxFrameTime.
+    static float FrameTime(float dt);
 
     // A game frame of dt s: plays speed × dt of recorded time unless paused or over. Sounds of the frames
     // played are appended to `sfx` when the speed allows them.
@@ -59,9 +90,16 @@ struct ReplayViewer {
     const RunState* Run() const { return Player.Run(); }
 
 private:
+    // The recorded time at every TimelineStride-th frame, from 0: enough for the bar, small for a long run.
+    static constexpr int64_t TimelineStride = 64;
+
     void TakeSounds(std::vector<SfxId>& sfx, bool keep);
+    void DropSounds();
+    void BuildTimeline();
 
     std::vector<uint8_t> _bytes;
+    std::vector<double> _timeline;  // s before frame i × TimelineStride
+    double _totalSeconds = 0.0;     // s of the whole file
     std::string _version;
     uint64_t _fingerprint = 0;
 };
