@@ -5,6 +5,8 @@
 // it replaces a suspended one; the replay screen plays a journal back at its speeds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -585,6 +587,55 @@ TEST(GameJournal, OpeningAReplayDuringARunLeavesTheRunToBeContinued) {
     ASSERT_NE(g->Run, nullptr);
     EXPECT_EQ(StateHash(*g->Run), hash);
     EXPECT_EQ(g->Meta.Runs, 1);
+}
+
+// A gamepad player's run, through the host's side of the game (device state in, the input mapper's
+// snapped sticks): the journal holds stick frames and stays under 20 KiB a minute even with both sticks
+// turning all the time, and the run continued from the store after a quit is the very run.
+TEST(GameJournal, APadPlayersRunIsJournaledAsItWasReadAndContinuesTheSame) {
+    CountingStore store;
+    std::unique_ptr<Game> a = NewGame(&store);
+    a->StartRun(5150, false);
+    Rng jitter(3);
+    const auto axis = [&](float v) {
+        return static_cast<int16_t>(
+            std::clamp(static_cast<int32_t>(v * 32767.0f) + jitter.Range(-24, 25), -32768, 32767));
+    };
+    uint64_t hash = 0;
+    int frames = 0;
+    for (; frames < 60 * 40 && a->Screen == ScreenId::Run; ++frames) {
+        // Round the start room in a slow circle, aiming outward now and then, dashing every few seconds.
+        const float t = static_cast<float>(frames) / 60.0f;
+        DeviceState dev;
+        dev.Pad.Connected = true;
+        dev.Pad.LeftX = axis(0.9f * std::cos(0.8f * t));
+        dev.Pad.LeftY = axis(0.9f * std::sin(0.8f * t));
+        const bool aiming = frames % 300 < 120;
+        dev.Pad.RightX = aiming ? axis(0.95f * std::cos(0.8f * t)) : axis(0.02f);
+        dev.Pad.RightY = aiming ? axis(0.95f * std::sin(0.8f * t)) : axis(-0.02f);
+        if (frames % 200 == 199) dev.Pad.Press(PadButton::A);
+        a->HostFrame(dev, HostEvents{}, Dt);
+        a->Sfx.clear();
+        ASSERT_NE(a->Run, nullptr);
+        hash = StateHash(*a->Run);
+    }
+    ASSERT_GT(frames, 600) << "the walk should last a while";
+    a->SaveProfile();  // as the host quits
+
+    std::vector<uint8_t> stored;
+    ASSERT_TRUE(RunJournal::ReadStored(store, Game::JournalKey(), stored).IsOk());
+    ASSERT_GT(stored.size(), 4u);
+    EXPECT_EQ(stored[4], JournalFormat::StickFramesVersion);
+    // A stick that never rests (both sticks turning all the time) is the journal's worst case.
+    const double minutes = frames / 3600.0;
+    EXPECT_LT(static_cast<double>(stored.size()) / minutes, 20.0 * 1024.0);
+
+    CountingStore disk = store;
+    std::unique_ptr<Game> b = NewGame(&disk);
+    ASSERT_TRUE(b->Suspended.has_value());
+    ASSERT_TRUE(b->ContinueRun());
+    ASSERT_NE(b->Run, nullptr);
+    EXPECT_EQ(StateHash(*b->Run), hash);
 }
 
 }  // namespace
