@@ -63,7 +63,8 @@ struct ReplayViewer {
     void Jump(double seconds);
     // The recorded time (s) before frame `frame`, and the first frame at or after a time: the position
     // bar's scale, read off the whole file when it was opened. A recorded frame lasts its time step as
-    // pacing counts it (FrameTime).
+    // pacing counts it (FrameTime), so this is how long playing at 1× takes; the run's own clock
+    // (Stats.Time) stands still in hit-stops and after a victory and runs behind it.
     double SecondsAt(int64_t frame) const;
     int64_t FrameAtSeconds(double seconds) const;
     double Seconds() const { return SecondsAt(Frame()); }
