@@ -60,6 +60,8 @@
 #include "core/persist/RunRecord.hpp"
 #include "core/persist/RunStats.hpp"
 #include "core/persist/SeedCode.hpp"
+#include "core/text/Catalogue.hpp"
+#include "core/text/Language.hpp"
 #include "core/world/Dungeon.hpp"
 #include "core/world/DungeonCell.hpp"
 #include "core/world/PropPlacement.hpp"

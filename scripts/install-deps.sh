@@ -9,6 +9,8 @@ packages=(
   libsdl2-dev libopenal-dev libsqlite3-dev libpng-dev
   clang libclang-rt-14-dev
   xvfb xauth
+  # the text catalogues' check (msgfmt --check) and their upkeep (msgmerge, msgen: scripts/po-update.sh)
+  gettext
   # the package check: validators, Debian's package checker, man for the manual page's own check
   desktop-file-utils appstream dpkg-dev lintian man-db
   # the daily board's server: HTTP, JSON, SHA-256, both databases; PostgreSQL's server for its tests

@@ -19,8 +19,12 @@ float ReadLevel(float stored, float fallback) { return std::isnan(stored) ? fall
 
 void GameSettings::Load(const ISaveStore* store) {
     const bool canFullscreen = HostCanFullscreen;
+    const Language hostLanguage = HostLanguage;
+    const std::optional<Language> startLanguage = StartLanguage;
     *this = GameSettings{};
     HostCanFullscreen = canFullscreen;
+    HostLanguage = hostLanguage;
+    StartLanguage = startLanguage;
     if (store == nullptr) return;
     // The game's own key wins: it is written on every change of the setting and on quitting, while the
     // old copy only ever echoed it (or a mute that lasts one session). The old copy still stands in for
@@ -35,6 +39,7 @@ void GameSettings::Load(const ISaveStore* store) {
     Fullscreen = store->GetInt(Key("fullscreen"), 0) != 0;
     const int32_t touch = std::clamp<int32_t>(store->GetInt(Key("touch_controls"), 0), 0, TouchChoiceCount - 1);
     TouchControls = static_cast<TouchChoice>(touch);
+    if (store->HasKey(Key("language"))) ChosenLanguage = LanguageOfTag(store->GetString(Key("language"), ""));
 }
 
 void GameSettings::Save(ISaveStore* store) const {
@@ -48,6 +53,7 @@ void GameSettings::Save(ISaveStore* store) const {
     store->SetInt(Key("reduce_flashes"), ReduceFlashes ? 1 : 0);
     store->SetInt(Key("fullscreen"), Fullscreen ? 1 : 0);
     store->SetInt(Key("touch_controls"), static_cast<int32_t>(TouchControls));
+    if (ChosenLanguage) store->SetString(Key("language"), LanguageCode(*ChosenLanguage));
     store->Save();
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "core/text/Language.hpp"
 
 namespace Halvane::Core {
 
@@ -44,12 +47,30 @@ struct GameSettings {
     // 全屏 when not). Never stored, and kept by Load.
     bool HostCanFullscreen = false;
 
+    // The language of every text (TextLanguage): the player's choice when there is one, stored as the
+    // language's code; with none, what the system asks for. A choice read back that names no shipped
+    // language reads as LanguageOfTag does ("zh_TW" → Chinese, "fr" → English).
+    std::optional<Language> ChosenLanguage;
+    // Not the player's, told by the host, never stored, kept by Load: the language its system asks for
+    // (LanguageOfSystem, LanguageOfBrowser), and one it was asked for on this start only (--lang), which
+    // wins over both and gives way to a choice the player makes.
+    Language HostLanguage = Language::Chinese;
+    std::optional<Language> StartLanguage;
+
     bool operator==(const GameSettings&) const = default;
+
+    // The language the game speaks now.
+    Language TextLanguage() const { return StartLanguage.value_or(ChosenLanguage.value_or(HostLanguage)); }
+    // The player picks a language: it is theirs from now on (saved with the settings) and ends a --lang.
+    void ChooseLanguage(Language language) {
+        ChosenLanguage = language;
+        StartLanguage.reset();
+    }
 
     // Missing keys (or no store) give the defaults above. A volume outside 0..1 reads as the nearest
     // end, one that is not a number as its default; a touch choice outside its range as the nearest end.
     void Load(const ISaveStore* store);
-    // Every value, then one commit. No store: nothing.
+    // Every value, then one commit; the language only when the player has chosen one. No store: nothing.
     void Save(ISaveStore* store) const;
 
     // One step of a 0..1 level on the grid of tenths (`step` −1 or +1; 0 rounds to the nearest tenth).

@@ -1,5 +1,7 @@
 #include "core/persist/SeedCode.hpp"
 
+#include "core/text/Catalogue.hpp"
+
 namespace Halvane::Core {
 
 namespace {
@@ -102,14 +104,14 @@ SeedCode::Result SeedCode::Parse(std::string_view text) {
     return r;
 }
 
-std::string SeedCode::Explain(const Result& r) {
+std::string SeedCode::Explain(const Result& r, Language language) {
     switch (r.Err) {
         case Error::None: return std::string();
-        case Error::Empty: return "请输入 8 位种子。";
-        case Error::TooShort: return "种子不足 8 位。";
-        case Error::TooLong: return "种子超过 8 位。";
-        case Error::BadCharacter: return "种子里不能有「" + r.BadChar + "」。";
-        case Error::BadCheck: return "种子校验不符，请检查是否输错。";
+        case Error::Empty: return std::string(Tr(language, MsgId::SeedErrorEmpty));
+        case Error::TooShort: return std::string(Tr(language, MsgId::SeedErrorTooShort));
+        case Error::TooLong: return std::string(Tr(language, MsgId::SeedErrorTooLong));
+        case Error::BadCharacter: return Tr(language, MsgId::SeedErrorBadCharacter, {{"char", r.BadChar}});
+        case Error::BadCheck: return std::string(Tr(language, MsgId::SeedErrorBadCheck));
     }
     return std::string();
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text/Language.hpp"
+
 namespace Halvane::Core {
 
 // A run's seed as a player reads it out, shares and types it: eight characters from an alphabet
@@ -38,7 +40,7 @@ struct SeedCode {
     static std::string Plain(int32_t seed);
     static Result Parse(std::string_view text);
     // Why a text is not a seed, in the game's voice (empty for a good one).
-    static std::string Explain(const Result& r);
+    static std::string Explain(const Result& r, Language language = Language::Chinese);
     // Whether `c` (an ASCII byte) may be typed into a seed: the alphabet, its lower case, and the
     // forgiven look-alikes.
     static bool IsTypeable(char c);

@@ -1,0 +1,62 @@
+#include "core/text/Catalogue.hpp"
+
+#include "core/text/CatalogueData.hpp"
+
+namespace Halvane::Core {
+
+std::string_view Tr(Language language, MsgId id) {
+    const auto l = static_cast<int32_t>(LanguageAt(static_cast<int32_t>(language)));
+    const auto m = static_cast<int32_t>(id);
+    if (m < 0 || m >= MsgCount) return std::string_view();
+    return CatalogueData::Texts[l][m];
+}
+
+std::string Tr(Language language, MsgId id, std::initializer_list<TextArg> args) {
+    return FormatText(Tr(language, id), args);
+}
+
+std::string FormatText(std::string_view pattern, std::span<const TextArg> args) {
+    std::string out;
+    out.reserve(pattern.size());
+    size_t i = 0;
+    while (i < pattern.size()) {
+        const char c = pattern[i];
+        if ((c == '{' || c == '}') && i + 1 < pattern.size() && pattern[i + 1] == c) {
+            out += c;
+            i += 2;
+            continue;
+        }
+        if (c == '{') {
+            const size_t close = pattern.find_first_of("{}", i + 1);
+            if (close != std::string_view::npos && pattern[close] == '}') {
+                const std::string_view name = pattern.substr(i + 1, close - i - 1);
+                const TextArg* arg = nullptr;
+                for (const TextArg& a : args) {
+                    if (a.Name == name) {
+                        arg = &a;
+                        break;
+                    }
+                }
+                if (arg != nullptr) {
+                    out += arg->Value;
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+std::string FormatText(std::string_view pattern, std::initializer_list<TextArg> args) {
+    return FormatText(pattern, std::span<const TextArg>(args.begin(), args.size()));
+}
+
+std::string_view MsgKey(MsgId id) {
+    const auto m = static_cast<int32_t>(id);
+    return m >= 0 && m < MsgCount ? CatalogueData::Keys[m] : std::string_view();
+}
+
+}  // namespace Halvane::Core

@@ -1,0 +1,51 @@
+#pragma once
+#include <concepts>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/text/Language.hpp"
+#include "core/text/MsgId.hpp"  // generated from po/halvane.pot: enum class MsgId
+
+namespace Halvane::Core {
+
+// Every text a player reads comes from the catalogue: po/halvane.pot names each one (its msgctxt is the
+// MsgId) with its Chinese text, po/<code>.po translates it. The build turns them into constant tables;
+// nothing is read at run time. docs/ARCHITECTURE.md, "Texts and languages", tells how to add a text.
+inline constexpr int32_t MsgCount = static_cast<int32_t>(MsgId::Count);
+
+// The value of one placeholder {Name} of a text: a text as it is, or a whole number in decimal.
+struct TextArg {
+    std::string_view Name;
+    std::string Value;
+
+    TextArg(std::string_view name, std::string_view value) : Name(name), Value(value) {}
+    TextArg(std::string_view name, const char* value) : Name(name), Value(value != nullptr ? value : "") {}
+    TextArg(std::string_view name, const std::string& value) : Name(name), Value(value) {}
+    // Whole numbers only: a character or a bool is no number a player reads.
+    template <std::integral T>
+    requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char8_t> &&
+             !std::same_as<T, char16_t> && !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>)
+        TextArg(std::string_view name, T value)
+        : Name(name), Value(std::to_string(value)) {}
+};
+
+// The text of `id` in `language` (static storage: the view stays valid). A language outside the list
+// reads as Chinese; an id outside the catalogue gives the empty text.
+std::string_view Tr(Language language, MsgId id);
+// The text with its placeholders filled in (FormatText).
+std::string Tr(Language language, MsgId id, std::initializer_list<TextArg> args);
+
+// The one way a player text gets its values: every {name} of `pattern` is replaced by the value of the
+// argument of that name, "{{" and "}}" are one brace each. The values go in as they are (a value that
+// looks like a placeholder stays text). A placeholder without an argument, and a brace that opens or
+// closes none, are kept as written, so a gap shows on screen instead of vanishing.
+std::string FormatText(std::string_view pattern, std::span<const TextArg> args);
+std::string FormatText(std::string_view pattern, std::initializer_list<TextArg> args);
+
+// The key of a message as the catalogue writes it ("SeedErrorEmpty"); empty outside the catalogue.
+std::string_view MsgKey(MsgId id);
+
+}  // namespace Halvane::Core
