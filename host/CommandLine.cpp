@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/persist/SeedCode.hpp"
+#include "core/text/Catalogue.hpp"
 
 namespace Halvane::EngineLayer {
 
@@ -35,7 +36,29 @@ constexpr Option kOptions[] = {
      [](CommandLine& c, std::string_view v) { c.Seed = v; }},
     {"--replay", nullptr, "FILE", "play the replay file FILE (a .hvr) instead of the title",
      [](CommandLine& c, std::string_view v) { c.ReplayFile = v; }},
+    // The value is read after the table's turn, like --seed's: a code that names no language is an error.
+    {"--lang", nullptr, "LANG", "speak LANG this time only: {languages}", [](CommandLine&, std::string_view) {}},
 };
+
+// The shipped languages' codes with their own names: "zh (中文), en (English)".
+std::string LanguageList() {
+    std::string list;
+    for (int32_t i = 0; i < Core::LanguageCount; ++i) {
+        const Core::Language l = Core::LanguageAt(i);
+        if (!list.empty()) list += ", ";
+        list += std::string(Core::LanguageCode(l)) + " (" + std::string(Core::LanguageSelfName(l)) + ")";
+    }
+    return list;
+}
+
+// The language whose code is exactly `code`.
+std::optional<Core::Language> LanguageNamed(std::string_view code) {
+    for (int32_t i = 0; i < Core::LanguageCount; ++i) {
+        const Core::Language l = Core::LanguageAt(i);
+        if (Core::LanguageCode(l) == code) return l;
+    }
+    return std::nullopt;
+}
 
 const Option* Find(std::string_view name) {
     for (const Option& o : kOptions) {
@@ -105,6 +128,15 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& args) {
             }
             c.RunSeed = seed.Seed;
         }
+        if (name == "--lang") {
+            c.Language = LanguageNamed(value);
+            if (!c.Language) {
+                CommandLine bad =
+                    Fail("--lang " + std::string(value) + " is no language of the game: " + LanguageList());
+                bad.ErrorShowsUsage = false;
+                return bad;
+            }
+        }
         help = help || c.Do == Action::Help;
         version = version || c.Do == Action::Version;
     }
@@ -134,7 +166,7 @@ std::string CommandLine::Usage() {
         left += o.Long;
         if (o.Value != nullptr) left += std::string(" ") + o.Value;
         if (left.size() < 22) left.resize(22, ' ');
-        text += left + "  " + o.Help + "\n";
+        text += left + "  " + Core::FormatText(o.Help, {{"languages", LanguageList()}}) + "\n";
     }
     text +=
         "\n"

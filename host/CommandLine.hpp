@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text/Language.hpp"
+
 namespace Halvane::EngineLayer {
 
 // What the player asked for on the command line of `halvane`. Reading it touches nothing: no display,
@@ -28,9 +30,11 @@ struct CommandLine {
     std::string Seed;     // --seed as written
     std::optional<int32_t> RunSeed;  // --seed read as a seed: the game starts a seeded run on it at once
     std::string ReplayFile;          // --replay: a replay file to play instead of the title
-    std::string Error;               // one line, without the program name, when Do is Error
-    // The usage follows the error line. Not after a seed that is no seed: the option was right, its
-    // value was mistyped, and the line says how.
+    // --lang: the language of this start only, by its code (zh, en); absent: the settings' or the system's.
+    std::optional<Core::Language> Language;
+    std::string Error;  // one line, without the program name, when Do is Error
+    // The usage follows the error line. Not after a seed that is no seed or a language the game does not
+    // have: the option was right, its value was not, and the line says what would be.
     bool ErrorShowsUsage = true;
 
     // Reads argv[1..] (argv[0] is the program). Options with a value take it as the next argument or

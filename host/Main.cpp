@@ -1,6 +1,7 @@
 // Halvane: Duskhollow, the desktop game.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,19 @@ using Halvane::EngineLayer::CommandLine;
 using Halvane::EngineLayer::EngineHost;
 using Halvane::EngineLayer::HostOptions;
 using Halvane::EngineLayer::ProfileAccess;
+
+namespace {
+
+// The language the desktop's locale variables ask for.
+Halvane::Core::Language SystemLanguage() {
+    const auto env = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string_view(v != nullptr ? v : "");
+    };
+    return Halvane::Core::LanguageOfSystem({env("LANGUAGE"), env("LC_ALL"), env("LC_MESSAGES"), env("LANG")});
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Answered before anything starts, so that help, version and a wrong command line work without a
@@ -49,6 +63,10 @@ int main(int argc, char** argv) {
     host.SecondCopy = profile.SecondCopy;
     if (replay.empty()) host.Seed = options.RunSeed;  // a replay is watched, not a run begun beside it
     EngineHost game(profile.Where, host);
+    if (game.GameState() != nullptr) {
+        game.GameState()->Settings.HostLanguage = SystemLanguage();
+        game.GameState()->Settings.StartLanguage = options.Language;
+    }
     if (!replay.empty() && game.GameState() != nullptr) game.GameState()->OpenReplay(replay);
     return game.Run();
 }

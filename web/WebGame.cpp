@@ -8,6 +8,7 @@
 #include <span>
 
 #include "core/foundation/LaunchSeed.hpp"
+#include "core/text/Language.hpp"
 #include "web/WebHost.hpp"
 
 namespace Halvane::WebLayer {
@@ -18,12 +19,12 @@ std::unique_ptr<WebHost> host;
 
 WebHost* RunningHost() { return host.get(); }
 
-void StartGame() {
+void StartGame(std::span<const std::string> browserLanguages) {
     // The run seeds come from the wall clock mixed with the page's own clock (ms since it loaded, which
     // alone is nearly the same at every load).
     const uint32_t seed = Core::LaunchSeed::Mix(static_cast<uint64_t>(std::max(0.0, emscripten_date_now())),
                                                 static_cast<uint64_t>(std::max(0.0, emscripten_get_now())));
-    host = std::make_unique<WebHost>(seed);
+    host = std::make_unique<WebHost>(seed, Core::LanguageOfBrowser(browserLanguages));
     host->Start();
 }
 

@@ -13,7 +13,7 @@
 
 namespace Halvane::WebLayer {
 
-WebHost::WebHost(uint32_t seedMs) {
+WebHost::WebHost(uint32_t seedMs, Core::Language browserLanguage) {
     _renderer = std::make_unique<Core::Rendering::GameRenderer>();
     _store = std::make_unique<WebSaveStore>();
     _game = std::make_unique<Core::Game>(_store.get(), seedMs);
@@ -22,6 +22,7 @@ WebHost::WebHost(uint32_t seedMs) {
     _game->CanQuit = false;    // a page cannot close itself: no quit button on the title
     _game->BuildTag = "WEB";
     _game->Settings.HostCanFullscreen = true;  // the page can ask the browser for the whole screen
+    _game->Settings.HostLanguage = browserLanguage;
     ApplyAudioSettings(_game->EffectiveAudio());
     _audio.Mix().FollowMood(EngineLayer::MusicMood::Menu, false);
 }

@@ -10,6 +10,7 @@
 #include "core/game/FrameOutput.hpp"
 #include "core/input/DeviceState.hpp"
 #include "core/input/TouchInput.hpp"
+#include "core/text/Language.hpp"
 #include "render/Canvas.hpp"
 #include "web/WebAudio.hpp"
 #include "web/WebPads.hpp"
@@ -36,8 +37,10 @@ public:
     // 60 Hz display, every other one of a 120 Hz display.
     static constexpr double MinFrameSeconds = 1.0 / 60.0 - 0.006;
 
-    // `seedMs`: what the run seeds start from (LaunchSeed::Mix of the wall clock and the page's clock).
-    explicit WebHost(uint32_t seedMs);
+    // `seedMs`: what the run seeds start from (LaunchSeed::Mix of the wall clock and the page's clock);
+    // `browserLanguage`: the language the browser's list asks for (LanguageOfBrowser), spoken until the
+    // player chooses one.
+    explicit WebHost(uint32_t seedMs, Core::Language browserLanguage = Core::Language::Chinese);
     ~WebHost();
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;

@@ -407,8 +407,18 @@
     return {}; // the exports come later, through `receive`
   }
 
+  // The languages the browser's user reads, most wanted first: the game's main receives them as its
+  // arguments and speaks the first it has (until the player chooses in its settings).
+  function browserLanguages() {
+    const list = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language];
+    return Array.prototype.filter.call(list, function (tag) {
+      return typeof tag === 'string' && tag.length > 0 && tag.length < 64;
+    });
+  }
+
   function startModule() {
     window.Module = {
+      arguments: browserLanguages(),
       print: function (text) {
         console.log(text);
       },

@@ -22,6 +22,7 @@ using Halvane::EngineLayer::DataDirectory;
 using HalvaneTest::ChildProcess;
 using HalvaneTest::ScratchDir;
 using Action = CommandLine::Action;
+using Halvane::Core::Language;
 
 namespace {
 
@@ -45,9 +46,14 @@ TEST(CommandLine, ReadsEveryOption) {
         std::string Seed = {};
         std::string Replay = {};
         std::optional<int32_t> RunSeed = std::nullopt;
+        std::optional<Language> Lang = std::nullopt;
     };
     const Case cases[] = {
         {{}, Action::Play},
+        {{"--lang", "en"}, Action::Play, std::nullopt, "", false, "", "", std::nullopt, Language::English},
+        {{"--lang=zh"}, Action::Play, std::nullopt, "", false, "", "", std::nullopt, Language::Chinese},
+        {{"--lang", "zh", "--lang=en"}, Action::Play, std::nullopt, "", false, "", "", std::nullopt, Language::English},
+        {{"--lang", "en", "--touch"}, Action::Play, std::nullopt, "", true, "", "", std::nullopt, Language::English},
         {{"--help"}, Action::Help},
         {{"-h"}, Action::Help},
         {{"--version"}, Action::Version},
@@ -84,6 +90,7 @@ TEST(CommandLine, ReadsEveryOption) {
         EXPECT_EQ(got.Seed, c.Seed);
         EXPECT_EQ(got.ReplayFile, c.Replay);
         EXPECT_EQ(got.RunSeed, c.RunSeed);
+        EXPECT_EQ(got.Language, c.Lang);
     }
 }
 
@@ -108,6 +115,10 @@ TEST(CommandLine, NamesTheFirstProblem) {
         {{"--seed", "0XDW-T5E6"}, "--seed 0XDW-T5E6 is not a seed: a character is mistyped (its check does not match)"},
         {{"--seed", "7K3M", "--bogus"}, "--seed 7K3M is not a seed: it has fewer than 8 characters"},
         {{"--replay"}, "option '--replay' needs a value: --replay FILE"},
+        {{"--lang"}, "option '--lang' needs a value: --lang LANG"},
+        {{"--lang", "fr"}, "--lang fr is no language of the game: zh (中文), en (English)"},
+        {{"--lang=EN"}, "--lang EN is no language of the game: zh (中文), en (English)"},  // the code as written
+        {{"--lang", "zh_CN"}, "--lang zh_CN is no language of the game: zh (中文), en (English)"},
         {{"save.sqlite3"}, "unexpected argument 'save.sqlite3'"},
         {{"-"}, "unexpected argument '-'"},
         {{"--", "--help"}, "unexpected argument '--help'"},
@@ -124,8 +135,9 @@ TEST(CommandLine, NamesTheFirstProblem) {
 
 TEST(CommandLine, UsageNamesEveryOptionWithItsValue) {
     const std::string usage = CommandLine::Usage();
-    for (const char* shown : {"-h, --help", "-v, --version", "--windowed", "--fullscreen", "--data-dir DIR", "--touch",
-                              "--seed SEED", "--replay FILE", "profile.sqlite3", "Exit status"})
+    for (const char* shown :
+         {"-h, --help", "-v, --version", "--windowed", "--fullscreen", "--data-dir DIR", "--touch", "--seed SEED",
+          "--replay FILE", "--lang LANG", "zh (中文), en (English)", "profile.sqlite3", "Exit status"})
         EXPECT_NE(usage.find(shown), std::string::npos) << shown;
     EXPECT_EQ(usage.back(), '\n');
 }
@@ -256,6 +268,8 @@ TEST(CommandLine, TheGameAnswersWithTheRightStreamAndExitStatus) {
          2,
          "",
          "halvane: --seed 0XDW-T5E6 is not a seed: a character is mistyped (its check does not match)\n"},
+        // A language the game lacks: the line names those it has, without the usage.
+        {{"--lang", "de"}, 2, "", "halvane: --lang de is no language of the game: zh (中文), en (English)\n"},
         {{"--data-dir", file}, 1, "", "halvane: the data directory " + file + " is not a directory\n"},
         // Answered before the data directory is looked at.
         {{"--data-dir", file, "--version"}, 0, version, ""},

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/game/Game.hpp"
 #include "core/persist/MemorySaveStore.hpp"
@@ -104,12 +105,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* WebGameState() {
     return out;
 }
 
-int main() {
+// As the shipped module's main: the arguments are the browser's languages.
+int main(int argc, char** argv) {
     const std::string script = TakeText(halvane_page_script());
     if (!script.empty()) {
         PlayScript(script, TakeText(halvane_page_script_profile()));
         return 0;
     }
-    Halvane::WebLayer::StartGame();
+    const std::vector<std::string> languages(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+    Halvane::WebLayer::StartGame(languages);
     return 0;
 }
