@@ -72,6 +72,7 @@ int GameRenderer::SY(float localY) const { return _shakeY + RoundEven(static_cas
 
 void GameRenderer::Render(const Game& game, float dt) {
     _time += dt;
+    _face = FaceFor(game.Settings.TextLanguage());
     const RunState* run = game.Run.get();
     switch (game.Screen) {
         case ScreenId::Title:

@@ -18,6 +18,7 @@
 #include "render/RoomArtCache.hpp"
 #include "render/Sprite.hpp"
 #include "render/StillLayerCache.hpp"
+#include "render/TextFace.hpp"
 
 namespace Halvane::Core {
 struct Game;
@@ -72,6 +73,10 @@ public:
     // Whole seconds as minutes, a colon and two-digit seconds: 75.9 → "1:15".
     static std::string FormatTime(float seconds);
 
+    // The face the game's language is set in this frame (FaceFor the settings' TextLanguage), taken at the
+    // start of Render: texts of the catalogue are drawn in it, the grid's own Latin (the title, key hints,
+    // numbers on the Chinese screens) keeps TextFace::Grid.
+    TextFace Face() const { return _face; }
     // Seconds of animation clock, the sum of every dt passed to Render.
     float Time() const { return _time; }
     // Sets the animation clock; tools and tests use it to draw a chosen moment.
@@ -109,6 +114,7 @@ public:
 
 private:
     float _time = 0.0f;
+    TextFace _face = TextFace::Grid;
     int _shakeX = 0;
     int _shakeY = 0;
     std::vector<DrawItem> _drawItems;

@@ -7,6 +7,7 @@
 #include "render/CjkFontData.hpp"
 #include "render/DepthTheme.hpp"
 #include "render/GameRenderer.hpp"
+#include "render/LatinFace.hpp"
 #include "render/Palette.hpp"
 #include "render/RoomArt.hpp"
 #include "render/RoomArtCache.hpp"
@@ -14,3 +15,4 @@
 #include "render/Sprites.hpp"
 #include "render/StillLayerCache.hpp"
 #include "render/Text.hpp"
+#include "render/TextFace.hpp"

@@ -6,6 +6,7 @@
 
 #include "core/foundation/Rgba.hpp"
 #include "render/Canvas.hpp"
+#include "render/TextFace.hpp"
 
 namespace Halvane::Core::Rendering {
 
@@ -15,6 +16,11 @@ namespace Halvane::Core::Rendering {
 // drawn with the 12 × 12 font. Glyph pixels replace the canvas pixels in a flat colour, scaled by an integer
 // (a scale below 2 is 1). Invalid UTF-8 is read as U+FFFD, one per maximal invalid subsequence, and shows
 // the CJK font's fallback square.
+//
+// That grid is TextFace::Grid, the face of the Chinese screens, and what every operation without a face
+// uses. The operations that take a TextFace first set the text in that face instead: TextFace::Latin puts
+// Latin letters in mixed case, each as wide as its ink (LatinFace), and wraps at spaces. Measure, Wrap and
+// Draw of one face share one advance function (GlyphAdvance), so a text measures what it draws.
 struct Text {
     static constexpr int CjkW = 12;    // px, advance of a wide character
     static constexpr int AsciiW = 6;   // px, advance of an ASCII character
@@ -62,6 +68,24 @@ struct Text {
     // Each wrapped line drawn with Draw, the first at y, each next one 15 × scale lower.
     static void DrawWrapped(Canvas& canvas, std::string_view text, int x, int y, int maxWidth, Rgba color,
                             int scale = 1);
+
+    // ---- the same in a chosen face ----
+    // Advance of one character at scale 1 in `face`: the grid's as above, or LatinFace::Advance.
+    static int GlyphAdvance(TextFace face, char32_t c);
+    static int Measure(TextFace face, std::string_view text, int scale = 1);
+    static void Draw(TextFace face, Canvas& canvas, std::string_view text, int x, int y, Rgba color, int scale = 1);
+    static void DrawShadow(TextFace face, Canvas& canvas, std::string_view text, int x, int y, Rgba color, Rgba shadow,
+                           int scale = 1);
+    static void DrawCentered(TextFace face, Canvas& canvas, std::string_view text, int cx, int y, Rgba color,
+                             int scale = 1);
+    static void DrawCenteredShadow(TextFace face, Canvas& canvas, std::string_view text, int cx, int y, Rgba color,
+                                   Rgba shadow, int scale = 1);
+    // Grid: as Wrap above. Latin: lines break after the last space that fits (the space is dropped) or
+    // after a hyphen; a word wider than the line breaks where the width runs out.
+    static std::vector<std::string> Wrap(TextFace face, std::string_view text, int maxWidth);
+    static int WrappedHeight(TextFace face, std::string_view text, int maxWidth);
+    static void DrawWrapped(TextFace face, Canvas& canvas, std::string_view text, int x, int y, int maxWidth,
+                            Rgba color, int scale = 1);
 
     // The decimal text of value with "0" put in front until it has at least digits characters (a minus
     // sign counts as a character and the zeros go in front of it).
