@@ -135,6 +135,7 @@ struct Entry {
     bool Plural = false;
     bool Fuzzy = false;
     bool BraceFormat = false;  // flagged python-brace-format: gettext's tools check its {placeholders}
+    bool Broken = false;       // a string of it could not be read (reported where it was found)
 };
 
 struct PoFile {
@@ -229,10 +230,7 @@ PoFile ReadPo(const std::string& path, const std::string& shown, Problems& probl
     PoFile po;
     po.Path = shown;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problems.Add(shown, 0, "cannot be read");
-        return po;
-    }
+    if (!in) return po;  // the caller says what a missing file means
     po.Read = true;
 
     Entry cur;
@@ -264,6 +262,8 @@ PoFile ReadPo(const std::string& path, const std::string& shown, Problems& probl
     while (std::getline(in, line)) {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Some editors begin a UTF-8 file with a byte order mark.
+        if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
         std::string_view v(line);
         while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
         if (v.empty()) {
@@ -284,8 +284,10 @@ PoFile ReadPo(const std::string& path, const std::string& shown, Problems& probl
             std::string error;
             if (target == nullptr) {
                 problems.Add(shown, lineNo, "a string that belongs to no keyword");
+                cur.Broken = started;
             } else if (!ParseQuoted(v, s, error)) {
                 problems.Add(shown, lineNo, error);
+                cur.Broken = true;
             } else {
                 *target += s;
             }
@@ -325,6 +327,7 @@ PoFile ReadPo(const std::string& path, const std::string& shown, Problems& probl
             into = &pluralSink;  // reported as unsupported where it matters
         } else {
             problems.Add(shown, lineNo, "an unknown keyword '" + std::string(keyword) + "'");
+            cur.Broken = true;
             target = nullptr;
             continue;
         }
@@ -333,6 +336,7 @@ PoFile ReadPo(const std::string& path, const std::string& shown, Problems& probl
         std::string error;
         if (!ParseQuoted(rest, s, error)) {
             problems.Add(shown, lineNo, error);
+            cur.Broken = true;
         } else {
             *into += s;
         }
@@ -462,6 +466,7 @@ Catalogue ReadCatalogue(const std::string& dir, Problems& fatal, Problems& gaps)
     cat.Languages = ReadLanguages(path("languages.txt"), path("languages.txt"), fatal);
 
     const PoFile pot = ReadPo(path("halvane.pot"), path("halvane.pot"), fatal);
+    if (!pot.Read) fatal.Add(pot.Path, 0, "cannot be read");
     if (pot.Read) CheckHeader(pot, "", fatal);
     std::map<std::string, size_t> index;
     for (const Entry& e : pot.Entries) {
@@ -501,7 +506,10 @@ Catalogue ReadCatalogue(const std::string& dir, Problems& fatal, Problems& gaps)
         std::vector<std::string> texts;
         for (const Message& m : cat.Messages) texts.push_back(m.Source);
         const std::string shown = path(lang.Code + ".po");
-        const PoFile po = ReadPo(shown, shown, fatal);
+        // A language's catalogue that is not there at all is fatal; what is wrong inside it only leaves
+        // the messages concerned untranslated.
+        const PoFile po = ReadPo(shown, shown, gaps);
+        if (!po.Read) fatal.Add(shown, 0, "cannot be read");
         if (po.Read) CheckHeader(po, lang.Code, gaps);
         std::vector<bool> seen(cat.Messages.size(), false);
         for (const Entry& e : po.Entries) {
@@ -518,6 +526,7 @@ Catalogue ReadCatalogue(const std::string& dir, Problems& fatal, Problems& gaps)
                 continue;
             }
             seen[it->second] = true;
+            if (e.Broken) continue;
             if (e.Id != m.Source) {
                 gaps.Add(shown, e.Line, m.Key + ": its msgid differs from halvane.pot (run scripts/po-update.sh)");
                 continue;
