@@ -14,6 +14,7 @@
 
 #include "core/game/Game.hpp"
 #include "core/persist/MemorySaveStore.hpp"
+#include "core/text/Language.hpp"
 #include "tests/web/TestPage.hpp"
 #include "tools/Script.hpp"
 #include "web/WebGame.hpp"
@@ -79,7 +80,8 @@ std::string Number(float v) {
 }  // namespace
 
 // The test's look at the game: the runner's one-line summary, the hero's position (canvas px), the run's
-// time of play (s), whether the title offers 继续, and which devices the game thinks the player uses. A
+// time of play (s), whether the title offers 继续, which devices the game thinks the player uses and the
+// language it speaks. A
 // malloc'd text for the page to read and free.
 extern "C" EMSCRIPTEN_KEEPALIVE char* WebGameState() {
     std::string line = "screen=none";
@@ -99,6 +101,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* WebGameState() {
                 " continueButton=" + std::to_string(offered("continue") ? 1 : 0);
         line += " touch=" + std::to_string(g.TouchMode ? 1 : 0) + " pad=" + std::to_string(g.GamepadActive ? 1 : 0) +
                 " stickX=" + std::to_string(g.TouchStickX) + " quitButton=" + std::to_string(offered("quit") ? 1 : 0);
+        line += " language=" + std::string(Halvane::Core::LanguageCode(g.Settings.TextLanguage()));
     }
     char* out = static_cast<char*>(std::malloc(line.size() + 1));
     if (out != nullptr) std::memcpy(out, line.c_str(), line.size() + 1);

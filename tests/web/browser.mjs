@@ -624,6 +624,27 @@ for (const engine of engines) {
     await context.close();
   });
 
+  await check(named("the game speaks the first of the browser's languages it has"), async () => {
+    const cases = [
+      [['fr-FR', 'zh-CN', 'en'], 'zh'],
+      [['de-DE', 'en-GB'], 'en'],
+      [['ja'], 'en'],
+      [[], 'zh'],
+    ];
+    for (const [languages, want] of cases) {
+      const { context, page } = await newPage(browser);
+      await page.evaluateOnNewDocument((list) => {
+        Object.defineProperty(navigator, 'languages', { get: () => list, configurable: true });
+        Object.defineProperty(navigator, 'language', { get: () => list[0], configurable: true });
+      }, languages);
+      await page.goto(testServer.url);
+      await waitGame(page);
+      const spoken = (await gameState(page)).language;
+      expect(spoken === want, `[${languages.join(', ')}]: the game speaks ${spoken}, not ${want}`);
+      await context.close();
+    }
+  });
+
   // ---- the shipped site ----
 
   await check(named('the loading screen shows the name and a bar before the game, and says when a file fails'), async () => {
