@@ -148,8 +148,8 @@ void GameRenderer::DrawHud(const Game& g, const RunState& r) {
 
     if (!g.TouchMode) {
         DrawSkillBar(g, p);
-    } else if (g.Screen == ScreenId::Run) {
-        DrawTouchControls(g);
+    } else if (g.Screen == ScreenId::Run && !g.TouchControls.InBars) {
+        DrawTouchControls(C, g, g.TouchControls, 0);  // beside the canvas they are the bars' (DrawTouchBars.cpp)
     }
 
     if (p.Hp <= 2 && !p.Dead) {
@@ -211,83 +211,88 @@ void GameRenderer::DrawSkillBar(const Game& g, const Player& p) {
     }
 }
 
-void GameRenderer::DrawTouchControls(const Game& g) {
+void GameRenderer::DrawTouchControls(Canvas& c, const Game& g, const TouchPlaces& places, int dx) {
     const Player& p = g.Run->Hero;
 
     // Movement stick with its thumb at the current deflection.
-    const int jx = TouchLayout::JoystickX;
-    const int jy = TouchLayout::JoystickY;
-    C.FillCircle(jx, jy, 33, Opaque(8, 10, 14), 0.42f);
-    C.Ring(jx, jy, TouchLayout::JoystickR, Opaque(140, 150, 160), 0.65f);
-    C.Ring(jx, jy, 21, Opaque(70, 80, 90), 0.55f);
-    const int tx = jx + static_cast<int>(17.0f * Util::Clamp(g.TouchStickX, -1.0f, 1.0f));
-    const int ty = jy + static_cast<int>(17.0f * Util::Clamp(g.TouchStickY, -1.0f, 1.0f));
-    C.FillCircle(tx, ty, 8, Opaque(190, 200, 206), 0.75f);
-    C.Ring(tx, ty, 9, Palette::Gold, 0.6f);
+    const TouchStick& move = places.Move;
+    const int jx = move.X + dx;
+    const int jy = move.Y;
+    c.FillCircle(jx, jy, move.Back, Opaque(8, 10, 14), 0.42f);
+    c.Ring(jx, jy, move.R, Opaque(140, 150, 160), 0.65f);
+    c.Ring(jx, jy, move.Inner, Opaque(70, 80, 90), 0.55f);
+    const float travel = static_cast<float>(move.Travel);
+    const int tx = jx + static_cast<int>(travel * Util::Clamp(g.TouchStickX, -1.0f, 1.0f));
+    const int ty = jy + static_cast<int>(travel * Util::Clamp(g.TouchStickY, -1.0f, 1.0f));
+    c.FillCircle(tx, ty, move.Thumb, Opaque(190, 200, 206), 0.75f);
+    c.Ring(tx, ty, move.Thumb + 1, Palette::Gold, 0.6f);
 
     // Attack stick: a knob pulled out along the aim, or resting in the middle.
-    const int ax = TouchLayout::AttackJoyX;
-    const int ay = TouchLayout::AttackJoyY;
-    C.FillCircle(ax, ay, 28, Opaque(8, 10, 14), 0.42f);
-    C.Ring(ax, ay, TouchLayout::AttackJoyR, Opaque(196, 142, 56), 0.72f);
+    const TouchStick& attack = places.Attack;
+    const int ax = attack.X + dx;
+    const int ay = attack.Y;
+    c.FillCircle(ax, ay, attack.Back, Opaque(8, 10, 14), 0.42f);
+    c.Ring(ax, ay, attack.R, Opaque(196, 142, 56), 0.72f);
     const float sx = g.AttackStickX;
     const float sy = g.AttackStickY;
     if (std::sqrt(sx * sx + sy * sy) > 0.12f) {
-        const int kx = ax + static_cast<int>(15.0f * Util::Clamp(sx, -1.0f, 1.0f));
-        const int ky = ay + static_cast<int>(15.0f * Util::Clamp(sy, -1.0f, 1.0f));
-        C.DrawLine(ax, ay, kx, ky, Palette::Gold, 0.65f);
-        C.FillCircle(kx, ky, 7, Opaque(255, 220, 132), 0.85f);
-        C.Ring(kx, ky, 8, Palette::White, 0.35f);
+        const float reach = static_cast<float>(attack.Travel);
+        const int kx = ax + static_cast<int>(reach * Util::Clamp(sx, -1.0f, 1.0f));
+        const int ky = ay + static_cast<int>(reach * Util::Clamp(sy, -1.0f, 1.0f));
+        c.DrawLine(ax, ay, kx, ky, Palette::Gold, 0.65f);
+        c.FillCircle(kx, ky, attack.Thumb, Opaque(255, 220, 132), 0.85f);
+        c.Ring(kx, ky, attack.Thumb + 1, Palette::White, 0.35f);
     } else {
-        C.FillCircle(ax, ay, 7, Opaque(220, 190, 130), 0.72f);
+        c.FillCircle(ax, ay, attack.Thumb, Opaque(220, 190, 130), 0.72f);
     }
     const std::string_view attackLabel = "攻";
-    Text::Draw(C, attackLabel, ax - Text::Measure(attackLabel, 1) / 2, 195, Palette::Gold);
+    Text::Draw(c, attackLabel, ax - Text::Measure(attackLabel, 1) / 2, places.AttackLabelY, Palette::Gold);
 
     // Round buttons, dimmed while their action recharges, each with a readiness bar under it.
-    for (const TouchButton& b : TouchLayout::Buttons) {
-        Rgba c = Opaque(150, 150, 140);
+    for (const TouchButton& b : places.Buttons) {
+        Rgba col = Opaque(150, 150, 140);
         float f = 1.0f;
         if (!b.Pause) {
             switch (b.Action) {
                 case KeyAction::Dash:
-                    c = Palette::Energy;
+                    col = Palette::Energy;
                     f = 1.0f - Util::Clamp01(p.DashCd / std::max(0.01f, p.DashCooldown()));
                     break;
-                case KeyAction::Interact: c = Opaque(220, 214, 196); break;
+                case KeyAction::Interact: col = Opaque(220, 214, 196); break;
                 case KeyAction::Secondary:
-                    c = Palette::Gold;
+                    col = Palette::Gold;
                     f = CooldownReadiness(p.SecondaryCd, Cfg::SecondaryCooldown);
                     break;
                 case KeyAction::Overdrive:
-                    c = p.OverdriveActive() ? Palette::Energy : Palette::Gold;
+                    col = p.OverdriveActive() ? Palette::Energy : Palette::Gold;
                     f = OverdriveReadiness(p);
                     break;
                 case KeyAction::Skill1:
-                    c = Palette::Energy;
+                    col = Palette::Energy;
                     f = CooldownReadiness(p.Skill1Cd, Cfg::EmpCooldown);
                     break;
                 case KeyAction::Skill2:
-                    c = Opaque(140, 230, 255);
+                    col = Opaque(140, 230, 255);
                     f = CooldownReadiness(p.Skill2Cd, Cfg::ShieldCooldown);
                     break;
                 case KeyAction::Skill3:
-                    c = Palette::Gold;
+                    col = Palette::Gold;
                     f = CooldownReadiness(p.Skill3Cd, Cfg::TurretCooldown);
                     break;
                 default: break;
             }
-            if (f < 0.999f) c = Rgba::Mul(c, 0.45f);
+            if (f < 0.999f) col = Rgba::Mul(col, 0.45f);
         }
-        C.FillCircle(b.X, b.Y, b.R, Opaque(8, 10, 14), 0.62f);
-        C.Ring(b.X, b.Y, b.R, c, 0.9f);
+        const int bx = b.X + dx;
+        c.FillCircle(bx, b.Y, b.R, Opaque(8, 10, 14), 0.62f);
+        c.Ring(bx, b.Y, b.R, col, 0.9f);
         if (!b.Pause && b.Action == KeyAction::Skill2 && p.ShieldTime > 0.0f) {
-            C.Ring(b.X, b.Y, b.R + 4, Opaque(140, 230, 255), 0.6f);
+            c.Ring(bx, b.Y, b.R + 4, Opaque(140, 230, 255), 0.6f);
         }
-        Text::Draw(C, b.Label, b.X - Text::Measure(b.Label, 1) / 2, b.Y - 5, c);
+        Text::Draw(c, b.Label, bx - Text::Measure(b.Label, 1) / 2, b.Y - 5, col);
         if (!b.Pause) {
-            C.FillRect(b.X - b.R, b.Y + b.R + 2, 2 * b.R, 2, Opaque(30, 28, 24));
-            C.FillRect(b.X - b.R, b.Y + b.R + 2, static_cast<int>(f * static_cast<float>(2 * b.R)), 2, c);
+            c.FillRect(bx - b.R, b.Y + b.R + 2, 2 * b.R, 2, Opaque(30, 28, 24));
+            c.FillRect(bx - b.R, b.Y + b.R + 2, static_cast<int>(f * static_cast<float>(2 * b.R)), 2, col);
         }
     }
 }

@@ -23,6 +23,7 @@
 namespace Halvane::Core {
 struct Game;
 struct GameSettings;
+struct TouchPlaces;
 struct ReplayViewer;
 struct RoomLayout;
 struct RunState;
@@ -45,6 +46,7 @@ namespace Halvane::Core::Rendering {
 //   DrawSeedScreens.cpp, DrawStats.cpp   the seed entry, the rules of seeded and daily runs, a run's seed
 //                      line, today's daily result on the title, and the statistics page
 //   DrawReplay.cpp, DrawConfirm.cpp   the replay screen and the question before a suspended run is given up
+//   DrawTouchBars.cpp  the touch controls in the black bars beside the canvas (Bars)
 class GameRenderer {
 public:
     // One thing of the depth-sorted layer: Y is the room-local y of its foot line.
@@ -66,6 +68,16 @@ public:
 
     // Draws the whole frame into C. dt is the frame's clamped time step in seconds.
     void Render(const Game& game, float dt);
+
+    // The black bars beside the canvas when the touch controls sit in them (Game::TouchControls): a
+    // picture (LeftBar + 384 + RightBar) × 216 px, the game's pixels at the canvas's scale, that the host
+    // shows behind the canvas with its column BarsLeft() on the canvas's first column; its middle is
+    // hidden by the canvas. Draws it after Render and says whether there is anything to show: false
+    // (and Bars left as it was) unless a run is on the run screen in touch mode with the controls in
+    // the bars.
+    Canvas Bars{0, 0};
+    bool DrawBars(const Game& game);
+    int32_t BarsLeft() const { return _barsLeft; }
 
     // The framed panel behind every menu and overlay.
     void Panel(int x, int y, int w, int h);
@@ -115,6 +127,7 @@ public:
 private:
     float _time = 0.0f;
     TextFace _face = TextFace::Grid;
+    int32_t _barsLeft = 0;
     int _shakeX = 0;
     int _shakeY = 0;
     std::vector<DrawItem> _drawItems;
@@ -183,7 +196,9 @@ private:
     void DrawHud(const Game& g, const RunState& r);  // a run other than the game's own (a replay's)
     void DrawMinimap(const RunState& r);
     void DrawSkillBar(const Game& g, const Player& p);
-    void DrawTouchControls(const Game& g);
+    // The touch controls at `places` into c, canvas x shifted by dx px (the bars' picture starts left of
+    // the canvas).
+    void DrawTouchControls(Canvas& c, const Game& g, const TouchPlaces& places, int dx);
     static Rgba RoomColor(RoomType t);
 
     // ---- run overlays (DrawOverlays.cpp) ----

@@ -60,6 +60,7 @@ FrameOutput Game::HostFrame(const DeviceState& devices, const HostEvents& events
     TouchStickY = ctx.Sticks.StickY;
     AttackStickX = ctx.Sticks.AttackX;
     AttackStickY = ctx.Sticks.AttackY;
+    TouchControls = ctx.Places;
 
     const bool wasRun = Screen == ScreenId::Run;
     Update(input, dt);

@@ -198,9 +198,10 @@ InputFrame InputMapper::Map(const DeviceState& dev, Context& ctx, float dt) {
     if (ctx.Screen == ScreenId::Pause) f.VolumeStep += Gamepad::PauseVolumeStep(pad);
     f.VolumeStep = std::clamp<int32_t>(f.VolumeStep, -1, 1);  // the keys and the pad together step once
 
+    ctx.Places = TouchInput::PlacesFor(dev.WindowW, dev.WindowH);
     if (ctx.TouchMode) {
         PlaceTouches(dev);
-        _touch.Apply(f, _canvasTouches, onRun, ctx.Sticks);
+        _touch.Apply(f, _canvasTouches, onRun, ctx.Sticks, ctx.Places);
     }
     return f;
 }

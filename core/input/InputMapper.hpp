@@ -21,7 +21,7 @@ class KeyBindings;
 // holds which stick); what it must know of the game comes in a Context.
 class InputMapper {
 public:
-    // The game's side of one frame's mapping. The last three fields are kept by the game and updated
+    // The game's side of one frame's mapping. The last four fields are kept by the game and updated
     // by Map.
     struct Context {
         const KeyBindings* Bindings = nullptr;  // null: the default keys, every fallback on
@@ -33,6 +33,7 @@ public:
         bool GamepadActive = false;  // a gamepad was the last device used
         bool TouchMode = false;      // the touch controls are shown: a finger was the last device used
         TouchSticks Sticks;          // the touch sticks' deflections, for drawing (changed on the run screen)
+        TouchPlaces Places;          // set by Map: where the touch controls are in this frame's window
     };
 
     // The whole frame; `dt` is the game's time step (s), for the menu repeat.

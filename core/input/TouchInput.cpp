@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/foundation/TouchLayout.hpp"
+#include "core/foundation/Cfg.hpp"
+#include "core/input/CanvasView.hpp"
 
 namespace Halvane::Core {
 
@@ -11,14 +12,13 @@ namespace {
 
 bool IsOver(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Cancelled; }
 
-// Canvas position to whole pixels; a position far off the canvas (or not a number) stays harmless.
+// Canvas position to the whole pixel it lies in (left of the canvas, in a side bar, too: −0.5 is pixel
+// −1); a position far off the canvas (or not a number) stays harmless.
 int32_t ToPixel(float v) {
     if (!(v > -1.0e6f)) return -1000000;
     if (v > 1.0e6f) return 1000000;
-    return static_cast<int32_t>(v);
+    return static_cast<int32_t>(std::floor(v));
 }
-
-int32_t FloorPixel(float v) { return ToPixel(std::floor(v)); }
 
 }  // namespace
 
@@ -86,7 +86,20 @@ bool TouchInput::Present(const std::vector<Touch>& touches, int64_t id) {
     return false;
 }
 
+TouchPlaces TouchInput::PlacesFor(int32_t windowW, int32_t windowH) {
+    const CanvasView view = CanvasView::For(windowW, windowH);
+    // A window smaller than one canvas shows it at a fraction of its size: no bars worth the name.
+    if (view.Scale < 1.0f) return TouchPlaces{};
+    const auto bar = [&](float px) { return px > 0.0f ? static_cast<int32_t>(std::floor(px / view.Scale)) : 0; };
+    return TouchPlaces::ForBars(bar(view.X), bar(static_cast<float>(windowW) - view.X - view.W));
+}
+
 void TouchInput::Apply(InputFrame& frame, const std::vector<Touch>& touches, bool onRunScreen, TouchSticks& sticks) {
+    Apply(frame, touches, onRunScreen, sticks, TouchPlaces{});
+}
+
+void TouchInput::Apply(InputFrame& frame, const std::vector<Touch>& touches, bool onRunScreen, TouchSticks& sticks,
+                       const TouchPlaces& places) {
     // Touch play never aims with a pointer.
     frame.AimValid = false;
     frame.AimDirValid = false;
@@ -95,8 +108,8 @@ void TouchInput::Apply(InputFrame& frame, const std::vector<Touch>& touches, boo
     if (!onRunScreen) {
         if (touches.empty()) return;
         const Touch& t = touches.front();
-        frame.MouseX = FloorPixel(t.X);
-        frame.MouseY = FloorPixel(t.Y);
+        frame.MouseX = ToPixel(t.X);
+        frame.MouseY = ToPixel(t.Y);
         frame.MouseLeftPressed = t.Phase == TouchPhase::Began;
         frame.MouseLeftDown = !IsOver(t.Phase);
         return;
@@ -118,13 +131,13 @@ void TouchInput::Apply(InputFrame& frame, const std::vector<Touch>& touches, boo
                 _atkId = -1;
                 continue;
             }
-            ApplyAttackStick(frame, x, y, sticks);
+            ApplyAttackStick(frame, places.Attack, x, y, sticks);
             attackTouched = true;
-        } else if (_atkId == -1 && began && TouchLayout::InAttackJoystick(x, y)) {
+        } else if (_atkId == -1 && began && places.Attack.Takes(x, y)) {
             _atkId = t.Id;
-            ApplyAttackStick(frame, x, y, sticks);
+            ApplyAttackStick(frame, places.Attack, x, y, sticks);
             attackTouched = true;
-        } else if (ownsJoystick || (_joyId == -1 && began && TouchLayout::InJoystick(x, y))) {
+        } else if (ownsJoystick || (_joyId == -1 && began && places.Move.Takes(x, y))) {
             if (ownsJoystick && IsOver(t.Phase)) {
                 _joyId = -1;
                 continue;
@@ -132,15 +145,15 @@ void TouchInput::Apply(InputFrame& frame, const std::vector<Touch>& touches, boo
             _joyId = t.Id;
             float mx = 0.0f;
             float my = 0.0f;
-            TouchLayout::ClampJoystick(static_cast<float>(x), static_cast<float>(y), mx, my);
+            places.Move.Clamp(static_cast<float>(x), static_cast<float>(y), mx, my);
             frame.MoveX = mx;
             frame.MoveY = my;
             sticks.StickX = mx;
             sticks.StickY = my;
             moved = true;
         } else if (began) {
-            const int32_t b = TouchLayout::Hit(x, y);
-            if (b >= 0) ApplyTouchButton(frame, b);
+            const int32_t b = places.Hit(x, y);
+            if (b >= 0) ApplyTouchButton(frame, places.Buttons[static_cast<size_t>(b)]);
         }
     }
 
@@ -156,10 +169,11 @@ void TouchInput::Apply(InputFrame& frame, const std::vector<Touch>& touches, boo
     }
 }
 
-void TouchInput::ApplyAttackStick(InputFrame& frame, int32_t x, int32_t y, TouchSticks& sticks) const {
+void TouchInput::ApplyAttackStick(InputFrame& frame, const TouchStick& stick, int32_t x, int32_t y,
+                                  TouchSticks& sticks) {
     float mx = 0.0f;
     float my = 0.0f;
-    TouchLayout::ClampAttackJoystick(static_cast<float>(x), static_cast<float>(y), mx, my);
+    stick.Clamp(static_cast<float>(x), static_cast<float>(y), mx, my);
     sticks.AttackX = mx;
     sticks.AttackY = my;
     // Held every frame, so the game's attack cooldown paces the swings.
@@ -172,8 +186,7 @@ void TouchInput::ApplyAttackStick(InputFrame& frame, int32_t x, int32_t y, Touch
     }
 }
 
-void TouchInput::ApplyTouchButton(InputFrame& frame, int32_t button) {
-    const TouchButton& b = TouchLayout::Buttons[static_cast<size_t>(button)];
+void TouchInput::ApplyTouchButton(InputFrame& frame, const TouchButton& b) {
     if (b.Pause) {
         frame.PausePressed = true;
         frame.CancelPressed = true;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/foundation/InputFrame.hpp"
+#include "core/foundation/TouchLayout.hpp"
 
 namespace Halvane::Core {
 
@@ -48,18 +49,26 @@ private:
 };
 
 // Turns the touches of a frame (in canvas px) into the fields of its InputFrame: during a run two
-// sticks (movement and attack) and the round buttons; on every other screen the first finger acts as
-// the mouse. It keeps only which finger holds which stick, so it runs and tests without a device.
+// sticks (movement and attack) and the round buttons, wherever the window's TouchPlaces put them; on
+// every other screen the first finger acts as the mouse. It keeps only which finger holds which stick,
+// so it runs and tests without a device.
 class TouchInput {
 public:
+    // Over the room (the fixed layout).
     void Apply(InputFrame& frame, const std::vector<Touch>& touches, bool onRunScreen, TouchSticks& sticks);
+    void Apply(InputFrame& frame, const std::vector<Touch>& touches, bool onRunScreen, TouchSticks& sticks,
+               const TouchPlaces& places);
+
+    // Where the controls go in a window of W × H px (the canvas shown as CanvasView places it): in the
+    // side bars when both leave room for them at the canvas's whole-number scale, else over the room.
+    static TouchPlaces PlacesFor(int32_t windowW, int32_t windowH);
 
     int64_t JoystickFinger() const { return _joyId; }
     int64_t AttackFinger() const { return _atkId; }
 
 private:
-    void ApplyAttackStick(InputFrame& frame, int32_t x, int32_t y, TouchSticks& sticks) const;
-    static void ApplyTouchButton(InputFrame& frame, int32_t button);
+    static void ApplyAttackStick(InputFrame& frame, const TouchStick& stick, int32_t x, int32_t y, TouchSticks& sticks);
+    static void ApplyTouchButton(InputFrame& frame, const TouchButton& b);
     static bool Present(const std::vector<Touch>& touches, int64_t id);
 
     int64_t _joyId = -1;

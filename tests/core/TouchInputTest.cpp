@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/input/InputMapper.hpp"
 #include "core/input/TouchInput.hpp"
 
 using Halvane::Core::InputFrame;
@@ -178,4 +179,98 @@ TEST(TouchInput, FingerNumberedMinusOneDoesNotOwnAFreeStick) {
     const Step s = Feed(in, {{-1, 200, 40, TouchPhase::Stationary}});
     EXPECT_FALSE(s.Frame.AttackPressed);
     EXPECT_EQ(s.Frame.MoveX, 0.0f);
+}
+
+// ---- the controls in the bars beside the canvas ----
+
+using Halvane::Core::DeviceState;
+using Halvane::Core::InputMapper;
+using Halvane::Core::TouchButton;
+using Halvane::Core::TouchPlaces;
+
+// The same rules wherever the controls are: in the bars a finger beginning on the left bar's stick
+// steers, one on the right bar's stick attacks and aims, the buttons fire once, and the places the
+// controls have over the room are only the room.
+TEST(TouchInput, InTheBarsTheSameRulesApplyWhereTheControlsAreDrawn) {
+    const TouchPlaces p = TouchPlaces::ForBars(61, 61);
+    ASSERT_TRUE(p.InBars);
+    const auto feed = [&p](TouchInput& in, const std::vector<Touch>& touches) {
+        Step s;
+        in.Apply(s.Frame, touches, true, s.Sticks, p);
+        return s;
+    };
+    const auto fx = [](int32_t v) { return static_cast<float>(v) + 0.5f; };  // a finger in that pixel
+
+    TouchInput in;
+    Step s = feed(in, {{1, fx(p.Move.X), fx(p.Move.Y - p.Move.R), TouchPhase::Began},
+                       {2, fx(p.Attack.X + p.Attack.R), fx(p.Attack.Y), TouchPhase::Began}});
+    EXPECT_EQ(in.JoystickFinger(), 1);
+    EXPECT_FLOAT_EQ(s.Frame.MoveY, -1.0f);
+    EXPECT_EQ(in.AttackFinger(), 2);
+    EXPECT_TRUE(s.Frame.AttackPressed);
+    EXPECT_TRUE(s.Frame.AttackAimed);
+    EXPECT_FLOAT_EQ(s.Frame.AimDirX, 1.0f);
+    // The stick follows the finger onto the room and back; it lets go when the finger does.
+    s = feed(in,
+             {{1, 200.0f, fx(p.Move.Y), TouchPhase::Moved}, {2, fx(p.Attack.X), fx(p.Attack.Y), TouchPhase::Moved}});
+    EXPECT_FLOAT_EQ(s.Frame.MoveX, 1.0f);
+    EXPECT_FALSE(s.Frame.AttackAimed);  // back in the middle: attacks without aiming
+    s = feed(in,
+             {{1, 200.0f, fx(p.Move.Y), TouchPhase::Ended}, {2, fx(p.Attack.X), fx(p.Attack.Y), TouchPhase::Ended}});
+    EXPECT_EQ(in.JoystickFinger(), -1);
+    EXPECT_EQ(in.AttackFinger(), -1);
+
+    bool InputFrame::*const fields[] = {&InputFrame::DashPressed,      &InputFrame::InteractPressed,
+                                        &InputFrame::SecondaryPressed, &InputFrame::OverdrivePressed,
+                                        &InputFrame::Skill1Pressed,    &InputFrame::Skill2Pressed,
+                                        &InputFrame::Skill3Pressed,    &InputFrame::PausePressed};
+    for (size_t i = 0; i < p.Buttons.size(); ++i) {
+        const TouchButton& b = p.Buttons[i];
+        TouchInput fresh;
+        EXPECT_TRUE(feed(fresh, {{7, fx(b.X), fx(b.Y), TouchPhase::Began}}).Frame.*fields[i]) << b.Label;
+        EXPECT_FALSE(feed(fresh, {{7, fx(b.X), fx(b.Y), TouchPhase::Stationary}}).Frame.*fields[i]) << b.Label;
+        const TouchButton& room = Halvane::Core::TouchLayout::Buttons[i];
+        EXPECT_FALSE(feed(fresh, {{8, fx(room.X), fx(room.Y), TouchPhase::Began}}).Frame.*fields[i]) << b.Label;
+    }
+    TouchInput room;
+    s = feed(room, {{3, fx(52), fx(158), TouchPhase::Began}, {4, fx(338), fx(164), TouchPhase::Began}});
+    EXPECT_EQ(room.JoystickFinger(), -1);
+    EXPECT_EQ(room.AttackFinger(), -1);
+    EXPECT_FALSE(s.Frame.AttackPressed);
+}
+
+// From the host's window px to the bars: a phone's window of 2532 × 1170 device px shows the canvas at
+// 5 × from (306, 45), so each bar is 61 canvas px wide and the movement stick's centre, canvas x −31, is
+// window x 151 to 155. A finger left of the canvas is in the canvas pixel it covers (−31.2 is pixel −32,
+// not −31). The same finger on a window without such bars is on no control.
+TEST(TouchInput, TheMapperPlacesFingersInTheBarsOfTheHostsWindow) {
+    InputMapper mapper;
+    InputMapper::Context ctx;
+    ctx.Screen = Halvane::Core::ScreenId::Run;
+    ctx.TouchMode = true;
+    DeviceState dev;
+    dev.WindowW = 2532;
+    dev.WindowH = 1170;
+    const float y = 45.0f + 158.5f * 5.0f;
+    dev.Touches = {{1, 153.0f, y, TouchPhase::Began}};
+    InputFrame f = mapper.Map(dev, ctx, 1.0f / 60.0f);
+    EXPECT_EQ(ctx.Places, TouchPlaces::ForBars(61, 61));
+    EXPECT_EQ(ctx.Places.Move.X, -31);
+    EXPECT_EQ(mapper.Map(dev, ctx, 1.0f / 60.0f).MoveX, 0.0f);
+    dev.Touches = {{1, 150.0f, y, TouchPhase::Moved}};
+    EXPECT_FLOAT_EQ(mapper.Map(dev, ctx, 1.0f / 60.0f).MoveX, -1.0f / 24.0f);
+    dev.Touches = {{1, 153.0f + 5.0f * 24.0f, y, TouchPhase::Moved}};
+    f = mapper.Map(dev, ctx, 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(f.MoveX, 1.0f);
+    EXPECT_FLOAT_EQ(ctx.Sticks.StickX, 1.0f);
+
+    InputMapper narrow;
+    InputMapper::Context narrowCtx = ctx;
+    dev.WindowW = 1280;
+    dev.WindowH = 720;
+    dev.Touches = {{1, 20.0f, 500.0f, TouchPhase::Began}};
+    f = narrow.Map(dev, narrowCtx, 1.0f / 60.0f);
+    EXPECT_FALSE(narrowCtx.Places.InBars);
+    EXPECT_EQ(f.MoveX, 0.0f);
+    EXPECT_FALSE(f.AttackPressed);
 }

@@ -455,4 +455,73 @@ TEST_F(HudFixture, AnAttackStickDeflectionOfExactlyTheDeadZoneShowsTheRestingKno
     EXPECT_NE(rest, pulled);
 }
 
+// With the controls in the bars beside the canvas (a phone held sideways), the canvas shows the room
+// where they were, and the bars' own picture shows them: the same drawing, shifted into the bars, over
+// the letterbox's black; the picture's middle, hidden under the canvas, stays black. Off the run
+// screen, without touch mode or with the controls over the room there is no bars picture.
+TEST_F(HudFixture, ControlsInTheBarsLeaveTheRoomAndShowInTheBarsPicture) {
+    game.TouchMode = true;
+    game.TouchStickX = 1.0f;  // the thumb pushed right
+    const Canvas over = Draw();
+    EXPECT_FALSE(renderer->DrawBars(game));
+
+    game.TouchControls = TouchPlaces::ForBars(61, 62);
+    const Canvas beside = Draw();
+    ASSERT_TRUE(renderer->DrawBars(game));
+    const Canvas& bars = renderer->Bars;
+    ASSERT_EQ(bars.W, 61 + 384 + 62);
+    ASSERT_EQ(bars.H, 216);
+    EXPECT_EQ(renderer->BarsLeft(), 61);
+
+    // The canvas differs from the one with the controls over the room only where those were drawn.
+    const auto nearControl = [](int x, int y) {
+        const auto near = [&](int cx, int cy, int r) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
+        if (near(TouchLayout::JoystickX, TouchLayout::JoystickY, 34)) return true;
+        if (near(TouchLayout::AttackJoyX, TouchLayout::AttackJoyY, 29)) return true;
+        if (x >= TouchLayout::AttackJoyX - 6 && x < TouchLayout::AttackJoyX + 6 && y >= 195 && y < 208) return true;
+        for (const TouchButton& b : TouchLayout::Buttons) {
+            if (near(b.X, b.Y, b.R + 1) || (x >= b.X - b.R && x < b.X + b.R && y >= b.Y && y <= b.Y + b.R + 4))
+                return true;
+        }
+        return false;
+    };
+    int changed = 0;
+    for (int y = 0; y < 216; ++y) {
+        for (int x = 0; x < 384; ++x) {
+            if (over.GetPixel(x, y) == beside.GetPixel(x, y)) continue;
+            ++changed;
+            EXPECT_TRUE(nearControl(x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_GT(changed, 2000);  // the room shows through where ten controls were
+
+    const Rgba black(0, 0, 0, 255);
+    const TouchPlaces& p = game.TouchControls;
+    int lit = 0;
+    for (int y = 0; y < bars.H; ++y) {
+        for (int x = 0; x < bars.W; ++x) {
+            const Rgba c = bars.GetPixel(x, y);
+            const bool middle = x >= 61 && x < 61 + 384;
+            if (middle) {
+                EXPECT_EQ(c, black) << x << "," << y;
+            } else if (c != black) {
+                ++lit;
+            }
+        }
+    }
+    EXPECT_GT(lit, 1000);
+    // The movement stick's ring in the left bar, the thumb pushed right by its travel, the attack ring.
+    const auto ringLit = [&](int cx, int cy) { return bars.GetPixel(61 + cx, cy) != black; };
+    EXPECT_TRUE(ringLit(p.Move.X + p.Move.R, p.Move.Y) || ringLit(p.Move.X + p.Move.R - 1, p.Move.Y));
+    EXPECT_LT(bars.GetPixel(61 + p.Move.X - p.Move.Travel, p.Move.Y).R, 40);   // only the dark backing
+    EXPECT_GT(bars.GetPixel(61 + p.Move.X + p.Move.Travel, p.Move.Y).R, 100);  // the thumb
+    EXPECT_TRUE(ringLit(p.Attack.X, p.Attack.Y - p.Attack.R) || ringLit(p.Attack.X, p.Attack.Y - p.Attack.R + 1));
+
+    game.Screen = ScreenId::Pause;
+    EXPECT_FALSE(renderer->DrawBars(game));
+    game.Screen = ScreenId::Run;
+    game.TouchMode = false;
+    EXPECT_FALSE(renderer->DrawBars(game));
+}
+
 }  // namespace
