@@ -159,6 +159,7 @@ EngineHost::~EngineHost() {
     _audio.reset();
     _game.reset();
     _pads.CloseAll();
+    if (_bars != nullptr) SDL_DestroyTexture(_bars);
     if (_screen != nullptr) SDL_DestroyTexture(_screen);
     if (_sdlRenderer != nullptr) SDL_DestroyRenderer(_sdlRenderer);
     if (_window != nullptr) SDL_DestroyWindow(_window);
@@ -337,6 +338,22 @@ void EngineHost::Frame(float dt, const Core::DeviceState& dev, const Core::HostE
     }
     _renderer->Render(*_game, out.Dt);
     if (_screen != nullptr) SDL_UpdateTexture(_screen, nullptr, _renderer->C.Pixels.data(), CanvasW * 4);
+    _barsShown = UploadBars();
+}
+
+bool EngineHost::UploadBars() {
+    if (!_renderer->DrawBars(*_game)) return false;
+    const Core::Rendering::Canvas& bars = _renderer->Bars;
+    if (_bars == nullptr || _barsW != bars.W) {
+        if (_bars != nullptr) SDL_DestroyTexture(_bars);
+        _bars = SDL_CreateTexture(_sdlRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, bars.W, bars.H);
+        _barsW = _bars != nullptr ? bars.W : 0;
+        if (_bars == nullptr) return false;  // the controls still work where they are, unseen
+        SDL_SetTextureBlendMode(_bars, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(_bars, SDL_ScaleModeNearest);
+    }
+    SDL_UpdateTexture(_bars, nullptr, bars.Pixels.data(), bars.W * 4);
+    return true;
 }
 
 void EngineHost::ApplyOutput(const Core::FrameOutput& out, float frameTime) {
@@ -359,8 +376,15 @@ void EngineHost::Present() {
     if (SDL_GetRendererOutputSize(_sdlRenderer, &w, &h) != 0) SDL_GetWindowSizeInPixels(_window, &w, &h);
     SDL_SetRenderDrawColor(_sdlRenderer, 0, 0, 0, 255);
     SDL_RenderClear(_sdlRenderer);
+    const Core::CanvasView view = Core::CanvasView::For(w, h);
+    if (_barsShown) {
+        // At the canvas's scale, under it: only the bars beside it show.
+        const float s = view.Scale;
+        const SDL_FRect r{view.X - static_cast<float>(_renderer->BarsLeft()) * s, view.Y,
+                          static_cast<float>(_barsW) * s, static_cast<float>(CanvasH) * s};
+        SDL_RenderCopyF(_sdlRenderer, _bars, nullptr, &r);
+    }
     if (_screen != nullptr) {
-        const Core::CanvasView view = Core::CanvasView::For(w, h);
         const SDL_FRect r{view.X, view.Y, view.W, view.H};
         SDL_RenderCopyF(_sdlRenderer, _screen, nullptr, &r);
     }

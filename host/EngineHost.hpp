@@ -95,6 +95,9 @@ private:
     void ApplyOutput(const Core::FrameOutput& out, float frameTime);
     void ApplyAudioSettings(const Core::AudioSettings& audio);
     void Present();
+    // The touch controls in the black bars beside the canvas, when they sit there: their picture to
+    // the bars texture, made or remade at its size. False when there is none to show.
+    bool UploadBars();
     void QuitGame();
     // Writes the replay files the frame asked for and tells the game how each went.
     void KeepReplays(const std::vector<Core::ReplaySave>& replays);
@@ -120,6 +123,9 @@ private:
     SDL_Window* _window = nullptr;
     SDL_Renderer* _sdlRenderer = nullptr;
     SDL_Texture* _screen = nullptr;
+    SDL_Texture* _bars = nullptr;  // GameRenderer::Bars, shown behind the canvas while _barsShown
+    int _barsW = 0;
+    bool _barsShown = false;
     std::unique_ptr<EngineSaveStore> _store;
     std::string _replayFolder;  // beside the profile; empty while it lives in memory
     std::unique_ptr<Core::Game> _game;

@@ -22,6 +22,14 @@ void halvane_page_viewport(int32_t* width, int32_t* height, double* pixelRatio);
 void halvane_page_place_canvas(double x, double y, double width, double height);
 // Shows a frame: `rgba` is width × height opaque pixels, rows from the top.
 void halvane_page_present(const uint8_t* rgba, int32_t width, int32_t height);
+// Shows the picture of the black bars beside the canvas (the touch controls, when they sit there) behind
+// the canvas: `rgba` is width × height opaque pixels put at this rectangle of the window, in device px.
+// A null `rgba` hides it.
+void halvane_page_show_bars(const uint8_t* rgba, int32_t width, int32_t height, double x, double y, double w, double h);
+// Where the touch controls are now, canvas px, as `count` numbers: in the bars (1) or over the room (0);
+// each stick's centre x, y, full deflection, starting radius and drawn radius (movement, then attack); each
+// button's x, y and radius in the game's order (冲 互 霰 载 脉 盾 炮 II).
+void halvane_page_touch_places(const int32_t* places, int32_t count);
 void halvane_page_show_cursor(int32_t show);
 // Full screen on or off, whichever the page is not in; called from a key's event, which lets the page
 // ask for it. 1 when it asked for full screen, 0 when it left it.

@@ -243,6 +243,8 @@ void WebHost::Frame(double timeMs) {
     }
     _renderer->Render(*_game, out.Dt);
     Show(_renderer->C);
+    ShowBars();
+    TellTouchPlaces();
     halvane_page_frame_cost(emscripten_get_now() - start);
 }
 
@@ -262,6 +264,47 @@ void WebHost::Show(const Core::Rendering::Canvas& canvas) {
         placed = view;
     }
     halvane_page_present(shown.data(), canvas.W, canvas.H);
+}
+
+void WebHost::ShowBars() {
+    if (!_renderer->DrawBars(*_game)) {
+        if (!_barsShown.empty()) halvane_page_show_bars(nullptr, 0, 0, 0.0, 0.0, 0.0, 0.0);
+        _barsShown.clear();
+        return;
+    }
+    const Core::Rendering::Canvas& bars = _renderer->Bars;
+    int32_t w = 0;
+    int32_t h = 0;
+    double ratio = 1.0;
+    halvane_page_viewport(&w, &h, &ratio);
+    const Core::CanvasView view = Core::CanvasView::For(w, h);
+    // At the canvas's scale, its column BarsLeft() on the canvas's first one.
+    const double place[4] = {view.X - static_cast<double>(_renderer->BarsLeft()) * view.Scale, view.Y,
+                             bars.W * static_cast<double>(view.Scale), bars.H * static_cast<double>(view.Scale)};
+    _barsNext = bars.Pixels;
+    for (size_t i = 3; i < _barsNext.size(); i += 4) _barsNext[i] = 255;
+    // The controls stand still most of the time: an unchanged picture is not sent again.
+    if (_barsNext == _barsShown && std::equal(place, place + 4, _barsPlace)) return;
+    halvane_page_show_bars(_barsNext.data(), bars.W, bars.H, place[0], place[1], place[2], place[3]);
+    std::copy(place, place + 4, _barsPlace);
+    _barsShown.swap(_barsNext);
+}
+
+void WebHost::TellTouchPlaces() {
+    const Core::TouchPlaces& p = _game->TouchControls;
+    TouchPlaceNumbers v{};
+    size_t n = 0;
+    v[n++] = p.InBars ? 1 : 0;
+    for (const Core::TouchStick& s : {p.Move, p.Attack}) {
+        for (const int32_t x : {s.X, s.Y, s.R, s.StartR, s.Back}) v[n++] = x;
+    }
+    for (const Core::TouchButton& b : p.Buttons) {
+        for (const int32_t x : {b.X, b.Y, b.R}) v[n++] = x;
+    }
+    if (_placesKnown && v == _placesSent) return;
+    halvane_page_touch_places(v.data(), static_cast<int32_t>(v.size()));
+    _placesSent = v;
+    _placesKnown = true;
 }
 
 void WebHost::ApplyOutput(const Core::FrameOutput& out, float frameTime) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <emscripten/html5.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -76,6 +77,10 @@ private:
     void ReadPads(Core::DeviceState& dev);
     void ApplyOutput(const Core::FrameOutput& out, float frameTime);
     void ApplyAudioSettings(const Core::AudioSettings& audio);
+    // The bars beside the canvas: their picture when the touch controls sit there, and where the
+    // controls are, each sent to the page only when it changed.
+    void ShowBars();
+    void TellTouchPlaces();
 
     std::unique_ptr<WebSaveStore> _store;
     std::unique_ptr<Core::Game> _game;
@@ -98,6 +103,13 @@ private:
     bool _fullscreenWish = false;
     bool _hasFullscreenWish = false;
     bool _quit = false;
+    std::vector<uint8_t> _barsShown;  // the bars' picture the page shows (empty: hidden)
+    std::vector<uint8_t> _barsNext;
+    double _barsPlace[4] = {0.0, 0.0, 0.0, 0.0};  // where, device px
+    // In and over the room (1/0), each stick's x, y, R, StartR and Back, each button's x, y and R.
+    using TouchPlaceNumbers = std::array<int32_t, 1 + 2 * 5 + Core::TouchLayout::ButtonCount * 3>;
+    TouchPlaceNumbers _placesSent{};
+    bool _placesKnown = false;
 };
 
 }  // namespace Halvane::WebLayer

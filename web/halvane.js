@@ -49,6 +49,12 @@ mergeInto(LibraryManager.library, {
   halvane_page_present: function (rgba, width, height) {
     HalvanePage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
   },
+  halvane_page_show_bars: function (rgba, width, height, x, y, w, h) {
+    HalvanePage.showBars(rgba ? HEAPU8.subarray(rgba, rgba + width * height * 4) : null, width, height, x, y, w, h);
+  },
+  halvane_page_touch_places: function (places, count) {
+    HalvanePage.setTouchPlaces(Array.from(HEAP32.subarray(places >> 2, (places >> 2) + count)));
+  },
   halvane_page_show_cursor: function (show) {
     HalvanePage.showCursor(show !== 0);
   },

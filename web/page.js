@@ -86,12 +86,51 @@
       keepOffline();
     }
   };
-  // Where the touch controls are on the page now, in CSS px (for the browser test): the movement
-  // stick's centre and full-deflection radius.
+  // The black bars beside the canvas, drawn by the game when the touch controls sit in them: a picture
+  // behind the canvas, at its scale (x, y, w, h in device px); no pixels hide it.
+  const bars = document.getElementById('bars');
+  const barsContext = bars.getContext('2d');
+  let barsImage = null;
+  page.showBars = function (pixels, w, h, x, y, cw, ch) {
+    if (!pixels) {
+      bars.style.visibility = 'hidden';
+      return;
+    }
+    if (bars.width !== w || bars.height !== h) {
+      bars.width = w;
+      bars.height = h;
+    }
+    if (!barsImage || barsImage.width !== w || barsImage.height !== h) barsImage = barsContext.createImageData(w, h);
+    barsImage.data.set(pixels);
+    barsContext.putImageData(barsImage, 0, 0);
+    const r = window.devicePixelRatio || 1;
+    bars.style.left = x / r + 'px';
+    bars.style.top = y / r + 'px';
+    bars.style.width = cw / r + 'px';
+    bars.style.height = ch / r + 'px';
+    bars.style.visibility = 'visible';
+  };
+  // Where the touch controls are, as the game last said (canvas px; web/Browser.hpp has the order).
+  const ButtonNames = ['dash', 'interact', 'secondary', 'overdrive', 'skill1', 'skill2', 'skill3', 'pause'];
+  let touchNumbers = null;
+  page.setTouchPlaces = function (numbers) {
+    touchNumbers = numbers;
+  };
+  // The same in the page's CSS px now (for the browser test): whether they are in the bars, each stick's
+  // centre, full deflection, starting radius and drawn radius, and each button's centre and radius.
   page.touchPlaces = function () {
+    if (!touchNumbers) return null;
     const b = canvas.getBoundingClientRect();
     const scale = b.width / CanvasW;
-    return { stick: { x: b.left + 52.5 * scale, y: b.top + 158.5 * scale, r: 28 * scale } };
+    const v = touchNumbers;
+    const at = (x, y) => ({ x: b.left + (x + 0.5) * scale, y: b.top + (y + 0.5) * scale });
+    const stick = (i) => Object.assign(at(v[i], v[i + 1]), { r: v[i + 2] * scale, start: v[i + 3] * scale, drawn: v[i + 4] * scale });
+    const places = { inBars: v[0] === 1, stick: stick(1), attack: stick(6), buttons: {} };
+    ButtonNames.forEach(function (name, k) {
+      const i = 11 + 3 * k;
+      places.buttons[name] = Object.assign(at(v[i], v[i + 1]), { r: v[i + 2] * scale });
+    });
+    return places;
   };
   page.showCursor = function (show) {
     stage.style.cursor = show ? 'default' : 'none';
