@@ -1,22 +1,27 @@
-// The browser test's game module: the shipped game (web/WebGame.hpp) plus two hooks the test page uses.
+// The browser test's game module: the shipped game (web/WebGame.hpp) plus the hooks the test page uses.
 // ?script=<file> plays a scripted session exactly as the headless runner does and shows its first shot,
-// so the test can compare the pictures; WebGameState tells the test what the game shows.
+// so the test can compare the pictures; WebGameState tells the test what the game shows; WebTouchAdvice
+// is the scripted player's choice for the game as it is, which the test's touch player makes with fingers.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/foundation/Cfg.hpp"
 #include "core/game/Game.hpp"
 #include "core/persist/MemorySaveStore.hpp"
 #include "core/text/Language.hpp"
 #include "tests/web/TestPage.hpp"
 #include "tools/Script.hpp"
+#include "tools/autoplay/AutoPlayer.hpp"
 #include "web/WebGame.hpp"
 #include "web/WebHost.hpp"
 
@@ -102,6 +107,46 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* WebGameState() {
         line += " touch=" + std::to_string(g.TouchMode ? 1 : 0) + " pad=" + std::to_string(g.GamepadActive ? 1 : 0) +
                 " stickX=" + std::to_string(g.TouchStickX) + " quitButton=" + std::to_string(offered("quit") ? 1 : 0);
         line += " language=" + std::string(Halvane::Core::LanguageCode(g.Settings.TextLanguage()));
+    }
+    char* out = static_cast<char*>(std::malloc(line.size() + 1));
+    if (out != nullptr) std::memcpy(out, line.c_str(), line.size() + 1);
+    return out;
+}
+
+// What the scripted player (tools/autoplay) would do now, for a player who has only the touch controls:
+// where to push the movement stick (x, y in the unit disc), whether to hold the attack stick and toward
+// where (a unit vector from the hero to its target on the canvas), and which buttons to tap; with the
+// rooms cleared so far. `seconds` since the last call. A malloc'd text for the page to read and free.
+extern "C" EMSCRIPTEN_KEEPALIVE char* WebTouchAdvice(double seconds) {
+    using namespace Halvane;
+    static Tools::AutoPlayer player(7);
+    std::string line = "screen=none";
+    if (const WebHost* host = WebLayer::RunningHost(); host != nullptr && host->GameState().Run != nullptr) {
+        const Core::Game& g = host->GameState();
+        const Core::RunState& r = *g.Run;
+        const Core::InputFrame in = player.Decide(g, static_cast<float>(std::clamp(seconds, 0.0, 0.1)));
+        int living = 0;
+        if (r.Current != nullptr) {
+            for (const auto& e : r.Current->Enemies) living += e != nullptr && !e->Dead ? 1 : 0;
+        }
+        const float ax = static_cast<float>(in.AimX) - (r.Hero.Pos.X + Core::Cfg::RoomX + r.ShakeX);
+        const float ay = static_cast<float>(in.AimY) - (r.Hero.Pos.Y + Core::Cfg::RoomY + r.ShakeY);
+        const float length = std::sqrt(ax * ax + ay * ay);
+        const bool attack = in.AimValid && length > 0.5f && (living > 0 || in.MouseLeftPressed);
+        line = Tools::StateSummary(g, 0) + " intent=" + player.Intent() + " moveX=" + Number(in.MoveX) +
+               " moveY=" + Number(in.MoveY) + " attack=" + (attack ? "1" : "0") +
+               " aimX=" + Number(attack ? ax / length : 0.0f) + " aimY=" + Number(attack ? ay / length : 0.0f) +
+               " cleared=" + std::to_string(r.Stats.RoomsCleared) + " taps=";
+        const std::pair<bool, const char*> taps[] = {
+            {in.DashPressed, "dash"},           {in.InteractPressed, "interact"}, {in.SecondaryPressed, "secondary"},
+            {in.OverdrivePressed, "overdrive"}, {in.Skill1Pressed, "skill1"},     {in.Skill2Pressed, "skill2"},
+            {in.Skill3Pressed, "skill3"},
+        };
+        std::string names;
+        for (const auto& [pressed, name] : taps) {
+            if (pressed) names += (names.empty() ? "" : ",") + std::string(name);
+        }
+        line += names;
     }
     char* out = static_cast<char*>(std::malloc(line.size() + 1));
     if (out != nullptr) std::memcpy(out, line.c_str(), line.size() + 1);

@@ -228,6 +228,128 @@ async function screenshot(page, name) {
 
 const number = (state, key) => Number(state[key]);
 
+// ---- touch ----
+
+// Phones held sideways, as the browser test emulates them, and whether their bars leave room for the
+// touch controls.
+const TouchPhones = [
+  { name: '844x390', inBars: true, viewport: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true } },
+  { name: '915x412', inBars: true, viewport: { width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true } },
+  { name: '640x360', inBars: false, viewport: { width: 640, height: 360, deviceScaleFactor: 2, isMobile: true, hasTouch: true } },
+];
+
+// The first tap asks for full screen, which headless Firefox makes its desktop's screen: back to the
+// phone's window (as a player pressing Esc would), and two frames laid out for it.
+async function backToPhoneWindow(page, width) {
+  await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+  await waitFor(page, (w) => innerWidth === w && !document.fullscreenElement, width);
+  const frames = await page.evaluate(() => HalvanePage.figures.frames);
+  await waitFor(page, (n) => HalvanePage.figures.frames >= n + 2, frames);
+}
+
+// The controls whose drawn circle reaches into the room (the canvas), by name.
+async function controlsOverRoom(page, places) {
+  const room = await page.evaluate(() => {
+    const b = document.getElementById('screen').getBoundingClientRect();
+    return { left: b.left, top: b.top, right: b.right, bottom: b.bottom };
+  });
+  const discs = [
+    ['movement stick', places.stick.x, places.stick.y, places.stick.drawn],
+    ['attack stick', places.attack.x, places.attack.y, places.attack.drawn],
+    ...Object.entries(places.buttons).map(([name, b]) => [name, b.x, b.y, b.r]),
+  ];
+  return discs
+    .filter(([, x, y, r]) => {
+      const nx = Math.min(Math.max(x, room.left), room.right);
+      const ny = Math.min(Math.max(y, room.top), room.bottom);
+      return (x - nx) ** 2 + (y - ny) ** 2 < r * r;
+    })
+    .map(([name]) => name);
+}
+
+// Whether the bars' picture shows, and how many of its pixels are lit around each stick's ring.
+function barsShown(page, places) {
+  return page.evaluate((places) => {
+    const bars = document.getElementById('bars');
+    const visible = getComputedStyle(bars).visibility === 'visible' && bars.width > 0;
+    if (!visible) return { visible };
+    const box = bars.getBoundingClientRect();
+    const data = bars.getContext('2d').getImageData(0, 0, bars.width, bars.height).data;
+    const lit = (s) => {
+      let n = 0;
+      for (let k = 0; k < 64; k++) {
+        const a = (k / 64) * 2 * Math.PI;
+        const x = Math.floor(((s.x + Math.cos(a) * s.r - box.left) * bars.width) / box.width);
+        const y = Math.floor(((s.y + Math.sin(a) * s.r - box.top) * bars.height) / box.height);
+        for (const [dx, dy] of [[0, 0], [1, 0], [-1, 0], [0, 1], [0, -1]]) {
+          const i = ((y + dy) * bars.width + x + dx) * 4;
+          if (data[i] + data[i + 1] + data[i + 2] > 90) {
+            n++;
+            break;
+          }
+        }
+      }
+      return n;
+    };
+    return { visible, litAtStick: lit(places.stick), litAtAttack: lit(places.attack) };
+  }, places);
+}
+
+// Fingers on the glass through puppeteer's touchscreen (CDP in Chromium, WebDriver BiDi in Firefox), held
+// and moved one by one while the others stay down.
+function handleFingers(page) {
+  const down = new Map();
+  return {
+    async put(id, x, y) {
+      if (down.has(id)) await down.get(id).move(x, y);
+      else down.set(id, await page.touchscreen.touchStart(x, y));
+    },
+    async lift(id) {
+      const f = down.get(id);
+      if (!f) return;
+      down.delete(id);
+      await f.end();
+    },
+  };
+}
+
+// Plays with the fingers what the scripted player would do (HalvaneTest.advice), one decision per frame
+// shown, until `done` holds for the advice; fails when the hero dies or after a long wait.
+async function playByTouch(page, fingers, places, done) {
+  const Move = 1;
+  const Attack = 2;
+  const Tap = 3;
+  const tapped = {};
+  const began = Date.now();
+  for (;;) {
+    const a = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve(HalvaneTest.advice()))));
+    if (done(a)) {
+      for (const id of [Move, Attack]) await fingers.lift(id);
+      return { ...a, ...(await gameState(page)), tapped };
+    }
+    expect(a.screen !== 'Death', `the hero died (${JSON.stringify(a)})`);
+    expect(Date.now() - began < 10 * Patience, `no room cleared yet (${JSON.stringify(a)})`);
+    if (a.screen !== 'Run') {
+      for (const id of [Move, Attack]) await fingers.lift(id);
+      continue;
+    }
+    const mx = Number(a.moveX);
+    const my = Number(a.moveY);
+    const s = places.stick;
+    if (Math.hypot(mx, my) > 0.05) await fingers.put(Move, s.x + mx * s.r, s.y + my * s.r);
+    else await fingers.lift(Move);
+    const t = places.attack;
+    if (a.attack === '1') await fingers.put(Attack, t.x + Number(a.aimX) * t.r, t.y + Number(a.aimY) * t.r);
+    else await fingers.lift(Attack);
+    for (const name of a.taps ? a.taps.split(',') : []) {
+      const b = places.buttons[name];
+      await fingers.put(Tap, b.x, b.y);
+      await fingers.lift(Tap);
+      tapped[name] = (tapped[name] || 0) + 1;
+    }
+  }
+}
+
 // ---- checks of the files, without a browser ----
 
 const SiteFiles = (dir) => readdirSync(dir).filter((f) => !f.endsWith('.br') && !f.endsWith('.gz'));
@@ -588,22 +710,60 @@ for (const engine of engines) {
     await context.close();
   });
 
-  await check(named('touches show the sticks and move the hero (phone, landscape)'), async () => {
-    const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-    const { context, page } = await openGame(browser, phone);
-    const start = await pagePoint(page, 103, 114);
-    const tap = await page.touchscreen.touchStart(start.x, start.y);
+  // Phones held sideways: the bars beside the canvas are 61 canvas px (102 CSS px) at 844 × 390 and 48
+  // (92 CSS px) at 915 × 412, room for the touch controls; at 640 × 360 they are 21 (32 CSS px) and the
+  // controls stay over the room. What covers the room is read from where the game says the controls
+  // are; the sticks must move the hero at each size, and the bars' picture must show them.
+  await check(named('touch controls sit beside the room where the bars have room (844 × 390, 915 × 412, 640 × 360)'), async () => {
+    for (const phone of TouchPhones) {
+      const { context, page } = await openGame(browser, phone.viewport);
+      const start = await pagePoint(page, 103, 114);
+      const tap = await page.touchscreen.touchStart(start.x, start.y);
+      await tap.end();
+      await waitScreen(page, 'Run');
+      await waitFor(page, () => HalvaneTest.gameState().touch === '1');
+      await backToPhoneWindow(page, phone.viewport.width);
+      const places = await page.evaluate(() => HalvanePage.touchPlaces());
+      const covering = await controlsOverRoom(page, places);
+      figures.touch = { ...figures.touch, [`${engine} ${phone.name}`]: { inBars: places.inBars, overRoom: covering } };
+      expect(places.inBars === phone.inBars, `${phone.name}: the controls are ${places.inBars ? 'in the bars' : 'over the room'}`);
+      expect(covering.length === (phone.inBars ? 0 : 10), `${phone.name}: over the room: ${covering.join(' ') || 'nothing'}`);
+      const bars = await barsShown(page, places);
+      expect(bars.visible === phone.inBars, `${phone.name}: the bars' picture is ${bars.visible ? 'shown' : 'hidden'}`);
+      if (phone.inBars) expect(bars.litAtStick > 20 && bars.litAtAttack > 20, `${phone.name}: the bars show no sticks`);
+
+      const x0 = number(await gameState(page), 'heroX');
+      const stick = places.stick;
+      const finger = await page.touchscreen.touchStart(stick.x, stick.y);
+      await finger.move(stick.x + stick.r, stick.y);
+      await waitFor(page, () => Number(HalvaneTest.gameState().stickX) > 0.5);
+      await waitFor(page, (x) => Number(HalvaneTest.gameState().heroX) > x + 8, x0);
+      await screenshot(page, `${engine}-touch-${phone.name}.png`);
+      await finger.end();
+      await context.close();
+    }
+  });
+
+  // Two fingers on the sticks and a third on the buttons, as a player holds a phone: the scripted
+  // player's choices (where to walk, whom to hit, when to dash) made only through the controls in the
+  // bars, from the first room until a combat room is cleared.
+  await check(named('a touch player clears the first combat room with the controls in the bars (844 × 390)'), async () => {
+    const { context, page } = await openGame(browser, TouchPhones[0].viewport);
+    const seed = await pagePoint(page, 92, 11);
+    const tap = await page.touchscreen.touchStart(seed.x, seed.y);
     await tap.end();
+    await waitScreen(page, 'SeedEntry');
+    await page.keyboard.type('0xdw-t5e5');
+    await page.keyboard.press('Enter');
     await waitScreen(page, 'Run');
-    await waitFor(page, () => HalvaneTest.gameState().touch === '1');
-    const x0 = number(await gameState(page), 'heroX');
-    const stick = await page.evaluate(() => HalvanePage.touchPlaces().stick);
-    const finger = await page.touchscreen.touchStart(stick.x, stick.y);
-    await finger.move(stick.x + stick.r, stick.y);
-    await waitFor(page, () => Number(HalvaneTest.gameState().stickX) > 0.5);
-    await waitFor(page, (x) => Number(HalvaneTest.gameState().heroX) > x + 8, x0);
-    await screenshot(page, `${engine}-phone-touch.png`);
-    await finger.end();
+    await backToPhoneWindow(page, TouchPhones[0].viewport.width);
+    const fingers = handleFingers(page);
+    const places = await page.evaluate(() => HalvanePage.touchPlaces());
+    expect(places.inBars, 'the controls are over the room');
+    const began = Date.now();
+    const end = await playByTouch(page, fingers, places, (a) => Number(a.cleared) >= 1);
+    figures.touchPlayer = { ...figures.touchPlayer, [engine]: { seconds: (Date.now() - began) / 1000, runTime: Number(end.runTime || 0), room: end.room, hp: end.hp, taps: end.tapped } };
+    await screenshot(page, `${engine}-touch-player.png`);
     await context.close();
   });
 
@@ -892,6 +1052,12 @@ for (const engine of engines) {
   if (f.runFrames) console.log(`figure: ${engine}: ${f.runFrames} frames of a run: ${f.runFrameAverageMs.toFixed(2)} ms on average, ${f.runFrameWorstMs.toFixed(2)} ms at worst`);
 }
 if (figures.slow4gFirstFrameMs) console.log(`figure: chromium, slow 4G at 4× CPU: the loading screen at ${(figures.slow4gLoadingShownMs || 0).toFixed(0)} ms, the first frame at ${figures.slow4gFirstFrameMs.toFixed(0)} ms`);
+for (const [where, t] of Object.entries(figures.touch || {})) {
+  console.log(`figure: touch at ${where}: controls ${t.inBars ? 'in the bars' : 'over the room'}; over the room: ${t.overRoom.join(', ') || 'nothing'}`);
+}
+for (const [engine, t] of Object.entries(figures.touchPlayer || {})) {
+  console.log(`figure: ${engine}: the touch player cleared a ${t.room} room after ${t.runTime.toFixed(1)} s of play (hp ${t.hp}; taps ${JSON.stringify(t.taps)})`);
+}
 if (figures.lighthouse) console.log(`figure: Lighthouse ${JSON.stringify(figures.lighthouse)}`);
 if (figures.killLostSeconds) console.log(`figure: s lost per kill: ${figures.killLostSeconds.join(' ')}`);
 if (figuresFile) writeFileSync(figuresFile, JSON.stringify(figures, null, 2) + '\n');

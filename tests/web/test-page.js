@@ -4,22 +4,36 @@
 // game shows (WebGameState of the test module).
 'use strict';
 
+// The module's malloc'd line of name=value pairs as an object.
+function takeLine(at) {
+  const line = UTF8ToString(at);
+  Module._free(at);
+  const fields = {};
+  line.split(' ').forEach(function (pair) {
+    const eq = pair.indexOf('=');
+    if (eq > 0) fields[pair.slice(0, eq)] = pair.slice(eq + 1);
+  });
+  return fields;
+}
+
+let lastAdvice = null; // performance.now() of the last advice, ms
+
 window.HalvaneTest = {
   script: null,
   scriptProfile: null,
   scriptResult: null,
-  // A line of name=value pairs from the game, as an object; null before start-up.
+  // What the game shows (WebGameState); null before start-up.
   gameState: function () {
     if (!window.Module || !Module.calledRun || !Module._WebGameState) return null;
-    const at = Module._WebGameState();
-    const line = UTF8ToString(at);
-    Module._free(at);
-    const state = {};
-    line.split(' ').forEach(function (pair) {
-      const eq = pair.indexOf('=');
-      if (eq > 0) state[pair.slice(0, eq)] = pair.slice(eq + 1);
-    });
-    return state;
+    return takeLine(Module._WebGameState());
+  },
+  // What the scripted player would do now (WebTouchAdvice); null before start-up.
+  advice: function () {
+    if (!window.Module || !Module.calledRun || !Module._WebTouchAdvice) return null;
+    const now = performance.now();
+    const seconds = lastAdvice === null ? 1 / 60 : (now - lastAdvice) / 1000;
+    lastAdvice = now;
+    return takeLine(Module._WebTouchAdvice(seconds));
   },
 };
 
