@@ -755,6 +755,51 @@ TEST(EngineHostWindow, TheSeedOptionStartsASeededRunAndTheSeedReachesTheClipboar
     Quit(host);
 }
 
+// A window 44 px wider than the canvas at each side (a phone held sideways has such bars): the touch
+// controls are drawn in the bars beside the picture, the room keeps none over it; in a window whose bars
+// are too narrow they go back over the room and the bars stay black.
+TEST(EngineHostWindow, TouchControlsSitInTheBarsOfAWideWindow) {
+    const ScratchDir dir("halvane-host-touch-bars-test");
+    HostOptions options;
+    options.Touch = true;
+    options.Seed = 6;
+    EngineHost host(EngineSaveStore::Location{(dir / "profile.sqlite3").string(), ""}, options);
+    if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+    const int bar = Halvane::Core::TouchPlaces::MinBarWidth;
+    SDL_SetWindowSize(host.Window(), CanvasW + 2 * bar, CanvasH);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    ASSERT_EQ(host.GameState()->Screen, Halvane::Core::ScreenId::Run);
+    EXPECT_TRUE(host.GameState()->TouchControls.InBars);
+
+    const std::string shot = (dir / "bars.bmp").string();
+    ASSERT_TRUE(host.Screenshot(shot)) << SDL_GetError();
+    SDL_Surface* loaded = SDL_LoadBMP(shot.c_str());
+    ASSERT_NE(loaded, nullptr) << SDL_GetError();
+    SDL_Surface* img = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(img, nullptr);
+    ASSERT_EQ(img->w, CanvasW + 2 * bar);
+    int litLeft = 0;
+    int litRight = 0;
+    for (int y = 0; y < img->h; ++y) {
+        for (int x = 0; x < img->w; ++x) {
+            const auto* p = static_cast<const uint8_t*>(img->pixels) + y * img->pitch + x * 4;
+            const bool lit = p[0] + p[1] + p[2] > 60;
+            if (x < bar) litLeft += lit ? 1 : 0;
+            if (x >= bar + CanvasW) litRight += lit ? 1 : 0;
+        }
+    }
+    SDL_FreeSurface(img);
+    EXPECT_GT(litLeft, 100) << "no movement stick in the left bar";
+    EXPECT_GT(litRight, 500) << "no attack stick and buttons in the right bar";
+
+    SDL_SetWindowSize(host.Window(), 1280, 720);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    EXPECT_FALSE(host.GameState()->TouchControls.InBars);
+    ExpectSharpLetterboxedCanvas(host, dir, 1280, 720, 3);
+    Quit(host);
+}
+
 // What the player sees on the title when the profile could not be used as it was: a damaged one moved
 // aside (named by its new file name), or none that can be saved this session.
 TEST(EngineHostProfile, TroubleWithTheProfileIsToldOnTheTitle) {
