@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/foundation/Cfg.hpp"
 #include "core/foundation/Enums.hpp"
@@ -24,7 +25,11 @@ struct TouchButton {
     constexpr explicit TouchButton(const char* label)
         : Action(KeyAction::Attack), X(368), Y(64), R(9), Label(label), Pause(true) {}
 
-    bool operator==(const TouchButton&) const = default;
+    // Labels by their text: the same literal may sit at another address in another file.
+    bool operator==(const TouchButton& o) const {
+        return Action == o.Action && X == o.X && Y == o.Y && R == o.R && Pause == o.Pause &&
+               std::string_view(Label) == std::string_view(o.Label);
+    }
 };
 
 // One on-screen stick, in canvas pixels: where it is, what takes it and how it is drawn.
