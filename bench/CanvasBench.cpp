@@ -125,6 +125,18 @@ void BM_ApplyVignette(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyVignette);
 
+// The low-health pulse: a strength that changes every frame, pulled in float as it goes.
+void BM_ApplyVignettePulsing(benchmark::State& state) {
+    Canvas c = Frame();
+    int frame = 0;
+    for (auto _ : state) {
+        c.ApplyVignette(0.2f + 0.001f * static_cast<float>(frame++ % 100), Palette::ForDepth(1).Vignette);
+        benchmark::DoNotOptimize(c.Pixels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * FramePixels);
+}
+BENCHMARK(BM_ApplyVignettePulsing);
+
 void BM_FadeTo(benchmark::State& state) {
     Canvas c = Frame();
     for (auto _ : state) {
@@ -171,6 +183,20 @@ void BM_BuildVignetteTable(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildVignetteTable);
+
+// The first ten frames of a new strength and tint: one in float, then the frames that make the integer
+// steps a few rows at a time while pulling the rest in float (the whole cost of making the steps).
+void BM_BuildVignetteSteps(benchmark::State& state) {
+    Canvas c;
+    c.ApplyVignette(0.5f, Palette::Black);
+    float strength = 0.3f;
+    for (auto _ : state) {
+        strength = strength < 0.45f ? strength + 0.0001f : 0.3f;  // a pair not kept yet
+        for (int frame = 0; frame < 10; ++frame) c.ApplyVignette(strength, Palette::ForDepth(1).Vignette);
+        benchmark::DoNotOptimize(c.Pixels.data());
+    }
+}
+BENCHMARK(BM_BuildVignetteSteps)->Unit(benchmark::kMillisecond);
 
 // The canvas work of a busy run frame: the room picture, its ambient light, a dozen actors with shadows and
 // small glows, a translucent panel and the vignette.

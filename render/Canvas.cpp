@@ -535,16 +535,33 @@ void Canvas::ApplyVignette(float strength, Rgba tint) {
     _vignette.Ensure(W, H);
     const std::array<float, 3> target = {static_cast<float>(tint.R), static_cast<float>(tint.G),
                                          static_cast<float>(tint.B)};
-    const float* pulls = _vignette.Pulls(strength);
-    // Columns [from, to) of row y, by the kept pulls or worked out from the weights.
+    const Lanes targetLanes = {tint.R, tint.G, tint.B, 0};
+    const bool steps = _vignette.KeepSteps(strength, tint);
+    const auto at = [&](int y, int x) { return &Pixels[(static_cast<size_t>(y) * W + static_cast<size_t>(x)) * 4u]; };
+    const auto inFloat = [&](int y, int from, int to) {
+        if (from < to)
+            CanvasRows::PullToward(at(y, from), static_cast<size_t>(to - from), _vignette.Weights(y, from), strength,
+                                   target);
+    };
+    const auto bySteps = [&](int y, int from, int to) {
+        if (from < to)
+            CanvasRows::PullBySteps(at(y, from), static_cast<size_t>(to - from), _vignette.Steps(y, from), targetLanes);
+    };
+    // Columns [from, to) of row y (within one part of the row): by the kept steps where they fit, else in float.
     const auto pull = [&](int y, int from, int to) {
-        if (from >= to) return;
-        uint8_t* p = &Pixels[(static_cast<size_t>(y) * W + static_cast<size_t>(from)) * 4u];
-        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(from);
-        if (pulls != nullptr)
-            CanvasRows::PullBy(p, static_cast<size_t>(to - from), pulls + at, target);
-        else
-            CanvasRows::PullToward(p, static_cast<size_t>(to - from), _vignette.Row(y) + from, strength, target);
+        if (!steps || !_vignette.StepsReady(y)) {
+            inFloat(y, from, to);
+            return;
+        }
+        int x = from;
+        for (const VignetteCache::FloatRun& run : _vignette.FloatRuns(y)) {
+            if (run.To <= from || run.From >= to) continue;
+            const int runFrom = std::max(run.From, from), runTo = std::min(run.To, to);
+            bySteps(y, x, runFrom);
+            inFloat(y, runFrom, runTo);
+            x = runTo;
+        }
+        bySteps(y, x, to);
     };
     for (int y = 0; y < H; ++y) {
         // The weight-0 middle of the row is left as it is: a pull by 0 changes nothing.

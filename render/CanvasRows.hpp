@@ -47,8 +47,16 @@ void Scale(uint8_t* d, size_t pixels, const Lanes& m);
 // R, G, B pulled toward target by the pixel's weight t = weight × strength (none when t is not above 0,
 // fully when above 1): trunc(c + t × (target − c)) in float. Alpha kept.
 void PullToward(uint8_t* d, size_t pixels, const float* weights, float strength, const std::array<float, 3>& target);
-// The same with each pixel's pull t (0 … 1) worked out beforehand.
-void PullBy(uint8_t* d, size_t pixels, const float* pulls, const std::array<float, 3>& target);
+// The same pull in integer steps, worked out beforehand per pixel and channel (VignetteCache):
+// d = d + ((steps × (target − d)) >> 16) per byte, the shift rounding down, with 0 ≤ steps ≤ 32767 and
+// targets ≤ 255 (four steps per pixel, the alpha lane's normally 0, which keeps it).
+void PullBySteps(uint8_t* d, size_t pixels, const int16_t* steps, const Lanes& target);
+
+// One channel byte c pulled toward target by t as PullToward does it: trunc(c + t × (target − c)) in float.
+inline uint8_t PullByte(uint8_t c, float t, float target) {
+    const float v = static_cast<float>(c);
+    return static_cast<uint8_t>(static_cast<int>(v + t * (target - v)));
+}
 
 // A per-channel mapping of byte values worked out as (((c × 256 × A) >> 16) + B) mod 65536 >> 8 — what two
 // 16-bit multiply-high and add steps give — followed by a few corrections of single values. Built and
@@ -79,7 +87,7 @@ void BlendConstant(uint8_t* d, size_t pixels, const Lanes& k, const Lanes& m);
 void Mix(uint8_t* d, const uint8_t* s, size_t pixels, const Lanes& ms, const Lanes& md, const Lanes& k);
 void Scale(uint8_t* d, size_t pixels, const Lanes& m);
 void PullToward(uint8_t* d, size_t pixels, const float* weights, float strength, const std::array<float, 3>& target);
-void PullBy(uint8_t* d, size_t pixels, const float* pulls, const std::array<float, 3>& target);
+void PullBySteps(uint8_t* d, size_t pixels, const int16_t* steps, const Lanes& target);
 void Remap(uint8_t* d, size_t pixels, const ByteMap& map);
 }  // namespace Plain
 

@@ -10,6 +10,8 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 namespace Halvane::Core::Rendering {
@@ -61,6 +63,20 @@ inline void PackBlock(uint32_t* out, const float* falloff, float strength, Rgba 
                                             _mm_slli_epi32(byte(_mm_mul_ps(f, b)), ShiftB));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), packed);
     }
+#elif defined(__wasm_simd128__)
+    static_assert(LittleEndian, "WebAssembly is little-endian");
+    const v128_t s = wasm_f32x4_splat(strength), r = wasm_f32x4_splat(cr), g = wasm_f32x4_splat(cg),
+                 b = wasm_f32x4_splat(cb);
+    const v128_t zero = wasm_f32x4_splat(0.0f), top = wasm_f32x4_splat(255.0f);
+    // pmax(0, v) gives 0 for a NaN v, as the comparison of the plain loop does.
+    const auto byte = [&](v128_t v) { return wasm_i32x4_trunc_sat_f32x4(wasm_f32x4_pmin(top, wasm_f32x4_pmax(zero, v))); };
+    for (size_t j = 0; j < BlockQ; j += 4) {
+        const v128_t f = wasm_f32x4_mul(wasm_v128_load(falloff + j), s);
+        const v128_t packed = wasm_v128_or(wasm_v128_or(wasm_i32x4_shl(byte(wasm_f32x4_mul(f, r)), ShiftR),
+                                                        wasm_i32x4_shl(byte(wasm_f32x4_mul(f, g)), ShiftG)),
+                                           wasm_i32x4_shl(byte(wasm_f32x4_mul(f, b)), ShiftB));
+        wasm_v128_store(out + j, packed);
+    }
 #else
     const auto byte = [](float v) {
         v = v > 0.0f ? v : 0.0f;
@@ -81,6 +97,12 @@ inline void FalloffBlock(float* out, const float* roots, float radius) {
     for (size_t j = 0; j < BlockQ; j += 4) {
         const __m128 s = _mm_sub_ps(one, _mm_div_ps(_mm_loadu_ps(roots + j), fr));
         _mm_storeu_ps(out + j, _mm_mul_ps(s, s));
+    }
+#elif defined(__wasm_simd128__)
+    const v128_t fr = wasm_f32x4_splat(radius), one = wasm_f32x4_splat(1.0f);
+    for (size_t j = 0; j < BlockQ; j += 4) {
+        const v128_t s = wasm_f32x4_sub(one, wasm_f32x4_div(wasm_v128_load(roots + j), fr));
+        wasm_v128_store(out + j, wasm_f32x4_mul(s, s));
     }
 #else
     for (size_t j = 0; j < BlockQ; ++j) {

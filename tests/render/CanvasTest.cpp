@@ -954,6 +954,39 @@ TEST(CanvasFastPass, VignetteKeepsThePullsOfAStrengthThatComesBack) {
     }
 }
 
+// The kept integer steps of a strength that comes back, over every byte value at every pixel of the frame in
+// every channel: the depth's and the title's vignettes, a strength whose corners pull by more than a half
+// (pulled in float there) and an odd-sized canvas with a tint of extremes.
+TEST(CanvasFastPass, VignetteStepsGiveTheFloatFormulaForEveryByteAtEveryPixel) {
+    struct Case {
+        int W, H;
+        float Strength;
+        Rgba Tint;
+    };
+    const Case cases[] = {{384, 216, 0.42f, Rgba(12, 10, 22, 255)},
+                          {384, 216, 0.45f, Rgba(4, 4, 8, 255)},
+                          {384, 216, 0.9f, Rgba(120, 16, 14, 255)},
+                          {97, 61, 0.3f, Rgba(255, 0, 131, 255)}};
+    for (const Case& k : cases) {
+        Canvas fast(k.W, k.H);
+        for (int round = 0; round < 256; ++round) {
+            for (int y = 0; y < k.H; ++y) {
+                for (int x = 0; x < k.W; ++x) {
+                    const int base = round + x * 7 + y * 13;
+                    fast.SetPixel(x, y,
+                                  Rgba(static_cast<uint8_t>(base), static_cast<uint8_t>(base * 3 + 1),
+                                       static_cast<uint8_t>(255 - base), static_cast<uint8_t>(base * 5)));
+                }
+            }
+            Canvas slow = fast;
+            fast.ApplyVignette(k.Strength, k.Tint);  // the first round works in float, the later ones by steps
+            ReferenceVignette(slow, k.Strength, k.Tint);
+            ASSERT_EQ(fast.Pixels, slow.Pixels)
+                << k.W << "x" << k.H << " strength " << k.Strength << " round " << round;
+        }
+    }
+}
+
 TEST(CanvasFastPass, SpriteMatchesThePerPixelWeights) {
     // Sprites with every kind of alpha byte, drawn faint, full and above full, flipped and scaled, partly off
     // the canvas.
@@ -1127,17 +1160,17 @@ TEST(CanvasRowsFastPath, EveryKernelMatchesItsPlainLoop) {
                        : CanvasRows::PullToward(d, n, w, strength, target);
              });
          }},
-        {"PullBy",
+        {"PullBySteps",
          [&] {
-             for (float& w : weights) {
+             auto steps = std::make_shared<std::vector<int16_t>>(4 * 80);
+             for (int16_t& v : *steps) {
                  const int pick = Between(rng, 0, 4);
-                 w = pick == 0 ? 0.0f : pick == 1 ? 1e-7f : pick == 2 ? 1.0f : Fraction(rng);
+                 v = static_cast<int16_t>(pick == 0 ? 0 : pick == 1 ? 32767 : pick == 2 ? 1 : Between(rng, 0, 32767));
              }
-             const std::array<float, 3> target = {static_cast<float>(rng() % 256), static_cast<float>(rng() % 256),
-                                                  static_cast<float>(rng() % 256)};
-             const float* w = weights.data() + Between(rng, 0, 7);
-             return Kernel([w, target](bool plain, uint8_t* d, const uint8_t*, size_t n) {
-                 plain ? CanvasRows::Plain::PullBy(d, n, w, target) : CanvasRows::PullBy(d, n, w, target);
+             const CanvasRows::Lanes target = AnyLanes(rng, 255);
+             return Kernel([steps, target](bool plain, uint8_t* d, const uint8_t*, size_t n) {
+                 plain ? CanvasRows::Plain::PullBySteps(d, n, steps->data(), target)
+                       : CanvasRows::PullBySteps(d, n, steps->data(), target);
              });
          }},
         {"Remap",
