@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <compare>
 #include <cstddef>
@@ -116,17 +117,27 @@ public:
     // Removes every element for which remove(element) is true; the others keep their order.
     template <typename Predicate>
     void RemoveIf(Predicate remove) {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < _size; ++i) {
-            T& item = (*this)[i];
-            if (remove(static_cast<const T&>(item))) continue;
-            if (kept != i) (*this)[kept] = item;
+        // Slots walked directly (read ahead of or at write), rather than each index turned into a slot.
+        std::size_t kept = 0, read = _head, write = _head;
+        for (std::size_t i = 0; i < _size; ++i, read = Next(read)) {
+            if (remove(static_cast<const T&>(_items[read]))) continue;
+            if (write != read) _items[write] = _items[read];
+            write = Next(write);
             ++kept;
         }
         _size = kept;
     }
 
+    // Calls f(element) for every element, oldest first, over the array's one or two stretches of them.
+    template <typename Function>
+    void ForEach(Function f) {
+        const std::size_t first = std::min(_size, Capacity - _head);
+        for (std::size_t i = 0; i < first; ++i) f(_items[_head + i]);
+        for (std::size_t i = 0; i < _size - first; ++i) f(_items[i]);
+    }
+
 private:
+    static std::size_t Next(std::size_t slot) { return slot + 1 == Capacity ? 0 : slot + 1; }
     std::size_t Slot(std::size_t i) const {
         const std::size_t at = _head + i;
         return at >= Capacity ? at - Capacity : at;

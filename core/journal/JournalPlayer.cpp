@@ -94,18 +94,34 @@ std::unique_ptr<RunState> JournalPlayer::TakeRun(MetaProgress* meta, GameSetting
 }
 
 ReplayResult ReplayJournal(std::span<const uint8_t> bytes, const ReplayOptions& options) {
-    ReplayResult result;
-    JournalPlayer player;
-    result.Error = player.Open(bytes, options.GameVersion, options.Fingerprint);
-    result.Info = player.Info();
-    if (!result.Error.IsOk()) return result;
-    // Nobody listens to a restore: the sounds are dropped as they come.
-    while (player.Step()) player.Run()->SfxEvents.clear();
-    result.Error = player.Error();
-    if (!result.Error.IsOk()) return result;
-    result.Run = player.TakeRun(options.Meta, options.Settings);
-    result.Run->SfxEvents.clear();
-    return result;
+    // Nobody listens to a restore or looks at it: the sounds are dropped as they come, and particles and
+    // floating numbers are left out until the last half minute of frames. Should anything left out not
+    // have died by the end (a very long hit stop), the run is rebuilt again with them all.
+    constexpr int64_t LoudFrames = 30 * 60;
+    for (const bool leaveOut : {true, false}) {
+        ReplayResult result;
+        JournalPlayer player;
+        result.Error = player.Open(bytes, options.GameVersion, options.Fingerprint);
+        result.Info = player.Info();
+        if (!result.Error.IsOk()) return result;
+        const int64_t loudFrom = result.Info.Frames - LoudFrames;
+        bool quiet = leaveOut && loudFrom > 0;
+        player.Run()->QuietEffects(quiet);
+        while (player.Step()) {
+            player.Run()->SfxEvents.clear();
+            if (quiet && player.FrameIndex() >= loudFrom) {
+                player.Run()->QuietEffects(false);
+                quiet = false;
+            }
+        }
+        result.Error = player.Error();
+        if (!result.Error.IsOk()) return result;
+        if (!player.Run()->EffectsOfQuietGone()) continue;
+        result.Run = player.TakeRun(options.Meta, options.Settings);
+        result.Run->SfxEvents.clear();
+        return result;
+    }
+    return {};  // never: a run that left nothing out has nothing left out that could still be alive
 }
 
 }  // namespace Halvane::Core

@@ -231,18 +231,26 @@ void RunState::UpdateMessages(float dt) {
 }
 
 void RunState::UpdateParticles(float dt) {
-    for (size_t i = Particles.size(); i-- > 0;) {
-        Particle& p = Particles[i];
+    _particleAgeSinceQuiet += dt;
+    // Each particle moves on its own, so the order they are visited in changes nothing. Every particle is
+    // moved without a branch, the ones whose life has run out too: they are removed right after, so what
+    // the move did to them is never seen.
+    const float fall = Particle::AdditiveGravity * dt;
+    bool anyGone = false;
+    Particles.ForEach([dt, fall, &anyGone](Particle& p) {
         p.Life -= dt;
-        if (p.Life <= 0.0f) continue;  // removed below, in one pass
+        anyGone = anyGone || p.Life <= 0.0f;
         p.Pos += p.Vel * dt;
-        if (p.Drag > 0.0f) p.Vel *= std::max(0.0f, 1.0f - p.Drag * dt);
-        if (p.Additive) p.Vel.Y += Particle::AdditiveGravity * dt;
-    }
-    Particles.RemoveIf([](const Particle& p) { return p.Life <= 0.0f; });
+        // Multiplying by 1 changes no float, so a particle without drag keeps its velocity exactly.
+        const float keep = p.Drag > 0.0f ? std::max(0.0f, 1.0f - p.Drag * dt) : 1.0f;
+        p.Vel *= keep;
+        p.Vel.Y = p.Additive ? p.Vel.Y + fall : p.Vel.Y;
+    });
+    if (anyGone) Particles.RemoveIf([](const Particle& p) { return p.Life <= 0.0f; });
 }
 
 void RunState::UpdateFloatTexts(float dt) {
+    _textAgeSinceQuiet += dt;
     for (size_t i = FloatTexts.size(); i-- > 0;) {
         FloatText& t = FloatTexts[i];
         t.Life -= dt;
@@ -273,6 +281,10 @@ void RunState::AddShake(float amount) {
 }
 
 void RunState::AddFloatText(Vec2 pos, const std::string& text, Rgba color, int32_t scale) {
+    if (_quietEffects) {
+        _quietText = true;
+        return;
+    }
     if (FloatTexts.size() > static_cast<size_t>(MaxFloatTexts - 1)) FloatTexts.erase(FloatTexts.begin());
     FloatText t;
     t.Pos = pos;
@@ -287,6 +299,10 @@ void RunState::AddFloatText(Vec2 pos, const std::string& text, Rgba color, int32
 
 void RunState::SpawnParticle(Vec2 pos, Vec2 vel, Rgba color, float life, float size, int32_t kind, bool additive,
                              float drag) {
+    if (_quietEffects) {
+        _quietParticleLife = std::max(_quietParticleLife, life);
+        return;
+    }
     // At the cap the oldest particle makes room (the ring drops it as it takes the new one).
     Particle p;
     p.Pos = pos;
@@ -299,6 +315,28 @@ void RunState::SpawnParticle(Vec2 pos, Vec2 vel, Rgba color, float life, float s
     p.Drag = drag;
     p.Kind = kind;
     Particles.push_back(p);
+}
+
+void RunState::QuietEffects(bool quiet) {
+    if (quiet == _quietEffects) return;
+    _quietEffects = quiet;
+    if (!quiet) {
+        _particleAgeSinceQuiet = 0.0;
+        _textAgeSinceQuiet = 0.0;
+    }
+}
+
+bool RunState::EffectsOfQuietGone() const {
+    // Each effect's life counts down by the same steps as these ages (in float, so with a margin). The
+    // effects kept meanwhile are the same as in a run that kept them all: both lists drop their oldest
+    // first, and every one left out is older than every one kept.
+    constexpr double Margin = 0.25;  // s
+    const bool particlesGone =
+        !(_quietParticleLife > 0.0f) ||
+        (!_quietEffects && _particleAgeSinceQuiet > static_cast<double>(_quietParticleLife) + Margin);
+    const bool textsGone =
+        !_quietText || (!_quietEffects && _textAgeSinceQuiet > static_cast<double>(FloatText::StartLife) + Margin);
+    return particlesGone && textsGone;
 }
 
 void RunState::SpawnBurst(Vec2 pos, Rgba color, int32_t count, float speed, float life, float size, bool additive) {

@@ -437,7 +437,17 @@ float PushOut(float start, bool positive, float lo, float size, float r) {
 Vec2 RunState::ResolveAxis(Vec2 pos, float radius, bool horizontal, bool positive, bool forPlayer, float start) {
     const float r = radius;
     const float tile = static_cast<float>(Cfg::Tile);
+    // IsSolidCell with the room looked up once for the whole move.
+    const RoomLayout* layout = Current != nullptr ? &static_cast<const RoomRuntime*>(Current)->Layout() : nullptr;
+    const bool doorsStop = !forPlayer || (Current != nullptr && Current->Locked());
+    const auto solid = [&](int32_t tx, int32_t ty) {
+        if (!RoomLayout::InBounds(tx, ty)) return true;
+        if (layout == nullptr) return false;
+        const size_t index = static_cast<size_t>(RoomLayout::Index(tx, ty));
+        return layout->Solid[index] || (doorsStop && layout->Tiles[index] == RoomLayout::TileDoor);
+    };
     for (int32_t pass = 0; pass < 2; ++pass) {
+        bool pushed = false;
         // The tile range comes from the position at the start of the pass.
         const int32_t ty0 = TileIndex(pos.Y - r, RoomLayout::H);
         const int32_t ty1 = TileIndex(pos.Y + r, RoomLayout::H);
@@ -445,10 +455,11 @@ Vec2 RunState::ResolveAxis(Vec2 pos, float radius, bool horizontal, bool positiv
         const int32_t tx1 = TileIndex(pos.X + r, RoomLayout::W);
         for (int32_t ty = ty0; ty <= ty1; ++ty) {
             for (int32_t tx = tx0; tx <= tx1; ++tx) {
-                if (!IsSolidCell(tx, ty, forPlayer)) continue;
+                if (!solid(tx, ty)) continue;
                 const float left = static_cast<float>(tx) * tile;
                 const float top = static_cast<float>(ty) * tile;
                 if (!Util::CircleOverlapsRect(pos.X, pos.Y, r, left, top, tile, tile)) continue;
+                pushed = true;
                 if (horizontal) {
                     pos.X = PushOut(start, positive, left, tile, r);
                 } else {
@@ -457,21 +468,29 @@ Vec2 RunState::ResolveAxis(Vec2 pos, float radius, bool horizontal, bool positiv
             }
         }
 
-        if (Current == nullptr) continue;
-        for (size_t i = 0; i < Current->Props.size(); ++i) {
-            const Prop* prop = Current->Props[i].get();
-            if (prop == nullptr || !prop->Solid || prop->Dead) continue;
-            const float hw = PropHalfW(prop->Kind);
-            const float hh = PropHalfH(prop->Kind);
-            if (!Util::CircleOverlapsRect(pos.X, pos.Y, r, prop->Pos.X - hw, prop->Pos.Y - hh, 2.0f * hw, 2.0f * hh)) {
-                continue;
-            }
-            if (horizontal) {
-                pos.X = PushOut(start, positive, prop->Pos.X - hw, 2.0f * hw, r);
-            } else {
-                pos.Y = PushOut(start, positive, prop->Pos.Y - hh, 2.0f * hh, r);
+        if (Current != nullptr) {
+            for (size_t i = 0; i < Current->Props.size(); ++i) {
+                const Prop* prop = Current->Props[i].get();
+                if (prop == nullptr || !prop->Solid || prop->Dead) continue;
+                const float hw = PropHalfW(prop->Kind);
+                const float hh = PropHalfH(prop->Kind);
+                // A prop more than a pixel beyond the body's reach on either axis cannot overlap it.
+                if (std::fabs(pos.X - prop->Pos.X) > hw + r + 1.0f || std::fabs(pos.Y - prop->Pos.Y) > hh + r + 1.0f)
+                    continue;
+                if (!Util::CircleOverlapsRect(pos.X, pos.Y, r, prop->Pos.X - hw, prop->Pos.Y - hh, 2.0f * hw,
+                                              2.0f * hh)) {
+                    continue;
+                }
+                pushed = true;
+                if (horizontal) {
+                    pos.X = PushOut(start, positive, prop->Pos.X - hw, 2.0f * hw, r);
+                } else {
+                    pos.Y = PushOut(start, positive, prop->Pos.Y - hh, 2.0f * hh, r);
+                }
             }
         }
+        // A pass that pushed nothing leaves the position as it found it, so a second one would find the same.
+        if (!pushed) break;
     }
     return pos;
 }

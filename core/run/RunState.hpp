@@ -120,6 +120,13 @@ struct RunState {
     void AddShake(float amount);
     void AddFloatText(Vec2 pos, const std::string& text, Rgba color, int32_t scale);
     void SpawnParticle(Vec2 pos, Vec2 vel, Rgba color, float life, float size, int32_t kind, bool additive, float drag);
+    // Particles and floating numbers are only seen, never read by the run. While quiet, new ones are not
+    // kept (whatever decides them, the random draws included, still happens): rebuilding a run from its
+    // journal, where nobody looks, leaves them quiet until shortly before the end. Made loud again, the run
+    // counts how long its effects have aged since, so that EffectsOfQuietGone() tells whether every effect
+    // left out would have died by now, which makes the run the same as one that kept them all along.
+    void QuietEffects(bool quiet);
+    bool EffectsOfQuietGone() const;
     void SpawnBurst(Vec2 pos, Rgba color, int32_t count, float speed, float life, float size, bool additive);
     void LineParticles(Vec2 a, Vec2 b, Rgba color, int32_t count);
 
@@ -245,6 +252,14 @@ private:
     // Knock-back of the hero or an enemy: the body at pos slides by the knock velocity (px/s) for dt s
     // and the knock fades at damping (1/s). Returns the new position.
     Vec2 SlideKnockBack(Vec2 pos, float& knockX, float& knockY, float radius, bool forPlayer, float damping, float dt);
+
+    // QuietEffects: whether effects are left out, the longest life (s) of a particle left out, whether a
+    // floating number was, and how long (s) particles and floating numbers have aged since the last quiet.
+    bool _quietEffects = false;
+    float _quietParticleLife = 0.0f;
+    bool _quietText = false;
+    double _particleAgeSinceQuiet = 0.0;
+    double _textAgeSinceQuiet = 0.0;
 };
 
 }  // namespace Halvane::Core

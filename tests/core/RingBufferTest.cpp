@@ -57,6 +57,13 @@ TEST(RingBuffer, ElementsCanBeChangedInPlaceThroughIndexAndIteration) {
     for (int& v : ring) v *= 10;
     ring[0] += 1;
     EXPECT_EQ(Contents(ring), (std::vector<int>{21, 30, 40}));
+    std::vector<int> visited;  // ForEach: oldest first across the wrap, in place
+    ring.ForEach([&](int& v) {
+        visited.push_back(v);
+        ++v;
+    });
+    EXPECT_EQ(visited, (std::vector<int>{21, 30, 40}));
+    EXPECT_EQ(Contents(ring), (std::vector<int>{22, 31, 41}));
     EXPECT_EQ(ring.end() - ring.begin(), 3);
 }
 
