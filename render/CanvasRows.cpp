@@ -355,9 +355,7 @@ inline void Store(void* p, v128_t v) { wasm_v128_store(p, v); }
 
 // x div 255 for 16-bit x ≤ 65279, as (y + (y >> 8)) >> 8 with y = x + 1 (exact over that range, and y + (y >> 8)
 // stays within 16 bits); plusOne is y.
-inline v128_t Div255(v128_t plusOne) {
-    return wasm_u16x8_shr(wasm_i16x8_add(plusOne, wasm_u16x8_shr(plusOne, 8)), 8);
-}
+inline v128_t Div255(v128_t plusOne) { return wasm_u16x8_shr(wasm_i16x8_add(plusOne, wasm_u16x8_shr(plusOne, 8)), 8); }
 
 // The high 16 bits of each 16 × 16-bit product, signed or unsigned.
 inline v128_t MulHiSigned(v128_t a, v128_t b) {
@@ -536,10 +534,10 @@ size_t RemapSteps(uint8_t* d, size_t pixels, const ByteMap& map) {
         uint8_t* p = d + 4 * i;
         const v128_t v = Load(p);
         // Each byte c into the high half of a 16-bit lane: c × 256.
-        const v128_t lo = wasm_u16x8_shr(
-            wasm_i16x8_add(MulHiUnsigned(wasm_i16x8_shl(wasm_u16x8_extend_low_u8x16(v), 8), a), b), 8);
-        const v128_t hi = wasm_u16x8_shr(
-            wasm_i16x8_add(MulHiUnsigned(wasm_i16x8_shl(wasm_u16x8_extend_high_u8x16(v), 8), a), b), 8);
+        const v128_t lo =
+            wasm_u16x8_shr(wasm_i16x8_add(MulHiUnsigned(wasm_i16x8_shl(wasm_u16x8_extend_low_u8x16(v), 8), a), b), 8);
+        const v128_t hi =
+            wasm_u16x8_shr(wasm_i16x8_add(MulHiUnsigned(wasm_i16x8_shl(wasm_u16x8_extend_high_u8x16(v), 8), a), b), 8);
         v128_t out = wasm_u8x16_narrow_i16x8(lo, hi);
         for (size_t f = 0; f < Fixes; ++f)
             out = wasm_i8x16_add(out, wasm_v128_and(wasm_i8x16_eq(v, fixAt[f]), fixAdd[f]));

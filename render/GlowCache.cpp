@@ -69,7 +69,9 @@ inline void PackBlock(uint32_t* out, const float* falloff, float strength, Rgba 
                  b = wasm_f32x4_splat(cb);
     const v128_t zero = wasm_f32x4_splat(0.0f), top = wasm_f32x4_splat(255.0f);
     // pmax(0, v) gives 0 for a NaN v, as the comparison of the plain loop does.
-    const auto byte = [&](v128_t v) { return wasm_i32x4_trunc_sat_f32x4(wasm_f32x4_pmin(top, wasm_f32x4_pmax(zero, v))); };
+    const auto byte = [&](v128_t v) {
+        return wasm_i32x4_trunc_sat_f32x4(wasm_f32x4_pmin(top, wasm_f32x4_pmax(zero, v)));
+    };
     for (size_t j = 0; j < BlockQ; j += 4) {
         const v128_t f = wasm_f32x4_mul(wasm_v128_load(falloff + j), s);
         const v128_t packed = wasm_v128_or(wasm_v128_or(wasm_i32x4_shl(byte(wasm_f32x4_mul(f, r)), ShiftR),
