@@ -327,7 +327,7 @@ void RunState::UpdateEnemies(float dt) {
             e.DeathTimer = Util::CountDown(e.DeathTimer, dt);
             if (e.DeathTimer <= 0.0f) {
                 const Enemy* gone = &e;
-                std::erase(_dashHits, gone);
+                std::erase(DashHits, gone);
                 room.Enemies.erase(room.Enemies.begin() + static_cast<std::ptrdiff_t>(i));
             }
             continue;

@@ -91,17 +91,17 @@ void RunState::BuildFloor() {
     PromptProp = nullptr;
     PromptText.clear();
     ShopRoom = nullptr;
-    _dashHits.clear();
-    _rooms.clear();
+    DashHits.clear();
+    Rooms.clear();
 
     Map = Dungeon::Generate(Depth, WrapAdd(Seed, WrapMul(Depth, 1013)), Depth % 3 == 0);
 
-    _rooms.reserve(Map.Cells.size());
+    Rooms.reserve(Map.Cells.size());
     for (DungeonCell* cell : Map.Cells) {
         auto room = std::make_unique<RoomRuntime>();
         room->Cell = cell;
         room->Cleared = !room->IsCombatRoom();
-        _rooms.push_back(std::move(room));
+        Rooms.push_back(std::move(room));
     }
 
     Stats.DepthReached = std::max(Stats.DepthReached, Depth);
@@ -134,7 +134,7 @@ void RunState::PlaceArrivingHero(Vec2 pos, Vec2 face, int32_t dir, float invuln,
 
 RoomRuntime* RunState::RoomOf(const DungeonCell* cell) {
     if (cell == nullptr) return nullptr;
-    for (auto& room : _rooms) {
+    for (auto& room : Rooms) {
         if (room->Cell == cell) return room.get();
     }
     return nullptr;
@@ -142,7 +142,7 @@ RoomRuntime* RunState::RoomOf(const DungeonCell* cell) {
 
 const RoomRuntime* RunState::RoomOf(const DungeonCell* cell) const {
     if (cell == nullptr) return nullptr;
-    for (const auto& room : _rooms) {
+    for (const auto& room : Rooms) {
         if (room->Cell == cell) return room.get();
     }
     return nullptr;

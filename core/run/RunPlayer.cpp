@@ -149,7 +149,7 @@ void RunState::TryStartDash(const InputFrame& input, Vec2 move) {
     p.DashDir = p.Moving ? move.Normalized() : p.Face.Normalized();
     p.Invuln = std::max(p.Invuln, DashInvuln);
     p.DashGhostClock = 0.0f;
-    _dashHits.clear();
+    DashHits.clear();
     Sfx(SfxId::Dash);
     SpawnBurst(p.Pos, Palette::Energy, 8, 55.0f, 0.35f, 2.0f, true);
 }
@@ -176,13 +176,13 @@ void RunState::MoveHero(Vec2 move, float dt) {
 // The first step of a walk sounds at most FirstFootstep s after it starts, then every FootstepInterval s.
 void RunState::UpdateFootsteps(float dt) {
     if (Hero.Moving && Hero.DashTimer <= 0.0f) {
-        _footstepTimer -= dt;
-        if (_footstepTimer <= 0.0f) {
-            _footstepTimer = FootstepInterval;
+        FootstepTimer -= dt;
+        if (FootstepTimer <= 0.0f) {
+            FootstepTimer = FootstepInterval;
             Sfx(SfxId::Step);
         }
     } else {
-        _footstepTimer = std::min(_footstepTimer, FirstFootstep);
+        FootstepTimer = std::min(FootstepTimer, FirstFootstep);
     }
 }
 
@@ -307,19 +307,19 @@ void RunState::TryFireSecondary(const InputFrame& input) {
 void RunState::UpdateLowHpWarning(float dt) {
     const Player& p = Hero;
     if (p.Hp > LowHp || p.Dead || p.Hp >= p.MaxHp) {
-        _lowHpTimer = LowHpFirstMessage;
-        _lowHpBeat = 0.0f;
+        LowHpTimer = LowHpFirstMessage;
+        LowHpBeat = 0.0f;
         return;
     }
-    _lowHpTimer -= dt;
-    _lowHpBeat -= dt;
-    if (_lowHpTimer <= 0.0f) {
+    LowHpTimer -= dt;
+    LowHpBeat -= dt;
+    if (LowHpTimer <= 0.0f) {
         AddMessage("生命值过低，寻找冷却凝胶。", Palette::MessageBad);
-        _lowHpTimer = LowHpMessageEvery;
+        LowHpTimer = LowHpMessageEvery;
     }
-    if (_lowHpBeat <= 0.0f) {
+    if (LowHpBeat <= 0.0f) {
         Sfx(SfxId::LowHp);
-        _lowHpBeat = LowHpBeatEvery;
+        LowHpBeat = LowHpBeatEvery;
     }
 }
 
@@ -331,9 +331,9 @@ void RunState::DashStrike() {
     for (size_t i = 0; i < Current->Enemies.size(); ++i) {
         Enemy* e = Current->Enemies[i].get();
         if (e == nullptr || e->Dead) continue;
-        if (std::find(_dashHits.begin(), _dashHits.end(), e) != _dashHits.end()) continue;
+        if (std::find(DashHits.begin(), DashHits.end(), e) != DashHits.end()) continue;
         if (Vec2::Distance(e->Pos, Hero.Pos) > e->Radius + Cfg::PlayerRadius + 3.0f) continue;
-        _dashHits.push_back(e);
+        DashHits.push_back(e);
         const Vec2 d = Hero.DashDir.Length() > 0.01f ? Hero.DashDir.Normalized() : Hero.Face.Normalized();
         HitEnemy(*e, 2.0f * Hero.DamageMultiplier(), false, d, 1.4f);
         SpawnBurst(e->Pos, Palette::Energy, 10, 60.0f, 0.35f, 2.0f, true);

@@ -45,8 +45,8 @@ struct GameSettings;
 // an Enemy& or Prop* stays valid while more are appended (a splitter dying in the middle of a loop);
 // loops over them walk by index and re-read the size.
 struct RunState {
-    float _lowHpTimer = 0.0f;  // s until the next low-health message
-    float _lowHpBeat = 0.0f;   // s until the next low-health heartbeat
+    float LowHpTimer = 0.0f;  // s until the next low-health message
+    float LowHpBeat = 0.0f;   // s until the next low-health heartbeat
     Player Hero;
     Dungeon Map;
     RoomRuntime* Current = nullptr;  // the room the hero is in
@@ -60,11 +60,11 @@ struct RunState {
     RunStats Stats;
     std::vector<Bullet> Bullets;
     std::vector<Turret> Turrets;
-    RingBuffer<Particle, 421> Particles;               // at most MaxParticles, oldest first
-    std::vector<FloatText> FloatTexts;                 // at most MaxFloatTexts
-    std::vector<Message> Messages;                     // at most MaxMessages after each update
-    std::vector<SfxId> SfxEvents;                      // sounds queued since the game last took them
-    std::vector<std::unique_ptr<RoomRuntime>> _rooms;  // one per room of the floor, in the floor's cell order
+    RingBuffer<Particle, 421> Particles;              // at most MaxParticles, oldest first
+    std::vector<FloatText> FloatTexts;                // at most MaxFloatTexts
+    std::vector<Message> Messages;                    // at most MaxMessages after each update
+    std::vector<SfxId> SfxEvents;                     // sounds queued since the game last took them
+    std::vector<std::unique_ptr<RoomRuntime>> Rooms;  // one per room of the floor, in the floor's cell order
     std::vector<BoonDef> BoonChoices;
     bool BoonPending = false;
     bool ShopOpen = false;
@@ -85,8 +85,8 @@ struct RunState {
     int32_t AimScreenY = 0;
     float AimLocalX = 0.0f;  // room px, shake removed
     float AimLocalY = 0.0f;
-    float _footstepTimer = 0.0f;
-    std::vector<const Enemy*> _dashHits;  // struck by the current dash
+    float FootstepTimer = 0.0f;
+    std::vector<const Enemy*> DashHits;  // struck by the current dash
     // EnemyKind of the last enemy that took health from the hero (by contact, blast or shot), −1 before
     // any did: on a lost run, what ended it.
     int32_t LastHitBy = -1;

@@ -261,13 +261,13 @@ TEST(RunEnemiesUpdate, DeadEnemiesFadeAndAreRemoved) {
     a.AddEnemy(EnemyKind::Sentry, Vec2(250.0f, 60.0f));
     e.Dead = true;
     e.DeathTimer = Enemy::DeathFadeTime;
-    a.Run._dashHits.push_back(&e);
+    a.Run.DashHits.push_back(&e);
     a.Step(0.1f, 5);
     EXPECT_EQ(a.Room.Enemies.size(), 2u);
     a.Step(0.1f, 1);
     ASSERT_EQ(a.Room.Enemies.size(), 1u);
     EXPECT_EQ(a.Room.Enemies[0]->Kind, EnemyKind::Sentry);
-    EXPECT_TRUE(a.Run._dashHits.empty()) << "no pointer to a removed enemy is kept";
+    EXPECT_TRUE(a.Run.DashHits.empty()) << "no pointer to a removed enemy is kept";
 }
 
 TEST(RunEnemiesUpdate, StunnedEnemiesOnlyDriftAndCountDown) {

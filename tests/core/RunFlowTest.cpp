@@ -144,9 +144,9 @@ TEST(RunFlowCreation, SeedsGeneratorAndFloorFromTheRunSeed) {
 
 TEST(RunFlowCreation, OneRoomStatePerRoomCombatRoomsStartUncleared) {
     RunState run(99, 0, nullptr, nullptr);
-    ASSERT_EQ(run._rooms.size(), run.Map.Cells.size());
+    ASSERT_EQ(run.Rooms.size(), run.Map.Cells.size());
     for (size_t i = 0; i < run.Map.Cells.size(); ++i) {
-        const RoomRuntime* room = run._rooms[i].get();
+        const RoomRuntime* room = run.Rooms[i].get();
         EXPECT_EQ(room->Cell, run.Map.Cells[i]);
         EXPECT_EQ(run.RoomOf(run.Map.Cells[i]), room);
         EXPECT_EQ(room->Cleared, !room->IsCombatRoom());
@@ -817,7 +817,7 @@ TEST(RunFlowFloors, DescendBuildsTheNextFloor) {
     ASSERT_FALSE(run.Messages.empty());
     EXPECT_EQ(run.Messages.back().Text, "进入第 2 层，回复 2 点生命。");
     EXPECT_EQ(run.Messages.back().Color, MessageGood);
-    EXPECT_EQ(run._rooms.size(), run.Map.Cells.size());
+    EXPECT_EQ(run.Rooms.size(), run.Map.Cells.size());
 }
 
 TEST(RunFlowFloors, NormalRunStopsAtDepthNineEndlessGoesOn) {

@@ -206,9 +206,9 @@ TEST(RunPlayerMovement, InputBeyondUnitLengthIsNormalised) {
 TEST(RunPlayerMovement, WalkingTurnsTheHeroAndFootstepsFollowTheirRhythm) {
     constexpr float dt = 0.035f;  // keeps every timer clear of an exact frame boundary
     Arena a;
-    a.Run._footstepTimer = 5.0f;  // left over from long ago
+    a.Run.FootstepTimer = 5.0f;  // left over from long ago
     a.Frame(InputFrame{}, dt);    // standing still caps it at 0.1 s
-    EXPECT_FLOAT_EQ(a.Run._footstepTimer, 0.1f);
+    EXPECT_FLOAT_EQ(a.Run.FootstepTimer, 0.1f);
     std::vector<int> stepFrames;
     for (int f = 0; f < 40; ++f) {
         a.Frame(Move(-1.0f, 0.2f), dt);
@@ -277,8 +277,8 @@ TEST(RunPlayerDash, EachEnemyIsStruckOncePerDash) {
     for (int f = 0; f < 8; ++f) a.Frame(f == 0 ? Press(&InputFrame::DashPressed) : InputFrame{});
     EXPECT_FLOAT_EQ(e.Hp, 1000.0f - 2.0f);  // 2 × damage multiplier 1
     EXPECT_EQ(a.Run.Hero.ComboCount, 1);
-    ASSERT_EQ(a.Run._dashHits.size(), 1u);
-    EXPECT_EQ(a.Run._dashHits[0], &e);
+    ASSERT_EQ(a.Run.DashHits.size(), 1u);
+    EXPECT_EQ(a.Run.DashHits[0], &e);
     EXPECT_GT(e.KnockX, 0.0f);
     EXPECT_FLOAT_EQ(e.KnockX, 34.0f * 1.4f);
     // The next dash may strike it again.
