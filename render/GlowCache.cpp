@@ -24,7 +24,12 @@ constexpr size_t BlockQ = 16;  // q values worked out together; the table may ru
 // others out.
 constexpr int KeepMinRadius = 8;
 constexpr int KeepMaxRadius = 128;
+// The first LargeSlots slots hold the few large lights of a scene (a room light, a boss's), the others the
+// glows up to SmallMaxRadius (bullets, enemies, pickups): each slot is made for the largest glow it takes,
+// so that the small ones cost a fraction of a large one's memory.
 constexpr size_t KeptSlots = 16;
+constexpr size_t LargeSlots = 3;
+constexpr int SmallMaxRadius = 64;
 // Radii up to this share their falloff per q between glows of any colour and strength.
 constexpr int SharedFalloffRadius = 32;
 constexpr size_t RootCount = static_cast<size_t>(GlowCache::MaxRadius) * GlowCache::MaxRadius + 1 + BlockQ;
@@ -198,15 +203,18 @@ const GlowImage& GlowCache::Get(int radius, Rgba colour, float strength) {
     if (_slots.empty()) {
         // Every slot is made at the size of the largest glow it can hold, so that taking one later (on a
         // glow's second frame) allocates nothing.
-        size_t largest = 0;
-        const int64_t r2 = static_cast<int64_t>(KeepMaxRadius) * KeepMaxRadius;
-        for (int64_t ady = 0; ady <= KeepMaxRadius; ++ady)
-            largest += 2 * static_cast<size_t>(CanvasRows::FloorSqrt(r2 - ady * ady)) + 1;
+        const auto rowsOf = [](int64_t r) {
+            size_t elements = 0;
+            for (int64_t ady = 0; ady <= r; ++ady)
+                elements += 2 * static_cast<size_t>(CanvasRows::FloorSqrt(r * r - ady * ady)) + 1;
+            return elements;
+        };
         _slots.resize(KeptSlots);
-        for (Slot& slot : _slots) {
-            slot.Image.Halves.reserve(KeepMaxRadius + 1);
-            slot.Image.Starts.reserve(KeepMaxRadius + 1);
-            slot.Image.Adds.reserve(largest);
+        for (size_t i = 0; i < KeptSlots; ++i) {
+            const int most = i < LargeSlots ? KeepMaxRadius : SmallMaxRadius;
+            _slots[i].Image.Halves.reserve(static_cast<size_t>(most) + 1);
+            _slots[i].Image.Starts.reserve(static_cast<size_t>(most) + 1);
+            _slots[i].Image.Adds.reserve(rowsOf(most));
         }
     }
     // The image is a function of exactly these values (the radius − 1 fits 8 bits here), so a kept one is
@@ -228,8 +236,9 @@ const GlowImage& GlowCache::Get(int radius, Rgba colour, float strength) {
         Build(_scratch, radius, colour, strength);
         return _scratch;
     }
-    Slot& slot = *std::min_element(_slots.begin(), _slots.end(),
-                                   [](const Slot& a, const Slot& b) { return a.LastUse < b.LastUse; });
+    const auto first = _slots.begin() + (radius > SmallMaxRadius ? 0 : static_cast<std::ptrdiff_t>(LargeSlots));
+    const auto end = radius > SmallMaxRadius ? _slots.begin() + static_cast<std::ptrdiff_t>(LargeSlots) : _slots.end();
+    Slot& slot = *std::min_element(first, end, [](const Slot& a, const Slot& b) { return a.LastUse < b.LastUse; });
     slot.Key = key;
     slot.LastUse = ++_clock;
     Build(slot.Image, radius, colour, strength);
