@@ -52,6 +52,12 @@ inline void BlendWeighted(uint8_t* p, Rgba c, int a) {
 void BlendRun(uint8_t* d, size_t n, Rgba c, int a) {
     if (a < 1) return;
     if (a >= 255) {
+        if (n <= 4) {
+            // The few pixels of a scaled sprite's block: word stores, no call.
+            const uint8_t pattern[4] = {c.R, c.G, c.B, 255};
+            for (size_t i = 0; i < n; ++i) std::memcpy(d + 4 * i, pattern, 4);
+            return;
+        }
         CanvasRows::Fill(d, n, Rgba(c.R, c.G, c.B, 255));
         return;
     }
@@ -268,6 +274,27 @@ void Canvas::DrawSprite(const Sprite* sp, int x, int y, bool flip, float alpha, 
             const int v0 = static_cast<int>(std::max<int64_t>(0, ty));
             const int v1 = static_cast<int>(std::min<int64_t>(H, ty + s));
             for (const Sprite::Run& run : sp->RunsOf(i)) {
+                if (run.Opaque && opaqueWeight >= 255 && v0 < v1) {
+                    // Written as they are, each pixel s times across: the run's canvas row made once (in
+                    // 64-pixel pieces) and copied to each of the s rows.
+                    constexpr int64_t Piece = 64;
+                    uint8_t scaled[4 * Piece];
+                    const int64_t from = sx + s * (flip ? sp->W - run.End : run.Start);
+                    const int64_t to = sx + s * (flip ? sp->W - run.Start : run.End);
+                    for (int64_t u = std::max<int64_t>(0, from); u < std::min<int64_t>(W, to); u += Piece) {
+                        const int64_t n = std::min<int64_t>({Piece, W - u, to - u});
+                        for (int64_t k = 0; k < n; ++k) {
+                            const int64_t drawn = (u + k - sx) / s;  // the drawn column, left to right
+                            const uint8_t* src = row + static_cast<size_t>(flip ? sp->W - 1 - drawn : drawn) * 4u;
+                            std::memcpy(scaled + 4 * k, src, 3);
+                            scaled[4 * k + 3] = 255;
+                        }
+                        for (int py = v0; py < v1; ++py)
+                            CanvasRows::Copy(&Pixels[(static_cast<size_t>(py) * W + static_cast<size_t>(u)) * 4u],
+                                             scaled, static_cast<size_t>(n));
+                    }
+                    continue;
+                }
                 for (int col = run.Start; col < run.End; ++col) {
                     const int64_t tx = sx + s * (flip ? sp->W - 1 - col : col);
                     if (tx + s <= 0 || tx >= W) continue;

@@ -1,0 +1,96 @@
+// The browser page's own cost per frame (game update, drawing and showing the canvas, as the page times
+// it) in headless Chromium, at full speed and with the CPU throttled 4× through the DevTools protocol
+// (Emulation.setCPUThrottlingRate, a phone's speed or so): the title, then a run walked and fought
+// through its first rooms. Prints the average, the 99th percentile and the worst frame of each.
+//   node bench/web/frame-cost.mjs --site build-web/web/site [--frames 900] [--chromium /usr/bin/chromium]
+// Needs web/node_modules (make web installs it). A measurement for bench/README.md, not a test.
+import { createRequire } from 'node:module';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const webDir = resolve(here, '../../web');
+const require = createRequire(join(webDir, 'package.json'));
+const { chromium } = require('playwright-core');
+const { serve } = await import(join(webDir, 'tools/serve.mjs'));
+
+function option(name, fallback) {
+  const i = process.argv.indexOf(name);
+  return i >= 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+}
+const site = resolve(option('--site', 'build-web/web/site'));
+const frames = Number(option('--frames', '900'));
+const chromiumPath = option('--chromium', '/usr/bin/chromium');
+
+const server = await serve(site, 0);
+const base = `http://127.0.0.1:${server.address().port}/`;
+const browser = await chromium.launch({
+  executablePath: chromiumPath,
+  args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'],
+});
+
+function summary(samples) {
+  const sorted = [...samples].sort((a, b) => a - b);
+  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  const average = samples.reduce((a, b) => a + b, 0) / samples.length;
+  return { frames: samples.length, average, p99: at(0.99), worst: sorted[sorted.length - 1] };
+}
+
+// Collects the page's frame costs from now until `count` more frames were drawn, while `act` plays.
+async function measure(page, count, act) {
+  await page.evaluate(() => {
+    window.frameCosts = [];
+    if (!window.frameCostKept) {
+      const own = HalvanePage.frameCost;
+      HalvanePage.frameCost = function (ms) {
+        window.frameCosts.push(ms);
+        own(ms);
+      };
+      window.frameCostKept = true;
+    }
+  });
+  const playing = act();
+  await page.waitForFunction((n) => window.frameCosts.length >= n, count, { timeout: 600000, polling: 500 });
+  await playing.catch(() => {});
+  return summary(await page.evaluate(() => window.frameCosts));
+}
+
+const results = [];
+for (const rate of [1, 4]) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await page.goto(base);
+  await page.waitForFunction(() => window.HalvanePage && HalvanePage.gameState && HalvanePage.gameState() !== null,
+    null, { timeout: 120000 });
+  await page.waitForFunction(() => !HalvanePage.figures.synthesising, null, { timeout: 120000 });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+  results.push({ rate, what: 'title', ...(await measure(page, Math.min(frames, 300), async () => {})) });
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => HalvanePage.gameState().screen === 'Run', null, { timeout: 60000 });
+  let stop = false;
+  const play = async () => {
+    const walk = ['d', 's', 'a', 'w', 'd', 'd', 'w', 's'];
+    for (let i = 0; !stop; i++) {
+      const key = walk[i % walk.length];
+      await page.keyboard.down(key);
+      for (let k = 0; k < 6 && !stop; k++) {
+        await page.keyboard.press('Space');
+        await page.waitForTimeout(120);
+      }
+      await page.keyboard.up(key);
+    }
+  };
+  const run = await measure(page, frames, () => play());
+  stop = true;
+  results.push({ rate, what: 'run', ...run });
+  await context.close();
+}
+await browser.close();
+server.close();
+
+const ms = (v) => `${v.toFixed(3)} ms`;
+for (const r of results) {
+  console.log(`${r.rate}x CPU, ${r.what}: ${r.frames} frames, average ${ms(r.average)}, p99 ${ms(r.p99)}, worst ${ms(r.worst)}`);
+}
