@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "core/Core.hpp"
 #include "render/Render.hpp"
@@ -251,9 +253,15 @@ void WebHost::Frame(double timeMs) {
 void WebHost::Show(const Core::Rendering::Canvas& canvas) {
     static std::vector<uint8_t> shown;
     static Core::CanvasView placed;
-    // The display ignores alpha: every pixel is shown opaque, as on the desktop.
-    shown = canvas.Pixels;
-    for (size_t i = 3; i < shown.size(); i += 4) shown[i] = 255;
+    // The display ignores alpha: every pixel is shown opaque, as on the desktop. Copied a pixel at a time,
+    // its alpha the top byte of a little-endian word, which the compiler turns into vector code.
+    shown.resize(canvas.Pixels.size());
+    for (size_t i = 0; i + 4 <= shown.size(); i += 4) {
+        uint32_t pixel;
+        std::memcpy(&pixel, canvas.Pixels.data() + i, 4);
+        pixel |= 0xFF000000u;
+        std::memcpy(shown.data() + i, &pixel, 4);
+    }
     int32_t w = 0;
     int32_t h = 0;
     double ratio = 1.0;
