@@ -12,9 +12,11 @@
 
 #include "core/foundation/BuildInfo.hpp"
 #include "core/game/Game.hpp"
-#include "core/persist/MemorySaveStore.hpp"
 #include "core/journal/JournalPlayer.hpp"
 #include "core/journal/RunJournal.hpp"
+#include "core/persist/GameSettings.hpp"
+#include "core/persist/MemorySaveStore.hpp"
+#include "core/persist/MetaProgress.hpp"
 #include "core/run/RunState.hpp"
 #include "tools/autoplay/JournalCapture.hpp"
 
@@ -27,7 +29,8 @@ using Halvane::Tools::JournalCaptureOptions;
 using Halvane::Tools::RunCall;
 
 constexpr int64_t FramesPerMinute = 60 * 60;
-constexpr int64_t MeasuredFrames = FramesPerMinute;  // the minute after the mark
+constexpr int64_t MeasuredMinutes = 5;  // after the mark
+constexpr int64_t MeasuredFrames = MeasuredMinutes * FramesPerMinute;
 
 struct Session {
     JournalCaptureOptions Options;
@@ -57,13 +60,20 @@ const Session& Played(int64_t minutes) {
 
 ReplayOptions OptionsFor(const Session& s) { return {s.Options.GameVersion, s.Options.Fingerprint, nullptr, nullptr}; }
 
-// One RunState::Update per iteration, the minute of play after the mark (the run rebuilt at the mark from
+// One RunState::Update per iteration, the five minutes of play after the mark (the run rebuilt at the mark from
 // the journal of the first minutes, then the same calls the longer session made).
 void BM_EndlessFrame(benchmark::State& state) {
     const int64_t minutes = state.range(0);
     const Session& upTo = Played(minutes);
-    const Session& longer = Played(minutes + 2);  // some game frames make no run call (menus)
-    ReplayResult r = ReplayJournal(upTo.Bytes, OptionsFor(upTo));
+    const Session& longer = Played(minutes + MeasuredMinutes + 2);  // some game frames make no run call (menus)
+    // The rebuilt run goes on reading a profile and settings, as in the game (without a profile the hero
+    // would play on as a fresh one).
+    MetaProgress meta;
+    GameSettings settings;
+    ReplayOptions options = OptionsFor(upTo);
+    options.Meta = &meta;
+    options.Settings = &settings;
+    ReplayResult r = ReplayJournal(upTo.Bytes, options);
     if (!r.Error.IsOk()) {
         state.SkipWithError(r.Error.Message.c_str());
         return;
@@ -80,6 +90,7 @@ void BM_EndlessFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(r.Run.get());
     }
     state.counters["floor"] = static_cast<double>(r.Run->Depth);
+    state.counters["hero_dead"] = r.Run->Hero.Dead ? 1.0 : 0.0;
 }
 BENCHMARK(BM_EndlessFrame)
     ->ArgName("minutes")
