@@ -52,8 +52,8 @@ async function measure(page, count, act) {
   });
   const playing = act();
   await page.waitForFunction((n) => window.frameCosts.length >= n, count, { timeout: 600000, polling: 500 });
-  await playing.catch(() => {});
-  return summary(await page.evaluate(() => window.frameCosts));
+  const costs = await page.evaluate(() => window.frameCosts);
+  return { playing, ...summary(costs) };
 }
 
 const results = [];
@@ -66,7 +66,9 @@ for (const rate of [1, 4]) {
     null, { timeout: 120000 });
   await page.waitForFunction(() => !HalvanePage.figures.synthesising, null, { timeout: 120000 });
   await cdp.send('Emulation.setCPUThrottlingRate', { rate });
-  results.push({ rate, what: 'title', ...(await measure(page, Math.min(frames, 300), async () => {})) });
+  const title = await measure(page, Math.min(frames, 300), async () => {});
+  delete title.playing;
+  results.push({ rate, what: 'title', ...title });
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => HalvanePage.gameState().screen === 'Run', null, { timeout: 60000 });
   let stop = false;
@@ -84,6 +86,8 @@ for (const rate of [1, 4]) {
   };
   const run = await measure(page, frames, () => play());
   stop = true;
+  await run.playing;
+  delete run.playing;
   results.push({ rate, what: 'run', ...run });
   await context.close();
 }
