@@ -5,6 +5,7 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_FUZZ ?= build-fuzz
 BUILD_WEB  ?= build-web
+BUILD_BENCH_WEB ?= build-bench-web
 PORT       ?= 8080
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR  ?= Ninja
@@ -16,7 +17,7 @@ SERVER_DATA ?= server-data
 SERVER_ARGS ?=
 
 .PHONY: all deps configure build run install package test test-normal test-asan test-fuzz test-package check-layers \
-        bench clean web serve test-web icon-tool server
+        bench bench-web clean web serve test-web icon-tool server
 
 all: build
 
@@ -116,8 +117,15 @@ test-web: deps build web/node_modules/.package-lock.json
 # the fuzz corpora replayed in a clang build, the package checked, and the browser build and its tests.
 test: test-normal test-asan test-fuzz test-package test-web
 
+# The canvas, frame and screen benchmarks as WebAssembly, for node: bench/README.md compares them with the
+# native ones (node $(BUILD_BENCH_WEB)/bench/bench_render.js …).
+bench-web: deps icon-tool web/node_modules/.package-lock.json
+	emcmake cmake -S . -B $(BUILD_BENCH_WEB) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHALVANE_BUILD_TESTS=OFF \
+	  -DHALVANE_BUILD_BENCH=ON -DHALVANE_ICON_TOOL=$(ICON_TOOL) $(CMAKE_ARGS)
+	cmake --build $(BUILD_BENCH_WEB) -j $(JOBS) --target bench_canvas bench_render bench_screens
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_WEB)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_WEB) $(BUILD_BENCH_WEB)

@@ -3,16 +3,18 @@
 // (Emulation.setCPUThrottlingRate, a phone's speed or so): the title, then a run walked and fought
 // through its first rooms. Prints the average, the 99th percentile and the worst frame of each.
 //   node bench/web/frame-cost.mjs --site build-web/web/site [--frames 900] [--chromium /usr/bin/chromium]
-// Needs web/node_modules (make web installs it). A measurement for bench/README.md, not a test.
+// Needs web/node_modules (make web installs it: puppeteer-core). A measurement for bench/README.md, not a test.
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const webDir = resolve(here, '../../web');
-const require = createRequire(join(webDir, 'package.json'));
-const { chromium } = require('playwright-core');
-const { serve } = await import(join(webDir, 'tools/serve.mjs'));
+// The npm packages live with the browser build (web/package-lock.json).
+const fromWeb = createRequire(join(webDir, 'package.json'));
+const puppeteer = (await import(pathToFileURL(fromWeb.resolve('puppeteer-core')).href)).default;
+const { serve } = await import(pathToFileURL(join(webDir, 'tools/serve.mjs')).href);
+const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
 
 function option(name, fallback) {
   const i = process.argv.indexOf(name);
@@ -24,10 +26,13 @@ const chromiumPath = option('--chromium', '/usr/bin/chromium');
 
 const server = await serve(site, 0);
 const base = `http://127.0.0.1:${server.address().port}/`;
-const browser = await chromium.launch({
+const browser = await puppeteer.launch({
+  browser: 'chrome',
   executablePath: chromiumPath,
-  args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'],
+  headless: true,
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
+    ...(asRoot ? ['--no-sandbox'] : [])], // Chromium's sandbox refuses to run as root
 });
 
 function summary(samples) {
@@ -51,26 +56,26 @@ async function measure(page, count, act) {
     }
   });
   const playing = act();
-  await page.waitForFunction((n) => window.frameCosts.length >= n, count, { timeout: 600000, polling: 500 });
+  await page.waitForFunction((n) => window.frameCosts.length >= n, { timeout: 600000, polling: 500 }, count);
   const costs = await page.evaluate(() => window.frameCosts);
   return { playing, ...summary(costs) };
 }
 
 const results = [];
 for (const rate of [1, 4]) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  const cdp = await context.newCDPSession(page);
+  await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
   await page.goto(base);
   await page.waitForFunction(() => window.HalvanePage && HalvanePage.gameState && HalvanePage.gameState() !== null,
-    null, { timeout: 120000 });
-  await page.waitForFunction(() => !HalvanePage.figures.synthesising, null, { timeout: 120000 });
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    { timeout: 120000 });
+  await page.waitForFunction(() => !HalvanePage.figures.synthesising, { timeout: 120000 });
+  await page.emulateCPUThrottling(rate === 1 ? null : rate);  // Emulation.setCPUThrottlingRate
   const title = await measure(page, Math.min(frames, 300), async () => {});
   delete title.playing;
   results.push({ rate, what: 'title', ...title });
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => HalvanePage.gameState().screen === 'Run', null, { timeout: 60000 });
+  await page.waitForFunction(() => HalvanePage.gameState().screen === 'Run', { timeout: 60000 });
   let stop = false;
   const play = async () => {
     const walk = ['d', 's', 'a', 'w', 'd', 'd', 'w', 's'];
@@ -79,7 +84,7 @@ for (const rate of [1, 4]) {
       await page.keyboard.down(key);
       for (let k = 0; k < 6 && !stop; k++) {
         await page.keyboard.press('Space');
-        await page.waitForTimeout(120);
+        await new Promise((done) => setTimeout(done, 120));
       }
       await page.keyboard.up(key);
     }

@@ -44,10 +44,14 @@ constexpr int32_t TileSearchSlack = 64;
 
 // ⌊v / 16⌋ as a tile index, kept within the slack around the grid (NaN reads as just outside).
 int32_t TileIndex(float v, int32_t cells) {
-    const float t = std::floor(v / static_cast<float>(Cfg::Tile));
-    if (!(t >= static_cast<float>(-TileSearchSlack))) return -TileSearchSlack;
-    if (t > static_cast<float>(cells + TileSearchSlack)) return cells + TileSearchSlack;
-    return static_cast<int32_t>(t);
+    // The bounds are whole numbers, so they can be tested on the quotient itself: ⌊q⌋ ≥ −slack exactly when
+    // q ≥ −slack, ⌊q⌋ > cells + slack exactly when q ≥ cells + slack + 1. Inside them the floor is the
+    // truncation, one less for a negative fraction (std::floor costs several steps without SSE4.1).
+    const float q = v / static_cast<float>(Cfg::Tile);
+    if (!(q >= static_cast<float>(-TileSearchSlack))) return -TileSearchSlack;
+    if (q >= static_cast<float>(cells + TileSearchSlack + 1)) return cells + TileSearchSlack;
+    const int32_t t = static_cast<int32_t>(q);
+    return q < static_cast<float>(t) ? t - 1 : t;
 }
 
 // Clamp that also turns NaN into the lower bound, so a broken position still ends up in the room.

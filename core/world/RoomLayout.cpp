@@ -126,10 +126,6 @@ bool RoomLayout::IsDoor(int32_t tx, int32_t ty) const {
     return InBounds(tx, ty) && Tiles[static_cast<size_t>(Index(tx, ty))] == TileDoor;
 }
 
-bool RoomLayout::IsSolid(int32_t tx, int32_t ty) const {
-    return !InBounds(tx, ty) || Solid[static_cast<size_t>(Index(tx, ty))];
-}
-
 bool RoomLayout::HasDoor(DoorSide side) const {
     return (DoorMask & Doors[static_cast<size_t>(SideIndex(side))].Bit) != 0;
 }

@@ -53,8 +53,10 @@ struct RoomLayout {
     // Out of bounds counts as wall.
     bool IsWall(int32_t tx, int32_t ty) const;
     bool IsDoor(int32_t tx, int32_t ty) const;
-    // Out of bounds counts as solid.
-    bool IsSolid(int32_t tx, int32_t ty) const;
+    // Out of bounds counts as solid. Inline: line-of-sight walks ask it many times a frame.
+    bool IsSolid(int32_t tx, int32_t ty) const {
+        return !InBounds(tx, ty) || Solid[static_cast<size_t>(Index(tx, ty))];
+    }
     // Any side beyond West reads the east bit.
     bool HasDoor(DoorSide side) const;
 
