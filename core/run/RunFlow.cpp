@@ -347,6 +347,10 @@ void RunState::SpawnBurst(Vec2 pos, Rgba color, int32_t count, float speed, floa
         const float s = Rng.Range(speed * 0.25f, speed);
         const float lifeFactor = Rng.Range(0.6f, 1.1f);
         const float sizeFactor = Rng.Range(0.6f, 1.2f);
+        if (_quietEffects) {  // kept out: only its life counts (SpawnParticle), not its direction
+            SpawnParticle(pos, Vec2(), color, life * lifeFactor, 1.0f, 0, additive, 2.5f);
+            continue;
+        }
         // The −0.15 × speed lifts bursts slightly upwards.
         const Vec2 vel(std::cos(angle) * s, std::sin(angle) * s - speed * 0.15f);
         SpawnParticle(pos, vel, color, life * lifeFactor, std::max(1.0f, size * sizeFactor), 0, additive, 2.5f);
