@@ -67,15 +67,16 @@ for (const rate of [1, 4]) {
   const page = await context.newPage();
   await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
   await page.goto(base);
-  await page.waitForFunction(() => window.HalvanePage && HalvanePage.gameState && HalvanePage.gameState() !== null,
+  await page.waitForFunction(() => window.HalvanePage && HalvanePage.figures.firstFrameMs !== null,
     { timeout: 120000 });
   await page.waitForFunction(() => !HalvanePage.figures.synthesising, { timeout: 120000 });
   await page.emulateCPUThrottling(rate === 1 ? null : rate);  // Emulation.setCPUThrottlingRate
   const title = await measure(page, Math.min(frames, 300), async () => {});
   delete title.playing;
   results.push({ rate, what: 'title', ...title });
+  // Enter on the title starts a run (the page itself has no test hook to tell the screen: give it a moment).
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => HalvanePage.gameState().screen === 'Run', { timeout: 60000 });
+  await new Promise((done) => setTimeout(done, 1500));
   let stop = false;
   const play = async () => {
     const walk = ['d', 's', 'a', 'w', 'd', 'd', 'w', 's'];
