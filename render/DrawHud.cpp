@@ -13,6 +13,7 @@
 #include "render/Palette.hpp"
 #include "render/Sprites.hpp"
 #include "render/Text.hpp"
+#include "render/ScreenDrawings.hpp"
 
 // The heads-up display over a run: health, scrap, depth and boons top-left, the boss bar top centre, the
 // message log lower left, the interaction prompt bottom centre and the skill bar or the touch controls.
@@ -295,6 +296,13 @@ void GameRenderer::DrawTouchControls(Canvas& c, const Game& g, const TouchPlaces
             c.FillRect(bx - b.R, b.Y + b.R + 2, static_cast<int>(f * static_cast<float>(2 * b.R)), 2, col);
         }
     }
+}
+
+
+void ScreenDrawings::Run(GameRenderer& r, const Game& g) {
+    r.DrawRun(g);
+    r.DrawHud(g);
+    r.DrawRunFade(g.Run.get());
 }
 
 }  // namespace Halvane::Core::Rendering

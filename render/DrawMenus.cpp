@@ -8,6 +8,7 @@
 #include "render/Palette.hpp"
 #include "render/Sprites.hpp"
 #include "render/Text.hpp"
+#include "render/ScreenDrawings.hpp"
 
 // The menu screens drawn over the dimmed sky backdrop: the upgrade workshop, the controls help and the key
 // binding page. Their buttons (buy, back, the key boxes) are the game's and are drawn by the button widget.
@@ -118,6 +119,25 @@ void GameRenderer::DrawKeybinds(const Game& g) {
         Text::Draw(C, KeyBindings::ActionNames[static_cast<size_t>(i)], 32 + 106 * c, 56 + 24 * r,
                    i == g.RebindingIndex ? Palette::Gold : Palette::TextMain);
     }
+}
+
+
+void ScreenDrawings::Meta(GameRenderer& r, const Game& g) {
+    r.DrawSkyBackdrop(0.55f);
+    r.C.Dim(0.4f);
+    r.DrawMeta(g);
+}
+
+void ScreenDrawings::Help(GameRenderer& r, const Game& g) {
+    r.DrawSkyBackdrop(0.55f);
+    r.C.Dim(0.5f);
+    r.DrawHelp(g);
+}
+
+void ScreenDrawings::Keybinds(GameRenderer& r, const Game& g) {
+    r.DrawSkyBackdrop(0.55f);
+    r.C.Dim(0.45f);
+    r.DrawKeybinds(g);
 }
 
 }  // namespace Halvane::Core::Rendering

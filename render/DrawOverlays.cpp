@@ -10,6 +10,7 @@
 #include "render/Palette.hpp"
 #include "render/Sprites.hpp"
 #include "render/Text.hpp"
+#include "render/ScreenDrawings.hpp"
 
 // The five overlays drawn over a run: pause, boon choice, the vending machine, death and victory. Their
 // buttons are drawn afterwards by the shared button widget; boon cards and shop rows are invisible buttons
@@ -217,6 +218,37 @@ void GameRenderer::DrawVictory(const Game& g) {
     const std::string_view note = RunModeNote(g);
     Text::Draw(C, note.empty() ? std::string_view("轮回 +1 · 下一次下潜会更危险") : note, 80, 152,
                Opaque(200, 180, 140));
+}
+
+
+void ScreenDrawings::BoonChoice(GameRenderer& r, const Game& g) {
+    r.DrawRun(g);
+    r.DrawHud(g);
+    r.DrawBoonChoice(g);
+}
+
+void ScreenDrawings::Shop(GameRenderer& r, const Game& g) {
+    r.DrawRun(g);
+    r.DrawHud(g);
+    r.DrawShop(g);
+}
+
+void ScreenDrawings::Pause(GameRenderer& r, const Game& g) {
+    // The fade goes under the pause panel, so the panel itself is never faded.
+    r.DrawRun(g);
+    r.DrawHud(g);
+    r.DrawRunFade(g.Run.get());
+    r.DrawPause(g);
+}
+
+void ScreenDrawings::Death(GameRenderer& r, const Game& g) {
+    r.DrawRun(g);
+    r.DrawDeath(g);
+}
+
+void ScreenDrawings::Victory(GameRenderer& r, const Game& g) {
+    r.DrawRun(g);
+    r.DrawVictory(g);
 }
 
 }  // namespace Halvane::Core::Rendering

@@ -8,6 +8,7 @@
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
 #include "render/Text.hpp"
+#include "render/ScreenDrawings.hpp"
 
 namespace Halvane::Core::Rendering {
 
@@ -72,5 +73,8 @@ void GameRenderer::DrawReplaySummary(const ReplayViewer& viewer, const RunState&
     const std::string failure = viewer.FailureText();
     if (!failure.empty()) Text::DrawCentered(C, "记录与这一局对不上，提前结束", 192, 136, Palette::Danger);
 }
+
+
+void ScreenDrawings::Replay(GameRenderer& r, const Game& g) { r.DrawReplay(g); }
 
 }  // namespace Halvane::Core::Rendering

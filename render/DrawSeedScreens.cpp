@@ -7,6 +7,7 @@
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
 #include "render/Text.hpp"
+#include "render/ScreenDrawings.hpp"
 
 // The seed entry screen, the page of rules for seeded runs and the daily challenge, the seed line of the
 // pause and summary screens and today's daily result on the title. The buttons (the character grid,
@@ -107,6 +108,19 @@ std::string_view GameRenderer::RunModeNote(const Game& g) {
         case RunMode::Normal: break;
     }
     return std::string_view();
+}
+
+
+void ScreenDrawings::SeedEntry(GameRenderer& r, const Game& g) {
+    r.DrawSkyBackdrop(0.55f);
+    r.C.Dim(0.45f);
+    r.DrawSeedEntry(g);
+}
+
+void ScreenDrawings::SeedRules(GameRenderer& r, const Game& g) {
+    r.DrawSkyBackdrop(0.55f);
+    r.C.Dim(0.5f);
+    r.DrawSeedRules(g);
 }
 
 }  // namespace Halvane::Core::Rendering

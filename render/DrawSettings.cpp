@@ -7,6 +7,7 @@
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
 #include "render/Text.hpp"
+#include "render/ScreenDrawings.hpp"
 
 // The settings screen over the dimmed sky backdrop: one row per setting, its name on the left, the ten
 // pips of a volume in the middle and its value box on the right. The value boxes, "恢复默认" and "返回" are
@@ -63,6 +64,13 @@ void GameRenderer::DrawSettings(const Game& g) {
             C.FillRect(x, y, 4, 1, top);
         }
     }
+}
+
+
+void ScreenDrawings::Settings(GameRenderer& r, const Game& g) {
+    r.DrawSkyBackdrop(0.55f);
+    r.C.Dim(0.45f);
+    r.DrawSettings(g);
 }
 
 }  // namespace Halvane::Core::Rendering

@@ -9,6 +9,7 @@
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
 #include "render/Text.hpp"
+#include "render/ScreenDrawings.hpp"
 
 // The statistics page: the lifetime figures on the left, kills and defeats by enemy in the middle, the
 // boons taken most on the right and the daily challenge of the last 30 days along the bottom.
@@ -123,6 +124,13 @@ void GameRenderer::DrawStats(const Game& g) {
         }
         if (!mark.empty()) Text::Draw(C, mark, x + 2, top, Palette::White);
     }
+}
+
+
+void ScreenDrawings::Stats(GameRenderer& r, const Game& g) {
+    r.DrawSkyBackdrop(0.55f);
+    r.C.Dim(0.5f);
+    r.DrawStats(g);
 }
 
 }  // namespace Halvane::Core::Rendering

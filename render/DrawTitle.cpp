@@ -6,6 +6,7 @@
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
 #include "render/Text.hpp"
+#include "render/ScreenDrawings.hpp"
 
 // The animated backdrop behind every screen outside a run (night sky, stars, moon, drifting clouds and the
 // floating scrap island with its towers and lamps) and the title screen with its record panel. The menu
@@ -213,6 +214,12 @@ void GameRenderer::DrawRecordPanel(const Game& g) {
                                  FormatTime(rec.Time);
         Text::Draw(C, line, 204, 122 + 15 * static_cast<int>(k), k == 0 ? Palette::Gold : Opaque(180, 174, 158));
     }
+}
+
+
+void ScreenDrawings::Title(GameRenderer& r, const Game& g) {
+    r.DrawSkyBackdrop(1.0f);
+    r.DrawTitle(g);
 }
 
 }  // namespace Halvane::Core::Rendering

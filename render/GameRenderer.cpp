@@ -10,6 +10,7 @@
 #include "core/persist/GameSettings.hpp"
 #include "render/Palette.hpp"
 #include "render/RoomArt.hpp"
+#include "render/ScreenDrawings.hpp"
 #include "render/Text.hpp"
 
 namespace Halvane::Core::Rendering {
@@ -73,85 +74,7 @@ int GameRenderer::SY(float localY) const { return _shakeY + RoundEven(static_cas
 void GameRenderer::Render(const Game& game, float dt) {
     _time += dt;
     _face = FaceFor(game.Settings.TextLanguage());
-    const RunState* run = game.Run.get();
-    switch (game.Screen) {
-        case ScreenId::Title:
-            DrawSkyBackdrop(1.0f);
-            DrawTitle(game);
-            break;
-        case ScreenId::Meta:
-            DrawSkyBackdrop(0.55f);
-            C.Dim(0.4f);
-            DrawMeta(game);
-            break;
-        case ScreenId::Help:
-            DrawSkyBackdrop(0.55f);
-            C.Dim(0.5f);
-            DrawHelp(game);
-            break;
-        case ScreenId::Keybinds:
-            DrawSkyBackdrop(0.55f);
-            C.Dim(0.45f);
-            DrawKeybinds(game);
-            break;
-        case ScreenId::Settings:
-            DrawSkyBackdrop(0.55f);
-            C.Dim(0.45f);
-            DrawSettings(game);
-            break;
-        case ScreenId::Run:
-            DrawRun(game);
-            DrawHud(game);
-            DrawRunFade(run);
-            break;
-        case ScreenId::BoonChoice:
-            DrawRun(game);
-            DrawHud(game);
-            DrawBoonChoice(game);
-            break;
-        case ScreenId::Shop:
-            DrawRun(game);
-            DrawHud(game);
-            DrawShop(game);
-            break;
-        case ScreenId::Pause:
-            // The fade goes under the pause panel, so the panel itself is never faded.
-            DrawRun(game);
-            DrawHud(game);
-            DrawRunFade(run);
-            DrawPause(game);
-            break;
-        case ScreenId::Death:
-            DrawRun(game);
-            DrawDeath(game);
-            break;
-        case ScreenId::Victory:
-            DrawRun(game);
-            DrawVictory(game);
-            break;
-        case ScreenId::SeedEntry:
-            DrawSkyBackdrop(0.55f);
-            C.Dim(0.45f);
-            DrawSeedEntry(game);
-            break;
-        case ScreenId::Stats:
-            DrawSkyBackdrop(0.55f);
-            C.Dim(0.5f);
-            DrawStats(game);
-            break;
-        case ScreenId::SeedRules:
-            DrawSkyBackdrop(0.55f);
-            C.Dim(0.5f);
-            DrawSeedRules(game);
-            break;
-        case ScreenId::Replay: DrawReplay(game); break;
-        case ScreenId::ConfirmNewRun:
-            DrawSkyBackdrop(1.0f);
-            DrawTitle(game);
-            DrawConfirmNewRun(game);
-            break;
-        default: break;
-    }
+    if (const ScreenDrawings::Draw draw = ScreenDrawings::Of(game.Screen)) draw(*this, game);
     DrawButtons(game);
     if (game.ToastTimer > 0.0f && !game.ToastText.empty()) DrawToast(game);
     if (!game.TouchMode && IsRunScreen(game.Screen)) DrawControlHint(game);

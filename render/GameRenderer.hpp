@@ -48,6 +48,9 @@ namespace Halvane::Core::Rendering {
 //   DrawReplay.cpp, DrawConfirm.cpp   the replay screen and the question before a suspended run is given up
 //   DrawTouchBars.cpp  the touch controls in the black bars beside the canvas (Bars)
 class GameRenderer {
+    // Each screen's drawing uses the layers and widgets below.
+    friend struct ScreenDrawings;
+
 public:
     // One thing of the depth-sorted layer: Y is the room-local y of its foot line.
     struct DrawItem {

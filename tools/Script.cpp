@@ -89,28 +89,6 @@ constexpr RoomTypeName RoomTypes[] = {
     {"Stairs", Core::RoomType::Stairs},     {"Boss", Core::RoomType::Boss},
 };
 
-const char* ScreenName(Core::ScreenId s) {
-    switch (s) {
-        case Core::ScreenId::Title: return "Title";
-        case Core::ScreenId::Meta: return "Meta";
-        case Core::ScreenId::Help: return "Help";
-        case Core::ScreenId::Keybinds: return "Keybinds";
-        case Core::ScreenId::Run: return "Run";
-        case Core::ScreenId::BoonChoice: return "BoonChoice";
-        case Core::ScreenId::Shop: return "Shop";
-        case Core::ScreenId::Pause: return "Pause";
-        case Core::ScreenId::Death: return "Death";
-        case Core::ScreenId::Victory: return "Victory";
-        case Core::ScreenId::Settings: return "Settings";
-        case Core::ScreenId::SeedEntry: return "SeedEntry";
-        case Core::ScreenId::Stats: return "Stats";
-        case Core::ScreenId::SeedRules: return "SeedRules";
-        case Core::ScreenId::Replay: return "Replay";
-        case Core::ScreenId::ConfirmNewRun: return "ConfirmNewRun";
-    }
-    return "?";
-}
-
 const char* RoomName(Core::RoomType t) {
     for (const RoomTypeName& r : RoomTypes) {
         if (r.Type == t) return r.Name;
@@ -558,7 +536,9 @@ std::vector<uint8_t> PresentedPixels(const Core::Rendering::Canvas& canvas) {
 std::string StateSummary(const Core::Game& game, int frame) { return StateSummary(game.Screen, game.Run.get(), frame); }
 
 std::string StateSummary(Core::ScreenId screen, const Core::RunState* r, int64_t frame) {
-    std::string s = "frame=" + std::to_string(frame) + " screen=" + ScreenName(screen);
+    const std::string_view name = Core::ScreenName(screen);
+    std::string s =
+        "frame=" + std::to_string(frame) + " screen=" + (name.empty() ? std::string("?") : std::string(name));
     if (r == nullptr) return s + " run=none";
     int living = 0;
     const char* room = "none";

@@ -1,29 +1,82 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string_view>
 
 #include "core/foundation/SoundIds.hpp"  // MusicMood
 
 // Shared enumerations. Their values are stored in save data and tables: never renumber them.
 namespace Halvane::Core {
 
+// Every screen of the game, one line each: its name and its number. The name is its ScreenId and the
+// name scripts and state lines use; the number is what tables and saved data hold (never renumber one).
+// A new screen is a new line with the next number. The renderer then looks for its drawing,
+// ScreenDrawings::<Name> (render/ScreenDrawings.hpp): the build names it while it is missing.
+#define HALVANE_SCREENS(SCREEN)                                                           \
+    SCREEN(Title, 0)                                                                      \
+    SCREEN(Meta, 1)                                                                       \
+    SCREEN(Help, 2)                                                                       \
+    SCREEN(Keybinds, 3)                                                                   \
+    SCREEN(Run, 4)                                                                        \
+    SCREEN(BoonChoice, 5)                                                                 \
+    SCREEN(Shop, 6)                                                                       \
+    SCREEN(Pause, 7)                                                                      \
+    SCREEN(Death, 8)                                                                      \
+    SCREEN(Victory, 9)                                                                    \
+    SCREEN(Settings, 10)                                                                  \
+    SCREEN(SeedEntry, 11)     /* typing or picking a seed to play */                      \
+    SCREEN(Stats, 12)         /* the player's statistics */                               \
+    SCREEN(SeedRules, 13)     /* what seeded runs and the daily challenge count toward */ \
+    SCREEN(Replay, 14)        /* a replay file played back */                             \
+    SCREEN(ConfirmNewRun, 15) /* a new run asked for while a suspended one waits: give that one up? */
+
 enum class ScreenId : int32_t {
-    Title = 0,
-    Meta = 1,
-    Help = 2,
-    Keybinds = 3,
-    Run = 4,
-    BoonChoice = 5,
-    Shop = 6,
-    Pause = 7,
-    Death = 8,
-    Victory = 9,
-    Settings = 10,
-    SeedEntry = 11,  // typing or picking a seed to play
-    Stats = 12,      // the player's statistics
-    SeedRules = 13,  // what seeded runs and the daily challenge count toward, from the help page
-    Replay = 14,         // a replay file played back
-    ConfirmNewRun = 15,  // a new run asked for while a suspended one waits: give that one up?
+#define HALVANE_SCREEN_ID(name, number) name = number,
+    HALVANE_SCREENS(HALVANE_SCREEN_ID)
+#undef HALVANE_SCREEN_ID
+        Count  // not a screen: how many there are
 };
+
+namespace ScreenList {
+// The numbers in the list's order: each must be its own position, so that a ScreenId indexes a table.
+constexpr int32_t Numbers[] = {
+#define HALVANE_SCREEN_NUMBER(name, number) number,
+    HALVANE_SCREENS(HALVANE_SCREEN_NUMBER)
+#undef HALVANE_SCREEN_NUMBER
+};
+constexpr bool Numbered() {
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(Numbers)); ++i) {
+        if (Numbers[i] != i) return false;
+    }
+    return true;
+}
+static_assert(Numbered(), "the screens are numbered 0, 1, 2 … in the list's order");
+static_assert(std::size(Numbers) == static_cast<size_t>(ScreenId::Count));
+
+constexpr std::string_view Names[] = {
+#define HALVANE_SCREEN_NAME(name, number) #name,
+    HALVANE_SCREENS(HALVANE_SCREEN_NAME)
+#undef HALVANE_SCREEN_NAME
+};
+}  // namespace ScreenList
+
+constexpr int32_t ScreenCount = static_cast<int32_t>(ScreenId::Count);
+
+// "Title", "BoonChoice": the screen's name in scripts and state lines; empty for a value outside the list.
+constexpr std::string_view ScreenName(ScreenId id) {
+    const auto i = static_cast<size_t>(id);
+    return i < std::size(ScreenList::Names) ? ScreenList::Names[i] : std::string_view();
+}
+
+// The screen of that name (case matters); nothing for any other text.
+constexpr std::optional<ScreenId> ScreenNamed(std::string_view name) {
+    for (size_t i = 0; i < std::size(ScreenList::Names); ++i) {
+        if (ScreenList::Names[i] == name) return static_cast<ScreenId>(i);
+    }
+    return std::nullopt;
+}
 
 // Combat, Elite and Boss rooms are the ones that lock.
 enum class RoomType : int32_t {

@@ -233,6 +233,7 @@ void Game::UpdateScreen(const InputFrame& input, float dt) {
                 AddSfx(SfxId::UiMove);
             }
             break;
+        case ScreenId::Count: break;
     }
 }
 

@@ -181,6 +181,7 @@ void Game::RebuildButtons() {
         case ScreenId::SeedEntry: BuildSeedEntryButtons(); break;
         case ScreenId::Stats: AddButton("back", "返回", 320, 8, 44, 14, true, UiButton::StyleNormal); break;
         case ScreenId::SeedRules: AddButton("back", "返回", 314, 10, 44, 14, true, UiButton::StyleNormal); break;
+        case ScreenId::Count: break;
     }
     for (UiButton& b : Buttons) b.Hover = b.Rect.Contains(_mouseX, _mouseY);
     Focus.ApplyHover(Buttons, Screen);

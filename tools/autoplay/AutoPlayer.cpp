@@ -148,16 +148,6 @@ InputFrame AutoPlayer::Decide(const Core::Game& game, float dt) {
             _intent = "resume";
             in.PausePressed = true;
             break;
-        case Core::ScreenId::Help:
-        case Core::ScreenId::Keybinds:
-        case Core::ScreenId::Meta:
-        case Core::ScreenId::Settings:
-        case Core::ScreenId::SeedEntry:
-        case Core::ScreenId::Stats:
-        case Core::ScreenId::SeedRules:
-            _intent = "back";
-            in.CancelPressed = true;
-            break;
         case Core::ScreenId::Title:
         case Core::ScreenId::Death:
         case Core::ScreenId::Victory:
@@ -165,6 +155,11 @@ InputFrame AutoPlayer::Decide(const Core::Game& game, float dt) {
         case Core::ScreenId::ConfirmNewRun:
             // The session decides what comes after a run; the player waits.
             _intent = "wait";
+            break;
+        default:
+            // Every other screen is a menu page the player leaves with Escape.
+            _intent = "back";
+            in.CancelPressed = true;
             break;
     }
     if (game.Screen != Core::ScreenId::Shop) _shopClicks = 0;
