@@ -7,6 +7,7 @@
 
 #include "core/foundation/Rng.hpp"
 #include "core/game/Game.hpp"
+#include "core/game/screens/Screens.hpp"
 #include "core/persist/GameSettings.hpp"
 #include "render/Palette.hpp"
 #include "render/RoomArt.hpp"
@@ -50,10 +51,6 @@ int RoundEven(double v) {
     return static_cast<int>(r);
 }
 
-bool IsRunScreen(ScreenId s) {
-    return s == ScreenId::Run || s == ScreenId::BoonChoice || s == ScreenId::Shop || s == ScreenId::Pause;
-}
-
 }  // namespace
 
 const std::array<float, GameRenderer::StarCount> GameRenderer::StarX = Stars().X;
@@ -77,7 +74,7 @@ void GameRenderer::Render(const Game& game, float dt) {
     if (const ScreenDrawings::Draw draw = ScreenDrawings::Of(game.Screen)) draw(*this, game);
     DrawButtons(game);
     if (game.ToastTimer > 0.0f && !game.ToastText.empty()) DrawToast(game);
-    if (!game.TouchMode && IsRunScreen(game.Screen)) DrawControlHint(game);
+    if (!game.TouchMode) DrawControlHint(game);
 }
 
 void GameRenderer::DrawRunFade(const RunState* r) {
@@ -169,16 +166,10 @@ void GameRenderer::DrawToast(const Game& g) {
 
 void GameRenderer::DrawControlHint(const Game& g) {
     // The hints name Esc literally: it is the fixed pause and cancel key, never rebound. With a gamepad
-    // in hand they name Start, which does the same on every one of these screens.
-    std::string_view text;
-    const bool pad = g.GamepadActive;
-    switch (g.Screen) {
-        case ScreenId::BoonChoice: text = pad ? "Start 跳过" : "Esc 跳过"; break;
-        case ScreenId::Shop: text = pad ? "Start 离开" : "Esc 离开"; break;
-        case ScreenId::Pause: text = pad ? "Start 继续" : "Esc 继续"; break;
-        case ScreenId::Run: text = pad ? "Start 暂停" : "Esc 暂停"; break;
-        default: return;
-    }
+    // in hand they name Start, which does the same on every screen that has a hint.
+    const ScreenPart& part = Screens::Part(g.Screen);
+    const std::string_view text = g.GamepadActive ? part.PadHint : part.KeyHint;
+    if (text.empty()) return;
     const int width = Text::Measure(text, 1);
     Text::Draw(C, text, 378 - width, 202, Rgba(130, 128, 118, 200), 1);
 }

@@ -12,8 +12,9 @@ namespace Halvane::Core {
 
 // Every screen of the game, one line each: its name and its number. The name is its ScreenId and the
 // name scripts and state lines use; the number is what tables and saved data hold (never renumber one).
-// A new screen is a new line with the next number. The renderer then looks for its drawing,
-// ScreenDrawings::<Name> (render/ScreenDrawings.hpp): the build names it while it is missing.
+// A new screen is a new line with the next number. The screen machine then looks for its part,
+// <Name>Part (core/game/screens/), and the renderer for its drawing, ScreenDrawings::<Name>
+// (render/ScreenDrawings.hpp): the build names what is still missing.
 #define HALVANE_SCREENS(SCREEN)                                                           \
     SCREEN(Title, 0)                                                                      \
     SCREEN(Meta, 1)                                                                       \

@@ -10,7 +10,7 @@
 
 #include "core/foundation/LaunchSeed.hpp"
 #include "core/foundation/Util.hpp"
-#include "core/game/RunEnding.hpp"
+#include "core/game/screens/Screens.hpp"
 #include "core/persist/ISaveStore.hpp"
 #include "core/persist/MetaUpgrades.hpp"
 
@@ -69,28 +69,12 @@ bool Game::IsWaitingForKey() const { return Screen == ScreenId::Keybinds && Rebi
 std::string Game::MusicMoodName() const { return std::string(MoodName(MusicMood())); }
 
 EngineLayer::MusicMood Game::MusicMood() const {
-    using Mood = EngineLayer::MusicMood;
-    // Opened from the pause menu, the settings keep the paused run's loop playing, so that its level is
-    // set by ear against the music the player will hear.
-    const ScreenId screen = Screen == ScreenId::Settings ? SettingsReturn : Screen;
-    switch (screen) {
-        case ScreenId::Victory: return Mood::Victory;
-        case ScreenId::Run:
-        case ScreenId::BoonChoice:
-        case ScreenId::Shop:
-        case ScreenId::Pause: return Run != nullptr && Run->IsBossFight() ? Mood::Boss : Mood::Dungeon;
-        case ScreenId::Replay: {
-            const RunState* shown = Viewer != nullptr ? Viewer->Run() : nullptr;
-            return shown != nullptr && shown->IsBossFight() ? Mood::Boss : Mood::Dungeon;
-        }
-        default: return Mood::Menu;
-    }
+    const ScreenPart& part = Screens::Part(Screen);
+    return part.Mood != nullptr ? part.Mood(*this) : EngineLayer::MusicMood::Menu;
 }
 
-bool Game::MusicPaused() const {
-    // Not on the settings screen: the volumes are set against the music at its true level.
-    return Screen == ScreenId::Pause || Screen == ScreenId::Help || Screen == ScreenId::Keybinds;
-}
+// Not on the settings screen: the volumes are set against the music at its true level.
+bool Game::MusicPaused() const { return Screens::Part(Screen).MusicPaused; }
 
 void Game::AddSfx(SfxId sfx) {
     if (!IsSfx(sfx)) return;
@@ -133,141 +117,12 @@ void Game::Update(InputFrame input, float dt) {
             input.MouseLeftPressed = false;
             input.MouseLeftDown = false;
         }
-        UpdateScreen(input, dt);
+        if (const ScreenPart& part = Screens::Part(Screen); part.Update != nullptr) part.Update(*this, input, dt);
         RebuildButtons();
     }
     TrimSfx();
     // Last, so that what the store has to say about this frame's saving is not hidden by another toast.
     ShowStoreNotice();
-}
-
-void Game::UpdateScreen(const InputFrame& input, float dt) {
-    switch (Screen) {
-        case ScreenId::Title:
-            // Each check stands on its own, as the keys were read. Return picks up a suspended run.
-            if (input.ConfirmPressed) {
-                if (Suspended.has_value()) {
-                    ContinueRun();
-                } else {
-                    StartRun();
-                }
-            }
-            if (input.Num1Pressed) StartRun();
-            if (input.HelpPressed) {
-                Screen = ScreenId::Help;
-                HelpReturn = ScreenId::Title;
-                AddSfx(SfxId::UiSelect);
-            }
-            if (input.CancelPressed && CanQuit) QuitRequested = true;  // Escape on the title quits
-            break;
-        case ScreenId::Meta:
-            if (input.CancelPressed || input.PausePressed) {
-                Screen = ScreenId::Title;
-                AddSfx(SfxId::UiMove);
-            }
-            break;
-        case ScreenId::Help:
-            if (input.CancelPressed || input.PausePressed || input.ConfirmPressed) {
-                Screen = HelpReturn;
-                AddSfx(SfxId::UiMove);
-            }
-            break;
-        case ScreenId::Keybinds:
-            // While a key is awaited the capture step owns Cancel and Pause.
-            if (RebindingIndex < 0 && (input.CancelPressed || input.PausePressed)) {
-                Screen = KeybindsReturn;
-                AddSfx(SfxId::UiMove);
-            }
-            break;
-        case ScreenId::Run: UpdateRunScreen(input, dt); break;
-        case ScreenId::BoonChoice:
-            if (Run == nullptr) {
-                Screen = ScreenId::Title;
-            } else if (input.Num1Pressed) {
-                PickBoon(0);
-            } else if (input.Num2Pressed) {
-                PickBoon(1);
-            } else if (input.Num3Pressed) {
-                PickBoon(2);
-            } else if (input.CancelPressed || input.PausePressed) {
-                SkipBoon();
-            }
-            break;
-        case ScreenId::Shop:
-            if (Run == nullptr) {
-                Screen = ScreenId::Title;
-            } else if (input.CancelPressed || input.PausePressed) {
-                ApplyRunEvent(JournalEvent::CloseShop, 0);
-                Screen = ScreenId::Run;
-            }
-            break;
-        case ScreenId::Pause:
-            if (input.PausePressed || input.CancelPressed) {
-                Screen = RunScreen();
-                AddSfx(SfxId::UiMove);
-            }
-            break;
-        case ScreenId::Replay: UpdateReplayScreen(input, dt); break;
-        case ScreenId::ConfirmNewRun: UpdateConfirmScreen(input); break;
-        case ScreenId::Death:
-        case ScreenId::Victory:
-            if (input.ConfirmPressed) StartRun();  // always a normal run; the retry button repeats the mode
-            if (input.CancelPressed) ExitToTitle();
-            break;
-        case ScreenId::Settings:
-            if (input.CancelPressed || input.PausePressed) {
-                Screen = SettingsReturn;
-                AddSfx(SfxId::UiMove);
-            }
-            break;
-        case ScreenId::SeedEntry: UpdateSeedEntry(input); break;
-        case ScreenId::Stats:
-            if (input.CancelPressed || input.PausePressed) {
-                Screen = ScreenId::Title;
-                AddSfx(SfxId::UiMove);
-            }
-            break;
-        case ScreenId::SeedRules:
-            if (input.CancelPressed || input.PausePressed || input.ConfirmPressed) {
-                Screen = ScreenId::Help;
-                AddSfx(SfxId::UiMove);
-            }
-            break;
-        case ScreenId::Count: break;
-    }
-}
-
-void Game::UpdateRunScreen(InputFrame input, float dt) {
-    if (Run == nullptr) {
-        Screen = ScreenId::Title;
-        return;
-    }
-    // A click attacks toward the pointer; the right button fires the fan shot unless it is bound.
-    if (input.MouseLeftPressed) {
-        input.AttackPressed = true;
-        input.AttackAimed = true;
-    }
-    if (input.MouseRightPressed && !Bindings.IsBound("MouseRight")) input.SecondaryPressed = true;
-
-    Journal.RecordFrame(input, dt, Settings.ShakeOn);
-    Run->Update(input, dt);
-    RefreshRunSfx();
-    AfterRunUpdate(dt);
-
-    if (Run->BoonPending) {
-        Screen = ScreenId::BoonChoice;
-        AddSfx(SfxId::UiSelect);
-    } else if (Run->ShopOpen) {
-        Screen = ScreenId::Shop;
-    } else if (RunEnding::After(*Run) == JournalOutcome::Victory) {
-        EnterVictory();
-    } else if (RunEnding::After(*Run) == JournalOutcome::Death) {
-        EnterDeath();
-    } else if (input.PausePressed) {
-        Screen = ScreenId::Pause;
-        AddSfx(SfxId::UiSelect);
-        FlushJournal();
-    }
 }
 
 void Game::RefreshRunSfx() {
@@ -425,6 +280,12 @@ void Game::SkipBoon() {
     ApplyRunEvent(JournalEvent::SkipBoon, 0);
     Screen = ScreenId::Run;
     RefreshRunSfx();
+}
+
+void Game::CloseShop() {
+    if (Run == nullptr) return;
+    ApplyRunEvent(JournalEvent::CloseShop, 0);
+    Screen = ScreenId::Run;
 }
 
 void Game::BuyShop(int32_t index) {

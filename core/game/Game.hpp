@@ -20,6 +20,7 @@
 #include "core/game/SeedEntry.hpp"
 #include "core/game/SettingsMenu.hpp"
 #include "core/game/UiButton.hpp"
+#include "core/game/screens/ScreenPart.hpp"
 #include "core/input/DeviceState.hpp"
 #include "core/input/InputMapper.hpp"
 #include "core/journal/RunJournal.hpp"
@@ -41,11 +42,12 @@ class ISaveStore;
 // on the FrameOutput it returns (sounds, music, cursor, quitting) and has the renderer draw the game;
 // the renderer only reads it. Tests, tools and scripts drive Update with ready-made InputFrames.
 //
-// Game.cpp holds creation, the frame, the screen rules and the run bookkeeping; GameMenus.cpp the
-// button tables, the pointer, the id-to-action table and key capture; GameFrame.cpp the host's frame:
+// Each screen's input rule, buttons, what they do and its music is that screen's part
+// (core/game/screens/, looked up by ScreenId in Screens::Part). Game.cpp holds creation, the frame and
+// the run bookkeeping; GameMenus.cpp the screen machine's menus: rebuilding the buttons, the pointer,
+// the focus keys, presses and names, and key capture; GameFrame.cpp the host's frame:
 // window and device events, the device mapping, the mute and volume keys and the frame output;
-// RunModes.cpp seeded runs, the daily challenge and what each kind of run counts toward (RunMode);
-// SeedScreens.cpp the seed entry, statistics and rules screens.
+// RunModes.cpp seeded runs, the daily challenge and what each kind of run counts toward (RunMode).
 // GameJournal.cpp the run journal (continuing a run after quitting or a crash), replay files and the
 // replay screen.
 struct Game {
@@ -195,6 +197,8 @@ struct Game {
     std::optional<DailyRun::Result> TodaysDaily() const;
     // Puts the current run's seed on the clipboard, with a toast.
     void CopySeed();
+    // Leaves the open vending machine for the run (recorded in the run's journal).
+    void CloseShop();
     void ExitToTitle();
     // The profile and the settings, as a host saves them when the program ends.
     void SaveProfile();
@@ -223,15 +227,12 @@ struct Game {
     std::string RecordMode() const;
     void RefreshRunSfx();
 
-    // ---- the settings screen (GameSettingsMenu.cpp) ----
-    // Opens it; Escape, B and "返回" go back to `from` (the title or the pause menu).
-    void OpenSettings(ScreenId from);
+    // ---- the settings (GameSettingsMenu.cpp) ----
     // One press on a row: the setting changes at once, is saved with one commit and is heard (a volume's
     // step sound at the new level, the menu click for a switch, the refusal at either end of a volume).
     void PressSetting(SettingRow row, SettingsMenu::Press press);
     // Every row shown back to its default, saved with one commit and said in a toast.
     void RestoreSettings();
-    void BuildSettingsButtons();
 
     // ---- the run journal and replays (GameJournal.cpp) ----
     // The store key prefix of the suspended run's journal.
@@ -248,19 +249,30 @@ struct Game {
     // The host wrote (or could not write) a replay file the game asked for; `where` is the path the
     // player can find it at.
     void ReplayKept(ReplaySave::Kind kind, bool ok, std::string_view where);
-    // Plays a replay file on the replay screen. Empty on success, else a line for the player; a run
-    // under way is flushed and left to be continued from the title.
+    // Plays a replay file on the replay screen (screens/ReplayScreen.cpp). Empty on success, else a line
+    // for the player; a run under way is flushed and left to be continued from the title.
     std::string OpenReplay(std::span<const uint8_t> bytes);
-    void CloseReplay();
     // The screen a run under way goes back to after the pause: its open boon offer or shop, if any.
     ScreenId RunScreen() const;
+    // 保存回放: the last finished run's journal for the host to keep as the player's own replay file;
+    // the refusal when there is none.
+    void SaveLastReplay();
+    // While a suspended run waits: it ends, is handed to the host as a replay and leaves the store.
+    void AbandonSuspended();
+    // Counts play time toward the journal's next flush and flushes when it is due or the room changed.
+    void AfterRunUpdate(float dt);
 
-    // ---- menus (GameMenus.cpp) ----
+    // ---- the screen machine (GameMenus.cpp); each screen's own rules are its part, core/game/screens ----
+    // Opens `to` from the screen `from` (which its "返回" may lead back to), with the menu click.
+    void OpenScreen(ScreenId to, ScreenId from);
+    // A press of a button: its screen's part does what it says.
+    void Press(const ButtonPress& press);
     void RebuildButtons();
+    // A button by its name: its action is the one the name stands for (Screens::ActionNamed).
     void AddButton(std::string_view id, std::string_view label, int32_t x, int32_t y, int32_t w, int32_t h,
                    bool enabled, int32_t style);
-    void BuildMetaButtons();
-    void BuildKeybindButtons();
+    void BuildMetaButtons();     // screens/MetaScreen.cpp
+    void BuildKeybindButtons();  // screens/KeybindsScreen.cpp
     std::string MetaUpgradeLabel(int32_t index) const;
     // A click activates the topmost (last added) enabled button under the pointer. True when a button
     // took the click: it is then used up, and the run never sees it as an attack.
@@ -272,17 +284,9 @@ struct Game {
     // while the key-binding page waits for a key. On the settings screen left and right change the
     // focused row's value instead of moving the focus.
     void HandleMenuFocus(InputFrame& input);
+    // The action a button name stands for, from any screen: the current screen's buttons first
+    // (Screens::ActionNamed). A name that stands for nothing does nothing.
     void Activate(std::string_view id);
-
-    // ---- the seed entry, statistics and rules screens (SeedScreens.cpp) ----
-    void BuildSeedEntryButtons();
-    void UpdateSeedEntry(const InputFrame& input);
-    // Starts the seeded run of the entry, or says why it is no seed.
-    void ConfirmSeedEntry();
-    void OpenSeedEntry();
-    void OpenStats();
-    // The screen takes typed text: the mute and volume keys are letters and signs there.
-    bool TakesText() const;
 
     // The local date of the system clock as "MM-dd".
     static std::string SystemDate();
@@ -297,22 +301,12 @@ private:
     bool ApplyRunEvent(JournalEvent kind, int32_t arg);
     void StoreJournal();
     void EndJournal(JournalOutcome outcome);
-    void AbandonSuspended();
     void KeepSuspendedAsReplay(const std::string& notice);
     void QueueReplay(std::vector<uint8_t> bytes, std::string fileName, ReplaySave::Kind kind);
-    void UpdateReplayScreen(const InputFrame& input, float dt);
-    void UpdateConfirmScreen(const InputFrame& input);
-    void AfterRunUpdate(float dt);
-    void BuildTitleButtons();
-    void AddSaveReplayButton();
-    void BuildReplayButtons();
-    void ActivateReplayButton(std::string_view id);
     void ApplyHostEvents(const HostEvents& events);
     void ApplyAudioKeys(const InputFrame& input);
     void ShowStoreNotice();
     FrameOutput TakeOutput(float dt);
-    void UpdateScreen(const InputFrame& input, float dt);
-    void UpdateRunScreen(InputFrame input, float dt);
     void TrimSfx();
     // After a settings change: the settings reach the run at once, and this frame's sounds are played at
     // the new volumes.

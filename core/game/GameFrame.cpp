@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/game/Game.hpp"
+#include "core/game/screens/Screens.hpp"
 #include "core/input/KeyNames.hpp"
 #include "core/persist/ISaveStore.hpp"
 
@@ -108,10 +109,11 @@ bool Game::ShowsCursor() const {
 void Game::ApplyAudioKeys(const InputFrame& input) {
     // While a key is being bound the mute key and the volume keys are just keys: they get captured. In
     // a text field they are letters and signs ("M", "-").
-    if (!IsWaitingForKey() && !TakesText()) {
+    const ScreenPart& part = Screens::Part(Screen);
+    if (!IsWaitingForKey() && !part.TakesText) {
         if (input.MutePressed) ToggleMute();
         // The replay screen's speed keys are the volume keys.
-        if (input.VolumeStep != 0 && Screen != ScreenId::Replay) ChangeVolume(input.VolumeStep);
+        if (input.VolumeStep != 0 && part.VolumeKeys) ChangeVolume(input.VolumeStep);
     }
     _sfxAudio = EffectiveAudio();
 }

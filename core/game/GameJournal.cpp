@@ -258,60 +258,13 @@ void Game::ReplayKept(ReplaySave::Kind kind, bool ok, std::string_view where) {
     }
 }
 
-std::string Game::OpenReplay(std::span<const uint8_t> bytes) {
-    auto viewer = std::make_unique<ReplayViewer>();
-    const std::string error = viewer->Open(bytes, GameVersion, Fingerprint);
-    if (!error.empty()) return error;
-    // A run under way is not lost to a replay: it waits on the title like one the player quit.
-    if (Run != nullptr && Journal.Begun() && !Journal.Ended()) {
-        FlushJournal();
-        Journal = RunJournal{};
-        Run.reset();
-        FindSuspendedRun();
+void Game::SaveLastReplay() {
+    if (LastReplay.empty()) {
+        AddSfx(SfxId::Deny);
+        return;
     }
-    Run.reset();
-    PendingRun.reset();
-    RebindingIndex = -1;
-    Viewer = std::move(viewer);
-    Screen = ScreenId::Replay;
+    QueueReplay(LastReplay, _lastReplayName, ReplaySave::Kind::Own);
     AddSfx(SfxId::UiSelect);
-    return std::string();
-}
-
-void Game::CloseReplay() {
-    Viewer.reset();
-    Screen = ScreenId::Title;
-    AddSfx(SfxId::UiMove);
-}
-
-void Game::UpdateReplayScreen(const InputFrame& input, float dt) {
-    if (Viewer == nullptr) {
-        Screen = ScreenId::Title;
-        return;
-    }
-    if (input.CancelPressed || input.PausePressed) {
-        CloseReplay();
-        return;
-    }
-    if (input.PlayPausePressed || input.ConfirmPressed) {
-        if (Viewer->Finished()) {
-            Viewer->Restart();
-        } else {
-            Viewer->TogglePause();
-        }
-        AddSfx(SfxId::UiSelect);
-    }
-    const int32_t speedStep = input.NavX + input.VolumeStep;
-    if (speedStep != 0) {
-        Viewer->ChangeSpeed(speedStep);
-        AddSfx(SfxId::UiMove);
-    }
-    if ((input.FrameStepPressed || input.NavY > 0) && Viewer->Paused) Viewer->StepOnce(Sfx);
-    Viewer->Advance(dt, Sfx);
-}
-
-void Game::UpdateConfirmScreen(const InputFrame& input) {
-    if (input.CancelPressed || input.PausePressed) Activate("confirm_back");
 }
 
 }  // namespace Halvane::Core

@@ -2,15 +2,11 @@
 
 #include "core/game/Game.hpp"
 
-// The settings screen's side of the game: opening it, a press on one of its rows, restoring the
-// defaults and its buttons. What each row shows and what a press does to the settings is SettingsMenu's.
+// The game's side of a settings change: a press on one of the settings screen's rows or the pause
+// menu's switches is saved with one commit and heard, restoring the defaults is said in a toast, and a
+// change reaches the run and this frame's sounds at once. What each row shows and what a press does to
+// the settings is SettingsMenu's; the screen itself is screens/SettingsScreen.cpp.
 namespace Halvane::Core {
-
-void Game::OpenSettings(ScreenId from) {
-    SettingsReturn = from == ScreenId::Pause ? ScreenId::Pause : ScreenId::Title;
-    Screen = ScreenId::Settings;
-    AddSfx(SfxId::UiSelect);
-}
 
 void Game::PressSetting(SettingRow row, SettingsMenu::Press press) {
     const bool changed = SettingsMenu::Apply(Settings, row, press);
@@ -42,19 +38,6 @@ void Game::AfterSettingsChange() {
     _sfxAudio.Volume = now.Volume;
     _sfxAudio.MusicVolume = now.MusicVolume;
     _sfxAudio.SfxVolume = now.SfxVolume;
-}
-
-void Game::BuildSettingsButtons() {
-    const std::vector<SettingRow> rows = SettingsMenu::Rows(Settings);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const RectI box = SettingsMenu::BoxRect(static_cast<int32_t>(i));
-        AddButton(SettingsMenu::ButtonId(rows[i]), SettingsMenu::ValueText(Settings, rows[i]), box.X, box.Y, box.W,
-                  box.H, true, UiButton::StyleNormal);
-    }
-    const RectI reset = SettingsMenu::ResetRect;
-    const RectI back = SettingsMenu::BackRect;
-    AddButton("settings_reset", "恢复默认", reset.X, reset.Y, reset.W, reset.H, true, UiButton::StyleNormal);
-    AddButton("back", "返回", back.X, back.Y, back.W, back.H, true, UiButton::StyleNormal);
 }
 
 }  // namespace Halvane::Core

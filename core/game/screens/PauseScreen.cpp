@@ -1,0 +1,79 @@
+// The pause menu over a run: back to the run, the key bindings, the help, the two sound switches, the
+// settings, the run's seed and giving the run up.
+#include "core/game/Game.hpp"
+#include "core/game/SettingsMenu.hpp"
+#include "core/game/screens/ScreenCommon.hpp"
+#include "core/game/screens/ScreenPart.hpp"
+
+namespace Halvane::Core {
+
+namespace {
+
+enum class Act : int32_t { Resume, Keys, Help, Music, Sfx, Shake, Abandon, Settings, CopySeed };
+
+constexpr ButtonName Names[] = {
+    {Act::Resume, "resume", "继续探索"},
+    {Act::Keys, "pause_keys", "键位设置"},
+    {Act::Help, "pause_help", "操作说明"},
+    {Act::Music, "music"},  // MusicOnLabel or MusicOffLabel
+    {Act::Sfx, "sfx"},      // SfxOnLabel or SfxOffLabel
+    {Act::Shake, "shake"},  // no button shows it; the name still flips the shake
+    {Act::Abandon, "abandon", "放弃本局"},
+    {Act::Settings, "pause_settings", "设置"},
+    {Act::CopySeed, "copy_seed", "复制种子"},
+};
+constexpr std::string_view MusicOnLabel = "音乐：开";
+constexpr std::string_view MusicOffLabel = "音乐：关";
+constexpr std::string_view SfxOnLabel = "音效：开";
+constexpr std::string_view SfxOffLabel = "音效：关";
+
+void Resume(Game& g) { ScreenCommon::GoTo(g, g.RunScreen(), SfxId::UiMove); }
+
+void Update(Game& g, const InputFrame& input, float) {
+    if (input.PausePressed || input.CancelPressed) Resume(g);
+}
+
+void Build(Game& g) {
+    ScreenButtons b(g.Buttons, ScreenId::Pause, Names);
+    b.Add(Act::Resume, RectI(122, 60, 140, 16), UiButton::StylePrimary);
+    b.Add(Act::Keys, RectI(122, 79, 140, 16), UiButton::StyleNormal);
+    b.Add(Act::Help, RectI(122, 98, 140, 16), UiButton::StyleNormal);
+    b.Add(Act::Music, 0, g.Settings.MusicOn ? MusicOnLabel : MusicOffLabel, RectI(122, 117, 140, 16),
+          UiButton::StyleNormal);
+    b.Add(Act::Sfx, 0, g.Settings.SfxOn ? SfxOnLabel : SfxOffLabel, RectI(122, 136, 140, 16), UiButton::StyleNormal);
+    b.Add(Act::Abandon, RectI(122, 155, 140, 16), UiButton::StyleDanger);
+    // In the panel's top-right corner, as on the title: the rows keep their places, and the up arrow
+    // from "继续探索" reaches it.
+    b.Add(Act::Settings, RectI(238, 20, 36, 14), UiButton::StyleNormal);
+    // In the small seed panel left of the menu.
+    if (g.Run != nullptr) b.Add(Act::CopySeed, RectI(18, 188, 72, 14), UiButton::StyleNormal);
+}
+
+void Press(Game& g, const ButtonPress& p) {
+    switch (static_cast<Act>(p.Action.Code)) {
+        case Act::Resume: Resume(g); break;
+        case Act::Keys: g.OpenScreen(ScreenId::Keybinds, ScreenId::Pause); break;
+        case Act::Help: g.OpenScreen(ScreenId::Help, ScreenId::Pause); break;
+        case Act::Music: g.PressSetting(SettingRow::Music, SettingsMenu::Press::Confirm); break;
+        case Act::Sfx: g.PressSetting(SettingRow::Sfx, SettingsMenu::Press::Confirm); break;
+        case Act::Shake: g.PressSetting(SettingRow::Shake, SettingsMenu::Press::Confirm); break;
+        case Act::Abandon: g.ExitToTitle(); break;  // queues its own "uiMove"
+        case Act::Settings: g.OpenScreen(ScreenId::Settings, ScreenId::Pause); break;
+        case Act::CopySeed: g.CopySeed(); break;
+    }
+}
+
+}  // namespace
+
+constinit const ScreenPart PausePart{
+    .Update = &Update,
+    .Build = &Build,
+    .Press = &Press,
+    .Buttons = Names,
+    .Mood = &ScreenCommon::GameRunMood,
+    .MusicPaused = true,
+    .KeyHint = "Esc 继续",
+    .PadHint = "Start 继续",
+};
+
+}  // namespace Halvane::Core

@@ -1,0 +1,125 @@
+// The replay screen: a replay file played back by the ReplayViewer at 1×–8×, paused or a frame at a
+// time, with its bar of buttons (the same keys do the same: Return or Space pauses, left and right or
+// the volume keys change the speed, down or "." steps) and, once over, again or leave.
+#include <memory>
+#include <string>
+
+#include "core/game/Game.hpp"
+#include "core/game/ReplayViewer.hpp"
+#include "core/game/screens/ScreenCommon.hpp"
+#include "core/game/screens/ScreenPart.hpp"
+
+namespace Halvane::Core {
+
+namespace {
+
+enum class Act : int32_t { Pause, Slower, Faster, Step, Again, Leave };
+
+constexpr ButtonName Names[] = {
+    {Act::Pause, "replay_pause"},  // PlayLabel while paused, else PauseLabel
+    {Act::Slower, "replay_slower", "-"},  {Act::Faster, "replay_faster", "+"},
+    {Act::Step, "replay_step", "单步"},   {Act::Again, "replay_again", "重新播放"},
+    {Act::Leave, "replay_leave", "离开"},
+};
+constexpr std::string_view PlayLabel = "播放";
+constexpr std::string_view PauseLabel = "暂停";
+
+void Leave(Game& g) {
+    g.Viewer.reset();
+    ScreenCommon::GoTo(g, ScreenId::Title, SfxId::UiMove);
+}
+
+void Update(Game& g, const InputFrame& input, float dt) {
+    ReplayViewer* viewer = g.Viewer.get();
+    if (viewer == nullptr) {
+        g.Screen = ScreenId::Title;
+        return;
+    }
+    if (input.CancelPressed || input.PausePressed) {
+        Leave(g);
+        return;
+    }
+    if (input.PlayPausePressed || input.ConfirmPressed) {
+        if (viewer->Finished()) {
+            viewer->Restart();
+        } else {
+            viewer->TogglePause();
+        }
+        g.AddSfx(SfxId::UiSelect);
+    }
+    const int32_t speedStep = input.NavX + input.VolumeStep;
+    if (speedStep != 0) {
+        viewer->ChangeSpeed(speedStep);
+        g.AddSfx(SfxId::UiMove);
+    }
+    if ((input.FrameStepPressed || input.NavY > 0) && viewer->Paused) viewer->StepOnce(g.Sfx);
+    viewer->Advance(dt, g.Sfx);
+}
+
+void Build(Game& g) {
+    const ReplayViewer* viewer = g.Viewer.get();
+    if (viewer == nullptr) return;
+    ScreenButtons b(g.Buttons, ScreenId::Replay, Names);
+    if (viewer->Finished()) {
+        b.Add(Act::Again, RectI(120, 150, 68, 16), UiButton::StylePrimary);
+        b.Add(Act::Leave, RectI(196, 150, 68, 16), UiButton::StyleNormal);
+        return;
+    }
+    // The bar along the bottom edge, for the pointer and fingers; the keys do the same.
+    b.Add(Act::Pause, 0, viewer->Paused ? PlayLabel : PauseLabel, RectI(4, 201, 34, 13), UiButton::StylePrimary);
+    b.Add(Act::Slower, RectI(42, 201, 16, 13), UiButton::StyleNormal);
+    b.Add(Act::Faster, RectI(90, 201, 16, 13), UiButton::StyleNormal);
+    b.Add(Act::Step, RectI(110, 201, 34, 13), UiButton::StyleNormal, viewer->Paused);
+    b.Add(Act::Leave, RectI(346, 201, 34, 13), UiButton::StyleNormal);
+}
+
+void Press(Game& g, const ButtonPress& p) {
+    ReplayViewer* viewer = g.Viewer.get();
+    if (viewer == nullptr) return;
+    switch (static_cast<Act>(p.Action.Code)) {
+        case Act::Pause: viewer->TogglePause(); break;
+        case Act::Slower: viewer->ChangeSpeed(-1); break;
+        case Act::Faster: viewer->ChangeSpeed(1); break;
+        case Act::Step: viewer->StepOnce(g.Sfx); break;
+        case Act::Again: viewer->Restart(); break;
+        case Act::Leave: Leave(g); return;  // queues its own "uiMove"
+    }
+    g.AddSfx(SfxId::UiSelect);
+}
+
+EngineLayer::MusicMood Mood(const Game& g) {
+    return ScreenCommon::RunMood(g.Viewer != nullptr ? g.Viewer->Run() : nullptr);
+}
+
+}  // namespace
+
+std::string Game::OpenReplay(std::span<const uint8_t> bytes) {
+    auto viewer = std::make_unique<ReplayViewer>();
+    const std::string error = viewer->Open(bytes, GameVersion, Fingerprint);
+    if (!error.empty()) return error;
+    // A run under way is not lost to a replay: it waits on the title like one the player quit.
+    if (Run != nullptr && Journal.Begun() && !Journal.Ended()) {
+        FlushJournal();
+        Journal = RunJournal{};
+        Run.reset();
+        FindSuspendedRun();
+    }
+    Run.reset();
+    PendingRun.reset();
+    RebindingIndex = -1;
+    Viewer = std::move(viewer);
+    ScreenCommon::GoTo(*this, ScreenId::Replay, SfxId::UiSelect);
+    return std::string();
+}
+
+constinit const ScreenPart ReplayPart{
+    .Update = &Update,
+    .Build = &Build,
+    .Press = &Press,
+    .Buttons = Names,
+    .Mood = &Mood,
+    .VolumeKeys = false,  // they change the speed
+    .Keys = ScreenPart::MenuKeys::Own,
+};
+
+}  // namespace Halvane::Core

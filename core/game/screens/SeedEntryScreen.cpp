@@ -1,0 +1,91 @@
+// The seed entry: typed text or the on-screen grid of the seed alphabet fills the field (SeedEntry),
+// erase and confirm, and back to the title. A seed that is no seed says why.
+#include <string>
+
+#include "core/game/Game.hpp"
+#include "core/game/screens/ScreenCommon.hpp"
+#include "core/game/screens/ScreenPart.hpp"
+#include "core/persist/SeedCode.hpp"
+
+namespace Halvane::Core {
+
+namespace {
+
+enum class Act : int32_t { Char, Erase, Go, Back };
+
+constexpr ButtonName Names[] = {
+    {Act::Char, "seed_char", "", ButtonName::Numbered::Number},  // the alphabet's character
+    {Act::Erase, "seed_erase", "删除"},
+    {Act::Go, "seed_go", "开始"},
+    {Act::Back, "back", "返回"},
+};
+
+void Enter(Game& g, ScreenId) { g.Entry.Clear(); }
+
+// Starts the seeded run of the entry, or says why it is no seed.
+void Confirm(Game& g) {
+    const SeedCode::Result r = g.Entry.Check();
+    if (!r.Ok()) {
+        g.Entry.Message = SeedCode::Explain(r);
+        g.Entry.MessageIsError = true;
+        g.AddSfx(SfxId::Deny);
+        return;
+    }
+    g.StartSeededRun(r.Seed);
+}
+
+void Update(Game& g, const InputFrame& input, float) {
+    if (input.CancelPressed || input.PausePressed) {
+        ScreenCommon::GoTo(g, ScreenId::Title, SfxId::UiMove);
+        return;
+    }
+    if (!input.TypedText.empty()) {
+        const size_t before = g.Entry.Text.size();
+        if (g.Entry.Type(input.TypedText)) {
+            g.AddSfx(SfxId::Deny);
+        } else if (g.Entry.Text.size() != before) {
+            g.AddSfx(SfxId::UiMove);
+        }
+    }
+    if (input.ErasePressed) g.AddSfx(g.Entry.Erase() ? SfxId::UiMove : SfxId::Deny);
+    if (input.ConfirmPressed) Confirm(g);
+}
+
+void Build(Game& g) {
+    ScreenButtons b(g.Buttons, ScreenId::SeedEntry, Names);
+    for (int32_t i = 0; i < static_cast<int32_t>(SeedCode::Alphabet.size()); ++i) {
+        b.Add(Act::Char, i, SeedCode::Alphabet.substr(static_cast<size_t>(i), 1), SeedEntry::CellRect(i),
+              UiButton::StyleNormal);
+    }
+    const int32_t y = SeedEntry::ButtonY;
+    b.Add(Act::Erase, RectI(80, y, 70, 18), UiButton::StyleNormal, !g.Entry.Text.empty());
+    b.Add(Act::Go, RectI(157, y, 70, 18), UiButton::StylePrimary);
+    b.Add(Act::Back, RectI(234, y, 70, 18), UiButton::StyleNormal);
+}
+
+void Press(Game& g, const ButtonPress& p) {
+    switch (static_cast<Act>(p.Action.Code)) {
+        case Act::Char: {
+            const int32_t n = p.Action.Arg;
+            if (n < 0 || n >= static_cast<int32_t>(SeedCode::Alphabet.size())) return;
+            g.AddSfx(g.Entry.Add(SeedCode::Alphabet[static_cast<size_t>(n)]) ? SfxId::UiMove : SfxId::Deny);
+            break;
+        }
+        case Act::Erase: g.AddSfx(g.Entry.Erase() ? SfxId::UiMove : SfxId::Deny); break;
+        case Act::Go: Confirm(g); break;
+        case Act::Back: ScreenCommon::GoTo(g, ScreenId::Title, SfxId::UiMove); break;
+    }
+}
+
+}  // namespace
+
+constinit const ScreenPart SeedEntryPart{
+    .Update = &Update,
+    .Build = &Build,
+    .Press = &Press,
+    .Buttons = Names,
+    .Enter = &Enter,
+    .TakesText = true,
+};
+
+}  // namespace Halvane::Core

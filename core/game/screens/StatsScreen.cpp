@@ -1,0 +1,45 @@
+// The statistics page (drawn by the renderer from the lifetime counters and the last days of the daily
+// challenge, read as it opens) and back to the title.
+#include "core/game/Game.hpp"
+#include "core/game/screens/ScreenCommon.hpp"
+#include "core/game/screens/ScreenPart.hpp"
+#include "core/persist/DailyRun.hpp"
+
+namespace Halvane::Core {
+
+namespace {
+
+enum class Act : int32_t { Back };
+
+constexpr ButtonName Names[] = {
+    {Act::Back, "back", "返回"},
+};
+constexpr int32_t DailyDays = 30;  // the page lists this many days of the daily challenge
+
+void Enter(Game& g, ScreenId) { g.RecentDaily = DailyRun::Recent(g.Save, g.CalendarToday(), DailyDays); }
+
+void Update(Game& g, const InputFrame& input, float) {
+    if (input.CancelPressed || input.PausePressed) ScreenCommon::GoTo(g, ScreenId::Title, SfxId::UiMove);
+}
+
+void Build(Game& g) {
+    ScreenButtons(g.Buttons, ScreenId::Stats, Names).Add(Act::Back, RectI(320, 8, 44, 14), UiButton::StyleNormal);
+}
+
+void Press(Game& g, const ButtonPress& p) {
+    switch (static_cast<Act>(p.Action.Code)) {
+        case Act::Back: ScreenCommon::GoTo(g, ScreenId::Title, SfxId::UiMove); break;
+    }
+}
+
+}  // namespace
+
+constinit const ScreenPart StatsPart{
+    .Update = &Update,
+    .Build = &Build,
+    .Press = &Press,
+    .Buttons = Names,
+    .Enter = &Enter,
+};
+
+}  // namespace Halvane::Core

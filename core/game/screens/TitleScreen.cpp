@@ -1,0 +1,95 @@
+// The title: the menu column, the corner buttons, and the keys that start, continue, open the help or
+// quit.
+#include <string>
+#include <vector>
+
+#include "core/game/Game.hpp"
+#include "core/game/screens/ScreenCommon.hpp"
+#include "core/game/screens/ScreenPart.hpp"
+
+namespace Halvane::Core {
+
+namespace {
+
+enum class Act : int32_t { Continue, Start, Endless, Meta, Keys, Help, Quit, Settings, Daily, Seed, Stats };
+
+constexpr ButtonName Names[] = {
+    {Act::Continue, "continue"},  // "继续·3层": the suspended run's depth
+    {Act::Start, "start", "开始下潜"},   {Act::Endless, "endless", "无尽模式"}, {Act::Meta, "meta", "维 修 台"},
+    {Act::Keys, "keys", "键位设置"},     {Act::Help, "help", "操作说明"},       {Act::Quit, "quit", "退出游戏"},
+    {Act::Settings, "settings", "设置"}, {Act::Daily, "daily", "每日挑战"},     {Act::Seed, "seed", "种子"},
+    {Act::Stats, "stats", "统计"},
+};
+
+std::string ContinueLabel(int32_t depth) { return "继续·" + std::to_string(depth) + "层"; }
+
+void Update(Game& g, const InputFrame& input, float) {
+    // Each check stands on its own, as the keys were read. Return picks up a suspended run.
+    if (input.ConfirmPressed) {
+        if (g.Suspended.has_value()) {
+            g.ContinueRun();
+        } else {
+            g.StartRun();
+        }
+    }
+    if (input.Num1Pressed) g.StartRun();
+    if (input.HelpPressed) g.OpenScreen(ScreenId::Help, ScreenId::Title);
+    if (input.CancelPressed && g.CanQuit) g.QuitRequested = true;  // Escape on the title quits
+}
+
+void Build(Game& g) {
+    ScreenButtons b(g.Buttons, ScreenId::Title, Names);
+    // The left column; with a suspended run 继续 heads it and the rows close up to fit between the
+    // rules at y 103 and 196.
+    std::vector<Act> rows;
+    if (g.Suspended.has_value()) rows.push_back(Act::Continue);
+    rows.insert(rows.end(), {Act::Start, Act::Meta, Act::Keys, Act::Help});
+    if (g.CanQuit) rows.push_back(Act::Quit);
+    const bool compact = g.Suspended.has_value();
+    const int32_t pitch = compact ? 15 : 18;
+    const int32_t height = compact ? 14 : 16;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const RectI rect(44, 106 + pitch * static_cast<int32_t>(i), 118, height);
+        const int32_t style = i == 0 ? UiButton::StylePrimary : UiButton::StyleNormal;
+        if (rows[i] == Act::Continue) {
+            b.Add(Act::Continue, 0, ContinueLabel(g.Suspended->Depth), rect, style);
+        } else {
+            b.Add(rows[i], rect, style);
+        }
+        if (rows[i] == Act::Start) b.Add(Act::Endless, RectI(206, 176, 148, 16), UiButton::StyleNormal);
+    }
+    b.Add(Act::Settings, RectI(340, 4, 40, 14), UiButton::StyleNormal);
+    // In the sky's top corners, clear of everything else on the title.
+    b.Add(Act::Daily, RectI(4, 4, 64, 14), UiButton::StyleNormal);
+    b.Add(Act::Seed, RectI(72, 4, 40, 14), UiButton::StyleNormal);
+    b.Add(Act::Stats, RectI(296, 4, 40, 14), UiButton::StyleNormal);
+}
+
+void Press(Game& g, const ButtonPress& p) {
+    switch (static_cast<Act>(p.Action.Code)) {
+        case Act::Continue: g.ContinueRun(); break;
+        case Act::Start: g.StartRun(false); break;
+        case Act::Endless: g.StartRun(true); break;
+        case Act::Meta: g.OpenScreen(ScreenId::Meta, ScreenId::Title); break;
+        case Act::Keys: g.OpenScreen(ScreenId::Keybinds, ScreenId::Title); break;
+        case Act::Help: g.OpenScreen(ScreenId::Help, ScreenId::Title); break;
+        case Act::Quit:
+            if (g.CanQuit) g.QuitRequested = true;
+            break;
+        case Act::Settings: g.OpenScreen(ScreenId::Settings, ScreenId::Title); break;
+        case Act::Daily: g.StartDailyRun(); break;
+        case Act::Seed: g.OpenScreen(ScreenId::SeedEntry, ScreenId::Title); break;
+        case Act::Stats: g.OpenScreen(ScreenId::Stats, ScreenId::Title); break;
+    }
+}
+
+}  // namespace
+
+constinit const ScreenPart TitlePart{
+    .Update = &Update,
+    .Build = &Build,
+    .Press = &Press,
+    .Buttons = Names,
+};
+
+}  // namespace Halvane::Core
