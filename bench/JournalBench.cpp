@@ -84,7 +84,7 @@ void BM_ContinueThirtyMinutesThroughGame(benchmark::State& state) {
     MemorySaveStore store;
     RunJournal suspended;
     if (!suspended.Resume(s.Bytes).IsOk()) state.SkipWithError("the session's journal does not resume");
-    suspended.SaveTo(store, Game::JournalKey());
+    suspended.SaveTo(store, JournalKeeper::Key());
     for (auto _ : state) {
         Game game(&store, 1u);
         if (!game.ContinueRun()) state.SkipWithError("the suspended run was not continued");

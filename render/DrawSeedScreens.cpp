@@ -6,8 +6,8 @@
 #include "core/persist/SeedCode.hpp"
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
-#include "render/Text.hpp"
 #include "render/ScreenDrawings.hpp"
+#include "render/Text.hpp"
 
 // The seed entry screen, the page of rules for seeded runs and the daily challenge, the seed line of the
 // pause and summary screens and today's daily result on the title. The buttons (the character grid,
@@ -84,7 +84,7 @@ void GameRenderer::DrawSeedLine(const Game& g, int x, int y) {
 }
 
 void GameRenderer::DrawTodayDaily(const Game& g) {
-    const std::optional<DailyRun::Result> today = g.TodaysDaily();
+    const std::optional<DailyRun::Result> today = g.Lifetime.DailyResult(g.CalendarToday());
     if (!today) return;
     // Short lines stacked left of the moon.
     const DailyRun::Result& r = *today;
@@ -109,7 +109,6 @@ std::string_view GameRenderer::RunModeNote(const Game& g) {
     }
     return std::string_view();
 }
-
 
 void ScreenDrawings::SeedEntry(GameRenderer& r, const Game& g) {
     r.DrawSkyBackdrop(0.55f);

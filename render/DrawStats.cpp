@@ -8,8 +8,8 @@
 #include "core/persist/PlayerStats.hpp"
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
-#include "render/Text.hpp"
 #include "render/ScreenDrawings.hpp"
+#include "render/Text.hpp"
 
 // The statistics page: the lifetime figures on the left, kills and defeats by enemy in the middle, the
 // boons taken most on the right and the daily challenge of the last 30 days along the bottom.
@@ -43,7 +43,7 @@ std::string Percent(float share) { return std::to_string(static_cast<int32_t>(sh
 void GameRenderer::DrawStats(const Game& g) {
     Panel(8, 4, 368, 208);
     DrawSectionTitle("统 计", 8);
-    const PlayerStats& s = g.Stats;
+    const PlayerStats& s = g.Lifetime.Stats;
 
     // Lifetime figures.
     const struct {
@@ -100,7 +100,7 @@ void GameRenderer::DrawStats(const Game& g) {
     // grey for an attempt that never ended, dark for a day not played; today framed.
     C.FillRect(20, 174, 344, 1, Opaque(40, 46, 56));
     Text::Draw(C, "每日挑战 · 近 30 日", 20, 177, HeaderColor);
-    const std::vector<DailyRun::DayEntry>& days = g.RecentDaily;
+    const std::vector<DailyRun::DayEntry>& days = g.Lifetime.RecentDaily;
     if (!days.empty()) {
         const std::string span = days.back().Date.MonthDay() + " 至 " + days.front().Date.MonthDay();
         DrawRight(C, span, 364, 177, Palette::TextDim);
@@ -125,7 +125,6 @@ void GameRenderer::DrawStats(const Game& g) {
         if (!mark.empty()) Text::Draw(C, mark, x + 2, top, Palette::White);
     }
 }
-
 
 void ScreenDrawings::Stats(GameRenderer& r, const Game& g) {
     r.DrawSkyBackdrop(0.55f);

@@ -5,8 +5,8 @@
 #include "core/game/Game.hpp"
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
-#include "render/Text.hpp"
 #include "render/ScreenDrawings.hpp"
+#include "render/Text.hpp"
 
 // The animated backdrop behind every screen outside a run (night sky, stars, moon, drifting clouds and the
 // floating scrap island with its towers and lamps) and the title screen with its record panel. The menu
@@ -181,7 +181,7 @@ void GameRenderer::DrawTitle(const Game& g) {
     C.FillRect(44, 196, 118, 1, Opaque(90, 76, 48));
     // With a gamepad in hand the shortcut is Start, which begins a run from the title.
     // While a suspended run waits, that key continues it.
-    const std::string_view action = g.Suspended.has_value() ? "继续" : "开始下潜";
+    const std::string_view action = g.Keeper.Suspended.has_value() ? "继续" : "开始下潜";
     Text::Draw(C, std::string(g.GamepadActive ? "START " : "ENTER ") + std::string(action), 44, 200,
                Opaque(150, 142, 126));
 
@@ -215,7 +215,6 @@ void GameRenderer::DrawRecordPanel(const Game& g) {
         Text::Draw(C, line, 204, 122 + 15 * static_cast<int>(k), k == 0 ? Palette::Gold : Opaque(180, 174, 158));
     }
 }
-
 
 void ScreenDrawings::Title(GameRenderer& r, const Game& g) {
     r.DrawSkyBackdrop(1.0f);

@@ -68,7 +68,8 @@ int PlayDaily(const std::string& date, int32_t playerSeed, int64_t maxFrames, bo
                 r.Kills, static_cast<double>(r.GameTime), static_cast<long long>(r.Frames));
     if (replayFile.empty()) return 0;
     // A finished run's journal is kept by the game as its last replay; an unfinished one is still open.
-    const std::vector<uint8_t> bytes = !game.LastReplay.empty() ? game.LastReplay : game.Journal.Bytes();
+    const std::vector<uint8_t> bytes =
+        !game.Keeper.LastReplay.empty() ? game.Keeper.LastReplay : game.Keeper.Journal.Bytes();
     if (!WriteFile(replayFile, bytes)) {
         std::fprintf(stderr, "autoplay: could not write %s\n", replayFile.c_str());
         return 1;

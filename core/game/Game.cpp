@@ -55,13 +55,15 @@ Game::Game(ISaveStore* store) : Game(store, LaunchSeed::Now()) {}
 Game::Game(ISaveStore* store, uint32_t clock)
     : Save(store),
       Rng(static_cast<int32_t>(clock ^ SeedMask)),
+      Keeper(store),
+      Lifetime(store),
       Today(&Game::SystemDate),
       Calendar(&CalendarDate::Local) {
     Meta.Load(store);
     Settings.Load(store);
     Bindings.Load(store);
-    Stats.Load(store);
-    FindSuspendedRun();
+    Lifetime.Load();
+    if (const std::string notice = Keeper.FindSuspended(); !notice.empty()) ShowToast(notice);
 }
 
 bool Game::IsWaitingForKey() const { return Screen == ScreenId::Keybinds && RebindingIndex >= 0; }
@@ -104,8 +106,8 @@ void Game::Update(InputFrame input, float dt) {
         ToastTimer = std::max(0.0f, ToastTimer - dt);
         if (ToastTimer <= 0.0f) ToastText.clear();
     }
-    _mouseX = input.MouseX;
-    _mouseY = input.MouseY;
+    MouseX = input.MouseX;
+    MouseY = input.MouseY;
 
     if (IsWaitingForKey() && HandleRebindInput(input)) {
         RebuildButtons();
@@ -153,7 +155,7 @@ void Game::CountRunStarted() { Meta.Runs = AddClamped(Meta.Runs, 1); }
 
 void Game::BeginRun(int32_t seed, int32_t ascension, MetaProgress* profile, bool endless, RunMode mode) {
     // Before the run is built: the journal takes the profile as the run reads it.
-    BeginJournal(seed, ascension, profile, endless, mode);
+    Keeper.Begin(seed, ascension, profile, endless, mode, DailyDate);
     LastEndless = endless;
     Mode = mode;
     LastSeed = seed;
@@ -163,18 +165,17 @@ void Game::BeginRun(int32_t seed, int32_t ascension, MetaProgress* profile, bool
     LastShards = 0;
     LastCarryScrap = 0;
     LastKiller = -1;
-    LastReplay.clear();
     Screen = ScreenId::Run;
     // Written now, committed by the caller with the run's start bookkeeping: a crash can never leave a
     // counted run without its journal, or a journal whose start is counted again.
-    StoreJournal();
+    Keeper.Store(Run.get());
     AddSfx(SfxId::UiSelect);
     AddSfx(SfxId::Door);
 }
 
 void Game::ExitToTitle() {
     if (Run != nullptr && !_runEnded) RecordRunEnd(false, true);
-    EndJournal(JournalOutcome::Abandon);
+    Keeper.End(JournalOutcome::Abandon, Run.get());
     Meta.Save(Save);
     Run.reset();
     Screen = ScreenId::Title;
@@ -229,7 +230,7 @@ void Game::EnterDeath() {
         Meta.TotalKills = AddClamped(Meta.TotalKills, stats.Kills);
     }
     RecordRunEnd(false);
-    EndJournal(JournalOutcome::Death);
+    Keeper.End(JournalOutcome::Death, Run.get());
     Meta.Save(Save);
 
     Screen = ScreenId::Death;
@@ -256,7 +257,7 @@ void Game::EnterVictory() {
     RecordRunEnd(true);
     // Only a normal run climbs: the daily challenge is played at 0 and a chosen seed counts for nothing.
     if (Mode == RunMode::Normal && Meta.Ascension < MaxAscension) Meta.Ascension += 1;
-    EndJournal(JournalOutcome::Victory);
+    Keeper.End(JournalOutcome::Victory, Run.get());
     Meta.Save(Save);
 
     Screen = ScreenId::Victory;

@@ -14,6 +14,8 @@
 #include "core/foundation/KeyBindings.hpp"
 #include "core/foundation/Rng.hpp"
 #include "core/game/FrameOutput.hpp"
+#include "core/game/JournalKeeper.hpp"
+#include "core/game/LifetimeRecords.hpp"
 #include "core/game/MenuFocus.hpp"
 #include "core/game/ReplayViewer.hpp"
 #include "core/game/RunMode.hpp"
@@ -48,13 +50,17 @@ class ISaveStore;
 // the focus keys, presses and names, and key capture; GameFrame.cpp the host's frame:
 // window and device events, the device mapping, the mute and volume keys and the frame output;
 // RunModes.cpp seeded runs, the daily challenge and what each kind of run counts toward (RunMode).
-// GameJournal.cpp the run journal (continuing a run after quitting or a crash), replay files and the
-// replay screen.
+// GameJournal.cpp the game's side of the run journal (continuing a run, the question before a new one
+// replaces it). Beyond the screen machine the game owns a few parts with their own headers: the
+// journal keeper (JournalKeeper), the profile's lifetime data (LifetimeRecords), the seed entry's field
+// (SeedEntry) and the replay viewer (ReplayViewer).
 struct Game {
     // Today's local date as "MM-dd", for the record board.
     using DateSource = std::function<std::string()>;
     // Today's full local date, for the daily challenge.
     using CalendarSource = std::function<CalendarDate()>;
+    using SuspendedRun = JournalKeeper::SuspendedRun;
+    using PendingStart = JournalKeeper::PendingStart;
 
     static constexpr int32_t MaxSfx = 64;
     static constexpr float ToastTime = 2.4f;  // s
@@ -91,58 +97,37 @@ struct Game {
     std::string ToastText;          // empty when no toast is shown
     float ToastTimer = 0.0f;        // s
     bool QuitRequested = false;
-    // The host can end the program. A browser page cannot close itself, so the browser host clears this:
-    // the title then has no quit button and Escape there does nothing.
-    bool CanQuit = true;
-    bool Muted = false;  // the mute key's toggle: music and effects silent while the program runs; never saved
     std::optional<RunStats> LastStats;  // of the last finished run
     int32_t LastShards = 0;
     int32_t LastCarryScrap = 0;
     bool LastEndless = false;
-    DateSource Today;                             // replaceable so that tests and tools get fixed dates
-    CalendarSource Calendar;                      // the same for the daily challenge; default CalendarDate::Local
-    RunMode Mode = RunMode::Normal;               // of the current or last run
-    int32_t LastSeed = 0;                         // of the current or last run
-    CalendarDate DailyDate;                       // the date a daily run belongs to: the day it started
-    int32_t LastKiller = -1;                      // EnemyKind that ended the last lost run; −1 none known
-    PlayerStats Stats;                            // the statistics page's lifetime counters, kept with the profile
-    std::vector<DailyRun::DayEntry> RecentDaily;  // the last 30 days, read when the statistics page opens
-    SeedEntry Entry;                              // the seed entry screen's field
+    int32_t MouseX = 0;  // the pointer this frame, canvas px
+    int32_t MouseY = 0;
+
+    // ---- the parts beyond the screen machine, each with its own header ----
+    JournalKeeper Keeper;                  // the run's journal, 继续, the question before replacing, replays
+    LifetimeRecords Lifetime;              // the statistics and the daily challenge's results
+    SeedEntry Entry;                       // the seed entry screen's field
+    std::unique_ptr<ReplayViewer> Viewer;  // while the replay screen shows
+
+    // The host can end the program. A browser page cannot close itself, so the browser host clears this:
+    // the title then has no quit button and Escape there does nothing.
+    bool CanQuit = true;
+    bool Muted = false;       // the mute key's toggle: music and effects silent while the program runs; never saved
+    DateSource Today;         // replaceable so that tests and tools get fixed dates
+    CalendarSource Calendar;  // the same for the daily challenge; default CalendarDate::Local
+    // What the current or last run is (RunModes.cpp): its kind, its seed and, for the daily challenge,
+    // the day it belongs to (the day it started).
+    RunMode Mode = RunMode::Normal;
+    int32_t LastSeed = 0;
+    CalendarDate DailyDate;
+    int32_t LastKiller = -1;  // EnemyKind that ended the last lost run; −1 none known
     // Text for the system clipboard (the copy-seed button); HostFrame hands it out once in FrameOutput.
     std::string Clipboard;
     // Keyboard and gamepad play: GamepadActive while a gamepad was the last device used (the help page
     // then shows the pad's layout); Focus is the menus' arrow-key and d-pad focus.
     bool GamepadActive = false;
     MenuFocus Focus;
-    int32_t _mouseX = 0;  // canvas px, this frame
-    int32_t _mouseY = 0;
-
-    // ---- the run journal and replays (GameJournal.cpp) ----
-    // s of play at most between two flushes of the journal to the store.
-    static constexpr float JournalFlushInterval = 5.0f;
-    // Replay requests waiting for the host, at most; past it the oldest is dropped (a host that never
-    // takes them must not grow the game).
-    static constexpr size_t MaxPendingReplays = 4;
-    // The run a suspended journal in the store rebuilds, as the title shows it.
-    struct SuspendedRun {
-        int32_t Depth = 1;  // at the last flush
-        bool Endless = false;
-    };
-    // A new run asked for while a suspended one waits for the player's answer.
-    struct PendingStart {
-        RunMode Mode = RunMode::Normal;
-        int32_t Seed = 0;  // Normal and Seeded
-        bool Endless = false;
-    };
-    std::string GameVersion{BuildInfo::GameVersion()};  // what journals and replay files are recorded with
-    uint64_t Fingerprint = BuildInfo::Fingerprint;
-    RunJournal Journal;                     // the current run's, from its creation to its end
-    std::optional<SuspendedRun> Suspended;  // a run the title offers to continue
-    std::optional<PendingStart> PendingRun;
-    ScreenId ConfirmReturn = ScreenId::Title;  // where "返回" leaves the confirmation for
-    std::vector<ReplaySave> ReplaySaves;       // for the host, oldest first; TakeOutput hands them out
-    std::vector<uint8_t> LastReplay;           // the last finished run's journal, for 保存回放
-    std::unique_ptr<ReplayViewer> Viewer;      // while the replay screen shows
 
     // Seeds the generator from the wall clock and the steady clock (LaunchSeed::Now), so that every
     // launch draws other run seeds.
@@ -186,6 +171,22 @@ struct Game {
     void StartRun(bool endless);
     void StartRun(int32_t seed);
     void StartRun(int32_t seed, bool endless);
+    void ExitToTitle();
+    void PickBoon(int32_t index);
+    void SkipBoon();
+    void BuyShop(int32_t index);
+    void BuyMeta(int32_t index);
+    void EnterDeath();
+    void EnterVictory();
+    RunRecord NewRecord(bool won) const;
+    void RefreshRunSfx();
+    // Leaves the open vending machine for the run (recorded in the run's journal).
+    void CloseShop();
+    // The finished run stays on screen behind its summary, standing still.
+    void SettleRunView();
+    // The profile and the settings, as a host saves them when the program ends.
+    void SaveProfile();
+
     // ---- seeded runs and the daily challenge (RunModes.cpp) ----
     // A run on a seed the player chose (RunMode::Seeded).
     void StartSeededRun(int32_t seed, bool endless = false);
@@ -193,15 +194,28 @@ struct Game {
     void StartDailyRun();
     // Today from Calendar (the local date without one).
     CalendarDate CalendarToday() const;
-    // The stored result of today's daily challenge; nothing before it was attempted.
-    std::optional<DailyRun::Result> TodaysDaily() const;
     // Puts the current run's seed on the clipboard, with a toast.
     void CopySeed();
-    // Leaves the open vending machine for the run (recorded in the run's journal).
-    void CloseShop();
-    void ExitToTitle();
-    // The profile and the settings, as a host saves them when the program ends.
-    void SaveProfile();
+    // The record text's mode for the current run: "N", "E", "S", "SE" or "D".
+    std::string RecordMode() const;
+
+    // ---- the run journal's side of the game (GameJournal.cpp) ----
+    // Rebuilds the suspended run from its journal and opens it on the pause screen; false (and the
+    // journal kept as a replay) when it cannot be continued.
+    bool ContinueRun();
+    // Plays a replay file on the replay screen (screens/ReplayScreen.cpp). Empty on success, else a line
+    // for the player; a run under way is flushed and left to be continued from the title.
+    std::string OpenReplay(std::span<const uint8_t> bytes);
+    // The screen a run under way goes back to after the pause: its open boon offer or shop, if any.
+    ScreenId RunScreen() const;
+    // 保存回放: the last finished run's journal for the host to keep as the player's own replay file;
+    // the refusal when there is none.
+    void SaveLastReplay();
+    // The host wrote (or could not write) a replay file the game asked for; `where` is the path the
+    // player can find it at.
+    void ReplayKept(ReplaySave::Kind kind, bool ok, std::string_view where);
+
+    // ---- the mute and volume keys (GameFrame.cpp) ----
     // The mute key: flips Muted and says so in a toast naming the key that undoes it.
     void ToggleMute();
     // The window went fullscreen or back at the player's own key (F11, Alt+Enter, read by the host as
@@ -215,17 +229,6 @@ struct Game {
     static float StepVolume(float volume, int32_t step);
     // The toast of a volume step: "音量 70%".
     static std::string VolumeText(float volume);
-    void PickBoon(int32_t index);
-    void SkipBoon();
-    void BuyShop(int32_t index);
-    void BuyMeta(int32_t index);
-    void EnterDeath();
-    void SettleRunView();
-    void EnterVictory();
-    RunRecord NewRecord(bool won) const;
-    // The record text's mode for the current run: "N", "E", "S", "SE" or "D".
-    std::string RecordMode() const;
-    void RefreshRunSfx();
 
     // ---- the settings (GameSettingsMenu.cpp) ----
     // One press on a row: the setting changes at once, is saved with one commit and is heard (a volume's
@@ -233,34 +236,6 @@ struct Game {
     void PressSetting(SettingRow row, SettingsMenu::Press press);
     // Every row shown back to its default, saved with one commit and said in a toast.
     void RestoreSettings();
-
-    // ---- the run journal and replays (GameJournal.cpp) ----
-    // The store key prefix of the suspended run's journal.
-    static std::string JournalKey();
-    // Looks in the store for a suspended run: one this build can continue shows on the title; one it
-    // cannot is said so once and handed to the host as a replay file.
-    void FindSuspendedRun();
-    // Rebuilds the suspended run from its journal and opens it on the pause screen; false (and the
-    // journal kept as a replay) when it cannot be continued.
-    bool ContinueRun();
-    // Writes the journal of the run under way to the store and commits, so that a crash loses at most
-    // what came after.
-    void FlushJournal();
-    // The host wrote (or could not write) a replay file the game asked for; `where` is the path the
-    // player can find it at.
-    void ReplayKept(ReplaySave::Kind kind, bool ok, std::string_view where);
-    // Plays a replay file on the replay screen (screens/ReplayScreen.cpp). Empty on success, else a line
-    // for the player; a run under way is flushed and left to be continued from the title.
-    std::string OpenReplay(std::span<const uint8_t> bytes);
-    // The screen a run under way goes back to after the pause: its open boon offer or shop, if any.
-    ScreenId RunScreen() const;
-    // 保存回放: the last finished run's journal for the host to keep as the player's own replay file;
-    // the refusal when there is none.
-    void SaveLastReplay();
-    // While a suspended run waits: it ends, is handed to the host as a replay and leaves the store.
-    void AbandonSuspended();
-    // Counts play time toward the journal's next flush and flushes when it is due or the room changed.
-    void AfterRunUpdate(float dt);
 
     // ---- the screen machine (GameMenus.cpp); each screen's own rules are its part, core/game/screens ----
     // Opens `to` from the screen `from` (which its "返回" may lead back to), with the menu click.
@@ -280,9 +255,9 @@ struct Game {
     // Key capture on the key-binding page; true when it used up the frame.
     bool HandleRebindInput(const InputFrame& input);
     // Arrow keys / d-pad move the menu focus; Return / the pad's confirm activates the focused button
-    // and is then used up for this frame. A mouse move hides the focus. Not on the run screen, and not
-    // while the key-binding page waits for a key. On the settings screen left and right change the
-    // focused row's value instead of moving the focus.
+    // and is then used up for this frame. A mouse move hides the focus. Not on the screens that read
+    // those keys themselves, and not while the key-binding page waits for a key; a screen may take
+    // left and right first (the settings change the focused row's value).
     void HandleMenuFocus(InputFrame& input);
     // The action a button name stands for, from any screen: the current screen's buttons first
     // (Screens::ActionNamed). A name that stands for nothing does nothing.
@@ -297,12 +272,8 @@ private:
     // While a suspended run waits: asks whether to give it up, and true (the start waits for the
     // answer). False when nothing waits.
     bool AskBeforeReplacing(const PendingStart& start);
-    void BeginJournal(int32_t seed, int32_t ascension, const MetaProgress* profile, bool endless, RunMode mode);
+    // A step of the run taken from a menu (a boon picked, a ware bought), recorded in its journal.
     bool ApplyRunEvent(JournalEvent kind, int32_t arg);
-    void StoreJournal();
-    void EndJournal(JournalOutcome outcome);
-    void KeepSuspendedAsReplay(const std::string& notice);
-    void QueueReplay(std::vector<uint8_t> bytes, std::string fileName, ReplaySave::Kind kind);
     void ApplyHostEvents(const HostEvents& events);
     void ApplyAudioKeys(const InputFrame& input);
     void ShowStoreNotice();
@@ -317,22 +288,14 @@ private:
     // caller then saves the profile, which commits all of it together. `abandoned`: left from the pause
     // menu before it ended.
     void RecordRunEnd(bool won, bool abandoned = false);
-    PlayerStats::RunEnd RunEndOf(bool won) const;
     // The profile's run counter, for the runs that count.
     void CountRunStarted();
 
     InputMapper _input;
-    float _padMenuGuard = 0.0f;                 // s left of holding back the pad's A and B
-    AudioSettings _sfxAudio;                    // what this frame's sounds play at (FrameOutput::SfxAudio)
-    float _journalClock = 0.0f;                 // s of play since the journal was last flushed
-    const RoomRuntime* _journalRoom = nullptr;  // the room and depth at the last flush
-    int32_t _journalDepth = 0;
-    std::string _storeNotice;  // the save store's notice shown last, while its toast may still show
-    bool _runEnded = true;     // the current run's end has been counted (or there is none)
-    // While the store holds a journal this build cannot continue and the host has not yet kept it as a
-    // replay file: what the title said about it.
-    std::string _refusedNotice;
-    std::string _lastReplayName;  // the suggested file name of LastReplay
+    float _padMenuGuard = 0.0f;  // s left of holding back the pad's A and B
+    AudioSettings _sfxAudio;     // what this frame's sounds play at (FrameOutput::SfxAudio)
+    std::string _storeNotice;    // the save store's notice shown last, while its toast may still show
+    bool _runEnded = true;       // the current run's end has been counted (or there is none)
 };
 
 }  // namespace Halvane::Core

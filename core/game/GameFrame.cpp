@@ -75,7 +75,7 @@ void Game::ApplyHostEvents(const HostEvents& events) {
     // Away from the window, or with the pad that was playing pulled out, the fight must not go on.
     if (events.FocusLost || (events.PadRemoved && GamepadActive)) {
         Screen = ScreenId::Pause;
-        FlushJournal();
+        Keeper.Flush(Run.get());
     }
 }
 
@@ -88,7 +88,7 @@ FrameOutput Game::TakeOutput(float dt) {
     out.Mood = MusicMood();
     out.MusicPaused = MusicPaused();
     out.QuitRequested = QuitRequested;
-    out.Replays.swap(ReplaySaves);
+    out.Replays.swap(Keeper.ReplaySaves);
     out.ShowCursor = ShowsCursor();
     out.Fullscreen = Settings.Fullscreen;
     out.ClipboardText.swap(Clipboard);
@@ -157,7 +157,7 @@ void Game::ShowStoreNotice() {
 }
 
 void Game::SaveProfile() {
-    StoreJournal();  // committed with the profile
+    Keeper.Store(Run.get());  // committed with the profile
     Meta.Save(Save);
     Settings.Save(Save);
 }

@@ -71,7 +71,7 @@ void Game::Press(const ButtonPress& press) {
 void Game::RebuildButtons() {
     Buttons.clear();
     if (const ScreenPart& part = Screens::Part(Screen); part.Build != nullptr) part.Build(*this);
-    for (UiButton& b : Buttons) b.Hover = b.Rect.Contains(_mouseX, _mouseY);
+    for (UiButton& b : Buttons) b.Hover = b.Rect.Contains(MouseX, MouseY);
     Focus.ApplyHover(Buttons, Screen);
 }
 
@@ -106,8 +106,8 @@ bool Game::HandlePointer(const InputFrame& input) {
     // Last added first: later buttons lie on top.
     for (size_t i = Buttons.size(); i-- > 0;) {
         const UiButton& b = Buttons[i];
-        if (!b.Enabled || !b.Rect.Contains(_mouseX, _mouseY)) continue;
-        const ButtonPress press{b.Action, true, _mouseX, b.Rect};  // the press may rebuild the list
+        if (!b.Enabled || !b.Rect.Contains(MouseX, MouseY)) continue;
+        const ButtonPress press{b.Action, true, MouseX, b.Rect};  // the press may rebuild the list
         Press(press);
         return true;
     }

@@ -10,8 +10,6 @@ namespace Halvane::Core {
 
 CalendarDate Game::CalendarToday() const { return Calendar ? Calendar() : CalendarDate::Local(); }
 
-std::optional<DailyRun::Result> Game::TodaysDaily() const { return DailyRun::Load(Save, CalendarToday()); }
-
 void Game::StartSeededRun(int32_t seed, bool endless) {
     if (AskBeforeReplacing(PendingStart{RunMode::Seeded, seed, endless})) return;
     // The profile's upgrades and ascension, but not the scrap a lost run carried: that waits for the
@@ -20,7 +18,7 @@ void Game::StartSeededRun(int32_t seed, bool endless) {
     Meta.CarryScrap = 0;
     BeginRun(seed, Meta.Ascension, &Meta, endless, RunMode::Seeded);
     Meta.CarryScrap = carried;
-    FlushJournal();  // nothing else of the start is saved
+    Keeper.Flush(Run.get());  // nothing else of the start is saved
     ShowToast("种子 " + SeedCode::Format(seed) + "：不计碎片、轮回与统计");
 }
 
@@ -33,17 +31,17 @@ void Game::StartDailyRun() {
         AddSfx(SfxId::Deny);
         return;
     }
-    const bool scored = !DailyRun::Attempted(Save, date);
+    const bool scored = !Lifetime.DailyAttempted(date);
     DailyDate = date;
     // No profile: a fresh profile's upgrades, nothing carried.
     BeginRun(DailyRun::Seed(date), 0, nullptr, false, scored ? RunMode::Daily : RunMode::DailyPractice);
     if (!scored) {
-        FlushJournal();  // nothing else of the start is saved
+        Keeper.Flush(Run.get());  // nothing else of the start is saved
         ShowToast("今日已计分：本局为练习，不计入任何进度");
         return;
     }
     // The attempt is taken now, in the store, so that quitting or a crash gives no second scored try.
-    DailyRun::Store(Save, date, DailyRun::Result{});
+    Lifetime.TakeDailyAttempt(date);
     CountRunStarted();
     Meta.Save(Save);
     ShowToast("每日挑战 " + date.Text() + "：本次计分");
@@ -67,38 +65,13 @@ std::string Game::RecordMode() const {
     return std::string(endless ? RunRecord::EndlessMode : RunRecord::Standard);
 }
 
-PlayerStats::RunEnd Game::RunEndOf(bool won) const {
-    PlayerStats::RunEnd end;
-    if (Run == nullptr) return end;
-    end.Won = won;
-    end.Depth = Run->Stats.DepthReached;
-    end.Time = Run->Stats.Time;
-    end.KillsBy = Run->Stats.KillsBy;
-    for (const BoonId b : Run->Hero.Boons) {
-        const auto i = static_cast<size_t>(b);
-        if (i < end.BoonsTaken.size()) end.BoonsTaken[i] += 1;
-    }
-    end.Killer = won ? -1 : Run->LastHitBy;
-    return end;
-}
-
 void Game::RecordRunEnd(bool won, bool abandoned) {
     _runEnded = true;
     if (Run == nullptr) return;
     // An abandoned run has no record and no shards, as ever; the statistics count it as lost (to no
     // enemy), and a scored daily attempt ends there with what it reached.
     if (!abandoned && KeepsRecord(Mode)) Meta.AddRecord(NewRecord(won));
-    if (CountsTowardProgress(Mode)) {
-        PlayerStats::RunEnd end = RunEndOf(won);
-        if (abandoned) end.Killer = -1;
-        Stats.Add(end);
-        Stats.Store(Save);
-    }
-    if (Mode == RunMode::Daily) {
-        const RunStats& s = Run->Stats;
-        DailyRun::Store(Save, DailyDate,
-                        DailyRun::Result{s.DepthReached, s.Kills, Util::RoundToInt(s.Time), won, true});
-    }
+    Lifetime.CountRunEnd(*Run, Mode, DailyDate, won, abandoned);
 }
 
 }  // namespace Halvane::Core

@@ -62,7 +62,7 @@ InputFrame Pressing(bool InputFrame::*key) {
 // What the store holds of the journal, as frames recorded.
 int64_t StoredFrames(const ISaveStore& store) {
     std::vector<uint8_t> bytes;
-    if (!RunJournal::ReadStored(store, Game::JournalKey(), bytes).IsOk()) return -1;
+    if (!RunJournal::ReadStored(store, JournalKeeper::Key(), bytes).IsOk()) return -1;
     JournalInfo info;
     return InspectJournal(bytes, info).IsOk() ? info.Frames : -1;
 }
@@ -111,7 +111,7 @@ TEST(GameJournal, QuittingAndContinuingThroughTheTitleAnywhereGivesTheSameRunFra
     for (Cut& cut : cuts) {
         SCOPED_TRACE("cut after frame " + std::to_string(cut.Frame));
         std::unique_ptr<Game> b = NewGame(&cut.Disk);
-        ASSERT_TRUE(b->Suspended.has_value());
+        ASSERT_TRUE(b->Keeper.Suspended.has_value());
         EXPECT_EQ(b->Meta.Runs, 1);
         b->Update(InputFrame{}, Dt);
         ASSERT_FALSE(b->Buttons.empty());
@@ -136,12 +136,12 @@ TEST(GameJournal, QuittingAndContinuingThroughTheTitleAnywhereGivesTheSameRunFra
         EXPECT_EQ(b->Meta.Shards, a->Meta.Shards);
         EXPECT_EQ(b->Meta.TotalKills, a->Meta.TotalKills);
         EXPECT_EQ(b->Meta.Records.size(), a->Meta.Records.size());
-        EXPECT_FALSE(RunJournal::HasStored(cut.Disk, Game::JournalKey()));
+        EXPECT_FALSE(RunJournal::HasStored(cut.Disk, JournalKeeper::Key()));
         // The continued run's replay is the whole run (its records may be cut differently at the quit).
         JournalInfo whole;
         JournalInfo continued;
-        ASSERT_TRUE(InspectJournal(a->LastReplay, whole).IsOk());
-        ASSERT_TRUE(InspectJournal(b->LastReplay, continued).IsOk());
+        ASSERT_TRUE(InspectJournal(a->Keeper.LastReplay, whole).IsOk());
+        ASSERT_TRUE(InspectJournal(b->Keeper.LastReplay, continued).IsOk());
         EXPECT_EQ(continued.Frames, whole.Frames);
         EXPECT_EQ(continued.Events, whole.Events);
         EXPECT_EQ(continued.Outcome, JournalOutcome::Death);
@@ -162,7 +162,7 @@ TEST(GameJournal, TheGameJournalsWhatReachesTheRunAsTheCaptureReadsIt) {
         capture.PlayOut();
         SCOPED_TRACE("seed " + std::to_string(seed));
         EXPECT_GT(capture.Journal().EventCount(), 0);
-        EXPECT_EQ(capture.Game().Journal.Bytes(), capture.Journal().Bytes());
+        EXPECT_EQ(capture.Game().Keeper.Journal.Bytes(), capture.Journal().Bytes());
     }
 }
 
@@ -254,20 +254,20 @@ TEST(GameJournal, AFinishedRunClearsItsJournalInTheCommitOfItsBookkeepingAndIsKe
         std::unique_ptr<Game> g = NewGame(&store);
         g->StartRun(11, false);
         for (int i = 0; i < 30; ++i) g->Update(InputFrame{}, Dt);
-        g->ReplaySaves.clear();
+        g->Keeper.ReplaySaves.clear();
         const int before = store.Commits;
         c.End(*g);
-        EXPECT_FALSE(RunJournal::HasStored(store, Game::JournalKey()));
+        EXPECT_FALSE(RunJournal::HasStored(store, JournalKeeper::Key()));
         // Abandoning goes through the pause, which flushes first.
         EXPECT_EQ(store.Commits - before, c.Outcome == JournalOutcome::Abandon ? 2 : 1);
-        ASSERT_EQ(g->ReplaySaves.size(), 1u);
-        EXPECT_EQ(g->ReplaySaves[0].What, ReplaySave::Kind::Automatic);
+        ASSERT_EQ(g->Keeper.ReplaySaves.size(), 1u);
+        EXPECT_EQ(g->Keeper.ReplaySaves[0].What, ReplaySave::Kind::Automatic);
         JournalInfo info;
-        ASSERT_TRUE(InspectJournal(g->ReplaySaves[0].Bytes, info).IsOk());
+        ASSERT_TRUE(InspectJournal(g->Keeper.ReplaySaves[0].Bytes, info).IsOk());
         EXPECT_EQ(info.Outcome, c.Outcome);
-        EXPECT_TRUE(g->ReplaySaves[0].FileName.ends_with(".hvr"));
+        EXPECT_TRUE(g->Keeper.ReplaySaves[0].FileName.ends_with(".hvr"));
         // A new game over the same store has nothing to continue.
-        EXPECT_FALSE(NewGame(&store)->Suspended.has_value());
+        EXPECT_FALSE(NewGame(&store)->Keeper.Suspended.has_value());
     }
 }
 
@@ -284,8 +284,8 @@ TEST(GameJournal, SaveReplayOnTheSummaryHandsTheWholeRunToTheHost) {
     const FrameOutput out = g->HostFrame(DeviceState{}, HostEvents{}, Dt);
     ASSERT_EQ(out.Replays.size(), 2u);  // the automatic keep, then the player's own
     EXPECT_EQ(out.Replays[1].What, ReplaySave::Kind::Own);
-    EXPECT_EQ(out.Replays[1].Bytes, g->LastReplay);
-    EXPECT_TRUE(g->ReplaySaves.empty());
+    EXPECT_EQ(out.Replays[1].Bytes, g->Keeper.LastReplay);
+    EXPECT_TRUE(g->Keeper.ReplaySaves.empty());
     g->ReplayKept(ReplaySave::Kind::Own, true, "replays/20250611-120000-d1-death.hvr");
     EXPECT_EQ(g->ToastText, "回放已保存：replays/20250611-120000-d1-death.hvr");
 }
@@ -309,8 +309,8 @@ TEST(GameJournal, TheTitleLeadsWithContinueWhileARunIsSuspended) {
     }
     std::unique_ptr<Game> g = NewGame(&store);
     g->Update(InputFrame{}, Dt);
-    ASSERT_TRUE(g->Suspended.has_value());
-    EXPECT_EQ(g->Suspended->Depth, 3);
+    ASSERT_TRUE(g->Keeper.Suspended.has_value());
+    EXPECT_EQ(g->Keeper.Suspended->Depth, 3);
     std::vector<const UiButton*> column;
     for (const UiButton& b : g->Buttons) {
         if (b.Rect.X == 44) column.push_back(&b);
@@ -371,8 +371,9 @@ TEST(GameJournal, SeededAndDailyRunsContinueAsWhatTheyWere) {
             g->Update(Pressing(&InputFrame::PausePressed), Dt);
             g->Update(InputFrame{}, Dt);
             ASSERT_EQ(g->Screen, ScreenId::Death);
-            ASSERT_TRUE(g->TodaysDaily().has_value());
-            EXPECT_TRUE(g->TodaysDaily()->Finished) << "the continued attempt's end is its result";
+            ASSERT_TRUE(g->Lifetime.DailyResult(g->CalendarToday()).has_value());
+            EXPECT_TRUE(g->Lifetime.DailyResult(g->CalendarToday())->Finished)
+                << "the continued attempt's end is its result";
         }
     }
 }
@@ -399,29 +400,29 @@ TEST(GameJournal, ANewRunAsksBeforeItGivesUpTheSuspendedOne) {
     ASSERT_EQ(g->Screen, ScreenId::ConfirmNewRun);
     g->Update(Pressing(&InputFrame::CancelPressed), Dt);
     EXPECT_EQ(g->Screen, ScreenId::Title);
-    EXPECT_TRUE(g->Suspended.has_value());
+    EXPECT_TRUE(g->Keeper.Suspended.has_value());
     EXPECT_EQ(g->Run, nullptr);
     EXPECT_EQ(StoredFrames(store), 20);
 
     // "放弃并开始": the old run ends as abandoned (kept as a replay), the new one starts and is counted
     // once, both in one commit.
     Click(*g, "endless");
-    g->ReplaySaves.clear();
+    g->Keeper.ReplaySaves.clear();
     const int before = store.Commits;
     Click(*g, "confirm_start");
     EXPECT_EQ(store.Commits - before, 1);
     ASSERT_EQ(g->Screen, ScreenId::Run);
     EXPECT_TRUE(g->Run->Endless);
-    EXPECT_FALSE(g->Suspended.has_value());
+    EXPECT_FALSE(g->Keeper.Suspended.has_value());
     EXPECT_EQ(g->Meta.Runs, 2);
-    ASSERT_EQ(g->ReplaySaves.size(), 1u);
+    ASSERT_EQ(g->Keeper.ReplaySaves.size(), 1u);
     JournalInfo old;
-    ASSERT_TRUE(InspectJournal(g->ReplaySaves[0].Bytes, old).IsOk());
+    ASSERT_TRUE(InspectJournal(g->Keeper.ReplaySaves[0].Bytes, old).IsOk());
     EXPECT_EQ(old.Outcome, JournalOutcome::Abandon);
     EXPECT_EQ(old.Frames, 20);
     EXPECT_EQ(old.Header.Seed, 8);
     RunJournal stored;
-    ASSERT_TRUE(stored.LoadFrom(store, Game::JournalKey()).IsOk());
+    ASSERT_TRUE(stored.LoadFrom(store, JournalKeeper::Key()).IsOk());
     EXPECT_TRUE(stored.Header().Endless);
     EXPECT_EQ(stored.FrameCount(), 0);
 }
@@ -430,18 +431,18 @@ TEST(GameJournal, AnotherVersionsJournalIsRefusedNamingItAndKeptAsAReplay) {
     MemorySaveStore store;
     {
         std::unique_ptr<Game> g = NewGame(&store);
-        g->GameVersion = "0.0.9";
+        g->Keeper.GameVersion = "0.0.9";
         g->StartRun(8, false);
         for (int i = 0; i < 20; ++i) g->Update(InputFrame{}, Dt);
         g->SaveProfile();
     }
     std::vector<uint8_t> stored;
-    ASSERT_TRUE(RunJournal::ReadStored(store, Game::JournalKey(), stored).IsOk());
+    ASSERT_TRUE(RunJournal::ReadStored(store, JournalKeeper::Key(), stored).IsOk());
 
     // The host never answered: the journal stays in the store, and the next start says so again.
     for (int start = 0; start < 2; ++start) {
         std::unique_ptr<Game> g = NewGame(&store);
-        EXPECT_FALSE(g->Suspended.has_value());
+        EXPECT_FALSE(g->Keeper.Suspended.has_value());
         EXPECT_NE(g->ToastText.find("0.0.9"), std::string::npos) << g->ToastText;
         const FrameOutput out = g->HostFrame(DeviceState{}, HostEvents{}, Dt);
         EXPECT_EQ(g->Buttons.front().Id, "start");
@@ -449,7 +450,7 @@ TEST(GameJournal, AnotherVersionsJournalIsRefusedNamingItAndKeptAsAReplay) {
         EXPECT_EQ(out.Replays[0].What, ReplaySave::Kind::Refused);
         EXPECT_EQ(out.Replays[0].Bytes, stored);
         EXPECT_EQ(g->OpenReplay(out.Replays[0].Bytes).find("0.0.9") != std::string::npos, true);
-        EXPECT_TRUE(RunJournal::HasStored(store, Game::JournalKey()));
+        EXPECT_TRUE(RunJournal::HasStored(store, JournalKeeper::Key()));
     }
     // Once the host has written the file, the store lets go of it and nothing more is said.
     {
@@ -457,7 +458,7 @@ TEST(GameJournal, AnotherVersionsJournalIsRefusedNamingItAndKeptAsAReplay) {
         g->HostFrame(DeviceState{}, HostEvents{}, Dt);
         g->ReplayKept(ReplaySave::Kind::Refused, true, "replays/old-0.0.9.hvr");
         EXPECT_NE(g->ToastText.find("replays/old-0.0.9.hvr"), std::string::npos);
-        EXPECT_FALSE(RunJournal::HasStored(store, Game::JournalKey()));
+        EXPECT_FALSE(RunJournal::HasStored(store, JournalKeeper::Key()));
     }
     std::unique_ptr<Game> g = NewGame(&store);
     EXPECT_TRUE(g->ToastText.empty());
@@ -468,7 +469,7 @@ TEST(GameJournal, AKeptReplayArrivingAfterANewRunBeganLeavesThatRunsJournalAlone
     MemorySaveStore store;
     {
         std::unique_ptr<Game> g = NewGame(&store);
-        g->Fingerprint ^= 1u;
+        g->Keeper.Fingerprint ^= 1u;
         g->StartRun(8, false);
         g->SaveProfile();
     }
@@ -479,7 +480,7 @@ TEST(GameJournal, AKeptReplayArrivingAfterANewRunBeganLeavesThatRunsJournalAlone
     ASSERT_EQ(out.Replays.size(), 1u);
     g->ReplayKept(ReplaySave::Kind::Refused, true, "replays/old.hvr");
     RunJournal current;
-    ASSERT_TRUE(current.LoadFrom(store, Game::JournalKey()).IsOk());
+    ASSERT_TRUE(current.LoadFrom(store, JournalKeeper::Key()).IsOk());
     EXPECT_EQ(current.Header().Seed, 9);
 }
 
@@ -580,7 +581,7 @@ TEST(GameJournal, OpeningAReplayDuringARunLeavesTheRunToBeContinued) {
     for (int i = 0; i < 40; ++i) g->Update(InputFrame{}, Dt);
     const uint64_t hash = StateHash(*g->Run);
     ASSERT_EQ(g->OpenReplay(rec.Bytes), "");
-    EXPECT_TRUE(g->Suspended.has_value());
+    EXPECT_TRUE(g->Keeper.Suspended.has_value());
     g->Update(Pressing(&InputFrame::CancelPressed), Dt);
     ASSERT_EQ(g->Screen, ScreenId::Title);
     Click(*g, "continue");
@@ -623,7 +624,7 @@ TEST(GameJournal, APadPlayersRunIsJournaledAsItWasReadAndContinuesTheSame) {
     a->SaveProfile();  // as the host quits
 
     std::vector<uint8_t> stored;
-    ASSERT_TRUE(RunJournal::ReadStored(store, Game::JournalKey(), stored).IsOk());
+    ASSERT_TRUE(RunJournal::ReadStored(store, JournalKeeper::Key(), stored).IsOk());
     ASSERT_GT(stored.size(), 4u);
     EXPECT_EQ(stored[4], JournalFormat::StickFramesVersion);
     // A stick that never rests (both sticks turning all the time) is the journal's worst case.
@@ -632,7 +633,7 @@ TEST(GameJournal, APadPlayersRunIsJournaledAsItWasReadAndContinuesTheSame) {
 
     CountingStore disk = store;
     std::unique_ptr<Game> b = NewGame(&disk);
-    ASSERT_TRUE(b->Suspended.has_value());
+    ASSERT_TRUE(b->Keeper.Suspended.has_value());
     ASSERT_TRUE(b->ContinueRun());
     ASSERT_NE(b->Run, nullptr);
     EXPECT_EQ(StateHash(*b->Run), hash);

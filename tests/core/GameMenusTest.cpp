@@ -17,8 +17,8 @@ struct Menus : MenuGame {
 
     // Rebuilds the current screen's buttons with the pointer at (x, y).
     void Rebuild(int32_t x = -100, int32_t y = -100) {
-        G->_mouseX = x;
-        G->_mouseY = y;
+        G->MouseX = x;
+        G->MouseY = y;
         G->RebuildButtons();
     }
     // One frame with a click in the middle of the button with that id.
@@ -297,8 +297,8 @@ TEST(GameMenusTest, LaterButtonWinsWhereRectanglesOverlap) {
     m.G->Buttons.clear();
     m.G->AddButton("meta", "", 0, 0, 50, 50, true, 0);
     m.G->AddButton("help", "", 10, 10, 50, 50, true, 0);
-    m.G->_mouseX = 20;
-    m.G->_mouseY = 20;
+    m.G->MouseX = 20;
+    m.G->MouseY = 20;
     InputFrame click;
     click.MouseLeftPressed = true;
     m.G->HandlePointer(click);
@@ -309,15 +309,15 @@ TEST(GameMenusTest, LaterButtonWinsWhereRectanglesOverlap) {
     d.G->Buttons.clear();
     d.G->AddButton("meta", "", 0, 0, 50, 50, true, 0);
     d.G->AddButton("help", "", 10, 10, 50, 50, false, 0);
-    d.G->_mouseX = 20;
-    d.G->_mouseY = 20;
+    d.G->MouseX = 20;
+    d.G->MouseY = 20;
     d.G->HandlePointer(click);
     EXPECT_EQ(d.G->Screen, ScreenId::Meta);
 
     // Without a press nothing happens.
     Menus n;
-    n.G->_mouseX = 50;
-    n.G->_mouseY = 110;
+    n.G->MouseX = 50;
+    n.G->MouseY = 110;
     n.G->RebuildButtons();
     n.G->HandlePointer(InputFrame{});
     EXPECT_EQ(n.G->Screen, ScreenId::Title);

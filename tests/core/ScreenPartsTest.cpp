@@ -30,7 +30,7 @@ const std::vector<Reached>& EveryScreen() {
         {"title", ScreenId::Title, [](Game&, RoomRuntime&) {}},
         {"title with a suspended run", ScreenId::Title,
          [](Game& g, RoomRuntime&) {
-             g.Suspended = Game::SuspendedRun{3, false};
+             g.Keeper.Suspended = Game::SuspendedRun{3, false};
          }},
         {"workshop", ScreenId::Meta, [](Game& g, RoomRuntime&) { g.Meta.Shards = 500; }},
         {"help", ScreenId::Help, [](Game&, RoomRuntime&) {}},
@@ -68,20 +68,20 @@ const std::vector<Reached>& EveryScreen() {
          [](Game& g, RoomRuntime&) {
              g.StartRun(5);
              g.EnterDeath();
-             ASSERT_EQ(g.OpenReplay(g.LastReplay), "");
+             ASSERT_EQ(g.OpenReplay(g.Keeper.LastReplay), "");
          }},
         {"replay over", ScreenId::Replay,
          [](Game& g, RoomRuntime&) {
              g.StartRun(5);
              g.EnterDeath();
-             ASSERT_EQ(g.OpenReplay(g.LastReplay), "");
+             ASSERT_EQ(g.OpenReplay(g.Keeper.LastReplay), "");
              std::vector<SfxId> sounds;
              while (g.Viewer->StepOnce(sounds)) {
              }
          }},
         {"new run question", ScreenId::ConfirmNewRun,
          [](Game& g, RoomRuntime&) {
-             g.PendingRun = Game::PendingStart{RunMode::Normal, 9, false};
+             g.Keeper.PendingRun = Game::PendingStart{RunMode::Normal, 9, false};
          }},
     };
     return all;

@@ -98,7 +98,7 @@ TEST(DailyChallenge, FirstAttemptOfADateIsScoredLaterOnesArePracticeAndTheNextDa
     EXPECT_EQ(g.Meta.Shards, 100 + g.LastShards);
     EXPECT_EQ(g.Meta.CarryScrap, 12);  // neither spent nor replaced
     EXPECT_EQ(g.Meta.RecordsText(), "D;4;37;512;0;0;12-24");
-    EXPECT_EQ(g.Stats.Runs, 1);
+    EXPECT_EQ(g.Lifetime.Stats.Runs, 1);
     const int32_t shards = g.Meta.Shards;
 
     // The retry button repeats the daily challenge: the same floors, now practice, counting toward nothing.
@@ -112,7 +112,7 @@ TEST(DailyChallenge, FirstAttemptOfADateIsScoredLaterOnesArePracticeAndTheNextDa
     EXPECT_EQ(g.Meta.Ascension, 4);
     EXPECT_EQ(g.Meta.Wins, 0);
     EXPECT_EQ(g.Meta.RecordsText(), "D;4;37;512;0;0;12-24");
-    EXPECT_EQ(g.Stats.Runs, 1);
+    EXPECT_EQ(g.Lifetime.Stats.Runs, 1);
     EXPECT_EQ(DailyRun::Load(&s.Store, s.Date)->Depth, 4);
 
     // A new date is a new scored attempt on other floors; a win still raises no ascension.
@@ -125,17 +125,17 @@ TEST(DailyChallenge, FirstAttemptOfADateIsScoredLaterOnesArePracticeAndTheNextDa
     EXPECT_GT(g.Meta.Shards, shards);
     EXPECT_EQ(g.Meta.Ascension, 4);
     EXPECT_EQ(g.Meta.Wins, 1);
-    EXPECT_EQ(g.Stats.Wins, 1);
+    EXPECT_EQ(g.Lifetime.Stats.Wins, 1);
     EXPECT_EQ(g.Meta.RecordsText(), "D;9;140;1325;0;1;12-25|D;4;37;512;0;0;12-24");
 
     // The title reads today's result; the statistics page lists the days, newest first.
-    ASSERT_TRUE(g.TodaysDaily().has_value());
-    EXPECT_TRUE(g.TodaysDaily()->Won);
+    ASSERT_TRUE(g.Lifetime.DailyResult(g.CalendarToday()).has_value());
+    EXPECT_TRUE(g.Lifetime.DailyResult(g.CalendarToday())->Won);
     g.Activate("stats");
-    ASSERT_EQ(g.RecentDaily.size(), 30u);
-    EXPECT_TRUE(g.RecentDaily[0].Played.has_value() && g.RecentDaily[0].Played->Won);
-    EXPECT_EQ(g.RecentDaily[1].Played->Depth, 4);
-    EXPECT_FALSE(g.RecentDaily[2].Played.has_value());
+    ASSERT_EQ(g.Lifetime.RecentDaily.size(), 30u);
+    EXPECT_TRUE(g.Lifetime.RecentDaily[0].Played.has_value() && g.Lifetime.RecentDaily[0].Played->Won);
+    EXPECT_EQ(g.Lifetime.RecentDaily[1].Played->Depth, 4);
+    EXPECT_FALSE(g.Lifetime.RecentDaily[2].Played.has_value());
 }
 
 TEST(DailyChallenge, QuittingOrACrashGivesNoSecondScoredTry) {
@@ -143,8 +143,8 @@ TEST(DailyChallenge, QuittingOrACrashGivesNoSecondScoredTry) {
     s.G->Activate("daily");
     ASSERT_EQ(s.G->Mode, RunMode::Daily);
     s.Open();  // the program ends mid-run without saving anything more, and starts again
-    ASSERT_TRUE(s.G->TodaysDaily().has_value());
-    EXPECT_FALSE(s.G->TodaysDaily()->Finished);
+    ASSERT_TRUE(s.G->Lifetime.DailyResult(s.G->CalendarToday()).has_value());
+    EXPECT_FALSE(s.G->Lifetime.DailyResult(s.G->CalendarToday())->Finished);
     // The attempt waits on the title to be continued: a new start asks first, and giving the attempt
     // up for a new start gives practice.
     s.G->StartDailyRun();
@@ -230,8 +230,8 @@ TEST(RunModes, WhatEachKindOfRunCountsToward) {
             EXPECT_EQ(g.Meta.BestDepth, c.Counts ? 6 : 5);
             EXPECT_EQ(g.Meta.Ascension, 4 + (c.Climbs && won ? 1 : 0));
             EXPECT_EQ(g.Meta.CarryScrap, c.TakesCarry ? (won ? 0 : 14) : 12);
-            EXPECT_EQ(g.Stats.Runs, c.Counts ? 1 : 0);
-            EXPECT_EQ(g.Stats.Kills, c.Counts ? 50 : 0);
+            EXPECT_EQ(g.Lifetime.Stats.Runs, c.Counts ? 1 : 0);
+            EXPECT_EQ(g.Lifetime.Stats.Kills, c.Counts ? 50 : 0);
             EXPECT_EQ(s.Store.HasKey(Cfg::SaveKey("stats.runs")), c.Counts);
             ASSERT_EQ(g.Meta.Records.size(), std::string(c.Record).empty() ? 0u : 1u);
             if (!g.Meta.Records.empty()) {
@@ -241,11 +241,11 @@ TEST(RunModes, WhatEachKindOfRunCountsToward) {
             // All of it is in the store: the next start reads the same profile, marks included.
             const std::string records = g.Meta.RecordsText();
             const int32_t shards = g.Meta.Shards;
-            const int32_t runs = g.Stats.Runs;
+            const int32_t runs = g.Lifetime.Stats.Runs;
             s.Open();
             EXPECT_EQ(s.G->Meta.RecordsText(), records);
             EXPECT_EQ(s.G->Meta.Shards, shards);
-            EXPECT_EQ(s.G->Stats.Runs, runs);
+            EXPECT_EQ(s.G->Lifetime.Stats.Runs, runs);
         }
     }
 }
@@ -332,7 +332,7 @@ TEST(Statistics, AScriptedSessionCountsKillsByKindBoonsTimeAndTheKiller) {
     ASSERT_GE(g.LastKiller, 0);
     EXPECT_EQ(g.LastKiller, run.LastHitBy);
 
-    const PlayerStats st = g.Stats;
+    const PlayerStats st = g.Lifetime.Stats;
     EXPECT_EQ(st.Runs, 1);
     EXPECT_EQ(st.Wins, 0);
     EXPECT_EQ(st.Kills, played.Kills);
@@ -351,13 +351,13 @@ TEST(Statistics, AScriptedSessionCountsKillsByKindBoonsTimeAndTheKiller) {
     g.Run->Stats.Time = 30.0f;
     g.Screen = ScreenId::Pause;
     g.Activate("abandon");
-    EXPECT_EQ(g.Stats.Runs, 2);
-    EXPECT_EQ(g.Stats.DeathsOther, 1);
+    EXPECT_EQ(g.Lifetime.Stats.Runs, 2);
+    EXPECT_EQ(g.Lifetime.Stats.DeathsOther, 1);
     s.Open();
-    EXPECT_EQ(s.G->Stats.Runs, 2);
-    EXPECT_EQ(s.G->Stats.KillsBy, played.KillsBy);
-    EXPECT_EQ(s.G->Stats.TimePlayed, Util::RoundToInt(played.Time) + 30);
-    EXPECT_EQ(s.G->Stats.DeathsBy, st.DeathsBy);
+    EXPECT_EQ(s.G->Lifetime.Stats.Runs, 2);
+    EXPECT_EQ(s.G->Lifetime.Stats.KillsBy, played.KillsBy);
+    EXPECT_EQ(s.G->Lifetime.Stats.TimePlayed, Util::RoundToInt(played.Time) + 30);
+    EXPECT_EQ(s.G->Lifetime.Stats.DeathsBy, st.DeathsBy);
 }
 
 // ---- the seed entry and copying a seed ----

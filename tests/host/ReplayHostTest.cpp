@@ -37,7 +37,7 @@ constexpr float Dt = 1.0f / 60.0f;
 
 int64_t StoredFrames(const Halvane::Core::ISaveStore& store) {
     std::vector<uint8_t> bytes;
-    if (!RunJournal::ReadStored(store, Game::JournalKey(), bytes).IsOk()) return -1;
+    if (!RunJournal::ReadStored(store, Halvane::Core::JournalKeeper::Key(), bytes).IsOk()) return -1;
     JournalInfo info;
     return Halvane::Core::InspectJournal(bytes, info).IsOk() ? info.Frames : -1;
 }
@@ -87,7 +87,7 @@ struct Flushed {
         if (frame % 9 == 0) PushClick();
         host.Step(Dt);
         if (!told && g.Run != nullptr && StoredFrames(*g.Save) > 0) {
-            const Flushed f{Halvane::Tools::StateHash(*g.Run), g.Journal.FrameCount()};
+            const Flushed f{Halvane::Tools::StateHash(*g.Run), g.Keeper.Journal.FrameCount()};
             if (write(report, &f, sizeof(f)) != static_cast<ssize_t>(sizeof(f))) _exit(5);
             told = true;
         }
@@ -126,7 +126,7 @@ TEST(ReplayHost, KilledMidRunTheHostComesBackOfferingContinueAtTheLastFlush) {
     ASSERT_TRUE(host.Ok());
     Game& g = *host.GameState();
     host.Step(Dt);
-    ASSERT_TRUE(g.Suspended.has_value());
+    ASSERT_TRUE(g.Keeper.Suspended.has_value());
     ASSERT_FALSE(g.Buttons.empty());
     EXPECT_EQ(g.Buttons.front().Id, "continue");
     EXPECT_EQ(g.Meta.Runs, 1);
@@ -134,7 +134,7 @@ TEST(ReplayHost, KilledMidRunTheHostComesBackOfferingContinueAtTheLastFlush) {
     host.Step(Dt);
     ASSERT_EQ(g.Screen, ScreenId::Pause);
     ASSERT_NE(g.Run, nullptr);
-    EXPECT_EQ(g.Journal.FrameCount(), flushed.Frames);
+    EXPECT_EQ(g.Keeper.Journal.FrameCount(), flushed.Frames);
     EXPECT_EQ(Halvane::Tools::StateHash(*g.Run), flushed.Hash);
     EXPECT_EQ(g.Meta.Runs, 1) << "continuing counts no new run";
 }
@@ -157,14 +157,14 @@ TEST(ReplayHost, TheHostWritesTheReplaysTheGameAsksForBesideTheProfile) {
     const std::vector<fs::path> kept = FilesIn(dir.Path / "replays");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].filename().string().rfind("auto-", 0), 0u) << kept[0];
-    EXPECT_EQ(ReadAll(kept[0]), g.LastReplay);
+    EXPECT_EQ(ReadAll(kept[0]), g.Keeper.LastReplay);
 
     g.Activate("save_replay");
     host.Step(Dt);
     const std::vector<fs::path> both = FilesIn(dir.Path / "replays");
     ASSERT_EQ(both.size(), 2u);
     const fs::path own = both[0] == kept[0] ? both[1] : both[0];
-    EXPECT_EQ(ReadAll(own), g.LastReplay);
+    EXPECT_EQ(ReadAll(own), g.Keeper.LastReplay);
     EXPECT_EQ(g.ToastText, "回放已保存：replays/" + own.filename().string());
 }
 

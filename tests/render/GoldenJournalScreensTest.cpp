@@ -123,7 +123,7 @@ std::vector<uint8_t> Play(const ScreenCase& c) {
         game.Update(c.Input(game, frame), FrameDt);
         renderer.Render(game, FrameDt);
         game.Sfx.clear();
-        game.ReplaySaves.clear();
+        game.Keeper.ReplaySaves.clear();
     }
     return Halvane::Tools::PresentedPixels(renderer.C);
 }

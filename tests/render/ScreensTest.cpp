@@ -28,8 +28,8 @@ struct ScreensFixture : ::testing::Test {
 
     const Canvas& Show(ScreenId screen, int mouseX = 0, int mouseY = 0) {
         game.Screen = screen;
-        game._mouseX = mouseX;
-        game._mouseY = mouseY;
+        game.MouseX = mouseX;
+        game.MouseY = mouseY;
         game.RebuildButtons();
         renderer->SetTime(3.0f);
         renderer->Render(game, 0.0f);

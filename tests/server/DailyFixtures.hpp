@@ -33,7 +33,7 @@ inline PlayedDaily PlayDaily(const Core::CalendarDate& date, bool careless, int6
     while (!session.Done()) session.Step();
     Core::Game& g = session.Game();
     PlayedDaily out;
-    out.Bytes = !g.LastReplay.empty() ? g.LastReplay : g.Journal.Bytes();
+    out.Bytes = !g.Keeper.LastReplay.empty() ? g.Keeper.LastReplay : g.Keeper.Journal.Bytes();
     out.Result = Core::DailyRun::Load(g.Save, date).value_or(Core::DailyRun::Result{});
     return out;
 }

@@ -102,7 +102,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* WebGameState() {
                                [&](const Halvane::Core::UiButton& b) { return b.Id == id; });
         };
         line += " toast=" + std::to_string(!g.ToastText.empty() && g.ToastTimer > 0.0f ? 1 : 0);
-        line += " suspended=" + std::to_string(g.Suspended.has_value() ? 1 : 0) +
+        line += " suspended=" + std::to_string(g.Keeper.Suspended.has_value() ? 1 : 0) +
                 " continueButton=" + std::to_string(offered("continue") ? 1 : 0);
         line += " touch=" + std::to_string(g.TouchMode ? 1 : 0) + " pad=" + std::to_string(g.GamepadActive ? 1 : 0) +
                 " stickX=" + std::to_string(g.TouchStickX) + " quitButton=" + std::to_string(offered("quit") ? 1 : 0);

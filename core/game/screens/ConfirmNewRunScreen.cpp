@@ -16,19 +16,19 @@ constexpr ButtonName Names[] = {
 };
 
 void Back(Game& g) {
-    g.PendingRun.reset();
-    ScreenCommon::GoTo(g, g.ConfirmReturn == ScreenId::ConfirmNewRun ? ScreenId::Title : g.ConfirmReturn,
+    g.Keeper.PendingRun.reset();
+    ScreenCommon::GoTo(g, g.Keeper.ConfirmReturn == ScreenId::ConfirmNewRun ? ScreenId::Title : g.Keeper.ConfirmReturn,
                        SfxId::UiMove);
 }
 
 void Start(Game& g) {
-    if (!g.PendingRun.has_value()) {
+    if (!g.Keeper.PendingRun.has_value()) {
         g.Screen = ScreenId::Title;
         return;
     }
-    const Game::PendingStart start = *g.PendingRun;
-    g.PendingRun.reset();
-    g.AbandonSuspended();  // committed with the new run's start
+    const Game::PendingStart start = *g.Keeper.PendingRun;
+    g.Keeper.PendingRun.reset();
+    g.Keeper.AbandonSuspended();  // committed with the new run's start
     if (start.Mode == RunMode::Seeded) {
         g.StartSeededRun(start.Seed, start.Endless);
     } else if (IsDaily(start.Mode)) {

@@ -30,7 +30,7 @@ void Build(Game& g) {
     b.Add(Act::Title, RectI(238, 176, 78, 18), UiButton::StyleNormal);
     // Beside the summary, under the run's seed.
     if (g.Run != nullptr && g.LastStats) b.Add(Act::CopySeed, RectI(216, 96, 64, 16), UiButton::StyleNormal);
-    if (!g.LastReplay.empty()) b.Add(Act::SaveReplay, RectI(264, 25, 62, 14), UiButton::StyleNormal);
+    if (!g.Keeper.LastReplay.empty()) b.Add(Act::SaveReplay, RectI(264, 25, 62, 14), UiButton::StyleNormal);
 }
 
 void Press(Game& g, const ButtonPress& p) {

@@ -95,17 +95,12 @@ EngineLayer::MusicMood Mood(const Game& g) {
 
 std::string Game::OpenReplay(std::span<const uint8_t> bytes) {
     auto viewer = std::make_unique<ReplayViewer>();
-    const std::string error = viewer->Open(bytes, GameVersion, Fingerprint);
+    const std::string error = viewer->Open(bytes, Keeper.GameVersion, Keeper.Fingerprint);
     if (!error.empty()) return error;
     // A run under way is not lost to a replay: it waits on the title like one the player quit.
-    if (Run != nullptr && Journal.Begun() && !Journal.Ended()) {
-        FlushJournal();
-        Journal = RunJournal{};
-        Run.reset();
-        FindSuspendedRun();
-    }
+    Keeper.SetAside(Run.get());
     Run.reset();
-    PendingRun.reset();
+    Keeper.PendingRun.reset();
     RebindingIndex = -1;
     Viewer = std::move(viewer);
     ScreenCommon::GoTo(*this, ScreenId::Replay, SfxId::UiSelect);

@@ -23,10 +23,10 @@ void Update(Game& g, const InputFrame& frame, float dt) {
     }
     if (input.MouseRightPressed && !g.Bindings.IsBound("MouseRight")) input.SecondaryPressed = true;
 
-    g.Journal.RecordFrame(input, dt, g.Settings.ShakeOn);
+    g.Keeper.Journal.RecordFrame(input, dt, g.Settings.ShakeOn);
     g.Run->Update(input, dt);
     g.RefreshRunSfx();
-    g.AfterRunUpdate(dt);
+    g.Keeper.AfterRunFrame(g.Run.get(), dt);
 
     RunState& run = *g.Run;
     if (run.BoonPending) {
@@ -39,7 +39,7 @@ void Update(Game& g, const InputFrame& frame, float dt) {
         g.EnterDeath();
     } else if (input.PausePressed) {
         ScreenCommon::GoTo(g, ScreenId::Pause, SfxId::UiSelect);
-        g.FlushJournal();
+        g.Keeper.Flush(g.Run.get());
     }
 }
 

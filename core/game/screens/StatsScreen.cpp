@@ -3,7 +3,6 @@
 #include "core/game/Game.hpp"
 #include "core/game/screens/ScreenCommon.hpp"
 #include "core/game/screens/ScreenPart.hpp"
-#include "core/persist/DailyRun.hpp"
 
 namespace Halvane::Core {
 
@@ -14,9 +13,8 @@ enum class Act : int32_t { Back };
 constexpr ButtonName Names[] = {
     {Act::Back, "back", "返回"},
 };
-constexpr int32_t DailyDays = 30;  // the page lists this many days of the daily challenge
 
-void Enter(Game& g, ScreenId) { g.RecentDaily = DailyRun::Recent(g.Save, g.CalendarToday(), DailyDays); }
+void Enter(Game& g, ScreenId) { g.Lifetime.ReadRecentDaily(g.CalendarToday()); }
 
 void Update(Game& g, const InputFrame& input, float) {
     if (input.CancelPressed || input.PausePressed) ScreenCommon::GoTo(g, ScreenId::Title, SfxId::UiMove);

@@ -26,7 +26,7 @@ std::string ContinueLabel(int32_t depth) { return "继续·" + std::to_string(de
 void Update(Game& g, const InputFrame& input, float) {
     // Each check stands on its own, as the keys were read. Return picks up a suspended run.
     if (input.ConfirmPressed) {
-        if (g.Suspended.has_value()) {
+        if (g.Keeper.Suspended.has_value()) {
             g.ContinueRun();
         } else {
             g.StartRun();
@@ -42,17 +42,17 @@ void Build(Game& g) {
     // The left column; with a suspended run 继续 heads it and the rows close up to fit between the
     // rules at y 103 and 196.
     std::vector<Act> rows;
-    if (g.Suspended.has_value()) rows.push_back(Act::Continue);
+    if (g.Keeper.Suspended.has_value()) rows.push_back(Act::Continue);
     rows.insert(rows.end(), {Act::Start, Act::Meta, Act::Keys, Act::Help});
     if (g.CanQuit) rows.push_back(Act::Quit);
-    const bool compact = g.Suspended.has_value();
+    const bool compact = g.Keeper.Suspended.has_value();
     const int32_t pitch = compact ? 15 : 18;
     const int32_t height = compact ? 14 : 16;
     for (size_t i = 0; i < rows.size(); ++i) {
         const RectI rect(44, 106 + pitch * static_cast<int32_t>(i), 118, height);
         const int32_t style = i == 0 ? UiButton::StylePrimary : UiButton::StyleNormal;
         if (rows[i] == Act::Continue) {
-            b.Add(Act::Continue, 0, ContinueLabel(g.Suspended->Depth), rect, style);
+            b.Add(Act::Continue, 0, ContinueLabel(g.Keeper.Suspended->Depth), rect, style);
         } else {
             b.Add(rows[i], rect, style);
         }

@@ -26,7 +26,7 @@ void Build(Game& g) {
     b.Add(Act::Next, RectI(80, 168, 132, 18), UiButton::StylePrimary);
     b.Add(Act::Title, RectI(224, 168, 84, 18), UiButton::StyleNormal);
     if (g.Run != nullptr && g.LastStats) b.Add(Act::CopySeed, RectI(220, 96, 64, 16), UiButton::StyleNormal);
-    if (!g.LastReplay.empty()) b.Add(Act::SaveReplay, RectI(264, 25, 62, 14), UiButton::StyleNormal);
+    if (!g.Keeper.LastReplay.empty()) b.Add(Act::SaveReplay, RectI(264, 25, 62, 14), UiButton::StyleNormal);
 }
 
 void Press(Game& g, const ButtonPress& p) {
