@@ -18,8 +18,6 @@
 
 namespace Halvane::EngineLayer {
 
-using Core::ScreenId;
-
 namespace {
 
 constexpr int32_t CanvasW = Core::Cfg::ScreenW;
@@ -68,11 +66,22 @@ EngineHost::EngineHost(const EngineSaveStore::Location& where, const HostOptions
     // The profile before the window: the window opens the way the settings say.
     _store = std::make_unique<EngineSaveStore>(where);
     _replayFolder = ReplayFiles::FolderFor(where.Path);
+    // A desktop: it can quit and fill the screen; the touch controls come with the first real touch, or
+    // from the start when asked for.
+    Core::HostCaps caps;
+    caps.CanQuit = true;
+    caps.CanFullscreen = true;
+    caps.TouchFromStart = options.Touch;
+    caps.BuildTag = "ENGINE";
+    caps.SystemLanguage = options.SystemLanguage;
+    caps.StartLanguage = options.StartLanguage;
     // The run seeds come from the wall clock mixed with the steady clock: SDL's tick count alone is
     // nearly the same at every launch.
-    auto game = std::make_unique<Core::Game>(_store.get(), Core::LaunchSeed::Now());
-    _savedFullscreen = game->Settings.Fullscreen;
+    auto game = std::make_unique<Core::Game>(_store.get(), Core::LaunchSeed::Now(), caps);
+    // The window opens as the settings (or this start's options) say: that wish is acted on.
+    _shown.FullscreenWish = game->Settings.Fullscreen;
     OpenWindow(options.Fullscreen.value_or(game->Settings.Fullscreen));
+    _reportedFullscreen = IsFullscreen();
     if (_window == nullptr) return;
     // No vsync: the frame limiter paces the game at 60 frames per second on any display.
     _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
@@ -96,14 +105,10 @@ EngineHost::EngineHost(const EngineSaveStore::Location& where, const HostOptions
     }
     _renderer = std::make_unique<Core::Rendering::GameRenderer>();
     _game = std::move(game);
-    _game->Screen = ScreenId::Title;
-    _game->Settings.HostCanFullscreen = true;  // the settings screen shows its 全屏 row
-    // A desktop: the touch controls come with the first real touch, or from the start when asked for.
-    _game->TouchMode = options.Touch;
     if (options.Seed) _game->StartSeededRun(*options.Seed);
     if (options.SecondCopy) _game->ShowToast(ProfileAccess::SecondCopyNotice);
     _audio = std::make_unique<EngineAudio>(sounds.get());
-    ApplyAudioSettings(_game->EffectiveAudio());
+    _audio->Mix().FollowSettings(_game->EffectiveAudio());
     _audio->Mix().FollowMood(MusicMood::Menu, false);
 }
 
@@ -192,12 +197,15 @@ double EngineHost::NextFrameDeadline(double deadline, double now) {
 bool EngineHost::Step(float dt) {
     if (!Ok() || _quit) return false;
     Core::DeviceState dev;
-    Core::HostEvents events;
+    // With what the last frame's output taught the host (the replay files written).
+    Core::HostEvents events = std::move(_nextEvents);
+    _nextEvents = Core::HostEvents{};
     if (!PumpEvents(dev, events)) {
         QuitGame();
         return false;
     }
     if (_toggleFullscreen) ToggleFullscreen();
+    ReportFullscreen(events);
     const uint64_t workStart = SDL_GetPerformanceCounter();
     Frame(dt, dev, events);
     const double workMs = static_cast<double>(SDL_GetPerformanceCounter() - workStart) * 1000.0 /
@@ -330,12 +338,7 @@ void EngineHost::ReadFinger(const SDL_TouchFingerEvent& finger, Uint32 type, int
 void EngineHost::Frame(float dt, const Core::DeviceState& dev, const Core::HostEvents& events) {
     if (!_game) return;
     const Core::FrameOutput out = _game->HostFrame(dev, events, dt);
-    ApplyOutput(out, dt);  // the audio player keeps its own clock, from the real frame time
-    KeepReplays(out.Replays);
-    if (out.QuitRequested) {
-        QuitGame();
-        return;
-    }
+    if (!Core::ApplyFrameOutput(out, dt, *this, _shown, _nextEvents)) return;  // quitting
     _renderer->Render(*_game, out.Dt);
     if (_screen != nullptr) SDL_UpdateTexture(_screen, nullptr, _renderer->C.Pixels.data(), CanvasW * 4);
     _barsShown = UploadBars();
@@ -356,18 +359,34 @@ bool EngineHost::UploadBars() {
     return true;
 }
 
-void EngineHost::ApplyOutput(const Core::FrameOutput& out, float frameTime) {
-    SDL_ShowCursor(out.ShowCursor ? SDL_ENABLE : SDL_DISABLE);
-    FollowFullscreenWish(out.Fullscreen);
-    if (!out.ClipboardText.empty()) SDL_SetClipboardText(out.ClipboardText.c_str());
-    if (!_audio) return;
-    for (auto& [mood, samples] : _laterLoops.TakeReady()) _audio->AddMusicLoop(mood, samples);
-    _audio->Mix().FollowFrame(out, frameTime);
+void EngineHost::ShowCursor(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
+void EngineHost::WantFullscreen(bool on) {
+    ApplyFullscreen(on);
+    // Done as wished is no news; a window that could not follow is said next frame, so that the
+    // setting does not claim what the window does not do.
+    if (IsFullscreen() == on) {
+        _reportedFullscreen = on;
+    } else {
+        _fullscreenActed = true;
+    }
 }
 
-void EngineHost::ApplyAudioSettings(const Core::AudioSettings& audio) {
-    if (_audio) _audio->Mix().FollowSettings(audio);
+void EngineHost::CopyText(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+
+void EngineHost::FollowSound(const Core::FrameOutput& out, float frameSeconds) {
+    if (!_audio) return;
+    for (auto& [mood, samples] : _laterLoops.TakeReady()) _audio->AddMusicLoop(mood, samples);
+    _audio->Mix().FollowFrame(out, frameSeconds);  // the player keeps its own clock, from the real frame time
 }
+
+Core::ReplayKept EngineHost::KeepReplay(const Core::ReplaySave& replay) {
+    const ReplayFiles::Written w = ReplayFiles::Write(_replayFolder, replay, std::time(nullptr));
+    if (!w.Ok && !_replayFolder.empty()) std::fprintf(stderr, "[EngineHost] replay not kept: %s\n", w.Error.c_str());
+    return Core::ReplayKept{replay.What, w.Ok, w.Shown};
+}
+
+void EngineHost::Quit() { QuitGame(); }
 
 void EngineHost::Present() {
     // In the renderer's own px: on a high-DPI display more than the window's.
@@ -391,15 +410,6 @@ void EngineHost::Present() {
     SDL_RenderPresent(_sdlRenderer);
 }
 
-void EngineHost::KeepReplays(const std::vector<Core::ReplaySave>& replays) {
-    for (const Core::ReplaySave& r : replays) {
-        const ReplayFiles::Written w = ReplayFiles::Write(_replayFolder, r, std::time(nullptr));
-        if (!w.Ok && !_replayFolder.empty())
-            std::fprintf(stderr, "[EngineHost] replay not kept: %s\n", w.Error.c_str());
-        _game->ReplayKept(r.What, w.Ok, w.Shown);
-    }
-}
-
 bool EngineHost::GamepadActive() const { return _game != nullptr && _game->GamepadActive; }
 
 bool EngineHost::IsFullscreen() const {
@@ -413,18 +423,17 @@ bool EngineHost::IsFullscreenKey(const SDL_Keysym& key) {
 
 void EngineHost::ToggleFullscreen() {
     // From what the window shows, which the window manager may have changed on its own.
-    const bool on = !IsFullscreen();
-    ApplyFullscreen(on);
-    _game->KeepFullscreen(IsFullscreen());
-    _savedFullscreen = _game->Settings.Fullscreen;
+    ApplyFullscreen(!IsFullscreen());
+    _fullscreenActed = true;
 }
 
-void EngineHost::FollowFullscreenWish(bool wanted) {
-    // Only a change is followed: --windowed and --fullscreen hold for this start, and a window the
-    // window manager took out of fullscreen is not forced back every frame.
-    if (wanted == _savedFullscreen) return;
-    _savedFullscreen = wanted;
-    ApplyFullscreen(wanted);
+void EngineHost::ReportFullscreen(Core::HostEvents& events) {
+    // After acting, and whenever the window manager changed it: the 全屏 setting follows the window.
+    const bool now = IsFullscreen();
+    if (!_fullscreenActed && now == _reportedFullscreen) return;
+    events.Fullscreen = now;
+    _reportedFullscreen = now;
+    _fullscreenActed = false;
 }
 
 void EngineHost::ApplyFullscreen(bool on) {

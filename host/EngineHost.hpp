@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/foundation/Enums.hpp"
+#include "core/game/HostSeam.hpp"
 #include "core/input/DeviceState.hpp"
 #include "core/input/TouchInput.hpp"
 #include "host/EngineAudio.hpp"
@@ -35,14 +36,18 @@ struct HostOptions {
     // player is told that nothing is saved.
     bool SecondCopy = false;
     std::optional<int32_t> Seed;  // --seed: a seeded run starts right away instead of the title
+    Core::Language SystemLanguage = Core::Language::Chinese;  // what the system asks for
+    std::optional<Core::Language> StartLanguage;              // --lang: this start only
 };
 
 // The desktop host: one SDL window showing the 384 × 216 canvas, the game stepped at 60 frames per
 // second, its sounds played and its profile kept in SQLite. Each frame it reports what the keyboard,
 // mouse, fingers, gamepads and window did (Core::DeviceState, Core::HostEvents) to Game::HostFrame,
-// draws and shows the game, and does what the frame output asks. Every rule the player can notice is
-// the core's; the game never calls back into the host.
-class EngineHost {
+// does what the frame output asks (Core::ApplyFrameOutput, through this host's Core::HostSink), and
+// draws and shows the game. Every rule the player can notice is the core's; the game never calls back
+// into the host, and what the host learns after acting (a replay file written, the window in or out
+// of fullscreen) goes to the game with the next frame's HostEvents.
+class EngineHost final : private Core::HostSink {
 public:
     // The frame limiter's schedule, in seconds: the deadline of the next frame after the frame due at
     // `deadline` was shown at `now` (not before its deadline). A frame a little late is made up by the
@@ -92,27 +97,34 @@ private:
     bool PumpEvents(Core::DeviceState& dev, Core::HostEvents& events);
     void ReadFinger(const SDL_TouchFingerEvent& finger, Uint32 type, int32_t pixelsW, int32_t pixelsH);
     void Frame(float dt, const Core::DeviceState& dev, const Core::HostEvents& events);
-    void ApplyOutput(const Core::FrameOutput& out, float frameTime);
-    void ApplyAudioSettings(const Core::AudioSettings& audio);
     void Present();
     // The touch controls in the black bars beside the canvas, when they sit there: their picture to
     // the bars texture, made or remade at its size. False when there is none to show.
     bool UploadBars();
     void QuitGame();
-    // Writes the replay files the frame asked for and tells the game how each went.
-    void KeepReplays(const std::vector<Core::ReplaySave>& replays);
     void OpenWindow(bool fullscreen);
     // The smallest (one canvas of drawable px) and largest size the window may be given.
     void SetSizeBounds();
+
+    // ---- the frame output, as Core::ApplyFrameOutput hands it over ----
+    void ShowCursor(bool shown) override;
+    // The settings screen's 全屏 row.
+    void WantFullscreen(bool on) override;
+    void CopyText(const std::string& text) override;
+    void FollowSound(const Core::FrameOutput& out, float frameSeconds) override;
+    // A replay file in replays/ beside the profile.
+    Core::ReplayKept KeepReplay(const Core::ReplaySave& replay) override;
+    void Quit() override;
     static bool IsFullscreenKey(const SDL_Keysym& key);
     void SetIcon();
-    // F11 and Alt+Enter: the other of fullscreen and windowed, saved with the settings.
+    // F11 and Alt+Enter: the other of fullscreen and windowed; the game keeps the choice in the settings
+    // once it hears of it (ReportFullscreen).
     void ToggleFullscreen();
     // Puts the window into (or out of) desktop fullscreen when that is not what it shows already.
     void ApplyFullscreen(bool on);
-    // Follows the game's fullscreen wish (FrameOutput::Fullscreen) when it changes: the settings
-    // screen's 全屏 row.
-    void FollowFullscreenWish(bool wanted);
+    // The window's fullscreen state into this frame's events, after the host acted on it or when the
+    // window manager changed it.
+    void ReportFullscreen(Core::HostEvents& events);
     // Cuts a window grown past WindowSize's limit back down; true when it had to (the frame is then
     // not drawn: a drawable that large is what brings the window system down).
     bool KeepWindowInLimit();
@@ -134,11 +146,14 @@ private:
     LaterLoops _laterLoops;  // the music loops made after the first frame
     bool _quit = false;
     bool _firstFrameShown = false;
-    bool _toggleFullscreen = false;  // F11 or Alt+Enter went down this frame
-    bool _savedFullscreen = false;   // the fullscreen wish as last seen, to notice the settings changing it
-    WindowSize::Size _windowedSize;  // window px before going fullscreen; 0 × 0 before the first time
-    int64_t _frameCount = 0;         // frames stepped, for the frame-cost line printed at exit
-    double _frameWorkMs = 0.0;       // summed update + render + upload time
+    bool _toggleFullscreen = false;    // F11 or Alt+Enter went down this frame
+    bool _fullscreenActed = false;     // the player's key switched, or a wish failed, since the last report
+    bool _reportedFullscreen = false;  // what the game last heard of the window
+    Core::HostShown _shown;            // what the host has done about the frame output so far
+    Core::HostEvents _nextEvents;      // what the last output taught the host, for the next frame
+    WindowSize::Size _windowedSize;    // window px before going fullscreen; 0 × 0 before the first time
+    int64_t _frameCount = 0;           // frames stepped, for the frame-cost line printed at exit
+    double _frameWorkMs = 0.0;         // summed update + render + upload time
     double _frameWorstMs = 0.0;
     uint64_t _startCounter = 0;
     uint64_t _lastCounter = 0;

@@ -62,11 +62,9 @@ int main(int argc, char** argv) {
     host.Touch = options.Touch;
     host.SecondCopy = profile.SecondCopy;
     if (replay.empty()) host.Seed = options.RunSeed;  // a replay is watched, not a run begun beside it
+    host.SystemLanguage = SystemLanguage();
+    host.StartLanguage = options.Language;
     EngineHost game(profile.Where, host);
-    if (game.GameState() != nullptr) {
-        game.GameState()->Settings.HostLanguage = SystemLanguage();
-        game.GameState()->Settings.StartLanguage = options.Language;
-    }
     if (!replay.empty() && game.GameState() != nullptr) game.GameState()->OpenReplay(replay);
     return game.Run();
 }

@@ -6,8 +6,8 @@
 #include "core/game/SettingsMenu.hpp"
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
-#include "render/Text.hpp"
 #include "render/ScreenDrawings.hpp"
+#include "render/Text.hpp"
 
 // The settings screen over the dimmed sky backdrop: one row per setting, its name on the left, the ten
 // pips of a volume in the middle and its value box on the right. The value boxes, "恢复默认" and "返回" are
@@ -40,7 +40,7 @@ void GameRenderer::DrawSettings(const Game& g) {
     C.FillRect(M::PanelX + 12, 41, M::PanelW - 24, 1, Opaque(44, 52, 64));
 
     const GameSettings& s = g.Settings;
-    const std::vector<SettingRow> rows = M::Rows(s);
+    const std::vector<SettingRow> rows = M::Rows(g.Host.CanFullscreen);
     for (size_t i = 0; i < rows.size(); ++i) {
         const SettingRow row = rows[i];
         const RectI box = M::BoxRect(static_cast<int32_t>(i));
@@ -65,7 +65,6 @@ void GameRenderer::DrawSettings(const Game& g) {
         }
     }
 }
-
 
 void ScreenDrawings::Settings(GameRenderer& r, const Game& g) {
     r.DrawSkyBackdrop(0.55f);

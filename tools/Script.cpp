@@ -574,12 +574,12 @@ std::string EnemyReport(const Core::Game& game) {
 bool RunScript(const Script& script, Core::ISaveStore& store, const std::function<bool(const ShotInfo&)>& onShot,
                std::string& error) {
     // A fixed tick count and date: the same script gives the same session on every machine.
-    Core::Game game(&store, 1u);
+    Core::HostCaps caps;
+    caps.CanFullscreen = script.HostCanFullscreen;
+    caps.TouchFromStart = script.Touch;
+    Core::Game game(&store, 1u, caps);
     game.Today = [] { return std::string("01-01"); };
     game.Calendar = [] { return Core::CalendarDate{2026, 1, 1}; };
-    game.Screen = Core::ScreenId::Title;
-    game.TouchMode = script.Touch;
-    game.Settings.HostCanFullscreen = script.HostCanFullscreen;
     if (script.HasSeed) game.StartRun(script.Seed, script.Endless);
     Core::Rendering::GameRenderer renderer;
 

@@ -37,6 +37,9 @@ int32_t halvane_page_toggle_fullscreen();
 // The player's 全屏 setting: full screen now, or with the next key, click or tap when the browser wants
 // one first; 0 leaves full screen.
 void halvane_page_want_fullscreen(int32_t wanted);
+// The page's fullscreenchange since the last call: 1 when it is full screen now, 0 when it is not, −1
+// when it did not change.
+int32_t halvane_page_fullscreen_change();
 // Offers `size` bytes as a file download named `name`; 1 when the page could offer it.
 int32_t halvane_page_download(const uint8_t* bytes, int32_t size, const char* name);
 // Puts a UTF-8 text on the system clipboard (the game's copy buttons).

@@ -18,14 +18,14 @@ namespace Halvane::WebLayer {
 WebHost::WebHost(uint32_t seedMs, Core::Language browserLanguage) {
     _renderer = std::make_unique<Core::Rendering::GameRenderer>();
     _store = std::make_unique<WebSaveStore>();
-    _game = std::make_unique<Core::Game>(_store.get(), seedMs);
-    _game->Screen = Core::ScreenId::Title;
-    _game->TouchMode = false;  // the first real touch turns the touch controls on
-    _game->CanQuit = false;    // a page cannot close itself: no quit button on the title
-    _game->BuildTag = "WEB";
-    _game->Settings.HostCanFullscreen = true;  // the page can ask the browser for the whole screen
-    _game->Settings.HostLanguage = browserLanguage;
-    ApplyAudioSettings(_game->EffectiveAudio());
+    Core::HostCaps caps;
+    caps.CanQuit = false;         // a page cannot close itself: no quit button on the title
+    caps.CanFullscreen = true;    // the page can ask the browser for the whole screen
+    caps.TouchFromStart = false;  // the first real touch turns the touch controls on
+    caps.BuildTag = "WEB";
+    caps.SystemLanguage = browserLanguage;
+    _game = std::make_unique<Core::Game>(_store.get(), seedMs, caps);
+    _audio.Mix().FollowSettings(_game->EffectiveAudio());
     _audio.Mix().FollowMood(EngineLayer::MusicMood::Menu, false);
 }
 
@@ -82,12 +82,9 @@ bool WebHost::Key(int type, const EmscriptenKeyboardEvent& e) {
     const bool enter = code == "Enter" || code == "NumpadEnter";
     // The window's keys, not the game's: F11 and Alt+Enter switch full screen and keep the choice in
     // the settings, as on the desktop (Alt+Enter must not also press the focused button).
+    // The page's fullscreenchange says how it went (TakeDevices).
     if (code == "F11" || (e.altKey && enter)) {
-        if (down && !e.repeat) {
-            _fullscreenWish = halvane_page_toggle_fullscreen() != 0;
-            _hasFullscreenWish = true;
-            _game->KeepFullscreen(_fullscreenWish);
-        }
+        if (down && !e.repeat) halvane_page_toggle_fullscreen();
         return true;
     }
     const bool modifier =
@@ -230,19 +227,17 @@ void WebHost::Frame(double timeMs) {
     const float dt = _lastFrameMs < 0.0 ? 0.0f : static_cast<float>((timeMs - _lastFrameMs) / 1000.0);
     _lastFrameMs = timeMs;
     const Core::DeviceState dev = TakeDevices();
-    const Core::HostEvents events = _events;
+    // The page going in or out of full screen (its first tap, the browser's Escape, F11).
+    if (const int32_t fullscreen = halvane_page_fullscreen_change(); fullscreen >= 0) {
+        _events.Fullscreen = fullscreen != 0;
+    }
+    const Core::HostEvents events = std::move(_events);
     _events = Core::HostEvents{};
 
     const double start = emscripten_get_now();
     const Core::FrameOutput out = _game->HostFrame(dev, events, dt);
-    ApplyOutput(out, dt);  // the mixer keeps its own clock, from the real frame time
-    if (out.QuitRequested) {
-        // The page never offers quitting; should the game ask all the same, it is saved and falls silent.
-        _game->SaveProfile();
-        _audio.Mix().StopAll();
-        _quit = true;
-        return;
-    }
+    // What the replay files taught the host goes into the next frame's events.
+    if (!Core::ApplyFrameOutput(out, dt, *this, _shown, _events)) return;
     _renderer->Render(*_game, out.Dt);
     Show(_renderer->C);
     ShowBars();
@@ -315,36 +310,36 @@ void WebHost::TellTouchPlaces() {
     _placesKnown = true;
 }
 
-void WebHost::ApplyOutput(const Core::FrameOutput& out, float frameTime) {
-    if (out.ShowCursor != _showCursor) {
-        halvane_page_show_cursor(out.ShowCursor ? 1 : 0);
-        _showCursor = out.ShowCursor;
-    }
-    // The 全屏 setting, followed when it changes: the browser leaves full screen by itself too (Esc),
-    // and a page may only ask for it again right after a key, click or tap.
-    if (!_hasFullscreenWish || out.Fullscreen != _fullscreenWish) {
-        if (_hasFullscreenWish || out.Fullscreen) halvane_page_want_fullscreen(out.Fullscreen ? 1 : 0);
-        _fullscreenWish = out.Fullscreen;
-        _hasFullscreenWish = true;
-    }
-    if (!out.ClipboardText.empty()) halvane_page_copy_text(out.ClipboardText.c_str());
-    KeepReplays(out.Replays);
-    _audio.Mix().FollowFrame(out, frameTime);
+void WebHost::ShowCursor(bool shown) { halvane_page_show_cursor(shown ? 1 : 0); }
+
+// The 全屏 setting: the browser leaves full screen by itself too (Esc), and a page may only ask for it
+// again right after a key, click or tap, which the page then waits for.
+void WebHost::WantFullscreen(bool on) { halvane_page_want_fullscreen(on ? 1 : 0); }
+
+void WebHost::CopyText(const std::string& text) { halvane_page_copy_text(text.c_str()); }
+
+// The mixer keeps its own clock, from the real frame time.
+void WebHost::FollowSound(const Core::FrameOutput& out, float frameSeconds) {
+    _audio.Mix().FollowFrame(out, frameSeconds);
 }
 
-void WebHost::ApplyAudioSettings(const Core::AudioSettings& audio) { _audio.Mix().FollowSettings(audio); }
-
-void WebHost::KeepReplays(const std::vector<Core::ReplaySave>& replays) {
-    for (const Core::ReplaySave& r : replays) {
-        // The page has no folder of its own: the player's own replay and one this build cannot continue
-        // become downloads; the automatic copies of finished runs are not kept in the browser (its
-        // storage is the profile's).
-        bool ok = false;
-        if (r.What != Core::ReplaySave::Kind::Automatic) {
-            ok = halvane_page_download(r.Bytes.data(), static_cast<int32_t>(r.Bytes.size()), r.FileName.c_str()) != 0;
-        }
-        _game->ReplayKept(r.What, ok, "下载/" + r.FileName);
+Core::ReplayKept WebHost::KeepReplay(const Core::ReplaySave& replay) {
+    // The page has no folder of its own: the player's own replay and one this build cannot continue
+    // become downloads; the automatic copies of finished runs are not kept in the browser (its storage
+    // is the profile's).
+    bool ok = false;
+    if (replay.What != Core::ReplaySave::Kind::Automatic) {
+        ok = halvane_page_download(replay.Bytes.data(), static_cast<int32_t>(replay.Bytes.size()),
+                                   replay.FileName.c_str()) != 0;
     }
+    return Core::ReplayKept{replay.What, ok, "下载/" + replay.FileName};
+}
+
+void WebHost::Quit() {
+    // The page never offers quitting; should the game ask all the same, it is saved and falls silent.
+    _game->SaveProfile();
+    _audio.Mix().StopAll();
+    _quit = true;
 }
 
 void WebHost::Flush() { _game->SaveProfile(); }

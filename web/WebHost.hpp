@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/game/FrameOutput.hpp"
+#include "core/game/HostSeam.hpp"
 #include "core/input/DeviceState.hpp"
 #include "core/input/TouchInput.hpp"
 #include "core/text/Language.hpp"
@@ -31,8 +32,10 @@ namespace Halvane::WebLayer {
 // The browser host: the page's keyboard, mouse, fingers, gamepads, focus and visibility (emscripten's
 // html5.h callbacks) become the core's DeviceState and HostEvents; the game steps once per animation
 // frame (at most about 60 times a second), its canvas goes to the page's <canvas>, its sounds to Web
-// Audio and its profile to localStorage. Like the desktop host it holds no rule of the game.
-class WebHost {
+// Audio and its profile to localStorage. Like the desktop host it holds no rule of the game: it applies
+// the frame output with Core::ApplyFrameOutput (this host is its Core::HostSink) and hands what it
+// learned (the page in or out of full screen, a replay offered as a download) to the next frame.
+class WebHost final : private Core::HostSink {
 public:
     // A frame is stepped when at least this long has passed since the last one (s): every frame of a
     // 60 Hz display, every other one of a 120 Hz display.
@@ -69,18 +72,24 @@ private:
     static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
 
     void Frame(double timeMs);
-    void KeepReplays(const std::vector<Core::ReplaySave>& replays);
     bool Key(int type, const EmscriptenKeyboardEvent& e);
     void FocusLost();
     // This frame's device state: what came in since the last frame and what is held now.
     Core::DeviceState TakeDevices();
     void ReadPads(Core::DeviceState& dev);
-    void ApplyOutput(const Core::FrameOutput& out, float frameTime);
-    void ApplyAudioSettings(const Core::AudioSettings& audio);
     // The bars beside the canvas: their picture when the touch controls sit there, and where the
     // controls are, each sent to the page only when it changed.
     void ShowBars();
     void TellTouchPlaces();
+
+    // ---- the frame output, as Core::ApplyFrameOutput hands it over ----
+    void ShowCursor(bool shown) override;
+    void WantFullscreen(bool on) override;
+    void CopyText(const std::string& text) override;
+    void FollowSound(const Core::FrameOutput& out, float frameSeconds) override;
+    // The player's own replay, or one this build cannot continue, as a download.
+    Core::ReplayKept KeepReplay(const Core::ReplaySave& replay) override;
+    void Quit() override;
 
     std::unique_ptr<WebSaveStore> _store;
     std::unique_ptr<Core::Game> _game;
@@ -90,7 +99,8 @@ private:
     std::vector<PadReading> _padReadings;  // this poll's pads, kept to reuse its memory
     Core::FingerTracker _fingers;          // window device px
     Core::DeviceState _pending;            // presses since the last frame
-    Core::HostEvents _events;
+    Core::HostEvents _events;              // since the last frame, with what the last output taught the host
+    Core::HostShown _shown;                // what the host has done about the frame output so far
     // Keys held now by KeyboardEvent.code, with the name each went down as.
     std::vector<std::pair<std::string, std::string>> _held;
     bool _leftHeld = false;
@@ -99,9 +109,6 @@ private:
     int32_t _pointerY = 0;
     double _pixelRatio = 1.0;
     double _lastFrameMs = -1.0;
-    bool _showCursor = true;
-    bool _fullscreenWish = false;
-    bool _hasFullscreenWish = false;
     bool _quit = false;
     std::vector<uint8_t> _barsShown;  // the bars' picture the page shows (empty: hidden)
     std::vector<uint8_t> _barsNext;

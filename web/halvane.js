@@ -64,6 +64,19 @@ mergeInto(LibraryManager.library, {
   halvane_page_want_fullscreen: function (wanted) {
     HalvanePage.wantFullscreen(wanted !== 0);
   },
+  // fullscreenchange, watched from the start: what it said last, until the host takes it.
+  halvane_page_fullscreen_change__postset:
+    'var halvaneFullscreenChange = -1;' +
+    'var halvaneFullscreenSeen = function () {' +
+    '  halvaneFullscreenChange = document.fullscreenElement || document.webkitFullscreenElement ? 1 : 0;' +
+    '};' +
+    "document.addEventListener('fullscreenchange', halvaneFullscreenSeen);" +
+    "document.addEventListener('webkitfullscreenchange', halvaneFullscreenSeen);",
+  halvane_page_fullscreen_change: function () {
+    var change = halvaneFullscreenChange;
+    halvaneFullscreenChange = -1;
+    return change;
+  },
   halvane_page_download: function (bytes, size, name) {
     return HalvanePage.download(HEAPU8.slice(bytes, bytes + size), UTF8ToString(name)) ? 1 : 0;
   },

@@ -25,8 +25,8 @@ struct AudioSettings {
 
 // A replay file for the host to keep: a run journal's bytes, written unchanged. The desktop keeps them
 // in the data directory's replays/ folder (at most a few of the automatic ones, oldest dropped first;
-// the player's own are never dropped), the browser offers them as a download. The host then tells the
-// game how it went (Game::ReplayKept).
+// the player's own are never dropped), the browser offers them as a download. How it went comes back
+// to the game in the host's next frame (HostEvents::ReplaysKept).
 struct ReplaySave {
     enum class Kind : int32_t {
         Own = 0,        // the player asked for it (保存回放)
@@ -38,10 +38,10 @@ struct ReplaySave {
     Kind What = Kind::Own;
 };
 
-// Everything a host acts on after a frame of the game, in one place. A host applies it in this order:
-// SfxAudio, then plays Sfx, then Audio, Mood/MusicPaused, the cursor, the fullscreen wish and the
-// clipboard (the desktop host does the last three first; they touch no sound), writes Replays; when QuitRequested it
-// saves (Game::SaveProfile), stops the sound and ends instead of drawing the frame.
+// Everything a host acts on after a frame of the game, in one place. Every host applies it with
+// ApplyFrameOutput (core/game/HostSeam.hpp), in this order: the cursor, the fullscreen wish, the
+// clipboard, SfxAudio, then plays Sfx, then Audio, Mood/MusicPaused, writes Replays; when
+// QuitRequested it saves (Game::SaveProfile), stops the sound and ends instead of drawing the frame.
 struct FrameOutput {
     float Dt = 0.0f;  // s the game stepped this frame; the renderer animates by the same step
     // Sounds to play, oldest first, each at volume 1 and pitch 1.
@@ -61,7 +61,8 @@ struct FrameOutput {
     bool ShowCursor = true;
     // The player wants the game to fill the screen (the 全屏 setting). A host with a fullscreen mode
     // follows it when it changes (a start-up choice for one session, or the window manager's own
-    // switch, is not undone every frame); one without ignores it.
+    // switch, is not undone every frame); one without ignores it. What the window then does comes
+    // back in HostEvents::Fullscreen, and the setting follows that.
     bool Fullscreen = false;
     // Text to put on the system clipboard this frame (the copy-seed button: "7K3M-QX6M"); empty for
     // nothing. Each request comes in one frame only.

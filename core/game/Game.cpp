@@ -50,16 +50,21 @@ std::string Game::SystemDate() {
     return text;
 }
 
-Game::Game(ISaveStore* store) : Game(store, LaunchSeed::Now()) {}
+Game::Game(ISaveStore* store, const HostCaps& host) : Game(store, LaunchSeed::Now(), host) {}
 
-Game::Game(ISaveStore* store, uint32_t clock)
+Game::Game(ISaveStore* store, uint32_t clock, const HostCaps& host)
     : Save(store),
+      TouchMode(host.TouchFromStart),
+      BuildTag(host.BuildTag),
       Rng(static_cast<int32_t>(clock ^ SeedMask)),
       Keeper(store),
       Lifetime(store),
+      Host(host),
       Today(&Game::SystemDate),
       Calendar(&CalendarDate::Local) {
     Meta.Load(store);
+    Settings.HostLanguage = host.SystemLanguage;
+    Settings.StartLanguage = host.StartLanguage;
     Settings.Load(store);
     Bindings.Load(store);
     Lifetime.Load();

@@ -14,6 +14,7 @@
 #include "core/foundation/KeyBindings.hpp"
 #include "core/foundation/Rng.hpp"
 #include "core/game/FrameOutput.hpp"
+#include "core/game/HostSeam.hpp"
 #include "core/game/JournalKeeper.hpp"
 #include "core/game/LifetimeRecords.hpp"
 #include "core/game/MenuFocus.hpp"
@@ -110,9 +111,7 @@ struct Game {
     SeedEntry Entry;                       // the seed entry screen's field
     std::unique_ptr<ReplayViewer> Viewer;  // while the replay screen shows
 
-    // The host can end the program. A browser page cannot close itself, so the browser host clears this:
-    // the title then has no quit button and Escape there does nothing.
-    bool CanQuit = true;
+    const HostCaps Host;      // what the host can do (quit, fill the screen), given when the game is made
     bool Muted = false;       // the mute key's toggle: music and effects silent while the program runs; never saved
     DateSource Today;         // replaceable so that tests and tools get fixed dates
     CalendarSource Calendar;  // the same for the daily challenge; default CalendarDate::Local
@@ -130,11 +129,11 @@ struct Game {
     MenuFocus Focus;
 
     // Seeds the generator from the wall clock and the steady clock (LaunchSeed::Now), so that every
-    // launch draws other run seeds.
-    explicit Game(ISaveStore* store);
+    // launch draws other run seeds. `host`: what the host that makes the game can do.
+    explicit Game(ISaveStore* store, const HostCaps& host = HostCaps());
     // Seeds the generator from `clock` XOR SeedMask: a host passes LaunchSeed::Mix of its own clocks,
     // a test or a headless run a fixed value, so that it is reproducible.
-    Game(ISaveStore* store, uint32_t clock);
+    Game(ISaveStore* store, uint32_t clock, const HostCaps& host = HostCaps());
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
@@ -152,9 +151,11 @@ struct Game {
     bool ShowsCursor() const;
 
     // One frame as a host delivers it: `events` are what happened to the window and the devices since
-    // the last frame, `devices` their state now, `frameSeconds` the real time since the last frame.
-    // Answers the events (losing the focus or the pad mid-run pauses), maps the devices to this frame's
-    // InputFrame, updates, and returns what the host must act on; Sfx is emptied into it.
+    // the last frame and what the host learned after acting on the last output, `devices` their state
+    // now, `frameSeconds` the real time since the last frame. Answers the events (losing the focus or
+    // the pad mid-run pauses; the 全屏 setting follows the window; a replay file kept is said in a
+    // toast), maps the devices to this frame's InputFrame, updates, and returns what the host must act
+    // on (ApplyFrameOutput); Sfx is emptied into it.
     FrameOutput HostFrame(const DeviceState& devices, const HostEvents& events, float frameSeconds);
     // One frame. The input is a copy: what the game changes in it never reaches the host. Before
     // anything else the mute key and the volume keys are answered (not while a key is being bound);
@@ -211,16 +212,10 @@ struct Game {
     // 保存回放: the last finished run's journal for the host to keep as the player's own replay file;
     // the refusal when there is none.
     void SaveLastReplay();
-    // The host wrote (or could not write) a replay file the game asked for; `where` is the path the
-    // player can find it at.
-    void ReplayKept(ReplaySave::Kind kind, bool ok, std::string_view where);
 
     // ---- the mute and volume keys (GameFrame.cpp) ----
     // The mute key: flips Muted and says so in a toast naming the key that undoes it.
     void ToggleMute();
-    // The window went fullscreen or back at the player's own key (F11, Alt+Enter, read by the host as
-    // the window's key): the choice is kept in the settings for the next start.
-    void KeepFullscreen(bool on);
     // One volume step (the sign of `step`): the master volume a tenth up or down, saved, shown in a
     // toast and heard with a "uiMove" played at the new level.
     void ChangeVolume(int32_t step);

@@ -71,9 +71,19 @@ FrameOutput Game::HostFrame(const DeviceState& devices, const HostEvents& events
 }
 
 void Game::ApplyHostEvents(const HostEvents& events) {
-    if (Screen != ScreenId::Run) return;
+    // The row shows what the window does: the player's own key, the browser's first tap or its Escape,
+    // the window manager or a wish that could not be followed all count, and the choice is kept for the
+    // next start.
+    if (events.Fullscreen.has_value() && *events.Fullscreen != Settings.Fullscreen) {
+        Settings.Fullscreen = *events.Fullscreen;
+        Settings.Save(Save);
+    }
+    for (const ReplayKept& kept : events.ReplaysKept) {
+        const std::string notice = Keeper.Kept(kept.What, kept.Ok, kept.Where);
+        if (!notice.empty()) ShowToast(notice);
+    }
     // Away from the window, or with the pad that was playing pulled out, the fight must not go on.
-    if (events.FocusLost || (events.PadRemoved && GamepadActive)) {
+    if (Screen == ScreenId::Run && (events.FocusLost || (events.PadRemoved && GamepadActive))) {
         Screen = ScreenId::Pause;
         Keeper.Flush(Run.get());
     }
@@ -122,11 +132,6 @@ void Game::ToggleMute() {
     Muted = !Muted;
     const std::string key = KeyBindings::Display(Bindings.Get(KeyAction::Mute));
     ShowToast(Muted ? "音频已静音（按 " + key + " 恢复）" : "音频已恢复");
-}
-
-void Game::KeepFullscreen(bool on) {
-    Settings.Fullscreen = on;
-    Settings.Save(Save);
 }
 
 void Game::ChangeVolume(int32_t step) {

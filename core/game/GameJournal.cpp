@@ -55,9 +55,4 @@ bool Game::ApplyRunEvent(JournalEvent kind, int32_t arg) {
 
 void Game::SaveLastReplay() { AddSfx(Keeper.KeepLastReplay() ? SfxId::UiSelect : SfxId::Deny); }
 
-void Game::ReplayKept(ReplaySave::Kind kind, bool ok, std::string_view where) {
-    const std::string notice = Keeper.Kept(kind, ok, where);
-    if (!notice.empty()) ShowToast(notice);
-}
-
 }  // namespace Halvane::Core

@@ -18,7 +18,7 @@ void Game::PressSetting(SettingRow row, SettingsMenu::Press press) {
 }
 
 void Game::RestoreSettings() {
-    SettingsMenu::RestoreDefaults(Settings);
+    SettingsMenu::RestoreDefaults(Settings, Host.CanFullscreen);
     Settings.Save(Save);
     AfterSettingsChange();
     ShowToast("已恢复默认设置。");

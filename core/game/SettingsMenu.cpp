@@ -1,6 +1,6 @@
 #include "core/game/SettingsMenu.hpp"
 
-#include <array>
+#include <iterator>
 
 namespace Halvane::Core {
 
@@ -8,9 +8,10 @@ namespace {
 
 using TouchChoice = GameSettings::TouchChoice;
 
-constexpr std::array<std::string_view, SettingsMenu::RowCount> Labels = {
+constexpr std::string_view Labels[] = {
     "主音量", "音乐", "音乐音量", "音效", "音效音量", "屏幕震动", "减弱闪光", "全屏", "触屏按键",
 };
+static_assert(std::size(Labels) == static_cast<size_t>(SettingsMenu::RowCount), "a label for every row");
 
 constexpr std::string_view IdPrefix = "setting";
 
@@ -48,12 +49,12 @@ std::string_view TouchText(TouchChoice c) {
 
 }  // namespace
 
-std::vector<SettingRow> SettingsMenu::Rows(const GameSettings& s) {
+std::vector<SettingRow> SettingsMenu::Rows(bool canFullscreen) {
     std::vector<SettingRow> rows;
     rows.reserve(RowCount);
     for (int32_t i = 0; i < RowCount; ++i) {
         const auto row = static_cast<SettingRow>(i);
-        if (row == SettingRow::Fullscreen && !s.HostCanFullscreen) continue;
+        if (row == SettingRow::Fullscreen && !canFullscreen) continue;
         rows.push_back(row);
     }
     return rows;
@@ -61,7 +62,7 @@ std::vector<SettingRow> SettingsMenu::Rows(const GameSettings& s) {
 
 std::string_view SettingsMenu::Label(SettingRow row) {
     const size_t i = Index(row);
-    return i < Labels.size() ? Labels[i] : std::string_view();
+    return i < std::size(Labels) ? Labels[i] : std::string_view();
 }
 
 bool SettingsMenu::IsLevel(SettingRow row) { return LevelOf(row) != nullptr; }
@@ -109,9 +110,9 @@ SfxId SettingsMenu::Sound(SettingRow row, bool changed) {
     return IsLevel(row) ? SfxId::UiMove : SfxId::UiSelect;
 }
 
-void SettingsMenu::RestoreDefaults(GameSettings& s) {
+void SettingsMenu::RestoreDefaults(GameSettings& s, bool canFullscreen) {
     const GameSettings defaults;
-    for (SettingRow row : Rows(s)) {
+    for (SettingRow row : Rows(canFullscreen)) {
         if (const auto level = LevelOf(row)) s.*level = defaults.*level;
         if (const auto on = SwitchOf(row)) s.*on = defaults.*on;
         if (row == SettingRow::TouchControls) s.TouchControls = defaults.TouchControls;

@@ -22,6 +22,7 @@ enum class SettingRow : int32_t {
     ReduceFlashes = 6,
     Fullscreen = 7,
     TouchControls = 8,
+    Count  // not a row: how many there are
 };
 
 // The settings screen without any drawing: which rows it shows, where their value boxes lie, what each
@@ -29,7 +30,9 @@ enum class SettingRow : int32_t {
 // steps of 10, clamped at both ends), switches (开 / 关) and the touch choice (自动 / 开 / 关, going
 // round). The game turns a row's button into Apply calls and saves; the renderer draws the labels.
 struct SettingsMenu {
-    static constexpr int32_t RowCount = 9;
+    static constexpr int32_t RowCount = static_cast<int32_t>(SettingRow::Count);
+    // A row's button is "setting" and one digit.
+    static_assert(RowCount <= 10);
 
     // Layout, canvas px. Each shown row is RowStep below the one before; its value box is the row's
     // button (the label and the level pips beside it are drawn by the renderer).
@@ -54,8 +57,9 @@ struct SettingsMenu {
         Confirm = 2,  // Return, the pad's A, a click on a switch
     };
 
-    // The rows shown, top to bottom: all of them, except 全屏 where the host has no fullscreen mode.
-    static std::vector<SettingRow> Rows(const GameSettings& s);
+    // The rows shown, top to bottom: all of them, except 全屏 where the host has no fullscreen mode
+    // (HostCaps::CanFullscreen).
+    static std::vector<SettingRow> Rows(bool canFullscreen);
     static std::string_view Label(SettingRow row);
     static bool IsLevel(SettingRow row);
     static bool IsSwitch(SettingRow row);
@@ -75,7 +79,7 @@ struct SettingsMenu {
     static SfxId Sound(SettingRow row, bool changed);
 
     // Every row that is shown back to its default; rows that are hidden keep what the player stored.
-    static void RestoreDefaults(GameSettings& s);
+    static void RestoreDefaults(GameSettings& s, bool canFullscreen);
 
     // The value box of the shown row at `index` (0 = top).
     static RectI BoxRect(int32_t index);

@@ -29,13 +29,6 @@ struct DeviceState {
     std::string TypedText;       // text typed this frame (UTF-8), in order
 };
 
-// What happened to the window and the devices since the last frame.
-struct HostEvents {
-    bool FocusLost = false;    // the window lost the keyboard focus (another window, minimised, a hidden tab)
-    bool FocusGained = false;  // it got the focus back: the click that did it is not meant for the game
-    // A gamepad was unplugged. Which one does not matter: with several, the one pulled may be the one in
-    // the player's hands while an idle one remains (DeviceState::Pad.Connected says whether any do).
-    bool PadRemoved = false;
-};
+// What happened to the window and the devices since the last frame is HostEvents (core/game/HostSeam.hpp).
 
 }  // namespace Halvane::Core

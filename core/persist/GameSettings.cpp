@@ -18,11 +18,9 @@ float ReadLevel(float stored, float fallback) { return std::isnan(stored) ? fall
 }  // namespace
 
 void GameSettings::Load(const ISaveStore* store) {
-    const bool canFullscreen = HostCanFullscreen;
     const Language hostLanguage = HostLanguage;
     const std::optional<Language> startLanguage = StartLanguage;
     *this = GameSettings{};
-    HostCanFullscreen = canFullscreen;
     HostLanguage = hostLanguage;
     StartLanguage = startLanguage;
     if (store == nullptr) return;

@@ -30,8 +30,9 @@ struct GameSettings {
         Auto = 0,
         On = 1,
         Off = 2,
+        Count  // not a choice: how many there are
     };
-    static constexpr int32_t TouchChoiceCount = 3;
+    static constexpr int32_t TouchChoiceCount = static_cast<int32_t>(TouchChoice::Count);
 
     bool MusicOn = true;
     bool SfxOn = true;
@@ -43,17 +44,14 @@ struct GameSettings {
     bool ReduceFlashes = false;
     bool Fullscreen = false;  // wanted; a host without a fullscreen mode ignores it
     TouchChoice TouchControls = TouchChoice::Auto;
-    // Not the player's: the host says whether it has a fullscreen mode at all (the settings screen hides
-    // 全屏 when not). Never stored, and kept by Load.
-    bool HostCanFullscreen = false;
 
     // The language of every text (TextLanguage): the player's choice when there is one, stored as the
     // language's code; with none, what the system asks for. A choice read back that names no shipped
     // language reads as LanguageOfTag does ("zh_TW" → Chinese, "fr" → English).
     std::optional<Language> ChosenLanguage;
-    // Not the player's, told by the host, never stored, kept by Load: the language its system asks for
-    // (LanguageOfSystem, LanguageOfBrowser), and one it was asked for on this start only (--lang), which
-    // wins over both and gives way to a choice the player makes.
+    // Not the player's, given by the host when it makes the game (HostCaps), never stored, kept by Load:
+    // the language its system asks for (LanguageOfSystem, LanguageOfBrowser), and one it was asked for on
+    // this start only (--lang), which wins over both and gives way to a choice the player makes.
     Language HostLanguage = Language::Chinese;
     std::optional<Language> StartLanguage;
 

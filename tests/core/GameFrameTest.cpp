@@ -149,15 +149,25 @@ TEST(GameAudioKeys, VolumeStepsAreSavedShownAndHeardAtTheNewLevel) {
     EXPECT_FLOAT_EQ(h.StoredVolume(), 0.6f);
 }
 
-// The window's own fullscreen key is read by the host; the choice is kept for the next start.
-TEST(GameWindow, AFullscreenChoiceIsKeptInTheSettings) {
+// What the window does about full screen (the player's own key, read by the host as the window's; the
+// browser's first tap or its Escape; a wish that could not be followed) comes with the next frame: the
+// setting follows it, is kept for the next start, and the frame's wish is the window's state.
+TEST(GameWindow, TheFullscreenSettingFollowsWhatTheWindowDoes) {
     Host h;
-    h.G->KeepFullscreen(true);
+    HostEvents on;
+    on.Fullscreen = true;
+    EXPECT_TRUE(h.Step({}, on).Fullscreen);
     EXPECT_TRUE(h.G->Settings.Fullscreen);
     GameSettings back;
     back.Load(&h.Store);
     EXPECT_TRUE(back.Fullscreen);
-    h.G->KeepFullscreen(false);
+    const int commits = h.Store.Commits;
+    EXPECT_TRUE(h.Step({}, on).Fullscreen) << "reported again, unchanged";
+    EXPECT_TRUE(h.Step().Fullscreen) << "no report: as it was";
+    EXPECT_EQ(h.Store.Commits, commits);
+    HostEvents off;
+    off.Fullscreen = false;
+    EXPECT_FALSE(h.Step({}, off).Fullscreen);
     back.Load(&h.Store);
     EXPECT_FALSE(back.Fullscreen);
 }

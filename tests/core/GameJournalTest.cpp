@@ -286,7 +286,11 @@ TEST(GameJournal, SaveReplayOnTheSummaryHandsTheWholeRunToTheHost) {
     EXPECT_EQ(out.Replays[1].What, ReplaySave::Kind::Own);
     EXPECT_EQ(out.Replays[1].Bytes, g->Keeper.LastReplay);
     EXPECT_TRUE(g->Keeper.ReplaySaves.empty());
-    g->ReplayKept(ReplaySave::Kind::Own, true, "replays/20250611-120000-d1-death.hvr");
+    // How the host kept it comes with its next frame.
+    HostEvents kept;
+    kept.ReplaysKept = {{ReplaySave::Kind::Automatic, true, "replays/auto-1.hvr"},
+                        {ReplaySave::Kind::Own, true, "replays/20250611-120000-d1-death.hvr"}};
+    g->HostFrame(DeviceState{}, kept, Dt);
     EXPECT_EQ(g->ToastText, "回放已保存：replays/20250611-120000-d1-death.hvr");
 }
 
@@ -456,7 +460,9 @@ TEST(GameJournal, AnotherVersionsJournalIsRefusedNamingItAndKeptAsAReplay) {
     {
         std::unique_ptr<Game> g = NewGame(&store);
         g->HostFrame(DeviceState{}, HostEvents{}, Dt);
-        g->ReplayKept(ReplaySave::Kind::Refused, true, "replays/old-0.0.9.hvr");
+        HostEvents kept;
+        kept.ReplaysKept = {{ReplaySave::Kind::Refused, true, "replays/old-0.0.9.hvr"}};
+        g->HostFrame(DeviceState{}, kept, Dt);
         EXPECT_NE(g->ToastText.find("replays/old-0.0.9.hvr"), std::string::npos);
         EXPECT_FALSE(RunJournal::HasStored(store, JournalKeeper::Key()));
     }
@@ -478,7 +484,9 @@ TEST(GameJournal, AKeptReplayArrivingAfterANewRunBeganLeavesThatRunsJournalAlone
     ASSERT_EQ(g->Screen, ScreenId::Run);
     const FrameOutput out = g->HostFrame(DeviceState{}, HostEvents{}, Dt);
     ASSERT_EQ(out.Replays.size(), 1u);
-    g->ReplayKept(ReplaySave::Kind::Refused, true, "replays/old.hvr");
+    HostEvents kept;
+    kept.ReplaysKept = {{ReplaySave::Kind::Refused, true, "replays/old.hvr"}};
+    g->HostFrame(DeviceState{}, kept, Dt);
     RunJournal current;
     ASSERT_TRUE(current.LoadFrom(store, JournalKeeper::Key()).IsOk());
     EXPECT_EQ(current.Header().Seed, 9);

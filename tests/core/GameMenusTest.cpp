@@ -13,7 +13,7 @@ using namespace Halvane::Core::MenuFixtures;
 namespace {
 
 struct Menus : MenuGame {
-    Menus() : MenuGame(99u) {}
+    explicit Menus(const HostCaps& host = HostCaps()) : MenuGame(99u, host) {}
 
     // Rebuilds the current screen's buttons with the pointer at (x, y).
     void Rebuild(int32_t x = -100, int32_t y = -100) {
@@ -126,13 +126,15 @@ TEST(GameMenusTest, FixedScreenTables) {
     }
 }
 
-// A host that cannot end the program (a browser page) clears CanQuit: the title loses its quit button,
-// and neither Escape nor a stray "quit" activation asks to quit; the other buttons stay where they were.
+// A host that cannot end the program (a browser page) says so when it makes the game: the title loses
+// its quit button, and neither Escape nor a stray "quit" activation asks to quit; the other buttons stay
+// where they were.
 TEST(GameMenusTest, TitleWithoutQuitting) {
     Menus usual;
     usual.Rebuild();
-    Menus m;
-    m.G->CanQuit = false;
+    HostCaps page;
+    page.CanQuit = false;
+    Menus m(page);
     m.Rebuild();
     std::vector<UiButton>& want = usual.G->Buttons;
     std::erase_if(want, [](const UiButton& b) { return b.Id == "quit"; });

@@ -17,7 +17,8 @@ struct MenuGame {
     MemorySaveStore Store;
     std::unique_ptr<Game> G;
 
-    explicit MenuGame(uint32_t tickMs) : G(std::make_unique<Game>(&Store, tickMs)) {
+    explicit MenuGame(uint32_t tickMs, const HostCaps& host = HostCaps())
+        : G(std::make_unique<Game>(&Store, tickMs, host)) {
         G->Today = [] { return std::string("12-01"); };
     }
 

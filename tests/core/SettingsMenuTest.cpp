@@ -102,16 +102,31 @@ TEST(GameSettingsStore, OutOfRangeValuesReadAsTheNearestValidOne) {
     }
 }
 
-TEST(GameSettingsStore, HostFullscreenSupportIsNeverStoredAndSurvivesLoading) {
+// Whether 全屏 shows is the host's (HostCaps), never the profile's: the same stored settings show it on
+// a host with a fullscreen mode and not on one without, before and after they are read again.
+TEST(GameSettingsStore, HostFullscreenSupportIsTheHostsNotTheProfiles) {
     MemorySaveStore s;
-    GameSettings g;
-    g.HostCanFullscreen = true;
-    g.Save(&s);
-    g.Load(&s);
-    EXPECT_TRUE(g.HostCanFullscreen);
-    GameSettings fresh;
-    fresh.Load(&s);
-    EXPECT_FALSE(fresh.HostCanFullscreen);
+    GameSettings stored;
+    stored.Fullscreen = true;
+    stored.Save(&s);
+    const auto shows = [](const Game& g) {
+        for (const UiButton& b : g.Buttons) {
+            if (b.Id == SettingsMenu::ButtonId(SettingRow::Fullscreen)) return true;
+        }
+        return false;
+    };
+    for (const bool can : {false, true}) {
+        HostCaps host;
+        host.CanFullscreen = can;
+        Game g(&s, 1u, host);
+        g.Activate("settings");
+        g.RebuildButtons();
+        EXPECT_EQ(shows(g), can);
+        g.Settings.Load(&s);
+        g.RebuildButtons();
+        EXPECT_EQ(shows(g), can);
+        EXPECT_TRUE(g.Settings.Fullscreen);
+    }
 }
 
 TEST(GameSettingsStore, LevelStepsOnTheGridOfTenths) {
@@ -134,12 +149,10 @@ TEST(GameSettingsStore, LevelStepsOnTheGridOfTenths) {
 // ---- the screen's model ----
 
 TEST(SettingsMenuRows, FullscreenShowsOnlyWhereTheHostHasIt) {
-    GameSettings s;
-    const std::vector<SettingRow> without = SettingsMenu::Rows(s);
+    const std::vector<SettingRow> without = SettingsMenu::Rows(false);
     ASSERT_EQ(without.size(), 8u);
     for (SettingRow r : without) EXPECT_NE(r, SettingRow::Fullscreen);
-    s.HostCanFullscreen = true;
-    const std::vector<SettingRow> with = SettingsMenu::Rows(s);
+    const std::vector<SettingRow> with = SettingsMenu::Rows(true);
     ASSERT_EQ(with.size(), 9u);
     EXPECT_EQ(with.front(), SettingRow::MasterVolume);
     EXPECT_EQ(with[7], SettingRow::Fullscreen);
@@ -233,13 +246,12 @@ TEST(SettingsMenuDefaults, RestoreResetsTheShownRowsAndKeepsHiddenOnes) {
     s.ReduceFlashes = true;
     s.Fullscreen = true;
     s.TouchControls = Touch::On;
-    SettingsMenu::RestoreDefaults(s);
+    SettingsMenu::RestoreDefaults(s, false);
     GameSettings expected;
     expected.Fullscreen = true;  // hidden on this host: not the screen's to reset
     EXPECT_EQ(s, expected);
 
-    s.HostCanFullscreen = true;
-    SettingsMenu::RestoreDefaults(s);
+    SettingsMenu::RestoreDefaults(s, true);
     EXPECT_FALSE(s.Fullscreen);
 }
 

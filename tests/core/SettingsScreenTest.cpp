@@ -22,11 +22,14 @@ enum class How { ClickLeft, ClickRight, KeyLeft, KeyRight, KeyReturn, PadLeft, P
 // A game on the settings screen of a host that has a fullscreen mode.
 struct Screen {
     CountingStore Store;
-    std::unique_ptr<Game> G = std::make_unique<Game>(&Store, 5u);
+    std::unique_ptr<Game> G = std::make_unique<Game>(&Store, 5u, [] {
+        HostCaps host;
+        host.CanFullscreen = true;
+        return host;
+    }());
     std::vector<SfxId> Heard;  // the sounds of the frames since the last Listen
 
     Screen() {
-        G->Settings.HostCanFullscreen = true;
         G->Activate("settings");
         Update(InputFrame{});
     }
@@ -61,7 +64,7 @@ struct Screen {
     // The arrow keys' focus onto the row: it appears on the top row, then steps down.
     void FocusRow(SettingRow row) {
         G->Focus.Hide();
-        const std::vector<SettingRow> rows = SettingsMenu::Rows(G->Settings);
+        const std::vector<SettingRow> rows = SettingsMenu::Rows(G->Host.CanFullscreen);
         InputFrame down;
         down.NavY = 1;
         Update(down);
@@ -157,11 +160,7 @@ TEST(SettingsScreen, SidewaysOnTheButtonsStaysOnTheButtons) {
         s.Update(side);
         EXPECT_EQ(s.G->Focus.Id, step.Focus) << step.NavX;
     }
-    EXPECT_EQ(s.G->Settings, [] {
-        GameSettings d;
-        d.HostCanFullscreen = true;
-        return d;
-    }());
+    EXPECT_EQ(s.G->Settings, GameSettings{});
     EXPECT_EQ(s.Store.Commits, 0);
 }
 

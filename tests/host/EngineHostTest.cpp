@@ -683,6 +683,28 @@ TEST(EngineHostFullscreen, KeysToggleItAndTheChoiceIsKeptForTheNextStart) {
     EXPECT_EQ(saved.GetInt("halvane_rogue_fullscreen", -1), 0);
 }
 
+// The window taken out of fullscreen behind the game's back (the window manager's own switch; here the
+// test's): the 全屏 setting follows at the next frame and is saved, and the window is not forced back.
+TEST(EngineHostFullscreen, TheSettingFollowsTheWindowWhateverMovedIt) {
+    const ScratchDir dir("halvane-host-fullscreen-follow-test");
+    const std::string db = (dir / "profile.sqlite3").string();
+    EngineHost host(db);
+    if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+    Halvane::Core::Game& g = *host.GameState();
+    PushKey(SDLK_F11);
+    ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    ASSERT_TRUE(host.IsFullscreen());
+    ASSERT_TRUE(g.Settings.Fullscreen);
+
+    ASSERT_EQ(SDL_SetWindowFullscreen(host.Window(), 0), 0) << SDL_GetError();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    EXPECT_FALSE(host.IsFullscreen()) << "forced back";
+    EXPECT_FALSE(g.Settings.Fullscreen);
+    const EngineSaveStore saved(db);
+    EXPECT_EQ(saved.GetInt("halvane_rogue_fullscreen", -1), 0);
+    Quit(host);
+}
+
 // --windowed and --fullscreen choose for one start; what is saved stays as it was.
 TEST(EngineHostFullscreen, TheCommandLineChoosesForOneStartOnly) {
     const ScratchDir dir("halvane-host-fullscreen-option-test");

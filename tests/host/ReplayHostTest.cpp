@@ -165,6 +165,7 @@ TEST(ReplayHost, TheHostWritesTheReplaysTheGameAsksForBesideTheProfile) {
     ASSERT_EQ(both.size(), 2u);
     const fs::path own = both[0] == kept[0] ? both[1] : both[0];
     EXPECT_EQ(ReadAll(own), g.Keeper.LastReplay);
+    host.Step(Dt);  // the game hears how it went with the next frame
     EXPECT_EQ(g.ToastText, "回放已保存：replays/" + own.filename().string());
 }
 

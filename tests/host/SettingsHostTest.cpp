@@ -22,7 +22,7 @@ TEST(SettingsHost, VolumesReachTheSoundPlayerAtOnce) {
     ASSERT_TRUE(host.Step(1.0f / 60.0f));
     EXPECT_FLOAT_EQ(audio->Mix().MusicVolume(), 1.0f);
     EXPECT_FLOAT_EQ(audio->Mix().SfxVolume(), 1.0f);
-    EXPECT_TRUE(g.Settings.HostCanFullscreen);
+    EXPECT_TRUE(g.Host.CanFullscreen);
 
     g.Activate("settings");
     g.PressSetting(SettingRow::MusicVolume, SettingsMenu::Press::Left);

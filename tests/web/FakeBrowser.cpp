@@ -67,6 +67,7 @@ void halvane_page_present(const uint8_t*, int32_t, int32_t) {}
 void halvane_page_show_cursor(int32_t) {}
 int32_t halvane_page_toggle_fullscreen() { return 0; }
 void halvane_page_want_fullscreen(int32_t) {}
+int32_t halvane_page_fullscreen_change() { return -1; }
 void halvane_page_copy_text(const char*) {}
 int32_t halvane_page_download(const uint8_t*, int32_t, const char*) { return 1; }
 void halvane_page_frame_cost(double) {}

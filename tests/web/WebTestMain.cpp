@@ -85,9 +85,8 @@ std::string Number(float v) {
 }  // namespace
 
 // The test's look at the game: the runner's one-line summary, the hero's position (canvas px), the run's
-// time of play (s), whether the title offers 继续, which devices the game thinks the player uses and the
-// language it speaks. A
-// malloc'd text for the page to read and free.
+// time of play (s), whether the title offers 继续, the 全屏 setting, which devices the game thinks the
+// player uses and the language it speaks. A malloc'd text for the page to read and free.
 extern "C" EMSCRIPTEN_KEEPALIVE char* WebGameState() {
     std::string line = "screen=none";
     if (const WebHost* host = Halvane::WebLayer::RunningHost(); host != nullptr) {
@@ -102,6 +101,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* WebGameState() {
                                [&](const Halvane::Core::UiButton& b) { return b.Id == id; });
         };
         line += " toast=" + std::to_string(!g.ToastText.empty() && g.ToastTimer > 0.0f ? 1 : 0);
+        line += " fullscreen=" + std::to_string(g.Settings.Fullscreen ? 1 : 0);
         line += " suspended=" + std::to_string(g.Keeper.Suspended.has_value() ? 1 : 0) +
                 " continueButton=" + std::to_string(offered("continue") ? 1 : 0);
         line += " touch=" + std::to_string(g.TouchMode ? 1 : 0) + " pad=" + std::to_string(g.GamepadActive ? 1 : 0) +

@@ -767,6 +767,19 @@ for (const engine of engines) {
     await context.close();
   });
 
+  await check(named('全屏 follows the page: on after the first tap, off when the browser leaves full screen'), async () => {
+    const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+    const { context, page } = await openGame(browser, phone);
+    const sky = await pagePoint(page, 192, 60); // no button there
+    const tap = await page.touchscreen.touchStart(sky.x, sky.y);
+    await tap.end();
+    await waitFor(page, () => document.fullscreenElement !== null);
+    await waitFor(page, () => HalvaneTest.gameState().fullscreen === '1');
+    await page.evaluate(() => document.exitFullscreen());
+    await waitFor(page, () => document.fullscreenElement === null && HalvaneTest.gameState().fullscreen === '0');
+    await context.close();
+  });
+
   await check(named('a gamepad starts a run'), async () => {
     const { context, page } = await newPage(browser);
     await page.evaluateOnNewDocument(() => {

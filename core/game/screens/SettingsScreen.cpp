@@ -36,7 +36,7 @@ void Update(Game& g, const InputFrame& input, float) {
 
 void Build(Game& g) {
     ScreenButtons b(g.Buttons, ScreenId::Settings, Names);
-    const std::vector<SettingRow> rows = SettingsMenu::Rows(g.Settings);
+    const std::vector<SettingRow> rows = SettingsMenu::Rows(g.Host.CanFullscreen);
     for (size_t i = 0; i < rows.size(); ++i) {
         b.Add(Act::Row, static_cast<int32_t>(rows[i]), SettingsMenu::ValueText(g.Settings, rows[i]),
               SettingsMenu::BoxRect(static_cast<int32_t>(i)), UiButton::StyleNormal);

@@ -34,7 +34,7 @@ void Update(Game& g, const InputFrame& input, float) {
     }
     if (input.Num1Pressed) g.StartRun();
     if (input.HelpPressed) g.OpenScreen(ScreenId::Help, ScreenId::Title);
-    if (input.CancelPressed && g.CanQuit) g.QuitRequested = true;  // Escape on the title quits
+    if (input.CancelPressed && g.Host.CanQuit) g.QuitRequested = true;  // Escape on the title quits
 }
 
 void Build(Game& g) {
@@ -44,7 +44,7 @@ void Build(Game& g) {
     std::vector<Act> rows;
     if (g.Keeper.Suspended.has_value()) rows.push_back(Act::Continue);
     rows.insert(rows.end(), {Act::Start, Act::Meta, Act::Keys, Act::Help});
-    if (g.CanQuit) rows.push_back(Act::Quit);
+    if (g.Host.CanQuit) rows.push_back(Act::Quit);
     const bool compact = g.Keeper.Suspended.has_value();
     const int32_t pitch = compact ? 15 : 18;
     const int32_t height = compact ? 14 : 16;
@@ -74,7 +74,7 @@ void Press(Game& g, const ButtonPress& p) {
         case Act::Keys: g.OpenScreen(ScreenId::Keybinds, ScreenId::Title); break;
         case Act::Help: g.OpenScreen(ScreenId::Help, ScreenId::Title); break;
         case Act::Quit:
-            if (g.CanQuit) g.QuitRequested = true;
+            if (g.Host.CanQuit) g.QuitRequested = true;
             break;
         case Act::Settings: g.OpenScreen(ScreenId::Settings, ScreenId::Title); break;
         case Act::Daily: g.StartDailyRun(); break;
