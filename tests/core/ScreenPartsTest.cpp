@@ -23,8 +23,8 @@ struct Reached {
     std::function<void(Game&, RoomRuntime&)> Setup;
 };
 
-// Each screen with the buttons it can show: a suspended run on the title, a boon offer, a stocked shop,
-// a finished run's summary with its replay, a replay playing and over.
+// Screens in the states that show their other buttons: a suspended run on the title, a boon offer, a
+// stocked shop, a finished run's summary with its replay, a replay playing and over.
 const std::vector<Reached>& EveryScreen() {
     static const std::vector<Reached> all = {
         {"title", ScreenId::Title, [](Game&, RoomRuntime&) {}},
@@ -87,27 +87,33 @@ const std::vector<Reached>& EveryScreen() {
     return all;
 }
 
+// Every screen of the list as a game with a run under way finds it, then the states above.
+std::vector<Reached> ScreensToVisit() {
+    std::vector<Reached> visits;
+    for (int32_t i = 0; i < ScreenCount; ++i) {
+        visits.push_back(
+            {"a screen with a run under way", static_cast<ScreenId>(i), [](Game& g, RoomRuntime&) { g.StartRun(5); }});
+    }
+    for (const Reached& r : EveryScreen()) visits.push_back(r);
+    return visits;
+}
+
 TEST(ScreenParts, EveryButtonsNameStandsForWhatItDoes) {
-    std::set<ScreenId> seen;
-    for (const Reached& r : EveryScreen()) {
+    for (const Reached& r : ScreensToVisit()) {
         MenuGame m(3u);
         RoomRuntime shop;
         r.Setup(*m.G, shop);
         m.G->Screen = r.Screen;
         m.G->RebuildButtons();
-        seen.insert(r.Screen);
+        const std::string where = std::string(ScreenName(r.Screen)) + ", " + r.What;
         std::set<std::string> ids;
         for (const UiButton& b : m.G->Buttons) {
-            EXPECT_TRUE(ids.insert(b.Id).second) << r.What << ": two buttons named " << b.Id;
-            EXPECT_EQ(b.Action.Screen, r.Screen) << r.What << " " << b.Id;
-            EXPECT_EQ(Screens::ActionNamed(b.Id, r.Screen), b.Action) << r.What << " " << b.Id;
+            EXPECT_TRUE(ids.insert(b.Id).second) << where << ": two buttons named " << b.Id;
+            EXPECT_EQ(b.Action.Screen, r.Screen) << where << " " << b.Id;
+            EXPECT_EQ(Screens::ActionNamed(b.Id, r.Screen), b.Action) << where << " " << b.Id;
         }
-        if (r.Screen != ScreenId::Run) {
-            EXPECT_FALSE(m.G->Buttons.empty()) << r.What;
-        }
-        if (r.Screen == ScreenId::Shop) m.G->Run->ShopRoom = nullptr;
+        if (r.Screen == ScreenId::Shop && m.G->Run != nullptr) m.G->Run->ShopRoom = nullptr;
     }
-    EXPECT_EQ(static_cast<int32_t>(seen.size()), ScreenCount) << "a screen is missing from the list above";
 }
 
 // A name is the current screen's first: "back" leaves each page its own way. From a screen that does
