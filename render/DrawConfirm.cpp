@@ -2,8 +2,8 @@
 #include "core/game/Game.hpp"
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
-#include "render/Text.hpp"
 #include "render/ScreenDrawings.hpp"
+#include "render/Text.hpp"
 
 namespace Halvane::Core::Rendering {
 
@@ -13,7 +13,6 @@ void GameRenderer::DrawConfirmNewRun(const Game&) {
     Text::DrawCentered(C, "放弃未完成的一局？", 192, 84, Palette::Gold);
     Text::DrawCentered(C, "它会结束，并存为回放。", 192, 102, Opaque(170, 164, 148));
 }
-
 
 // Over the title it was asked from.
 void ScreenDrawings::ConfirmNewRun(GameRenderer& r, const Game& g) {

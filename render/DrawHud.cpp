@@ -11,9 +11,9 @@
 #include "core/run/RunState.hpp"
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
+#include "render/ScreenDrawings.hpp"
 #include "render/Sprites.hpp"
 #include "render/Text.hpp"
-#include "render/ScreenDrawings.hpp"
 
 // The heads-up display over a run: health, scrap, depth and boons top-left, the boss bar top centre, the
 // message log lower left, the interaction prompt bottom centre and the skill bar or the touch controls.
@@ -297,7 +297,6 @@ void GameRenderer::DrawTouchControls(Canvas& c, const Game& g, const TouchPlaces
         }
     }
 }
-
 
 void ScreenDrawings::Run(GameRenderer& r, const Game& g) {
     r.DrawRun(g);

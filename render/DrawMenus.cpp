@@ -6,9 +6,9 @@
 #include "core/persist/MetaUpgrades.hpp"
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
+#include "render/ScreenDrawings.hpp"
 #include "render/Sprites.hpp"
 #include "render/Text.hpp"
-#include "render/ScreenDrawings.hpp"
 
 // The menu screens drawn over the dimmed sky backdrop: the upgrade workshop, the controls help and the key
 // binding page. Their buttons (buy, back, the key boxes) are the game's and are drawn by the button widget.
@@ -120,7 +120,6 @@ void GameRenderer::DrawKeybinds(const Game& g) {
                    i == g.RebindingIndex ? Palette::Gold : Palette::TextMain);
     }
 }
-
 
 void ScreenDrawings::Meta(GameRenderer& r, const Game& g) {
     r.DrawSkyBackdrop(0.55f);

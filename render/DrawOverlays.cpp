@@ -8,9 +8,9 @@
 #include "core/run/RunState.hpp"
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
+#include "render/ScreenDrawings.hpp"
 #include "render/Sprites.hpp"
 #include "render/Text.hpp"
-#include "render/ScreenDrawings.hpp"
 
 // The five overlays drawn over a run: pause, boon choice, the vending machine, death and victory. Their
 // buttons are drawn afterwards by the shared button widget; boon cards and shop rows are invisible buttons
@@ -219,7 +219,6 @@ void GameRenderer::DrawVictory(const Game& g) {
     Text::Draw(C, note.empty() ? std::string_view("轮回 +1 · 下一次下潜会更危险") : note, 80, 152,
                Opaque(200, 180, 140));
 }
-
 
 void ScreenDrawings::BoonChoice(GameRenderer& r, const Game& g) {
     r.DrawRun(g);

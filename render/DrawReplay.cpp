@@ -7,8 +7,8 @@
 #include "core/run/RunState.hpp"
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
-#include "render/Text.hpp"
 #include "render/ScreenDrawings.hpp"
+#include "render/Text.hpp"
 
 namespace Halvane::Core::Rendering {
 
@@ -73,7 +73,6 @@ void GameRenderer::DrawReplaySummary(const ReplayViewer& viewer, const RunState&
     const std::string failure = viewer.FailureText();
     if (!failure.empty()) Text::DrawCentered(C, "记录与这一局对不上，提前结束", 192, 136, Palette::Danger);
 }
-
 
 void ScreenDrawings::Replay(GameRenderer& r, const Game& g) { r.DrawReplay(g); }
 
