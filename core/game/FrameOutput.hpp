@@ -40,8 +40,9 @@ struct ReplaySave {
 
 // Everything a host acts on after a frame of the game, in one place. Every host applies it with
 // ApplyFrameOutput (core/game/HostSeam.hpp), in this order: the cursor, the fullscreen wish, the
-// clipboard, SfxAudio, then plays Sfx, then Audio, Mood/MusicPaused, writes Replays; when
-// QuitRequested it saves (Game::SaveProfile), stops the sound and ends instead of drawing the frame.
+// clipboard, the sound (the mixer takes SfxAudio, plays Sfx, then Audio and Mood/MusicPaused:
+// Mixer::FollowFrame), writes Replays; when QuitRequested it saves (Game::SaveProfile), stops the sound
+// and ends instead of drawing the frame.
 struct FrameOutput {
     float Dt = 0.0f;  // s the game stepped this frame; the renderer animates by the same step
     // Sounds to play, oldest first, each at volume 1 and pitch 1.
