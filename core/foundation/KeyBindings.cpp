@@ -1,7 +1,7 @@
 #include "core/foundation/KeyBindings.hpp"
 
-#include "core/foundation/Cfg.hpp"
-#include "core/persist/ISaveStore.hpp"
+#include <string>
+#include <utility>
 
 namespace Halvane::Core {
 
@@ -53,23 +53,6 @@ void KeyBindings::Set(int32_t index, std::string_view code) {
         }
     }
     _keys[static_cast<size_t>(index)] = std::string(code);
-}
-
-std::string KeyBindings::StoreKey(int32_t index) { return Cfg::SaveKey("key_" + std::to_string(index)); }
-
-void KeyBindings::Load(const ISaveStore* store) {
-    ResetDefaults();
-    if (store == nullptr) return;
-    for (int32_t i = 0; i < ActionCount; ++i) {
-        std::string v = store->GetString(StoreKey(i), DefaultKeys[static_cast<size_t>(i)]);
-        if (!v.empty()) _keys[static_cast<size_t>(i)] = std::move(v);
-    }
-}
-
-void KeyBindings::Save(ISaveStore* store) const {
-    if (store == nullptr) return;
-    for (int32_t i = 0; i < ActionCount; ++i) store->SetString(StoreKey(i), _keys[static_cast<size_t>(i)]);
-    store->Save();
 }
 
 std::string KeyBindings::Display(std::string_view code) {

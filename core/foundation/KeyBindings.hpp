@@ -41,6 +41,9 @@ public:
     // code (ignoring case) takes the entry's old key instead. Bad indices and empty codes are ignored.
     void Set(int32_t index, std::string_view code);
 
+    // Load, Save and StoreKey keep the table in the profile; they are defined with the other stored
+    // values, in core/persist/KeyBindingsStore.cpp, so the foundation itself includes nothing of the store.
+    //
     // Defaults first; then every non-empty stored name replaces its default. No store: defaults only.
     void Load(const ISaveStore* store);
     // All 13 names, then one commit, even when nothing changed. No store: nothing.
