@@ -10,7 +10,6 @@
 
 #include "core/Core.hpp"
 #include "host/DisplayCheck.hpp"
-#include "host/ProfileAccess.hpp"
 #include "host/QuietStderr.hpp"
 #include "host/SdlKeys.hpp"
 #include "host/WindowSize.hpp"
@@ -106,7 +105,6 @@ EngineHost::EngineHost(const EngineSaveStore::Location& where, const HostOptions
     _renderer = std::make_unique<Core::Rendering::GameRenderer>();
     _game = std::move(game);
     if (options.Seed) _game->StartSeededRun(*options.Seed);
-    if (options.SecondCopy) _game->ShowToast(ProfileAccess::SecondCopyNotice);
     _audio = std::make_unique<EngineAudio>(sounds.get());
     _audio->Mix().FollowSettings(_game->EffectiveAudio());
     _audio->Mix().FollowMood(MusicMood::Menu, false);
@@ -196,13 +194,14 @@ double EngineHost::NextFrameDeadline(double deadline, double now) {
 
 bool EngineHost::Step(float dt) {
     if (!Ok() || _quit) return false;
+    if (_holdingLastNotice) return HoldLastNotice();
     Core::DeviceState dev;
     // With what the last frame's output taught the host (the replay files written).
     Core::HostEvents events = std::move(_nextEvents);
     _nextEvents = Core::HostEvents{};
     if (!PumpEvents(dev, events)) {
         QuitGame();
-        return false;
+        return !_quit;
     }
     if (_toggleFullscreen) ToggleFullscreen();
     ReportFullscreen(events);
@@ -477,7 +476,41 @@ bool EngineHost::KeepWindowInLimit() {
 void EngineHost::QuitGame() {
     if (_game) _game->SaveProfile();
     if (_audio) _audio->Mix().StopAll();
+    // What the game saved reaches the disk before the process ends. When saving had failed (another
+    // program holding the profile locked), the last try waits a little, and the player is shown what
+    // could not be saved rather than losing it without a word.
+    const std::string unsaved = _store ? _store->Finish(EngineSaveStore::QuitLockWaitMs) : std::string();
+    if (!unsaved.empty() && ShowLastNotice(unsaved)) return;
     _quit = true;
+}
+
+bool EngineHost::ShowLastNotice(const std::string& notice) {
+    if (_game == nullptr || _renderer == nullptr || _screen == nullptr) return false;
+    _game->ShowToast(notice);
+    _renderer->Render(*_game, 0.0f);
+    SDL_UpdateTexture(_screen, nullptr, _renderer->C.Pixels.data(), CanvasW * 4);
+    Present();
+    _holdingLastNotice = true;
+    _lastNoticeEnd = SDL_GetTicks64() + LastNoticeMs;
+    return true;
+}
+
+bool EngineHost::HoldLastNotice() {
+    bool over = SDL_GetTicks64() >= _lastNoticeEnd;
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+        if (e.type == SDL_QUIT || e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN ||
+            e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_FINGERDOWN) {
+            over = true;
+        }
+    }
+    if (over) {
+        _holdingLastNotice = false;
+        _quit = true;
+        return false;
+    }
+    Present();
+    return true;
 }
 
 }  // namespace Halvane::EngineLayer

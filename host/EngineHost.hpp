@@ -32,9 +32,6 @@ namespace Halvane::EngineLayer {
 struct HostOptions {
     std::optional<bool> Fullscreen;  // fullscreen (true) or windowed (false) this time; unset: as saved
     bool Touch = false;              // the touch controls from the first frame
-    // Another copy of the game holds the profile: this one plays from a memory-only store, and the
-    // player is told that nothing is saved.
-    bool SecondCopy = false;
     std::optional<int32_t> Seed;  // --seed: a seeded run starts right away instead of the title
     Core::Language SystemLanguage = Core::Language::Chinese;  // what the system asks for
     std::optional<Core::Language> StartLanguage;              // --lang: this start only
@@ -91,6 +88,9 @@ public:
     static constexpr const char* WaylandAppId = "io.github.halvane.Duskhollow";
     // px of the window icon handed to the window system (it scales it for the task bar).
     static constexpr int IconSize = 128;
+    // ms the last picture stays up when quitting could not save everything (its toast says what was
+    // lost); any key, click, tap or closing the window ends it sooner.
+    static constexpr uint32_t LastNoticeMs = 3000;
 
 private:
     // This frame's events and device state; false when the window was closed.
@@ -102,6 +102,11 @@ private:
     // the bars texture, made or remade at its size. False when there is none to show.
     bool UploadBars();
     void QuitGame();
+    // Draws the game once more with `notice` as its toast and keeps that picture up for LastNoticeMs;
+    // false when there is nothing to draw it with.
+    bool ShowLastNotice(const std::string& notice);
+    // A frame of the last picture; false once it is over.
+    bool HoldLastNotice();
     void OpenWindow(bool fullscreen);
     // The smallest (one canvas of drawable px) and largest size the window may be given.
     void SetSizeBounds();
@@ -145,6 +150,8 @@ private:
     std::unique_ptr<EngineAudio> _audio;
     LaterLoops _laterLoops;  // the music loops made after the first frame
     bool _quit = false;
+    bool _holdingLastNotice = false;
+    uint64_t _lastNoticeEnd = 0;  // SDL ticks (ms) when the last picture goes
     bool _firstFrameShown = false;
     bool _toggleFullscreen = false;    // F11 or Alt+Enter went down this frame
     bool _fullscreenActed = false;     // the player's key switched, or a wish failed, since the last report

@@ -60,7 +60,6 @@ int main(int argc, char** argv) {
     HostOptions host;
     host.Fullscreen = options.Fullscreen;
     host.Touch = options.Touch;
-    host.SecondCopy = profile.SecondCopy;
     if (replay.empty()) host.Seed = options.RunSeed;  // a replay is watched, not a run begun beside it
     host.SystemLanguage = SystemLanguage();
     host.StartLanguage = options.Language;

@@ -24,6 +24,7 @@ ProfileAccess ProfileAccess::Open(const std::string& dataDir) {
     if (p.Lock->Status() == ProfileLock::State::Taken) {
         std::fprintf(stderr, "[ProfileLock] %s; this copy plays without saving\n", p.Lock->Problem().c_str());
         p.Where = EngineSaveStore::Location{};
+        p.Where.SecondCopy = true;
         p.SecondCopy = true;
     } else if (!p.Lock->Held()) {
         // A directory the lock file cannot be made in is one the store cannot save in either: it says

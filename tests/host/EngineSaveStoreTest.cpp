@@ -234,8 +234,9 @@ TEST_F(EngineSaveStoreTest, OnlySavedValuesSurviveAReopen) {
         store.SetInt(GameKey("gone"), 1);
         store.Save();
         store.DeleteKey(GameKey("gone"));
-        store.SetInt(GameKey("runs"), 9);  // set after the last Save: lost with the process
+        store.SetInt(GameKey("runs"), 9);
         store.Save();
+        store.Settle();
         EXPECT_EQ(store.UnsavedCount(), 0u);
         store.SetInt(GameKey("unsaved"), 5);
         store.SetInt("halvane.audio.master", 1);  // the audio settings of earlier versions are read too
@@ -343,6 +344,7 @@ TEST_F(EngineSaveStoreTest, ForeignLayoutsAreMovedAsideNothingDeleted) {
             }
             store.SetInt(GameKey("runs"), 2);
             store.Save();
+            store.Settle();
             EXPECT_EQ(store.UnsavedCount(), 0u);
         }
         EngineSaveStore again(Db());
@@ -465,7 +467,7 @@ TEST_F(EngineSaveStoreTest, ReadOnlyDataDirectoryIsSaid) {
 }
 
 // A process killed outright in the middle of saving leaves the profile of one save or another, never
-// a mix of two: each Save is one transaction. The child says when its first save is whole; the kill
+// a mix of two: each Save is one transaction. The child says when its first save is on disk; the kill
 // comes at a random moment after that, anywhere in a later save or between two.
 TEST_F(EngineSaveStoreTest, KilledMidSaveReopensWithOneWholeSave) {
     constexpr int Keys = 12;
@@ -485,6 +487,7 @@ TEST_F(EngineSaveStoreTest, KilledMidSaveReopensWithOneWholeSave) {
                 store.SetString(GameKey("records"),
                                 std::string(static_cast<size_t>(200 + n % 50), 'x') + std::to_string(n));
                 store.Save();
+                if (n == 1) store.Settle();
                 const char one = 1;
                 if (n == 1 && write(saved[1], &one, 1) != 1) _exit(2);
             }
@@ -514,35 +517,38 @@ TEST_F(EngineSaveStoreTest, KilledMidSaveReopensWithOneWholeSave) {
     }
 }
 
-// Another process holds a write lock: a Save gives up after a few ms instead of stalling the frame,
-// keeps every changed value, tells the player once, and the next Save after the lock is gone writes
-// them all. Values a failed Save kept are written when the store closes, too.
+// Another process holds a write lock: the writer gives up on a save after its short wait (the frame
+// never waits for it), every changed value is kept, the player is told once, and the next Save after
+// the lock is gone writes them all. Values a failed Save kept are written when the store closes, too.
 TEST_F(EngineSaveStoreTest, SaveUnderAnotherProcesssLockGivesUpAndRetries) {
     LockHolder other(Db());
     {
         EngineSaveStore store(Db());
         ASSERT_TRUE(store.IsPersistent());
-        EXPECT_GT(store.LockWaitSetting(), 0);
-        EXPECT_LE(store.LockWaitSetting(), 10);  // ms: a few, never seconds
         store.SetInt(GameKey("shards"), 1);
         store.Save();
+        store.Settle();
 
         ASSERT_TRUE(other.HoldWriteLock());
         store.SetInt(GameKey("shards"), 2);
         store.SetString(GameKey("records"), "E;3;9;100;0;0;01-01");
         store.Save();
-        EXPECT_EQ(store.UnsavedCount(), 2u);
+        EXPECT_EQ(store.UnsavedCount(), 2u);  // on their way
+        store.Settle();
+        EXPECT_EQ(store.UnsavedCount(), 2u);  // kept
         EXPECT_TRUE(Has(TakeToast(store), "暂未保存"));
         EXPECT_TRUE(Has(store.LastWarning(), "database is locked"));
         EXPECT_EQ(store.GetInt(GameKey("shards"), 0), 2);  // play goes on from memory
 
         store.SetInt(GameKey("runs"), 3);
         store.Save();  // still locked: kept again, not told again
+        store.Settle();
         EXPECT_EQ(store.UnsavedCount(), 3u);
         EXPECT_EQ(store.TakeNotice(), "");
 
         ASSERT_TRUE(other.Release());
         store.Save();
+        store.Settle();
         EXPECT_EQ(store.UnsavedCount(), 0u);
         EXPECT_TRUE(Has(TakeToast(store), "已保存"));
         EXPECT_EQ(store.TakeNotice(), "");
@@ -550,6 +556,7 @@ TEST_F(EngineSaveStoreTest, SaveUnderAnotherProcesssLockGivesUpAndRetries) {
         ASSERT_TRUE(other.HoldWriteLock());
         store.SetInt(GameKey("wins"), 1);
         store.Save();
+        store.Settle();
         EXPECT_EQ(store.UnsavedCount(), 1u);
         EXPECT_TRUE(Has(TakeToast(store), "暂未保存"));  // a new failure is told again
         ASSERT_TRUE(other.Release());
@@ -602,6 +609,7 @@ TEST_F(EngineSaveStoreTest, FailedSaveReportsTheRealError) {
     ASSERT_TRUE(store.IsPersistent());
     store.SetInt(GameKey("shards"), 5);
     store.Save();
+    store.Settle();
     EXPECT_TRUE(Has(store.LastWarning(), "stored values are frozen"));
     EXPECT_TRUE(Has(TakeToast(store), "未能保存"));
     EXPECT_EQ(store.UnsavedCount(), 1u);
@@ -626,6 +634,7 @@ TEST_F(EngineSaveStoreTest, FullDiskKeepsTheChangeAndTheOldProfile) {
         store.SetInt(GameKey("shards"), 5);
         store.SetString(GameKey("records"), std::string(1 << 20, 'x'));
         store.Save();
+        store.Settle();
         const std::string notice = store.TakeNotice();
         const bool told = notice.find("未能保存") != std::string::npos;
         const bool kept = store.UnsavedCount() == 2 && store.GetInt(GameKey("shards"), 0) == 5;
@@ -664,6 +673,7 @@ TEST_F(EngineSaveStoreTest, StrayRowsAreNotRead) {
     EXPECT_TRUE(store.LastWarning().empty());
     store.SetInt(GameKey("shards"), 8);
     store.Save();
+    store.Settle();
     EXPECT_EQ(store.UnsavedCount(), 0u);
     EXPECT_EQ(CountRows(Db()), rows);
 }

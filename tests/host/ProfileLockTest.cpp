@@ -22,7 +22,6 @@
 using Halvane::Core::GameSettings;
 using Halvane::EngineLayer::EngineHost;
 using Halvane::EngineLayer::EngineSaveStore;
-using Halvane::EngineLayer::HostOptions;
 using Halvane::EngineLayer::ProfileAccess;
 using Halvane::EngineLayer::ProfileLock;
 using HalvaneTest::ChildProcess;
@@ -115,7 +114,8 @@ TEST(ProfileAccess, ASecondCopyGetsMemoryOnlyAndTheFirstKeepsThePath) {
     EXPECT_EQ(second.Error, "");
     EXPECT_TRUE(second.SecondCopy);
     EXPECT_EQ(second.Where.Path, "");
-    EXPECT_EQ(second.Where.Problem, "");  // the host says it in its own words
+    EXPECT_EQ(second.Where.Problem, "");  // the store says it in the game's own words
+    EXPECT_TRUE(second.Where.SecondCopy);
 
     std::ofstream(dir.Path / "a-file") << "x";
     const ProfileAccess bad = ProfileAccess::Open((dir.Path / "a-file").string());
@@ -184,13 +184,11 @@ TEST(ProfileLock, ASecondCopyIsToldAndWhatItChangesIsNotSaved) {
     {
         const ProfileAccess profile = ProfileAccess::Open(data);
         ASSERT_TRUE(profile.SecondCopy);
-        HostOptions options;
-        options.SecondCopy = profile.SecondCopy;
-        EngineHost host(profile.Where, options);
+        EngineHost host(profile.Where);
         if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
         Halvane::Core::Game& g = *host.GameState();
         ASSERT_TRUE(host.Step(1.0f / 60.0f));
-        EXPECT_EQ(g.ToastText, ProfileAccess::SecondCopyNotice);
+        EXPECT_EQ(g.ToastText, "另一个游戏窗口正在使用这份存档：本次进度不会保存");
         EXPECT_FLOAT_EQ(g.Settings.Volume, GameSettings::DefaultVolume);  // a fresh profile, in memory
         PushKey(SDLK_EQUALS);
         ASSERT_TRUE(host.Step(1.0f / 60.0f));

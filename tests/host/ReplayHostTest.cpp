@@ -70,8 +70,8 @@ struct Flushed {
 };
 
 // The child: the real desktop host on the profile, a run started from the title with Return, the hero
-// swinging at the pointer; after the first timed flush it says so, plays on (less than the next
-// flush's worth) and waits to be killed.
+// swinging at the pointer; once the first timed flush is on disk it says so, plays on (less than the
+// next flush's worth) and waits to be killed.
 [[noreturn]] void PlayUntilKilled(const std::string& db, int report) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     EngineHost host(EngineSaveStore::Location{db, std::string()});
@@ -87,6 +87,8 @@ struct Flushed {
         if (frame % 9 == 0) PushClick();
         host.Step(Dt);
         if (!told && g.Run != nullptr && StoredFrames(*g.Save) > 0) {
+            // The flush is in the store; its commit is on the writer thread until Settle returns.
+            static_cast<Halvane::Core::CachedStore*>(g.Save)->Settle();
             const Flushed f{Halvane::Tools::StateHash(*g.Run), g.Keeper.Journal.FrameCount()};
             if (write(report, &f, sizeof(f)) != static_cast<ssize_t>(sizeof(f))) _exit(5);
             told = true;
