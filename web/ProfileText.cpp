@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Halvane::WebLayer {
@@ -111,19 +113,58 @@ bool ParseFloat(std::string_view text, float& out) {
     return true;
 }
 
-std::vector<std::string_view> Lines(std::string_view text) {
+// The complete lines of the text: each ends in a newline. What follows the last newline is a line cut
+// off by a text cut short (or no line at all).
+std::vector<std::string_view> CompleteLines(std::string_view text) {
     std::vector<std::string_view> lines;
     size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t nl = text.find('\n', pos);
-        if (nl == std::string_view::npos) {
-            lines.push_back(text.substr(pos));
-            break;
-        }
+    for (size_t nl = text.find('\n'); nl != std::string_view::npos; nl = text.find('\n', pos)) {
         lines.push_back(text.substr(pos, nl - pos));
         pos = nl + 1;
     }
     return lines;
+}
+
+// One value line into `values`; false when it cannot be read (its value is then left out).
+bool ReadValueLine(std::string_view line, StoredValues& values) {
+    if (line.size() < 4 || line[1] != ' ') return false;
+    const size_t space = line.find(' ', 2);
+    std::string key;
+    std::string value;
+    if (space == std::string_view::npos || !Unescape(line.substr(2, space - 2), key) ||
+        !Unescape(line.substr(space + 1), value)) {
+        return false;
+    }
+    const std::string_view raw = line.substr(space + 1);
+    const auto found = values.find(key);
+    StoredValue v = found != values.end() ? found->second : StoredValue{};
+    switch (line[0]) {
+        case 'i': {
+            int64_t n = 0;
+            if (v.HasInt ||
+                !ParseInt(raw, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), n)) {
+                return false;
+            }
+            v.HasInt = true;
+            v.Int = n;
+            break;
+        }
+        case 'f': {
+            float f = 0.0f;
+            if (v.HasFloat || !ParseFloat(raw, f)) return false;
+            v.HasFloat = true;
+            v.Float = static_cast<double>(f);
+            break;
+        }
+        case 't':
+            if (v.HasText) return false;
+            v.HasText = true;
+            v.Text = std::move(value);
+            break;
+        default: return false;
+    }
+    values[key] = std::move(v);
+    return true;
 }
 
 }  // namespace
@@ -144,7 +185,7 @@ std::string ProfileText::Write(const StoredValues& values) {
         }
         if (v.HasFloat) {
             char number[48];
-            std::snprintf(number, sizeof number, "%.9g", static_cast<double>(v.Float));
+            std::snprintf(number, sizeof number, "%.9g", static_cast<double>(static_cast<float>(v.Float)));
             out += "f ";
             Escape(key, out);
             out += ' ';
@@ -167,7 +208,8 @@ std::string ProfileText::Write(const StoredValues& values) {
 
 ProfileText::Verdict ProfileText::Read(std::string_view text, StoredValues& values) {
     values.clear();
-    const std::vector<std::string_view> lines = Lines(text);
+    const std::vector<std::string_view> lines = CompleteLines(text);
+    // Without its first line this is no profile of ours: nothing in it can be trusted.
     if (lines.empty() || !lines[0].starts_with(Header)) return Verdict::Damaged;
     int64_t version = 0;
     if (!ParseInt(lines[0].substr(Header.size()), 1, std::numeric_limits<int32_t>::max(), version)) {
@@ -175,53 +217,24 @@ ProfileText::Verdict ProfileText::Read(std::string_view text, StoredValues& valu
     }
     if (version > Version) return Verdict::Newer;
 
-    StoredValues read;
+    bool damaged = false;
     size_t count = 0;
-    std::string key;
-    std::string value;
     for (size_t i = 1; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         if (line.starts_with("end ")) {
             int64_t n = -1;
-            // The closing line must be the last and must count every value line.
-            if (i + 1 != lines.size() || !ParseInt(line.substr(4), 0, std::numeric_limits<int32_t>::max(), n) ||
-                static_cast<size_t>(n) != count) {
-                return Verdict::Damaged;
-            }
-            values = std::move(read);
-            return Verdict::Ok;
+            // The closing line must be the last and must count every value line; what follows it is
+            // not part of the profile.
+            const bool counted =
+                ParseInt(line.substr(4), 0, std::numeric_limits<int32_t>::max(), n) && static_cast<size_t>(n) == count;
+            const bool last = i + 1 == lines.size() && text.back() == '\n';
+            return !damaged && counted && last ? Verdict::Ok : Verdict::Damaged;
         }
-        if (line.size() < 4 || line[1] != ' ') return Verdict::Damaged;
-        const size_t space = line.find(' ', 2);
-        if (space == std::string_view::npos || !Unescape(line.substr(2, space - 2), key) ||
-            !Unescape(line.substr(space + 1), value)) {
-            return Verdict::Damaged;
+        if (ReadValueLine(line, values)) {
+            ++count;
+        } else {
+            damaged = true;
         }
-        StoredValue& v = read[key];
-        const std::string_view raw = line.substr(space + 1);
-        switch (line[0]) {
-            case 'i': {
-                int64_t n = 0;
-                if (v.HasInt ||
-                    !ParseInt(raw, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), n)) {
-                    return Verdict::Damaged;
-                }
-                v.HasInt = true;
-                v.Int = static_cast<int32_t>(n);
-                break;
-            }
-            case 'f':
-                if (v.HasFloat || !ParseFloat(raw, v.Float)) return Verdict::Damaged;
-                v.HasFloat = true;
-                break;
-            case 't':
-                if (v.HasText) return Verdict::Damaged;
-                v.HasText = true;
-                v.Text = value;
-                break;
-            default: return Verdict::Damaged;
-        }
-        ++count;
     }
     return Verdict::Damaged;  // no closing line: cut short
 }

@@ -1,26 +1,14 @@
 #pragma once
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 
+#include "core/persist/StoredValue.hpp"
+
 namespace Halvane::WebLayer {
 
-// What one key of the profile holds: as in every store of the game, an integer, a float and a text
-// may stand under the same key side by side.
-struct StoredValue {
-    bool HasInt = false;
-    bool HasFloat = false;
-    bool HasText = false;
-    int32_t Int = 0;
-    float Float = 0.0f;
-    std::string Text;
-
-    bool Empty() const { return !HasInt && !HasFloat && !HasText; }
-    bool operator==(const StoredValue&) const = default;
-};
-using StoredValues = std::map<std::string, StoredValue, std::less<>>;
+using Core::StoredValue;
+using Core::StoredValues;
 
 // The browser profile as one text, the value kept under one browser-storage key, so that one write
 // commits a whole save. Line by line:
@@ -33,17 +21,21 @@ using StoredValues = std::map<std::string, StoredValue, std::less<>>;
 //
 // Keys and texts are UTF-8; '%', spaces, control characters and bytes outside valid UTF-8 are written
 // as %XX, so every byte of a key or a text comes back. The closing line catches a text cut short.
+//
+// A damaged text is read value by value: every line that can be read counts, one that cannot (a
+// number that is none, a bad escape, a kind of its own) is passed over, so its value reads as the
+// caller's default, and a line cut off at the end of a text cut short is no value at all. Integers
+// beyond 32 bits are read (and written back) as they are; the store reads them as absent.
 struct ProfileText {
     static constexpr int32_t Version = 1;
 
     enum class Verdict : int32_t {
         Ok,       // `values` holds the profile
-        Damaged,  // not a profile of any version: cut short, edited or written by something else
-        Newer,    // a later version of the game wrote it; this one must leave it alone
+        Damaged,  // cut short, edited or written by something else: `values` holds what could be read
+        Newer,    // a later version of the game wrote it; this one must leave it alone (`values` empty)
     };
 
     static std::string Write(const StoredValues& values);
-    // On anything but Ok, `values` is left empty.
     static Verdict Read(std::string_view text, StoredValues& values);
 };
 

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "core/game/Game.hpp"
+#include "core/persist/GameSettings.hpp"
 #include "web/ProfileText.hpp"
 #include "tests/web/FakeBrowser.hpp"
 
@@ -87,65 +92,150 @@ TEST(ProfileTextTest, EveryByteAndEveryFloatComesBack) {
     EXPECT_NE(ProfileText::Write(values).find("星烬"), std::string::npos);
 }
 
-TEST(ProfileTextTest, DamageAndLaterVersionsAreTold) {
-    StoredValues some;
-    some["k"].HasInt = true;
-    some["k"].Int = 5;
-    const std::string good = ProfileText::Write(some);
+StoredValues Values(std::initializer_list<std::pair<const char*, StoredValue>> entries) {
+    StoredValues values;
+    for (const auto& [key, value] : entries) values[key] = value;
+    return values;
+}
+
+StoredValue Int(int64_t n) {
+    StoredValue v;
+    v.HasInt = true;
+    v.Int = n;
+    return v;
+}
+
+StoredValue Text(std::string text) {
+    StoredValue v;
+    v.HasText = true;
+    v.Text = std::move(text);
+    return v;
+}
+
+// A damaged text is read value by value: what can be read counts, what cannot is left out.
+TEST(ProfileTextTest, DamageAndLaterVersionsAreToldAndWhatCanBeReadIsKept) {
+    const std::string good = ProfileText::Write(Values({{"k", Int(5)}, {"t", Text("abc")}}));
     const struct {
+        const char* What;
         std::string Text;
         ProfileText::Verdict Verdict;
+        StoredValues Read;
     } cases[] = {
-        {good, ProfileText::Verdict::Ok},
-        {good.substr(0, good.size() - 8), ProfileText::Verdict::Damaged},  // cut short
-        {"", ProfileText::Verdict::Damaged},
-        {"{\"json\": true}", ProfileText::Verdict::Damaged},
-        {"halvane-profile 1\ni k 5\nend 2\n", ProfileText::Verdict::Damaged},         // count off
-        {"halvane-profile 1\ni k 5\ni k 6\nend 2\n", ProfileText::Verdict::Damaged},  // twice
-        {"halvane-profile 1\ni k five\nend 1\n", ProfileText::Verdict::Damaged},
-        {"halvane-profile 1\ni k 9999999999\nend 1\n", ProfileText::Verdict::Damaged},
-        {"halvane-profile 1\nt k %G1\nend 1\n", ProfileText::Verdict::Damaged},
-        {"halvane-profile 1\nx k 1\nend 1\n", ProfileText::Verdict::Damaged},
-        {"halvane-profile 1\nend 0\ni k 5\n", ProfileText::Verdict::Damaged},  // after the end
-        {"halvane-profile 1\nend 0\n", ProfileText::Verdict::Ok},
-        {"halvane-profile 2\nwhatever a later version writes\n", ProfileText::Verdict::Newer},
+        {"whole", good, ProfileText::Verdict::Ok, Values({{"k", Int(5)}, {"t", Text("abc")}})},
+        {"cut in its last value", good.substr(0, good.find("t t ab") + 5), ProfileText::Verdict::Damaged,
+         Values({{"k", Int(5)}})},
+        {"cut before its closing line", good.substr(0, good.find("end")), ProfileText::Verdict::Damaged,
+         Values({{"k", Int(5)}, {"t", Text("abc")}})},
+        {"cut in its closing line", good.substr(0, good.size() - 1), ProfileText::Verdict::Damaged,
+         Values({{"k", Int(5)}, {"t", Text("abc")}})},
+        {"empty", "", ProfileText::Verdict::Damaged, {}},
+        {"another format", "{\"json\": true}", ProfileText::Verdict::Damaged, {}},
+        {"no first line", "i k 5\nend 1\n", ProfileText::Verdict::Damaged, {}},
+        {"the count off", "halvane-profile 1\ni k 5\nend 2\n", ProfileText::Verdict::Damaged, Values({{"k", Int(5)}})},
+        {"a value twice", "halvane-profile 1\ni k 5\ni k 6\nend 2\n", ProfileText::Verdict::Damaged,
+         Values({{"k", Int(5)}})},
+        {"a number that is none", "halvane-profile 1\nf volume banana\ni k 5\nend 2\n", ProfileText::Verdict::Damaged,
+         Values({{"k", Int(5)}})},
+        {"an integer beyond 32 bits", "halvane-profile 1\ni k 9999999999\nend 1\n", ProfileText::Verdict::Ok,
+         Values({{"k", Int(9999999999)}})},
+        {"an integer beyond 64 bits", "halvane-profile 1\ni k 99999999999999999999\nt k x\nend 2\n",
+         ProfileText::Verdict::Damaged, Values({{"k", Text("x")}})},
+        {"a bad escape", "halvane-profile 1\nt k %G1\nend 1\n", ProfileText::Verdict::Damaged, {}},
+        {"a kind of its own", "halvane-profile 1\nx k 1\nend 1\n", ProfileText::Verdict::Damaged, {}},
+        {"lines after the end", "halvane-profile 1\nend 0\ni k 5\n", ProfileText::Verdict::Damaged, {}},
+        {"nothing in it", "halvane-profile 1\nend 0\n", ProfileText::Verdict::Ok, {}},
+        {"a later version",
+         "halvane-profile 2\ni k 5\nwhatever a later version writes\n",
+         ProfileText::Verdict::Newer,
+         {}},
     };
     for (const auto& c : cases) {
         StoredValues values;
-        EXPECT_EQ(ProfileText::Read(c.Text, values), c.Verdict) << c.Text;
-        if (c.Verdict != ProfileText::Verdict::Ok) {
-            EXPECT_TRUE(values.empty()) << c.Text;
-        }
+        EXPECT_EQ(ProfileText::Read(c.Text, values), c.Verdict) << c.What;
+        EXPECT_EQ(values, c.Read) << c.What;
     }
 }
 
-// A damaged profile is copied aside, never deleted; the game starts afresh and says so once.
-TEST_F(Page, DamagedProfileIsCopiedAsideAndPlayStartsFresh) {
+// Cut anywhere, a real profile keeps every value whose line is whole and never a wrong one.
+TEST(ProfileTextTest, EveryCutOfAProfileKeepsItsWholeLines) {
+    StoredValues values = Values({{"halvane_rogue_shards", Int(1234)},
+                                  {"halvane_rogue_records", Text("N;4;37;512;1;0;03-07|E;12;80;900;0;0;12-22")},
+                                  {"halvane_rogue_key_4", Text("MouseRight")}});
+    values["halvane_rogue_volume"].HasFloat = true;
+    values["halvane_rogue_volume"].Float = 0.3f;
+    const std::string text = ProfileText::Write(values);
+    const size_t valueLines = 4;
+    for (size_t cut = 0; cut < text.size(); ++cut) {
+        const std::string_view part(text.data(), cut);
+        StoredValues read;
+        ASSERT_EQ(ProfileText::Read(part, read), ProfileText::Verdict::Damaged) << cut;
+        size_t kinds = 0;
+        for (const auto& [key, v] : read) {
+            const StoredValue& was = values.at(key);
+            EXPECT_EQ(v.HasInt ? v.Int : was.Int, was.Int) << cut;
+            EXPECT_EQ(v.HasFloat ? v.Float : was.Float, was.Float) << cut;
+            EXPECT_EQ(v.HasText ? v.Text : was.Text, was.Text) << cut;
+            kinds += static_cast<size_t>(v.HasInt) + static_cast<size_t>(v.HasFloat) + static_cast<size_t>(v.HasText);
+        }
+        const auto newlines = static_cast<size_t>(std::count(part.begin(), part.end(), '\n'));
+        EXPECT_EQ(kinds, std::min(newlines > 0 ? newlines - 1 : 0, valueLines)) << cut;
+    }
+}
+
+// A damaged profile keeps every value that can still be read; the damaged text is copied aside, never
+// deleted, and what was read takes its place. The player is told once.
+TEST_F(Page, DamagedProfileIsCopiedAsideAndWhatCanBeReadIsKept) {
     Storage().Items[std::string(WebSaveStore::AsidePrefix) + "1"] = "an older damaged copy";
-    Stored() = "halvane-profile 1\ni halvane_rogue_shards 40\n";  // cut short
+    Stored() = "halvane-profile 1\ni halvane_rogue_shards 40\ni halvane_rogue_runs 3";  // cut short
     const std::string damaged = Stored();
     WebSaveStore store;
     EXPECT_TRUE(store.IsPersistent());
     EXPECT_EQ(store.MovedAsideKey(), std::string(WebSaveStore::AsidePrefix) + "2");
     EXPECT_EQ(Storage().Items[store.MovedAsideKey()], damaged);
     EXPECT_EQ(Storage().Items[std::string(WebSaveStore::AsidePrefix) + "1"], "an older damaged copy");
-    EXPECT_EQ(store.GetInt("halvane_rogue_shards", 0), 0);
+    EXPECT_EQ(store.GetInt("halvane_rogue_shards", 0), 40);
+    EXPECT_FALSE(store.HasKey("halvane_rogue_runs")) << "a line cut off is no value";
     EXPECT_EQ(store.TakeNotice(), "存档已损坏，原存档已另存为 " + store.MovedAsideKey());
     EXPECT_EQ(store.TakeNotice(), "");
     StoredValues values;
-    EXPECT_EQ(ProfileText::Read(Stored(), values), ProfileText::Verdict::Ok) << "replaced by a fresh profile";
+    EXPECT_EQ(ProfileText::Read(Stored(), values), ProfileText::Verdict::Ok) << "replaced by what was read";
+    EXPECT_EQ(values, Values({{"halvane_rogue_shards", Int(40)}}));
 
-    // With no room for the copy, the damaged text is left where it is and nothing is written over it.
+    // With no room for the copy, the damaged text is left where it is and nothing is written over it;
+    // the session plays what could be read.
     FakeBrowser::Reset();
     Stored() = damaged;
     Storage().Full = true;
     WebSaveStore cramped;
     EXPECT_FALSE(cramped.IsPersistent());
     EXPECT_EQ(cramped.TakeNotice(), "存档已损坏且无法另存：本次进度不会保存");
+    EXPECT_EQ(cramped.GetInt("halvane_rogue_shards", 0), 40);
     Storage().Full = false;
     cramped.SetInt("halvane_rogue_shards", 3);
     cramped.Save();
     EXPECT_EQ(Stored(), damaged);
+}
+
+// One value that is none (a volume of "banana") costs that value only: it reads as its default, as on
+// the desktop, and the rest of the profile plays on.
+TEST_F(Page, OneBadValueReadsAsItsDefaultAndTheRestPlaysOn) {
+    {
+        WebSaveStore store;
+        Halvane::Core::Game game(&store, 1u);
+        game.Meta.Shards = 120;
+        game.Meta.Save(&store);
+        game.ChangeVolume(-1);
+    }
+    const std::string line = "f halvane_rogue_volume ";
+    const size_t number = Stored().find(line);
+    ASSERT_NE(number, std::string::npos);
+    const size_t from = number + line.size();
+    Stored().replace(from, Stored().find('\n', from) - from, "banana");
+    WebSaveStore store;
+    Halvane::Core::Game game(&store, 1u);
+    EXPECT_EQ(game.Meta.Shards, 120);
+    EXPECT_FLOAT_EQ(game.Settings.Volume, Halvane::Core::GameSettings::DefaultVolume);
+    EXPECT_NE(Storage().Items[store.MovedAsideKey()].find("banana"), std::string::npos) << "the damaged copy is kept";
 }
 
 // Storage the page may not use, a profile from a later version and a profile another tab holds are all
