@@ -15,8 +15,12 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "core/foundation/Cfg.hpp"
+#include "core/game/Game.hpp"
+#include "core/persist/GameSettings.hpp"
+#include "host/EngineHost.hpp"
 #include "host/EngineSaveStore.hpp"
 #include "render/Text.hpp"
 
@@ -719,4 +723,89 @@ TEST_F(EngineSaveStoreTest, WhatStartUpReadsIsBounded) {
         store.Save();
         EXPECT_EQ(ReadFile(Db()), before);  // nothing unread was replaced
     }
+}
+
+// A number column holding something that is no number (put there by another program) reads as no
+// value, so the game's default stands in: a volume of "banana" is the default volume, not silence.
+TEST_F(EngineSaveStoreTest, NumbersThatAreNoneReadAsTheDefault) {
+    { const EngineSaveStore fresh(Db()); }
+    Sql(Db(), "INSERT INTO prefs (key, int_value, float_value) VALUES ('" + GameKey("volume") +
+                  "', 'x', 'banana'), ('" + GameKey("music") + "', 'yes', NULL), ('" + GameKey("shards") +
+                  "', 12, 2.5)");
+    EngineSaveStore store(Db());
+    EXPECT_TRUE(store.LastWarning().empty()) << store.LastWarning();
+    Halvane::Core::GameSettings settings;
+    settings.Load(&store);
+    EXPECT_FLOAT_EQ(settings.Volume, Halvane::Core::GameSettings::DefaultVolume);
+    EXPECT_TRUE(settings.MusicOn);
+    EXPECT_FALSE(store.HasKey(GameKey("music")));
+    EXPECT_EQ(store.GetInt(GameKey("shards"), 0), 12);
+    EXPECT_EQ(store.GetFloat(GameKey("shards"), 0.0f), 2.5f);
+}
+
+// Quitting while another process holds the profile locked for good: the last try waits a bounded
+// time, then the player's last notice and stderr say what was not saved, and the profile on disk is
+// the last one written. A lock let go while the last try waits gets everything written.
+TEST_F(EngineSaveStoreTest, QuittingUnderALockTriesOnceMoreThenSaysWhatIsLost) {
+    LockHolder other(Db());
+    {
+        EngineSaveStore store(Db());
+        store.SetInt(GameKey("shards"), 1);
+        store.Save();
+        store.Settle();
+        ASSERT_TRUE(other.HoldWriteLock());
+        store.SetInt(GameKey("shards"), 2);
+        store.SetString(GameKey("journal_0"), "the run so far");
+        store.Save();
+        EXPECT_EQ(store.Finish(50), "未能保存退出前的进度：存档正被别的程序占用");
+        EXPECT_TRUE(Has(store.LastWarning(), "database is locked"));
+        EXPECT_TRUE(Has(store.LastWarning(), "not saved: 2 keys (" + GameKey("journal_0") + ", " + GameKey("shards")));
+        ASSERT_TRUE(other.Release());
+    }
+    {
+        EngineSaveStore store(Db());
+        EXPECT_EQ(store.GetInt(GameKey("shards"), 0), 1);
+        EXPECT_FALSE(store.HasKey(GameKey("journal_0")));
+
+        ASSERT_TRUE(other.HoldWriteLock());
+        store.SetInt(GameKey("shards"), 3);
+        store.Save();
+        store.Settle();
+        EXPECT_TRUE(Has(TakeToast(store), "暂未保存"));
+        // The last try waits as long as it takes here; the lock goes while it waits (or before).
+        std::string last = "not finished";
+        std::thread quitting([&] { last = store.Finish(60000); });
+        ASSERT_TRUE(other.Release());
+        quitting.join();
+        EXPECT_EQ(last, "");
+    }
+    EngineSaveStore again(Db());
+    EXPECT_EQ(again.GetInt(GameKey("shards"), 0), 3);
+}
+
+// The desktop game quitting under such a lock shows its last picture with what was lost until a key
+// ends it, and the profile keeps what was written before.
+TEST_F(EngineSaveStoreTest, TheGameQuittingUnderALockShowsWhatWasNotSaved) {
+    LockHolder other(Db());
+    { const EngineSaveStore fresh(Db()); }
+    ASSERT_TRUE(other.HoldWriteLock());
+    {
+        Halvane::EngineLayer::EngineHost host(Db());
+        if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+        ASSERT_TRUE(host.Step(1.0f / 60.0f));
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        EXPECT_TRUE(host.Step(1.0f / 60.0f)) << "the last picture stays up";
+        EXPECT_EQ(host.GameState()->ToastText, "未能保存退出前的进度：存档正被别的程序占用");
+        EXPECT_TRUE(host.Step(1.0f / 60.0f));
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_SPACE;
+        SDL_PushEvent(&key);
+        EXPECT_FALSE(host.Step(1.0f / 60.0f));
+    }
+    ASSERT_TRUE(other.Release());
+    EngineSaveStore again(Db());
+    EXPECT_FALSE(again.HasKey(GameKey("volume")));
 }
