@@ -43,8 +43,9 @@ server: configure
 	./$(BUILD)/server/halvane-server --port $(SERVER_PORT) --data-dir $(SERVER_DATA) \
 	  $(if $(wildcard $(BUILD_WEB)/web/site/index.html),--site $(BUILD_WEB)/web/site) $(SERVER_ARGS)
 
-# The libraries include one way only (the core nothing of the others, render and audio only the core);
-# fails listing every include that points the wrong way. ctest runs the same check.
+# The libraries include one way only (the core nothing of the others, render and audio only the core),
+# nothing but the standard library from outside, and the shipped web page nothing of tools/; fails
+# listing every include that breaks a rule. ctest runs the same checks.
 check-layers:
 	@./scripts/check-layers.sh
 
