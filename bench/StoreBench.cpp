@@ -1,8 +1,10 @@
-// The desktop profile store (SQLite): what a save costs the frame that asks for it, and what opening
-// the profile costs start-up, with 0, 10 k and 1 M stray rows in the table (rows of another program or
-// of a damaged tool: the game never reads them), and both again while another connection holds the
-// profile locked. The saves are durable (a full sync per commit), so the disk sets most of the cost.
-// Run: build/bench/bench_store (RelWithDebInfo). `worst_ms` is the slowest single call of the run.
+// The desktop profile store (SQLite): what a save costs the frame that asks for it, what the commit
+// costs the writer thread behind it, and what opening the profile costs start-up, with 0, 10 k and
+// 1 M stray rows in the table (rows of another program or of a damaged tool: the game never reads
+// them), and both again while another connection holds the profile locked. The commits are durable
+// (a full sync each), so the disk sets most of their cost; the frame only hands the changes over.
+// Run: build/bench/bench_store (RelWithDebInfo). `worst_ms` is the slowest single frame (or open) of
+// the run, `commit_ms` the average time the writer took for a batch.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -81,19 +83,44 @@ void Timed(double& worstMs, F&& call) {
     worstMs = std::max(worstMs, took.count());
 }
 
-// One changed value saved, as a settings change or the end of a run does.
-void BM_SaveOneChange(benchmark::State& state) {
+// The frame that saves, as a journal flush does every 5 s of play (a chunk of the run's inputs and the
+// three numbers that go with it): the time measured is the frame's, the Save that hands the batch to
+// the writer; the commit behind it is waited for outside the measured time, as the next save of play
+// comes seconds later.
+void BM_SaveFrame(benchmark::State& state) {
     EngineSaveStore store(SharedProfiles().With(state.range(0)));
+    const std::string chunk(4096, 'j');
     double worstMs = 0.0;
+    double commitMs = 0.0;
     int32_t n = 0;
     for (auto _ : state) {
-        store.SetInt(GameKey("shards"), ++n);
-        Timed(worstMs, [&] { store.Save(); });
+        const auto start = std::chrono::steady_clock::now();
+        store.SetString(GameKey("journal_0"), chunk);
+        store.SetInt(GameKey("journal_Bytes"), ++n);
+        store.SetInt(GameKey("journal_Crc"), n);
+        store.SetInt(GameKey("suspended_depth"), 1);
+        store.Save();
+        const auto handed = std::chrono::steady_clock::now();
+        store.Settle();
+        const std::chrono::duration<double> frame = handed - start;
+        const std::chrono::duration<double, std::milli> commit = std::chrono::steady_clock::now() - handed;
+        state.SetIterationTime(frame.count());
+        worstMs = std::max(worstMs, frame.count() * 1000.0);
+        commitMs += commit.count();
     }
     state.counters["worst_ms"] = worstMs;
+    state.counters["commit_ms"] = commitMs / static_cast<double>(state.iterations());
     state.counters["keys_read"] = static_cast<double>(store.KeyCount());
 }
-BENCHMARK(BM_SaveOneChange)->ArgName("stray")->Arg(0)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// A fixed count: each iteration waits for a durable commit, far longer than the frame it measures.
+BENCHMARK(BM_SaveFrame)
+    ->ArgName("stray")
+    ->Arg(0)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // Opening the profile and reading what the game uses, at start-up.
 void BM_OpenProfile(benchmark::State& state) {
@@ -112,8 +139,9 @@ void BM_OpenProfile(benchmark::State& state) {
 BENCHMARK(BM_OpenProfile)->ArgName("stray")->Arg(0)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Another connection holds a write transaction (as another copy of the game or a database tool
-// would): every save gives up after its short wait and keeps the change for later.
-void BM_SaveWhileLocked(benchmark::State& state) {
+// would): the frame that saves still only hands the change over; the writer gives up after its
+// short wait and the change is kept for later.
+void BM_SaveFrameWhileLocked(benchmark::State& state) {
     const std::string path = SharedProfiles().With(0);
     EngineSaveStore store(path);
     sqlite3* other = nullptr;
@@ -123,15 +151,20 @@ void BM_SaveWhileLocked(benchmark::State& state) {
     int32_t n = 0;
     for (auto _ : state) {
         store.SetInt(GameKey("volume_steps"), ++n);
-        Timed(worstMs, [&] { store.Save(); });
+        const auto start = std::chrono::steady_clock::now();
+        store.Save();
+        const std::chrono::duration<double> frame = std::chrono::steady_clock::now() - start;
+        store.Settle();
+        state.SetIterationTime(frame.count());
+        worstMs = std::max(worstMs, frame.count() * 1000.0);
     }
+    state.counters["unsaved"] = static_cast<double>(store.UnsavedCount());
     Exec(other, "ROLLBACK");
     sqlite3_close(other);
     store.Save();
     state.counters["worst_ms"] = worstMs;
-    state.counters["unsaved"] = static_cast<double>(store.UnsavedCount());
 }
-BENCHMARK(BM_SaveWhileLocked)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFrameWhileLocked)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Start-up while another connection holds the profile locked against reading: the open gives up after
 // its wait and the session plays in memory (each open prints its one warning line).

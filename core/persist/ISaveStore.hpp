@@ -16,10 +16,12 @@ namespace Halvane::Core {
 //   before any Save.
 // - HasKey is true when a value of any kind is stored under the key.
 // - DeleteKey removes whatever is stored under the key; an absent key is no error.
-// - Save commits everything set so far to durable storage. Callers call it once, after the last Set
-//   of each of their own save operations.
+// - Save commits everything set so far to durable storage, all of it or none: at once, or (the
+//   desktop's store) on a thread of its own, without the caller waiting. Callers call it once, after
+//   the last Set of each of their own save operations.
 // No operation reports an error to its caller; what the player should know about (a profile that
-// was damaged and replaced, progress that is not being saved) is handed out once by TakeNotice.
+// was damaged and replaced, progress that is not being saved) is handed out once by TakeNotice. The
+// game's stores are all a CachedStore, which holds that policy for every platform.
 class ISaveStore {
 public:
     virtual ~ISaveStore() = default;
