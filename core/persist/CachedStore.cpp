@@ -62,7 +62,11 @@ void CachedStore::SetInt(std::string_view key, int32_t value) {
 float CachedStore::GetFloat(std::string_view key, float defaultValue) const {
     const auto it = _values.find(key);
     if (it == _values.end() || !it->second.HasFloat) return defaultValue;
-    return static_cast<float>(it->second.Float);
+    // Beyond float's range a double has no float to become: it reads as the infinity on its side.
+    const double f = it->second.Float;
+    if (f > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (f < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(f);
 }
 
 void CachedStore::SetFloat(std::string_view key, float value) {

@@ -11,7 +11,8 @@ namespace Halvane::Core {
 //
 // The game writes 32-bit integers and floats; the fields are wider so that a value someone else put
 // there (a database tool, an edited file) is kept exactly as it was when another kind of the same key
-// is written. Such a value reads as absent (ISaveStore::GetInt gives the caller's default).
+// is written. Such an integer reads as absent (ISaveStore::GetInt gives the caller's default); such a
+// float reads as the float nearest to it (an infinity beyond float's range).
 struct StoredValue {
     bool HasInt = false;
     bool HasFloat = false;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -154,10 +155,13 @@ TEST(CachedStore, ValuesWiderThanTheGameWritesReadAsAbsentAndAreKept) {
     s.Stored["k"].Int = int64_t{1} << 40;
     s.Stored["k"].HasFloat = true;
     s.Stored["k"].Float = 0.1;  // not a float: read as the nearest one
+    s.Stored["huge"].HasFloat = true;
+    s.Stored["huge"].Float = -1e300;
     Opened o(s);
     EXPECT_EQ(o.Store->GetInt("k", -1), -1);
     EXPECT_TRUE(o.Store->HasKey("k"));
     EXPECT_EQ(o.Store->GetFloat("k", 0.0f), 0.1f);
+    EXPECT_EQ(o.Store->GetFloat("huge", 0.0f), -std::numeric_limits<float>::infinity());
     o.Store->SetString("k", "x");
     o.Store->Save();
     EXPECT_EQ(s.Disk.at("k").Int, int64_t{1} << 40);
