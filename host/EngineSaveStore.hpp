@@ -13,11 +13,12 @@ namespace Halvane::EngineLayer {
 // Every value is kept in memory, so a Get never touches the disk and a Set is visible at once. Save
 // hands the values changed since the last Save to a writer thread, which writes them in one
 // transaction, so a crash or a power cut leaves either the old profile or the new one, never half of
-// each, and no Save costs the frame more than the copy of what changed. A kill loses at most the
-// batch the writer has in hand: what a commit wrote stays. When another process holds the profile
-// locked, the writer waits at most LockWaitMs; the changes are kept and go with the next Save (or
-// once more when the store closes). Quitting waits for the writer, and when saving had failed tries
-// again with QuitLockWaitMs of patience, then says what could not be saved (Finish).
+// each, and no Save costs the frame more than the copy of what changed. A kill loses at most what the
+// writer had not written yet (the last save, a few ms of disk time): what a commit wrote stays. When
+// another process holds the profile locked, the writer waits at most LockWaitMs; the changes are kept
+// and go with the next Save (or once more when the store closes). Quitting waits for the writer, and
+// when saving had failed tries again with QuitLockWaitMs of patience, then says what could not be
+// saved (Finish).
 //
 // What the player should know is handed out once by TakeNotice, and one line for each goes to stderr:
 // see CachedStore for the policy and SqliteProfile for what opening the database can find.
