@@ -48,6 +48,8 @@ std_headers=${std_headers//$'\n'/ }
 allowed=(
   "render/CanvasRows.cpp emmintrin.h: the compiler's SSE2 intrinsics for the inner loop of a row of pixels (only where the target has SSE2; plain loops give the same bytes elsewhere)"
   "render/GlowCache.cpp emmintrin.h: the compiler's SSE2 intrinsics for adding a glow (only where the target has SSE2; plain loops give the same bytes elsewhere)"
+  "render/CanvasRows.cpp wasm_simd128.h: the compiler's WebAssembly SIMD intrinsics for the same loop in the browser build (only with -msimd128; plain loops give the same bytes elsewhere)"
+  "render/GlowCache.cpp wasm_simd128.h: the compiler's WebAssembly SIMD intrinsics for adding a glow in the browser build (only with -msimd128; plain loops give the same bytes elsewhere)"
   "audio/TaskPool.cpp sched.h: sched_getaffinity, the processors this process may run on (taskset, a container's share), which std::thread::hardware_concurrency does not know (Linux only)"
 )
 
