@@ -141,7 +141,7 @@ void LocalStorageProfile::Commit(Core::StoreBatch batch, const Core::StoredValue
 std::optional<Core::CommitOutcome> LocalStorageProfile::TakeOutcome(bool /*wait*/) {
     if (_outcomes.empty()) return std::nullopt;
     Core::CommitOutcome outcome = std::move(_outcomes.front());
-    _outcomes.pop_front();
+    _outcomes.erase(_outcomes.begin());
     return outcome;
 }
 

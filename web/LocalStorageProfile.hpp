@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/persist/StoreBackEnd.hpp"
 
@@ -40,7 +40,7 @@ private:
     // Copies a damaged profile text aside; the key it went to, or empty when no copy could be made.
     static std::string CopyAside(const std::string& text);
 
-    std::deque<Core::CommitOutcome> _outcomes;
+    std::vector<Core::CommitOutcome> _outcomes;  // the one batch written, until it is taken
     // The newest batch that failed, and why; later batches that do not carry it fail too.
     uint64_t _failedBatch = 0;
     Core::StoreTrouble _failedTrouble = Core::StoreTrouble::None;

@@ -1,7 +1,9 @@
 #include "core/persist/CachedStore.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 namespace Halvane::Core {
@@ -10,6 +12,17 @@ namespace {
 
 // How many of the keys a quitting session could not save are named in the log line.
 constexpr size_t NamedLostKeys = 8;
+
+// A line of the developer's log from its pieces: one call where a chain of operator+ would build a
+// string at every step (the code of each chain is repeated in every build, the browser's too).
+std::string Joined(std::initializer_list<std::string_view> parts) {
+    size_t size = 0;
+    for (const std::string_view part : parts) size += part.size();
+    std::string line;
+    line.reserve(size);
+    for (const std::string_view part : parts) line += part;
+    return line;
+}
 
 }  // namespace
 
@@ -142,14 +155,14 @@ bool CachedStore::Pump(bool wait) {
 }
 
 void CachedStore::Apply(const CommitOutcome& outcome) {
-    const auto batch =
-        std::find_if(_inFlight.begin(), _inFlight.end(), [&](const InFlight& f) { return f.Id == outcome.Id; });
+    size_t at = 0;
+    while (at < _inFlight.size() && _inFlight[at].Id != outcome.Id) ++at;
     // A batch given up on with an earlier failure: its changes were taken back already.
-    if (batch == _inFlight.end()) return;
+    if (at == _inFlight.size()) return;
     if (outcome.Trouble == StoreTrouble::None) {
-        const InFlight done = std::move(*batch);
-        _inFlight.erase(batch);
-        for (const std::string& key : done.Keys) Forget(key);
+        const std::vector<std::string> keys = std::move(_inFlight[at].Keys);
+        _inFlight.erase(_inFlight.begin() + static_cast<std::ptrdiff_t>(at));
+        for (const std::string& key : keys) Forget(key);
         if (_saveTrouble != StoreTrouble::None) {
             Warn("saving the profile works again; the kept changes are written");
             Tell(ProfileNotices::SavedAgain());
@@ -159,19 +172,17 @@ void CachedStore::Apply(const CommitOutcome& outcome) {
         return;
     }
     // Nothing of this batch reached the storage, and the back end tries none that followed it: all of
-    // their changes go with the next Save, which says it carries them.
-    for (auto it = batch; it != _inFlight.end(); ++it) {
-        for (const std::string& key : it->Keys) {
-            if (!_values.contains(key)) _values.emplace(key, StoredValue{});  // a delete still to be written
-            _dirty.insert(key);
-        }
+    // their changes go with the next Save, which says it carries them (a key gone from memory since is
+    // a delete still to be written).
+    for (size_t i = at; i < _inFlight.size(); ++i) {
+        for (const std::string& key : _inFlight[i].Keys) Touch(key);
     }
-    _inFlight.erase(batch, _inFlight.end());
+    _inFlight.resize(at);
     _lastFailure = _lastSent;
     if (outcome.Trouble != _saveTrouble) {
         const size_t n = _dirty.size();
-        Warn("saving the profile failed: " + outcome.Detail + "; the changes are kept for the next save (" +
-             std::to_string(n) + (n == 1 ? " key)" : " keys)"));
+        Warn(Joined({"saving the profile failed: ", outcome.Detail, "; the changes are kept for the next save (",
+                     std::to_string(n), n == 1 ? " key)" : " keys)"}));
         Tell(ProfileNotices::SaveFailed(outcome.Trouble));
     }
     _saveTrouble = outcome.Trouble;
@@ -190,9 +201,19 @@ std::string CachedStore::TakeNotice() {
 }
 
 size_t CachedStore::UnsavedCount() const {
-    std::set<std::string_view> keys(_dirty.begin(), _dirty.end());
-    for (const InFlight& f : _inFlight) keys.insert(f.Keys.begin(), f.Keys.end());
-    return keys.size();
+    // Each key once: those changed since, then those only on their way (in their first batch).
+    size_t n = _dirty.size();
+    for (size_t b = 0; b < _inFlight.size(); ++b) {
+        for (const std::string& key : _inFlight[b].Keys) {
+            if (_dirty.contains(key)) continue;
+            bool earlier = false;
+            for (size_t e = 0; e < b && !earlier; ++e) {
+                earlier = std::find(_inFlight[e].Keys.begin(), _inFlight[e].Keys.end(), key) != _inFlight[e].Keys.end();
+            }
+            n += earlier ? 0 : 1;
+        }
+    }
+    return n;
 }
 
 size_t CachedStore::KeyCount() const {
@@ -220,11 +241,13 @@ std::string CachedStore::Finish(int32_t lockWaitMs) {
     size_t named = 0;
     for (const std::string& key : _dirty) {
         if (named == NamedLostKeys) break;
-        lost += (named++ == 0 ? "" : ", ") + key;
+        if (named++ > 0) lost += ", ";
+        lost += key;
     }
-    if (_dirty.size() > named) lost += " and " + std::to_string(_dirty.size() - named) + " more";
-    Warn("quitting while the profile cannot be saved (" + _troubleDetail +
-         "); not saved: " + std::to_string(_dirty.size()) + (_dirty.size() == 1 ? " key (" : " keys (") + lost + ")");
+    const size_t n = _dirty.size();
+    const std::string more = n > named ? Joined({" and ", std::to_string(n - named), " more"}) : std::string();
+    Warn(Joined({"quitting while the profile cannot be saved (", _troubleDetail, "); not saved: ", std::to_string(n),
+                 n == 1 ? " key (" : " keys (", lost, more, ")"}));
     return ProfileNotices::NotSavedAtQuit(_saveTrouble);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
@@ -102,7 +101,7 @@ private:
     std::unique_ptr<StoreBackEnd> _backEnd;
     StoredValues _values;
     std::set<std::string, std::less<>> _dirty;       // changed since the last Save (or back from a failed batch)
-    std::deque<InFlight> _inFlight;                  // handed over, oldest first, outcome not yet taken
+    std::vector<InFlight> _inFlight;                 // handed over, oldest first, outcome not yet taken
     uint64_t _lastSent = 0;                          // the id of the newest batch handed over
     uint64_t _lastFailure = 0;                       // the id of the newest batch known to have failed
     StoreTrouble _saveTrouble = StoreTrouble::None;  // why the last batch failed; None once one is written
