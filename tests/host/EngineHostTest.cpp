@@ -638,7 +638,9 @@ TEST(EngineHostFullscreen, KeysToggleItAndTheChoiceIsKeptForTheNextStart) {
         EXPECT_EQ(SizeOf(host.Window()), (WindowSize::Size{display.w, display.h}));
         EXPECT_TRUE(g.Settings.Fullscreen);
         {
-            const EngineSaveStore saved(db);  // saved at once, not only on quitting
+            // Saved at once, not only on quitting: the commit is on the store's writer thread until it settles.
+            static_cast<Halvane::Core::CachedStore*>(g.Save)->Settle();
+            const EngineSaveStore saved(db);
             EXPECT_EQ(saved.GetInt("halvane_rogue_fullscreen", -1), 1);
         }
         ASSERT_TRUE(host.Step(1.0f / 60.0f));
