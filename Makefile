@@ -16,7 +16,7 @@ SERVER_PORT ?= 8080
 SERVER_DATA ?= server-data
 SERVER_ARGS ?=
 
-.PHONY: all deps configure build run install package test test-normal test-asan test-fuzz test-package check-layers \
+.PHONY: all deps configure build run install package test test-normal test-asan test-fuzz test-package check-layers check-format \
         bench bench-web clean web serve test-web icon-tool server
 
 all: build
@@ -49,6 +49,11 @@ server: configure
 check-layers:
 	@./scripts/check-layers.sh
 
+# Every C++ file laid out as .clang-format says; lists those that differ (`scripts/check-format.sh --fix`
+# rewrites them).
+check-format: deps
+	@./scripts/check-format.sh
+
 # Installs into $(DESTDIR)$(PREFIX): `make install DESTDIR=/tmp/stage PREFIX=/usr` stages a tree for a package.
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
@@ -57,7 +62,7 @@ install: build
 package: build
 	cmake --build $(BUILD) --target package
 
-test-normal: check-layers build
+test-normal: check-layers check-format build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps

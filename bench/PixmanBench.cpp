@@ -6,8 +6,8 @@
 // R, A bytes on a little-endian machine: for its a8b8g8r8, our byte order, it takes its slow general path
 // for solid fills, five to seven times slower), so pixman is given the same buffers read as a8r8g8b8: red
 // and blue trade places, the work is the same. pixman is premultiplied, which is the same thing for the
-// opaque frame and for sprites whose pixels are opaque or clear. Where an operation has no exact pixman counterpart, the nearest one doing
-// the same amount of work is used, as each entry says:
+// opaque frame and for sprites whose pixels are opaque or clear. Where an operation has no exact pixman counterpart,
+// the nearest one doing the same amount of work is used, as each entry says:
 //   sprite        DrawSprite of a sprite with holes   | OVER, a8b8g8r8 source
 //   glow (kept)   AdditiveGlow that comes back each frame | ADD of a glow image worked out beforehand
 //   glow (fading) AdditiveGlow of a particle whose strength changes every call | the same ADD (pixman has
@@ -49,8 +49,9 @@ Canvas Backdrop() {
     Canvas c;
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
-            c.SetPixel(x, y, Rgba(static_cast<uint8_t>(20 + x % 97), static_cast<uint8_t>(30 + y % 71),
-                                  static_cast<uint8_t>(40 + (x ^ y) % 53), 255));
+            c.SetPixel(x, y,
+                       Rgba(static_cast<uint8_t>(20 + x % 97), static_cast<uint8_t>(30 + y % 71),
+                            static_cast<uint8_t>(40 + (x ^ y) % 53), 255));
         }
     }
     return c;
@@ -140,8 +141,8 @@ void GlowPixman(benchmark::State& state, int radius) {
     const int x0 = std::max(0, 192 - radius), y0 = std::max(0, 108 - radius);
     const int x1 = std::min(W, 192 + radius + 1), y1 = std::min(H, 108 + radius + 1);
     for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_ADD, src, nullptr, f.Image, x0 - (192 - radius), y0 - (108 - radius), 0,
-                                 0, x0, y0, x1 - x0, y1 - y0);
+        pixman_image_composite32(PIXMAN_OP_ADD, src, nullptr, f.Image, x0 - (192 - radius), y0 - (108 - radius), 0, 0,
+                                 x0, y0, x1 - x0, y1 - y0);
         benchmark::DoNotOptimize(f.C.Pixels.data());
     }
     pixman_image_unref(src);
@@ -243,7 +244,8 @@ Canvas Room() {
     Canvas room(320, 176);
     for (int y = 0; y < room.H; ++y)
         for (int x = 0; x < room.W; ++x)
-            room.SetPixel(x, y, Rgba(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x + y), 255));
+            room.SetPixel(x, y,
+                          Rgba(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x + y), 255));
     return room;
 }
 void BlitOurs(benchmark::State& state) {
@@ -290,11 +292,20 @@ public:
     }
 };
 
-const char* const Operations[] = {"sprite 16x16",        "sprite 48x48",         "glow r6 fading",
-                                  "glow r17 kept",       "glow r124 kept",       "FadeTo",
-                                  "vignette",            "FillRect 120x40",      "FillRect frame",
-                                  "FillRectBlend 3x3",   "FillRectBlend 120x40", "FillRectBlend frame",
-                                  "BlitRaw 320x176 a0.5", "Clear"};
+const char* const Operations[] = {"sprite 16x16",
+                                  "sprite 48x48",
+                                  "glow r6 fading",
+                                  "glow r17 kept",
+                                  "glow r124 kept",
+                                  "FadeTo",
+                                  "vignette",
+                                  "FillRect 120x40",
+                                  "FillRect frame",
+                                  "FillRectBlend 3x3",
+                                  "FillRectBlend 120x40",
+                                  "FillRectBlend frame",
+                                  "BlitRaw 320x176 a0.5",
+                                  "Clear"};
 
 void Register() {
     using benchmark::RegisterBenchmark;
@@ -302,28 +313,38 @@ void Register() {
         RegisterBenchmark((std::string(op) + "/ours").c_str(), ours);
         RegisterBenchmark((std::string(op) + "/pixman").c_str(), pixman);
     };
-    both(Operations[0], [](benchmark::State& s) { SpriteOurs(s, Small()); },
-         [](benchmark::State& s) { SpritePixman(s, Small()); });
-    both(Operations[1], [](benchmark::State& s) { SpriteOurs(s, Large()); },
-         [](benchmark::State& s) { SpritePixman(s, Large()); });
-    both(Operations[2], [](benchmark::State& s) { GlowOurs(s, 6, true); },
-         [](benchmark::State& s) { GlowPixman(s, 6); });
-    both(Operations[3], [](benchmark::State& s) { GlowOurs(s, 17, false); },
-         [](benchmark::State& s) { GlowPixman(s, 17); });
-    both(Operations[4], [](benchmark::State& s) { GlowOurs(s, 124, false); },
-         [](benchmark::State& s) { GlowPixman(s, 124); });
+    both(
+        Operations[0], [](benchmark::State& s) { SpriteOurs(s, Small()); },
+        [](benchmark::State& s) { SpritePixman(s, Small()); });
+    both(
+        Operations[1], [](benchmark::State& s) { SpriteOurs(s, Large()); },
+        [](benchmark::State& s) { SpritePixman(s, Large()); });
+    both(
+        Operations[2], [](benchmark::State& s) { GlowOurs(s, 6, true); },
+        [](benchmark::State& s) { GlowPixman(s, 6); });
+    both(
+        Operations[3], [](benchmark::State& s) { GlowOurs(s, 17, false); },
+        [](benchmark::State& s) { GlowPixman(s, 17); });
+    both(
+        Operations[4], [](benchmark::State& s) { GlowOurs(s, 124, false); },
+        [](benchmark::State& s) { GlowPixman(s, 124); });
     both(Operations[5], FadeOurs, FadePixman);
     both(Operations[6], VignetteOurs, VignettePixman);
-    both(Operations[7], [](benchmark::State& s) { FillOurs(s, Panel); },
-         [](benchmark::State& s) { FillPixman(s, Panel); });
-    both(Operations[8], [](benchmark::State& s) { FillOurs(s, Whole); },
-         [](benchmark::State& s) { FillPixman(s, Whole); });
-    both(Operations[9], [](benchmark::State& s) { BlendOurs(s, Speck); },
-         [](benchmark::State& s) { BlendPixman(s, Speck); });
-    both(Operations[10], [](benchmark::State& s) { BlendOurs(s, Panel); },
-         [](benchmark::State& s) { BlendPixman(s, Panel); });
-    both(Operations[11], [](benchmark::State& s) { BlendOurs(s, Whole); },
-         [](benchmark::State& s) { BlendPixman(s, Whole); });
+    both(
+        Operations[7], [](benchmark::State& s) { FillOurs(s, Panel); },
+        [](benchmark::State& s) { FillPixman(s, Panel); });
+    both(
+        Operations[8], [](benchmark::State& s) { FillOurs(s, Whole); },
+        [](benchmark::State& s) { FillPixman(s, Whole); });
+    both(
+        Operations[9], [](benchmark::State& s) { BlendOurs(s, Speck); },
+        [](benchmark::State& s) { BlendPixman(s, Speck); });
+    both(
+        Operations[10], [](benchmark::State& s) { BlendOurs(s, Panel); },
+        [](benchmark::State& s) { BlendPixman(s, Panel); });
+    both(
+        Operations[11], [](benchmark::State& s) { BlendOurs(s, Whole); },
+        [](benchmark::State& s) { BlendPixman(s, Whole); });
     both(Operations[12], BlitOurs, BlitPixman);
     both(Operations[13], ClearOurs, [](benchmark::State& s) { FillPixman(s, Whole); });
 }

@@ -32,7 +32,7 @@ namespace Halvane::EngineLayer {
 struct HostOptions {
     std::optional<bool> Fullscreen;  // fullscreen (true) or windowed (false) this time; unset: as saved
     bool Touch = false;              // the touch controls from the first frame
-    std::optional<int32_t> Seed;  // --seed: a seeded run starts right away instead of the title
+    std::optional<int32_t> Seed;     // --seed: a seeded run starts right away instead of the title
     Core::Language SystemLanguage = Core::Language::Chinese;  // what the system asks for
     std::optional<Core::Language> StartLanguage;              // --lang: this start only
 };

@@ -95,8 +95,8 @@ void GameRenderer::DrawHelp(const Game& g) {
     for (int k = 0; k < 6; ++k) Text::Draw(C, tips[k], 192, 44 + 14 * k, Opaque(176, 170, 152));
 
     C.FillRect(32, 146, 320, 1, Opaque(40, 46, 56));
-    Text::DrawWrapped(C, "清空房间才能开门，每次下潜都会重排房间、敌人与商店。中途退出不会丢局：标题点「继续」接着打。", 32, 152, 320,
-                      Opaque(150, 146, 132));
+    Text::DrawWrapped(C, "清空房间才能开门，每次下潜都会重排房间、敌人与商店。中途退出不会丢局：标题点「继续」接着打。",
+                      32, 152, 320, Opaque(150, 146, 132));
     // With a gamepad in hand the key lines are replaced by the pad's layout.
     if (g.GamepadActive) DrawGamepadHelp(g);
 }

@@ -10,8 +10,7 @@ namespace Halvane::Core {
 template <typename To, typename From>
 To BitCast(const From& from) {
     static_assert(sizeof(To) == sizeof(From), "BitCast needs two types of the same size");
-    static_assert(std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>,
-                  "BitCast copies bytes");
+    static_assert(std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>, "BitCast copies bytes");
     To to;
     std::memcpy(&to, &from, sizeof(To));
     return to;

@@ -90,7 +90,7 @@ struct Game {
     float TouchStickY = 0.0f;
     float AttackStickX = 0.0f;
     float AttackStickY = 0.0f;
-    TouchPlaces TouchControls;  // where the touch controls are in the host's window: over the room or beside it
+    TouchPlaces TouchControls;      // where the touch controls are in the host's window: over the room or beside it
     std::vector<UiButton> Buttons;  // the current screen's buttons
     std::vector<SfxId> Sfx;         // sounds for the host, oldest first, at most MaxSfx; HostFrame hands them out
     Halvane::Core::Rng Rng;         // draws run seeds only

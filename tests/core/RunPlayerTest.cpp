@@ -207,7 +207,7 @@ TEST(RunPlayerMovement, WalkingTurnsTheHeroAndFootstepsFollowTheirRhythm) {
     constexpr float dt = 0.035f;  // keeps every timer clear of an exact frame boundary
     Arena a;
     a.Run.FootstepTimer = 5.0f;  // left over from long ago
-    a.Frame(InputFrame{}, dt);    // standing still caps it at 0.1 s
+    a.Frame(InputFrame{}, dt);   // standing still caps it at 0.1 s
     EXPECT_FLOAT_EQ(a.Run.FootstepTimer, 0.1f);
     std::vector<int> stepFrames;
     for (int f = 0; f < 40; ++f) {

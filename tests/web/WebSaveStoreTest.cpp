@@ -12,8 +12,8 @@
 
 #include "core/game/Game.hpp"
 #include "core/persist/GameSettings.hpp"
-#include "web/ProfileText.hpp"
 #include "tests/web/FakeBrowser.hpp"
+#include "web/ProfileText.hpp"
 
 namespace {
 
