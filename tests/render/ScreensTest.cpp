@@ -253,6 +253,24 @@ TEST_F(ScreensFixture, TheGamepadHelpReplacesOnlyTheKeyLinesTheTwoKeyboardTipsAn
     EXPECT_TRUE(Contains(pad, 32, 130, 320, 12, Palette::Energy));
 }
 
+TEST_F(ScreensFixture, TheGamepadHelpNamesThePadButtonsAsBound) {
+    game.GamepadActive = true;
+    const Canvas& defaults = Show(ScreenId::Help);
+    const auto attackLine = Region(defaults, 32, 42, 156, 12);
+    const auto dashLine = Region(defaults, 32, 54, 156, 12);
+    const auto skills = Region(defaults, 32, 130, 320, 12);
+    // The attack onto LB: its line names LB, the skills line names X for the pulse; the dash is as it was.
+    game.PadBinds.Set(KeyAction::Attack, PadControl::LB);
+    const Canvas& rebound = Show(ScreenId::Help);
+    EXPECT_NE(attackLine, Region(rebound, 32, 42, 156, 12));
+    EXPECT_NE(skills, Region(rebound, 32, 130, 320, 12));
+    EXPECT_EQ(dashLine, Region(rebound, 32, 54, 156, 12));
+    game.PadBinds.ResetDefaults();
+    const Canvas& back = Show(ScreenId::Help);
+    EXPECT_EQ(attackLine, Region(back, 32, 42, 156, 12));
+    EXPECT_EQ(skills, Region(back, 32, 130, 320, 12));
+}
+
 TEST(ScreensClouds, CloudsStayInTheirLoopAndComeBackEvery130Seconds) {
     const float offsets[] = {40.0f, 220.0f, 120.0f, 30.0f, 150.0f};
     const float times[] = {0.0f, 0.5f, 15.0f, 129.99f, 130.0f, 4000.0f, 1.0e6f, 3.0e7f};
