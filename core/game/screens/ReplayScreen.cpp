@@ -38,7 +38,8 @@ void Leave(Game& g) {
 // other keys wait, and the frame it is let go shows the moment it was left at.
 bool DragBar(Game& g, ReplayViewer& viewer, const InputFrame& input) {
     ReplayViewer::BarDrag& drag = viewer.Drag;
-    if (!drag.Active) {
+    const bool pressed = !drag.Active;
+    if (pressed) {
         if (!input.MouseLeftPressed || viewer.Finished() || !ReplayBarLayout::HitZone.Contains(g.MouseX, g.MouseY))
             return false;
         drag.Active = true;
@@ -54,6 +55,7 @@ bool DragBar(Game& g, ReplayViewer& viewer, const InputFrame& input) {
     }
     // On the way the picture follows a forward drag, which plays on from where it is; a seek back plays
     // from the start and waits for the release.
+    if (pressed) return true;
     if (++drag.FramesSinceSeek >= ReplayBarLayout::DragSeekFrames && drag.Frame > viewer.Frame()) {
         viewer.Seek(drag.Frame);
         drag.FramesSinceSeek = 0;
