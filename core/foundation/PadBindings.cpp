@@ -1,8 +1,6 @@
 #include "core/foundation/PadBindings.hpp"
 
-#include "core/foundation/Cfg.hpp"
 #include "core/foundation/KeyBindings.hpp"
-#include "core/persist/ISaveStore.hpp"
 
 namespace Halvane::Core {
 
@@ -73,17 +71,7 @@ void PadBindings::Set(KeyAction action, PadControl control) {
     _controls[static_cast<size_t>(slot)] = control;
 }
 
-std::string PadBindings::StoreKey(KeyAction action) {
-    return Cfg::SaveKey("pad_" + std::to_string(static_cast<int32_t>(action)));
-}
-
-void PadBindings::Load(const ISaveStore* store) {
-    ResetDefaults();
-    if (store == nullptr) return;
-    for (int32_t i = 0; i < ActionCount; ++i) {
-        const PadControl c = Parse(store->GetString(StoreKey(Actions[static_cast<size_t>(i)]), ""));
-        if (c != PadControl::None && c != PadControl::Start) _controls[static_cast<size_t>(i)] = c;
-    }
+void PadBindings::RepairClashes() {
     // One control for two actions cannot come from the page: the later action takes its default back
     // when no other action holds it, else the first control nobody holds (there are more controls than
     // actions), so every stored control that works is kept.
@@ -102,15 +90,6 @@ void PadBindings::Load(const ISaveStore* store) {
         for (int32_t v = 0; held(i, pick) && v < PadControlCount; ++v) pick = static_cast<PadControl>(v);
         _controls[static_cast<size_t>(i)] = pick;
     }
-}
-
-void PadBindings::Save(ISaveStore* store) const {
-    if (store == nullptr) return;
-    for (int32_t i = 0; i < ActionCount; ++i) {
-        store->SetString(StoreKey(Actions[static_cast<size_t>(i)]),
-                         std::string(Name(_controls[static_cast<size_t>(i)])));
-    }
-    store->Save();
 }
 
 std::string_view PadBindings::Name(PadControl control) {

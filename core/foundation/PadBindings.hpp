@@ -47,6 +47,9 @@ public:
     // control instead. Ignored for an action without a pad control, for None and for a reserved control.
     void Set(KeyAction action, PadControl control);
 
+    // Load, Save and StoreKey keep the table in the profile; they are defined with the other stored
+    // values, in core/persist/PadBindingsStore.cpp, so the foundation itself includes nothing of the store.
+    //
     // Defaults first; then each stored name that is a control replaces its action's default (letter
     // case ignored). A profile that holds something else (an unknown name, Start, the same control for
     // two actions) reads as the nearest layout that works: a bad value keeps the default, and of two
@@ -66,6 +69,8 @@ public:
 
 private:
     static int32_t Slot(KeyAction action);  // index into _controls, −1 for none
+    // Of two actions on one control, the later gets its default back, or else the first control left free.
+    void RepairClashes();
 
     std::array<PadControl, ActionCount> _controls{};
 };
