@@ -2,7 +2,8 @@
 // pointer nearly every frame, the worst case for the journal's size): restoring the run from the
 // journal (what "continue" does, alone and through the game from its store), reading and checking the whole journal,
 // recording it frame by frame (also with jittery time steps, as a host measuring its frame time passes them, and as a
-// gamepad player with jittering sticks gives it), and one flush of 5 s of play to the store. Each reports the journal's
+// gamepad player with jittering sticks gives it), seeking in its replay (the viewer alone and through the
+// replay screen), and one flush of 5 s of play to the store. Each reports the journal's
 // size per minute of play. Run: build/bench/bench_journal (RelWithDebInfo for figures that mean anything).
 #include <benchmark/benchmark.h>
 
@@ -216,6 +217,55 @@ BENCHMARK_CAPTURE(BM_Seek, BackFromTheEnd, SeekCase::BackFromTheEnd)->Unit(bench
 BENCHMARK_CAPTURE(BM_Seek, TenSecondsBackAtTheEnd, SeekCase::TenSecondsBackAtTheEnd)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Seek, TenSecondsOnFromTheMiddle, SeekCase::TenSecondsOnFromTheMiddle)
     ->Unit(benchmark::kMillisecond);
+
+// The same jumps asked for on the replay screen, as the player asks: the game's frame with the key or the
+// click that makes them (the screen's rules, the seek, the buttons rebuilt). The worst: PageUp at the
+// end (10 s back, played again from the start), a click on the bar's last pixel but one from the frame
+// before the end (back by a few frames), Home and End from the middle.
+enum class ScreenSeek { PageUpAtTheEnd, ClickNearTheEndFromTheEnd, HomeFromTheMiddle, EndFromTheStart };
+
+void BM_SeekThroughTheScreen(benchmark::State& state, ScreenSeek which) {
+    const Session& s = ThirtyMinutes();
+    MemorySaveStore store;
+    Game game(&store, 1u);
+    const std::string error = game.OpenReplay(s.Bytes);
+    if (!error.empty()) state.SkipWithError(error.c_str());
+    ReplayViewer& viewer = *game.Viewer;
+    viewer.Paused = true;
+    const int64_t n = viewer.FrameCount();
+    InputFrame in;
+    switch (which) {
+        case ScreenSeek::PageUpAtTheEnd: in.SeekStep = -1; break;
+        case ScreenSeek::ClickNearTheEndFromTheEnd:
+            in.MouseX = 378;  // the track's last pixel is the end
+            in.MouseY = 198;
+            in.MouseLeftPressed = true;
+            break;
+        case ScreenSeek::HomeFromTheMiddle: in.SeekStartPressed = true; break;
+        case ScreenSeek::EndFromTheStart: in.SeekEndPressed = true; break;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        switch (which) {
+            case ScreenSeek::PageUpAtTheEnd: viewer.Seek(n); break;
+            case ScreenSeek::ClickNearTheEndFromTheEnd: viewer.Seek(n - 1); break;
+            case ScreenSeek::HomeFromTheMiddle: viewer.Seek(n / 2); break;
+            case ScreenSeek::EndFromTheStart: viewer.Seek(0); break;
+        }
+        game.Sfx.clear();
+        state.ResumeTiming();
+        game.Update(in, 1.0f / 60.0f);
+        benchmark::DoNotOptimize(viewer.Frame());
+    }
+    state.counters["frames"] = static_cast<double>(n);
+    state.counters["minutes"] = viewer.DurationSeconds() / 60.0;
+}
+BENCHMARK_CAPTURE(BM_SeekThroughTheScreen, PageUpAtTheEnd, ScreenSeek::PageUpAtTheEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SeekThroughTheScreen, ClickNearTheEndFromTheEnd, ScreenSeek::ClickNearTheEndFromTheEnd)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SeekThroughTheScreen, HomeFromTheMiddle, ScreenSeek::HomeFromTheMiddle)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SeekThroughTheScreen, EndFromTheStart, ScreenSeek::EndFromTheStart)->Unit(benchmark::kMillisecond);
 
 // One flush late in the run: 5 s more of play into a store that holds the first 29 minutes and 55 s.
 void BM_FlushFiveSeconds(benchmark::State& state) {

@@ -24,6 +24,8 @@
 #include "core/foundation/InputFrame.hpp"
 #include "core/foundation/KeyBindings.hpp"
 #include "core/foundation/LaunchSeed.hpp"
+#include "core/foundation/PadBindings.hpp"
+#include "core/foundation/PadControl.hpp"
 #include "core/foundation/Palette.hpp"
 #include "core/foundation/RectI.hpp"
 #include "core/foundation/Rgba.hpp"

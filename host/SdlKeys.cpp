@@ -75,6 +75,10 @@ const std::vector<SdlKeys::Entry>& SdlKeys::Table() {
         {SDLK_KP_MINUS, "KeypadMinus"},
         {SDLK_KP_PLUS, "KeypadPlus"},
         {SDLK_PERIOD, "Period"},
+        {SDLK_PAGEUP, "PageUp"},
+        {SDLK_PAGEDOWN, "PageDown"},
+        {SDLK_HOME, "Home"},
+        {SDLK_END, "End"},
     };
     return table;
 }

@@ -1,5 +1,7 @@
+#include <string>
 #include <string_view>
 
+#include "core/foundation/PadBindings.hpp"
 #include "core/game/Game.hpp"
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
@@ -19,22 +21,32 @@ constexpr Rgba PanelFill = Opaque(13, 16, 23);
 void GameRenderer::DrawGamepadHelp(const Game& g) {
     if (!g.GamepadActive) return;
 
-    // The seven action lines of the left column, as the keyboard page lays them out.
+    // The seven action lines of the left column, as the keyboard page lays them out, naming the pad
+    // controls the player bound.
+    const auto pad = [&g](KeyAction a) { return std::string(PadBindings::Name(g.PadBinds.Get(a))); };
     C.FillRect(28, 28, 162, 88, PanelFill);
-    static constexpr std::string_view lines[7] = {
-        "移动      左摇杆 / 十字键", "攻击      X 或右摇杆", "冲刺      A", "互动      B", "副武器    Y",
-        "超载      RT（击杀充能）",  "暂停      Start",
+    const std::string lines[7] = {
+        "移动      左摇杆 / 十字键",
+        "攻击      " + pad(KeyAction::Attack) + " 或右摇杆",
+        "冲刺      " + pad(KeyAction::Dash),
+        "互动      " + pad(KeyAction::Interact),
+        "副武器    " + pad(KeyAction::Secondary),
+        "超载      " + pad(KeyAction::Overdrive) + "（击杀充能）",
+        "暂停      Start",
     };
     for (int k = 0; k < 7; ++k) {
         Text::Draw(C, lines[k], 32, 30 + 12 * k, k == 1 ? Palette::Gold : Palette::TextMain);
     }
     C.FillRect(28, 128, 328, 14, PanelFill);
-    Text::Draw(C, "技能      LB 脉冲 · RB 护盾 · LT 炮台", 32, 130, Palette::Energy);
+    Text::Draw(C,
+               "技能      " + pad(KeyAction::Skill1) + " 脉冲 · " + pad(KeyAction::Skill2) + " 护盾 · " +
+                   pad(KeyAction::Skill3) + " 炮台",
+               32, 130, Palette::Energy);
 
     // The two tips that speak of the mouse and the R key.
     C.FillRect(190, 70, 162, 28, PanelFill);
     Text::Draw(C, "右摇杆推出即朝该方向连击。", 192, 72, Opaque(176, 170, 152));
-    Text::Draw(C, "命中充能，满后按 RT 超载。", 192, 86, Opaque(176, 170, 152));
+    Text::Draw(C, "命中充能，满后按 " + pad(KeyAction::Overdrive) + " 超载。", 192, 86, Opaque(176, 170, 152));
 
     // The closing paragraph becomes the menu controls.
     C.FillRect(28, 150, 328, 34, PanelFill);

@@ -45,24 +45,14 @@ std::string GameRenderer::SkillKeyText(std::string_view display) {
     return std::string(display.substr(0, pos));
 }
 
-std::string_view GameRenderer::GamepadButtonName(KeyAction action) {
-    // As the host's pad mapping does it in a run.
-    switch (action) {
-        case KeyAction::Attack: return "X";
-        case KeyAction::Dash: return "A";
-        case KeyAction::Interact: return "B";
-        case KeyAction::Secondary: return "Y";
-        case KeyAction::Overdrive: return "RT";
-        case KeyAction::Skill1: return "LB";
-        case KeyAction::Skill2: return "RB";
-        case KeyAction::Skill3: return "LT";
-        default: return {};
-    }
+std::string_view GameRenderer::GamepadButtonName(const PadBindings& pad, KeyAction action) {
+    // As the input mapper reads the pad in a run; empty for moving and mute.
+    return PadBindings::Name(pad.Get(action));
 }
 
 std::string GameRenderer::HudKeyText(const Game& g, KeyAction action) {
     if (g.GamepadActive) {
-        const std::string_view pad = GamepadButtonName(action);
+        const std::string_view pad = GamepadButtonName(g.PadBinds, action);
         if (!pad.empty()) return std::string(pad);
     }
     return KeyBindings::Display(g.Bindings.Get(action));
@@ -157,7 +147,9 @@ void GameRenderer::DrawHud(const Game& g, const RunState& r) {
         // The warning breathes between 0.4 and 1; weaker flashes make the swing shallower.
         float pulse = 0.4f + 0.6f * (0.5f + 0.5f * std::sin(5.0f * _time));
         if (g.Settings.ReduceFlashes) pulse = 1.0f - FlashStrength(&g.Settings, 1.0f - pulse);
-        Text::DrawCentered(C, "生命值低", 192, 190, Palette::Danger.WithAlpha(pulse));
+        // A replay's position bar and buttons take the bottom rows: the warning goes above the skill bar.
+        const int y = g.Screen == ScreenId::Replay ? 162 : 190;
+        Text::DrawCentered(C, "生命值低", 192, y, Palette::Danger.WithAlpha(pulse));
     }
 }
 

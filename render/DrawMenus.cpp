@@ -3,7 +3,9 @@
 
 #include "core/foundation/KeyBindings.hpp"
 #include "core/game/Game.hpp"
+#include "core/game/screens/KeybindsLayout.hpp"
 #include "core/persist/MetaUpgrades.hpp"
+#include "core/text/Catalogue.hpp"
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
 #include "render/ScreenDrawings.hpp"
@@ -102,22 +104,36 @@ void GameRenderer::DrawHelp(const Game& g) {
 }
 
 void GameRenderer::DrawKeybinds(const Game& g) {
+    const Language language = g.Settings.TextLanguage();
     Panel(22, 8, 340, 200);
     DrawSectionTitle("键 位 设 置", 14);
     if (g.IsWaitingForKey()) {
         Text::DrawCentered(C, "请按下要绑定的新按键...（Esc 取消）", 192, 32, Palette::Gold);
+    } else if (g.IsWaitingForPad()) {
+        Text::DrawCentered(Face(), C, Tr(language, MsgId::KeybindsAwaitPad), 192, 32, Palette::Gold);
     } else {
         Text::DrawCentered(C, "点击右侧按键框后按新键（支持右键 / 方向键）", 192, 32, Opaque(156, 152, 138));
     }
     C.FillRect(34, 46, 316, 1, Opaque(44, 52, 64));
 
-    // Three columns of five action names; the key boxes beside them are buttons.
+    // Two columns of action names, each with its key box and (for the actions a pad button does) its pad
+    // box beside it; the boxes are buttons.
+    const Rgba heading = Opaque(120, 118, 108);
+    for (int c = 0; c < 2; ++c) {
+        const RectI key = KeybindsLayout::KeyBox(c * KeybindsLayout::RowsPerColumn);
+        const RectI pad = KeybindsLayout::PadBox(c * KeybindsLayout::RowsPerColumn);
+        Text::DrawCentered(Face(), C, Tr(language, MsgId::KeybindsKeysColumn), key.CenterX(), KeybindsLayout::HeaderY,
+                           heading);
+        Text::DrawCentered(Face(), C, Tr(language, MsgId::KeybindsPadColumn), pad.CenterX(), KeybindsLayout::HeaderY,
+                           heading);
+    }
     for (int i = 0; i < KeyBindings::ActionCount; ++i) {
-        const int c = i / 5;
-        const int r = i % 5;
-        C.FillRect(26 + 106 * c, 50 + 24 * r, 100, 22, r % 2 == 0 ? Opaque(20, 24, 31) : Opaque(16, 20, 26));
-        Text::Draw(C, KeyBindings::ActionNames[static_cast<size_t>(i)], 32 + 106 * c, 56 + 24 * r,
-                   i == g.RebindingIndex ? Palette::Gold : Palette::TextMain);
+        const RectI band = KeybindsLayout::Band(i);
+        const bool even = KeybindsLayout::Row(i) % 2 == 0;
+        C.FillRect(band.X, band.Y, band.W, band.H, even ? Opaque(20, 24, 31) : Opaque(16, 20, 26));
+        const bool awaited = i == g.RebindingIndex || i == g.PadRebindingIndex;
+        Text::Draw(C, KeyBindings::ActionNames[static_cast<size_t>(i)], band.X + KeybindsLayout::NameDx,
+                   band.Y + KeybindsLayout::NameDy, awaited ? Palette::Gold : Palette::TextMain);
     }
 }
 

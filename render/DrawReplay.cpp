@@ -1,9 +1,10 @@
-// The replay screen: the recorded run drawn as in play, the viewer's bar along the bottom edge and, once
-// the run is over, its summary.
+// The replay screen: the recorded run drawn as in play, the viewer's strip along the bottom edge (the
+// position bar over its buttons) and, once the run is over, its summary.
 #include <string>
 
 #include "core/game/Game.hpp"
 #include "core/game/ReplayViewer.hpp"
+#include "core/game/screens/ReplayBarLayout.hpp"
 #include "core/run/RunState.hpp"
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
@@ -40,16 +41,27 @@ void GameRenderer::DrawReplay(const Game& g) {
     }
 }
 
-void GameRenderer::DrawReplayBar(const ReplayViewer& viewer, const RunState& run) {
-    // Under the bar's buttons, which the frame's button pass draws on top.
-    C.FillRectBlend(0, 199, Canvas::Width, Canvas::Height - 199, Opaque(6, 8, 12), 0.86f);
-    C.FillRect(0, 199, Canvas::Width, 1, Opaque(92, 78, 48));
+void GameRenderer::DrawReplayBar(const ReplayViewer& viewer, const RunState&) {
+    namespace Bar = ReplayBarLayout;
+    // Under the position bar and the buttons, which the frame's button pass draws on top.
+    C.FillRectBlend(0, Bar::StripTop, Canvas::Width, Canvas::Height - Bar::StripTop, Opaque(6, 8, 12), 0.86f);
+    // The track: the part played in gold, the rest dark; the knob where the replay is, or where the bar
+    // is held while it is dragged (the replay catches up on release).
+    const bool dragged = viewer.Drag.Active;
+    const int64_t shown = dragged ? viewer.Drag.Frame : viewer.Frame();
+    const int knob = Bar::XAtFrame(viewer, shown);
+    const int played = Bar::XAtFrame(viewer, viewer.Frame());
+    C.FillRect(Bar::TrackX, Bar::TrackY, Bar::TrackW, Bar::TrackH, Opaque(44, 40, 34));
+    C.FillRect(Bar::TrackX, Bar::TrackY, played - Bar::TrackX, Bar::TrackH, Opaque(150, 118, 58));
+    C.FillRect(knob - 1, Bar::StripTop, 3, Bar::TrackH + 2, dragged ? Opaque(255, 236, 180) : Palette::Gold);
+
     Text::DrawCentered(C, std::to_string(viewer.Speed()) + "×", 74, 201, Palette::Gold);
     if (viewer.Paused) Text::Draw(C, "已暂停", 150, 201, Palette::Danger);
-    const std::string where = FormatTime(run.Stats.Time) + "  帧 " + std::to_string(viewer.Frame()) + "/" +
-                              std::to_string(viewer.FrameCount());
-    Text::Draw(C, where, 340 - Text::Measure(where, 1), 201, Opaque(180, 174, 158));
-    Text::Draw(C, "回放", 4, 186, Opaque(150, 142, 126).WithAlpha(0.8f));
+    const std::string where = FormatTime(static_cast<float>(viewer.SecondsAt(shown))) + " / " +
+                              FormatTime(static_cast<float>(viewer.DurationSeconds())) + "  帧 " +
+                              std::to_string(shown);
+    Text::Draw(C, where, 340 - Text::Measure(where, 1), 201, dragged ? Opaque(255, 236, 180) : Opaque(180, 174, 158));
+    Text::Draw(C, "回放", 4, Bar::StripTop - 14, Opaque(150, 142, 126).WithAlpha(0.8f));
 }
 
 void GameRenderer::DrawReplaySummary(const ReplayViewer& viewer, const RunState& run) {

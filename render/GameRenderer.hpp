@@ -10,6 +10,7 @@
 #include "core/actors/Player.hpp"
 #include "core/actors/Prop.hpp"
 #include "core/foundation/Enums.hpp"
+#include "core/foundation/PadBindings.hpp"
 #include "core/foundation/RectI.hpp"
 #include "core/foundation/Rgba.hpp"
 #include "core/foundation/Vec2.hpp"
@@ -258,9 +259,9 @@ public:
     // A key's display text as a skill bar slot shows it: its first three characters (code points, not
     // bytes) when it is longer.
     static std::string SkillKeyText(std::string_view display);
-    // The gamepad button that does an action in a run ("LB", "RT", "B"…), empty for an action no
-    // button does (moving, mute).
-    static std::string_view GamepadButtonName(KeyAction action);
+    // The gamepad control that does an action in a run under `pad` ("LB", "RT", "B"…), empty for an
+    // action no control does (moving, mute).
+    static std::string_view GamepadButtonName(const PadBindings& pad, KeyAction action);
     // What the skill bar and the interaction prompt name for an action: the pad's button while the
     // gamepad was the last device used, otherwise the bound key's display text.
     static std::string HudKeyText(const Game& g, KeyAction action);

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/foundation/PadControl.hpp"
+
 namespace Halvane::Core {
 
 // One frame of input, made by the input mapper from a host's devices (or by a test or a script) and
@@ -64,6 +66,13 @@ struct InputFrame {
     // never reads them.
     bool PlayPausePressed = false;
     bool FrameStepPressed = false;
+    // The replay's position keys: PageUp / PageDown (and the pad's LB / RB there) jump 10 s back or on
+    // (−1, +1; 0 for neither or both), Home and End go to the start and the end. The run never reads them.
+    int32_t SeekStep = 0;
+    bool SeekStartPressed = false;
+    bool SeekEndPressed = false;
+    // While the bindings page waits for a pad control: the one pressed this frame; None otherwise.
+    PadControl PressedPad = PadControl::None;
 
     static InputFrame Empty() { return InputFrame{}; }
     void Clear() { *this = InputFrame{}; }

@@ -67,11 +67,14 @@ Game::Game(ISaveStore* store, uint32_t clock, const HostCaps& host)
     Settings.StartLanguage = host.StartLanguage;
     Settings.Load(store);
     Bindings.Load(store);
+    PadBinds.Load(store);
     Lifetime.Load();
     if (const std::string notice = Keeper.FindSuspended(); !notice.empty()) ShowToast(notice);
 }
 
 bool Game::IsWaitingForKey() const { return Screen == ScreenId::Keybinds && RebindingIndex >= 0; }
+
+bool Game::IsWaitingForPad() const { return Screen == ScreenId::Keybinds && PadRebindingIndex >= 0; }
 
 std::string Game::MusicMoodName() const { return std::string(MoodName(MusicMood())); }
 
@@ -114,7 +117,7 @@ void Game::Update(InputFrame input, float dt) {
     MouseX = input.MouseX;
     MouseY = input.MouseY;
 
-    if (IsWaitingForKey() && HandleRebindInput(input)) {
+    if ((IsWaitingForKey() && HandleRebindInput(input)) || (IsWaitingForPad() && HandlePadRebindInput(input))) {
         RebuildButtons();
     } else {
         RebuildButtons();

@@ -12,6 +12,7 @@
 #include "core/foundation/Enums.hpp"
 #include "core/foundation/InputFrame.hpp"
 #include "core/foundation/KeyBindings.hpp"
+#include "core/foundation/PadBindings.hpp"
 #include "core/foundation/Rng.hpp"
 #include "core/game/FrameOutput.hpp"
 #include "core/game/HostSeam.hpp"
@@ -79,10 +80,12 @@ struct Game {
     ScreenId KeybindsReturn = ScreenId::Title;  // Title, Help or Pause
     ScreenId SettingsReturn = ScreenId::Title;  // Title or Pause
     int32_t RebindingIndex = -1;                // KeyAction awaiting a new key; −1 when none
+    int32_t PadRebindingIndex = -1;             // KeyAction awaiting a new pad control; −1 when none
     std::unique_ptr<RunState> Run;              // the current or last finished run; empty between runs
     MetaProgress Meta;
     GameSettings Settings;
     KeyBindings Bindings;
+    PadBindings PadBinds;        // the run's pad controls
     ISaveStore* Save = nullptr;  // shared with the host, not owned; may be absent
     bool TouchMode = false;
     std::string BuildTag = "ENGINE";
@@ -138,6 +141,8 @@ struct Game {
     Game& operator=(const Game&) = delete;
 
     bool IsWaitingForKey() const;
+    // The bindings page waits for a pad control (PadRebindingIndex).
+    bool IsWaitingForPad() const;
     // The music loop this screen wants.
     EngineLayer::MusicMood MusicMood() const;
     // Its text: "Menu", "Dungeon", "Boss" or "Victory".
@@ -249,6 +254,10 @@ struct Game {
     bool HandlePointer(const InputFrame& input);
     // Key capture on the key-binding page; true when it used up the frame.
     bool HandleRebindInput(const InputFrame& input);
+    // The same for a pad control (screens/KeybindsScreen.cpp): the control pressed is bound, with a
+    // swap said in the toast; a reserved one is refused with a toast; Escape (or any cancel without a
+    // pad control) drops the wait. True when it used up the frame.
+    bool HandlePadRebindInput(const InputFrame& input);
     // Arrow keys / d-pad move the menu focus; Return / the pad's confirm activates the focused button
     // and is then used up for this frame. A mouse move hides the focus. Not on the screens that read
     // those keys themselves, and not while the key-binding page waits for a key; a screen may take

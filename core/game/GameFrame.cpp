@@ -45,9 +45,11 @@ FrameOutput Game::HostFrame(const DeviceState& devices, const HostEvents& events
 
     InputMapper::Context ctx;
     ctx.Bindings = &Bindings;
+    ctx.Pad = &PadBinds;
     ctx.WaitingForKey = IsWaitingForKey();
+    ctx.WaitingForPad = IsWaitingForPad();
     ctx.Screen = Screen;
-    ctx.MenuFocus = Screen != ScreenId::Run && !ctx.WaitingForKey && !Buttons.empty();
+    ctx.MenuFocus = Screen != ScreenId::Run && !ctx.WaitingForKey && !ctx.WaitingForPad && !Buttons.empty();
     ctx.PadMenuButtons = _padMenuGuard <= 0.0f;
     ctx.DropClick = events.FocusGained;
     ctx.GamepadActive = GamepadActive;

@@ -82,7 +82,7 @@ void Game::HandleMenuFocus(InputFrame& input) {
     }
     const ScreenPart& part = Screens::Part(Screen);
     // The run's and the replay's arrows are their own; the key page's keys go to the binding.
-    if (part.Keys == ScreenPart::MenuKeys::Own || IsWaitingForKey()) return;
+    if (part.Keys == ScreenPart::MenuKeys::Own || IsWaitingForKey() || IsWaitingForPad()) return;
     if (part.Sideways != nullptr && input.NavX != 0 && Focus.Shown && part.Sideways(*this, input.NavX)) {
         input.NavX = 0;
     }

@@ -40,10 +40,20 @@ struct ReplayViewer {
     // s the position bar's jumps move by.
     static constexpr double JumpSeconds = 10.0;
 
+    // The position bar held by the pointer or a finger: the frame under it, which the bar shows at once.
+    // The replay screen seeks there on release, and on the way every few frames while it lies ahead
+    // (a seek back plays from the start, so it waits for the release).
+    struct BarDrag {
+        bool Active = false;
+        int64_t Frame = 0;
+        int32_t FramesSinceSeek = 0;  // game frames
+    };
+
     JournalPlayer Player;
     int32_t SpeedIndex = 0;  // into Speeds
     bool Paused = false;
     float Owed = 0.0f;  // s of recorded time due but not yet played
+    BarDrag Drag;
 
     // Checks the file and the build and rebuilds the run's start. Empty on success, else a line for the
     // player (it names the game version a file from another build needs).

@@ -97,7 +97,34 @@ bool Gamepad::Apply(const PadState& pad, bool onRunScreen, bool menuButtons, Inp
     return Apply(pad, onRunScreen, menuButtons, frame, rest);
 }
 
-bool Gamepad::Apply(const PadState& pad, bool onRunScreen, bool menuButtons, InputFrame& frame, StickHold& hold) {
+bool Gamepad::WentDown(const PadState& pad, PadControl control) {
+    switch (control) {
+        case PadControl::A: return pad.WentDown(PadButton::A);
+        case PadControl::B: return pad.WentDown(PadButton::B);
+        case PadControl::X: return pad.WentDown(PadButton::X);
+        case PadControl::Y: return pad.WentDown(PadButton::Y);
+        case PadControl::LB: return pad.WentDown(PadButton::LeftShoulder);
+        case PadControl::RB: return pad.WentDown(PadButton::RightShoulder);
+        case PadControl::LT: return Pulled(pad.PrevTriggerLeft, pad.TriggerLeft);
+        case PadControl::RT: return Pulled(pad.PrevTriggerRight, pad.TriggerRight);
+        case PadControl::LS: return pad.WentDown(PadButton::LeftStick);
+        case PadControl::RS: return pad.WentDown(PadButton::RightStick);
+        case PadControl::Back: return pad.WentDown(PadButton::Back);
+        case PadControl::Start: return pad.WentDown(PadButton::Start);
+        case PadControl::None: break;
+    }
+    return false;
+}
+
+PadControl Gamepad::CapturePressed(const PadState& pad) {
+    for (int32_t v = 0; v < PadControlCount; ++v) {
+        if (WentDown(pad, static_cast<PadControl>(v))) return static_cast<PadControl>(v);
+    }
+    return PadControl::None;
+}
+
+bool Gamepad::Apply(const PadState& pad, bool onRunScreen, bool menuButtons, InputFrame& frame, StickHold& hold,
+                    const PadBindings* binds) {
     if (!pad.Connected && pad.Down == 0 && pad.Held == 0) return false;
 
     float lx = 0.0f;
@@ -178,16 +205,26 @@ bool Gamepad::Apply(const PadState& pad, bool onRunScreen, bool menuButtons, Inp
         frame.AimValid = false;
     }
 
-    if (pad.WentDown(PadButton::X)) frame.AttackPressed = true;
-    if (pad.WentDown(PadButton::A)) frame.DashPressed = true;
-    if (pad.WentDown(PadButton::B)) frame.InteractPressed = true;
-    if (pad.WentDown(PadButton::Y)) frame.SecondaryPressed = true;
-    if (pad.WentDown(PadButton::LeftShoulder)) frame.Skill1Pressed = true;
-    if (pad.WentDown(PadButton::RightShoulder)) frame.Skill2Pressed = true;
-    if (pullLeft) frame.Skill3Pressed = true;
-    if (pullRight) frame.OverdrivePressed = true;
+    static const PadBindings defaults;
+    const PadBindings& b = binds != nullptr ? *binds : defaults;
+    for (const KeyAction action : PadBindings::Actions) {
+        if (!WentDown(pad, b.Get(action))) continue;
+        switch (action) {
+            case KeyAction::Attack: frame.AttackPressed = true; break;
+            case KeyAction::Dash: frame.DashPressed = true; break;
+            case KeyAction::Interact: frame.InteractPressed = true; break;
+            case KeyAction::Secondary: frame.SecondaryPressed = true; break;
+            case KeyAction::Overdrive: frame.OverdrivePressed = true; break;
+            case KeyAction::Skill1: frame.Skill1Pressed = true; break;
+            case KeyAction::Skill2: frame.Skill2Pressed = true; break;
+            case KeyAction::Skill3: frame.Skill3Pressed = true; break;
+            default: break;
+        }
+    }
     return used;
 }
+
+int32_t Gamepad::ReplayJumpStep(const PadState& pad) { return PauseVolumeStep(pad); }
 
 int32_t Gamepad::PauseVolumeStep(const PadState& pad) {
     int32_t step = 0;

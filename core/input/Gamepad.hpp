@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "core/foundation/InputFrame.hpp"
+#include "core/foundation/PadBindings.hpp"
 #include "core/input/PadButton.hpp"
 
 namespace Halvane::Core {
@@ -52,7 +53,8 @@ struct StickHold {
     int32_t AimY = 0;
 };
 
-// The default gamepad layout (buttons named by their position, as on an Xbox pad):
+// The gamepad layout (buttons named by their position, as on an Xbox pad); the run's eight buttons are
+// the player's PadBindings, these by default:
 //
 //   during the run                       on the menus
 //   left stick / d-pad   move            left stick / d-pad   move the focus
@@ -60,7 +62,7 @@ struct StickHold {
 //   X  attack            A  dash         B                    back (cancel)
 //   B  interact          Y  fan shot     LB / RB              volume down / up (pause menu)
 //   LB EMP pulse         RB shield       X                    erase (the seed field)
-//   LT turret            RT overdrive
+//   LT turret            RT overdrive    LB / RB              10 s back / on (replay screen)
 //   Start  pause, and back like Escape   Back  help (on the title)
 //
 // The right stick attacks the way the touch attack stick does: held beyond its dead zone it presses
@@ -103,13 +105,24 @@ struct Gamepad {
     // play, so that a button hammered in the fight does not also answer it). True when the pad was
     // used this frame: a button went down, a trigger was pulled or a stick was pushed out of its dead
     // zone (a stick merely held out does not count again, so a drifting stick cannot fight the mouse).
-    // On the run screen the sticks are snapped against `hold`, which is updated.
-    static bool Apply(const PadState& pad, bool onRunScreen, bool menuButtons, InputFrame& frame, StickHold& hold);
+    // On the run screen the sticks are snapped against `hold`, which is updated, and the buttons do the
+    // actions `binds` gives them (null: the defaults).
+    static bool Apply(const PadState& pad, bool onRunScreen, bool menuButtons, InputFrame& frame, StickHold& hold,
+                      const PadBindings* binds = nullptr);
     // The same from a stick hold at rest (one frame on its own, as in a test).
     static bool Apply(const PadState& pad, bool onRunScreen, bool menuButtons, InputFrame& frame);
 
+    // The control went down this frame: a button's press, or a trigger pulled past TriggerThreshold.
+    static bool WentDown(const PadState& pad, PadControl control);
+    // While the bindings page waits for a pad control: the first that went down this frame in PadControl
+    // order (Start too, so that the page can refuse it); None when none did.
+    static PadControl CapturePressed(const PadState& pad);
+
     // The pause menu's volume step from the shoulder buttons: LB −1, RB +1, both or neither 0.
     static int32_t PauseVolumeStep(const PadState& pad);
+    // The replay screen's jumps from the shoulder buttons, whatever the run's bindings: LB back, RB on
+    // (−1, +1; both or neither 0).
+    static int32_t ReplayJumpStep(const PadState& pad);
 };
 
 }  // namespace Halvane::Core

@@ -95,6 +95,9 @@ InputFrame InputMapper::BuildInput(const DeviceState& dev, const KeyBindings* kb
     f.ErasePressed = KeyWentDown(dev, "Backspace");
     f.PlayPausePressed = KeyWentDown(dev, "Space");
     f.FrameStepPressed = KeyWentDown(dev, "Period");
+    f.SeekStep = (KeyWentDown(dev, "PageDown") ? 1 : 0) - (KeyWentDown(dev, "PageUp") ? 1 : 0);
+    f.SeekStartPressed = KeyWentDown(dev, "Home");
+    f.SeekEndPressed = KeyWentDown(dev, "End");
 
     const CanvasView view = CanvasView::For(dev.WindowW, dev.WindowH);
     f.MouseX = static_cast<int>(std::floor(view.CanvasX(static_cast<float>(dev.PointerX))));
@@ -170,7 +173,8 @@ InputFrame InputMapper::Map(const DeviceState& dev, Context& ctx, float dt) {
 
     const bool onRun = ctx.Screen == ScreenId::Run;
     if (dev.AnyDown || fingerDown || dev.MouseMoved) ctx.GamepadActive = false;
-    if (Gamepad::Apply(pad, onRun, ctx.PadMenuButtons, f, _sticks)) ctx.GamepadActive = true;
+    if (Gamepad::Apply(pad, onRun, ctx.PadMenuButtons, f, _sticks, ctx.Pad)) ctx.GamepadActive = true;
+    if (ctx.WaitingForPad) f.PressedPad = Gamepad::CapturePressed(pad);
     // On the title Start begins, as players expect of it: Escape's meaning there (quit) would close
     // the game under a pad player's thumb.
     if (ctx.Screen == ScreenId::Title && pad.WentDown(PadButton::Start)) {
@@ -196,6 +200,9 @@ InputFrame InputMapper::Map(const DeviceState& dev, Context& ctx, float dt) {
     if (ctx.GamepadActive && !f.AimDirValid) f.AimValid = false;  // the resting pointer must not aim the hero
 
     if (ctx.Screen == ScreenId::Pause) f.VolumeStep += Gamepad::PauseVolumeStep(pad);
+    if (ctx.Screen == ScreenId::Replay) {
+        f.SeekStep = std::clamp<int32_t>(f.SeekStep + Gamepad::ReplayJumpStep(pad), -1, 1);
+    }
     f.VolumeStep = std::clamp<int32_t>(f.VolumeStep, -1, 1);  // the keys and the pad together step once
 
     ctx.Places = TouchInput::PlacesFor(dev.WindowW, dev.WindowH);

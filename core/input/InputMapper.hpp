@@ -13,6 +13,7 @@
 namespace Halvane::Core {
 
 class KeyBindings;
+class PadBindings;
 
 // Turns one frame of plain device state into the game's InputFrame, the same for every host: the key
 // bindings with their fallbacks, the fixed keys, key capture, the pointer on the canvas, the gamepad,
@@ -25,7 +26,9 @@ public:
     // by Map.
     struct Context {
         const KeyBindings* Bindings = nullptr;  // null: the default keys, every fallback on
+        const PadBindings* Pad = nullptr;       // null: the pad's default layout
         bool WaitingForKey = false;             // the key-binding page waits: the key pressed is captured
+        bool WaitingForPad = false;             // it waits for a pad control: the one pressed is captured
         ScreenId Screen = ScreenId::Title;
         bool MenuFocus = false;      // the screen has buttons for the focus to walk (not the run)
         bool PadMenuButtons = true;  // the pad's A and B may answer a menu (they are held back just after one pops up)

@@ -181,33 +181,38 @@ TEST(GameMenusTest, MetaRowsShowPricesAndFullLevels) {
     EXPECT_EQ(m.G->MetaUpgradeLabel(5), "");
 }
 
-TEST(GameMenusTest, KeyRowsInThreeColumns) {
+TEST(GameMenusTest, KeyRowsInTwoColumnsWithThePadBoxes) {
     Menus m;
     m.G->Screen = ScreenId::Keybinds;
     m.G->RebindingIndex = 7;
     m.Rebuild();
-    ASSERT_EQ(m.G->Buttons.size(), 15u);
+    // Thirteen key boxes, eight pad boxes, then the three buttons under them.
+    ASSERT_EQ(m.G->Buttons.size(), 24u);
     const struct {
-        int32_t Index;
+        size_t At;
+        const char* Id;
         RectI Rect;
         const char* Label;
         int32_t Style;
     } rows[] = {
-        {0, {62, 52, 58, 20}, "W", 0},      {4, {62, 148, 58, 20}, "空格", 0},
-        {5, {168, 52, 58, 20}, "Shift", 0}, {7, {168, 100, 58, 20}, "请按新键...", 1},
-        {10, {274, 52, 58, 20}, "F", 0},    {12, {274, 100, 58, 20}, "V", 0},
+        {0, "key_bind0", {70, 62, 58, 15}, "W", 0},     {4, "key_bind4", {70, 130, 58, 15}, "空格", 0},
+        {6, "key_bind6", {70, 164, 58, 15}, "E", 0},    {7, "key_bind7", {238, 62, 58, 15}, "请按新键...", 1},
+        {12, "key_bind12", {238, 147, 58, 15}, "V", 0}, {13, "pad_bind4", {130, 130, 58, 15}, "X", 0},
+        {14, "pad_bind5", {130, 147, 58, 15}, "A", 0},  {16, "pad_bind8", {298, 79, 58, 15}, "Y", 0},
+        {17, "pad_bind9", {298, 96, 58, 15}, "RT", 0},  {20, "pad_bind12", {298, 147, 58, 15}, "LT", 0},
     };
     for (const auto& r : rows) {
-        const UiButton& b = m.G->Buttons[static_cast<size_t>(r.Index)];
-        EXPECT_EQ(b.Id, "key_bind" + std::to_string(r.Index));
-        EXPECT_EQ(b.Rect, r.Rect) << r.Index;
-        EXPECT_EQ(b.Label, r.Label) << r.Index;
-        EXPECT_EQ(b.Style, r.Style) << r.Index;
+        const UiButton& b = m.G->Buttons[r.At];
+        EXPECT_EQ(b.Id, r.Id) << r.At;
+        EXPECT_EQ(b.Rect, r.Rect) << r.Id;
+        EXPECT_EQ(b.Label, r.Label) << r.Id;
+        EXPECT_EQ(b.Style, r.Style) << r.Id;
     }
-    ExpectButtons(
-        {m.G->Buttons[13], m.G->Buttons[14]},
-        {{"key_reset", "恢复默认", {104, 178, 82, 18}, 0, true}, {"back", "返回", {198, 178, 82, 18}, 0, true}},
-        "keybinds");
+    ExpectButtons({m.G->Buttons[21], m.G->Buttons[22], m.G->Buttons[23]},
+                  {{"key_reset", "恢复默认", {59, 184, 82, 18}, 0, true},
+                   {"pad_reset", "手柄默认", {151, 184, 82, 18}, 0, true},
+                   {"back", "返回", {243, 184, 82, 18}, 0, true}},
+                  "keybinds");
 }
 
 TEST(GameMenusTest, BoonCardsOnlyForOfferedBoons) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/foundation/Bits.hpp"
+#include "core/foundation/PadBindings.hpp"
 #include "core/input/Gamepad.hpp"
 
 using Halvane::Core::Gamepad;
@@ -187,6 +188,75 @@ TEST(GamepadRun, ButtonsFireOnceOnTheFrameTheyGoDown) {
     p.PrevTriggerRight = 0;
     p.TriggerRight = Raw(0.4f);  // not far enough
     EXPECT_FALSE(InRun(p).OverdrivePressed);
+}
+
+// The run's eight buttons are the player's: a rebound control does its new action and no longer its
+// old one, a swapped one the other's, and the pad's fixed meanings (Start, Back) stay.
+TEST(GamepadRun, ButtonsDoTheActionsTheBindingsGiveThem) {
+    using Halvane::Core::KeyAction;
+    using Halvane::Core::PadBindings;
+    using Halvane::Core::PadControl;
+    PadBindings binds;
+    binds.Set(KeyAction::Attack, PadControl::LB);     // the pulse takes X
+    binds.Set(KeyAction::Overdrive, PadControl::RS);  // RT is free
+    binds.Set(KeyAction::Interact, PadControl::Back);
+    const auto run = [&binds](const PadState& p) {
+        InputFrame f;
+        Halvane::Core::StickHold hold;
+        Gamepad::Apply(p, true, true, f, hold, &binds);
+        return f;
+    };
+    struct Case {
+        PadButton Button;
+        bool InputFrame::*Does;
+        bool InputFrame::*NoLonger;  // null: nothing to check
+    } const cases[] = {
+        {PadButton::LeftShoulder, &InputFrame::AttackPressed, &InputFrame::Skill1Pressed},
+        {PadButton::X, &InputFrame::Skill1Pressed, &InputFrame::AttackPressed},
+        {PadButton::RightStick, &InputFrame::OverdrivePressed, nullptr},
+        {PadButton::Back, &InputFrame::InteractPressed, nullptr},
+        {PadButton::B, nullptr, &InputFrame::InteractPressed},
+        {PadButton::A, &InputFrame::DashPressed, nullptr},
+    };
+    for (const Case& c : cases) {
+        PadState p = Connected();
+        p.Press(c.Button);
+        const InputFrame f = run(p);
+        if (c.Does != nullptr) {
+            EXPECT_TRUE(f.*c.Does) << static_cast<int>(c.Button);
+        }
+        if (c.NoLonger != nullptr) {
+            EXPECT_FALSE(f.*c.NoLonger) << static_cast<int>(c.Button);
+        }
+    }
+    PadState p = Connected();
+    p.TriggerRight = Raw(1.0f);
+    EXPECT_FALSE(run(p).OverdrivePressed);  // nothing is bound to RT now
+    p = Connected();
+    p.Press(PadButton::Back);
+    EXPECT_TRUE(run(p).HelpPressed);  // Back still asks for help where help is
+    p = Connected();
+    p.Press(PadButton::Start);
+    EXPECT_TRUE(run(p).PausePressed);
+}
+
+// While the bindings page waits, the first control that went down, triggers included, Start too.
+TEST(GamepadCapture, TheFirstControlThatWentDown) {
+    using Halvane::Core::PadControl;
+    EXPECT_EQ(Gamepad::CapturePressed(Connected()), PadControl::None);
+    PadState p = Connected();
+    p.Press(PadButton::DpadLeft);  // the d-pad moves; it is no control
+    EXPECT_EQ(Gamepad::CapturePressed(p), PadControl::None);
+    p.Press(PadButton::RightStick);
+    p.Press(PadButton::Y);
+    EXPECT_EQ(Gamepad::CapturePressed(p), PadControl::Y);
+    p = Connected();
+    p.TriggerLeft = Raw(0.8f);
+    EXPECT_EQ(Gamepad::CapturePressed(p), PadControl::LT);
+    p.PrevTriggerLeft = p.TriggerLeft;  // held, not pulled
+    EXPECT_EQ(Gamepad::CapturePressed(p), PadControl::None);
+    p.Press(PadButton::Start);
+    EXPECT_EQ(Gamepad::CapturePressed(p), PadControl::Start);
 }
 
 TEST(GamepadAnyScreen, StartPausesAndCancelsBackAsksForHelp) {

@@ -1,9 +1,9 @@
 // Golden pictures of the screens around suspended runs and replays: the title leading with 继续, the
-// question before a new run gives up the suspended one, and the replay screen (its bar with the speed,
-// paused, and the summary at the end). Each case builds its game over a store it prepares, steps and
-// draws it frame by frame as the host does and compares the last frame byte for byte with
-// tests/render/golden/<file>; with HALVANE_UPDATE_GOLDEN=1 the pictures are rewritten instead (look at
-// them before committing). With HALVANE_SHOTS_DIR set, each is also written there enlarged 3×.
+// question before a new run gives up the suspended one, and the replay screen (its strip with the speed,
+// paused; its position bar at the start, clicked in the middle and dragged; the summary at the end). Each case builds
+// its game over a store it prepares, steps and draws it frame by frame as the host does and compares the last frame
+// byte for byte with tests/render/golden/<file>; with HALVANE_UPDATE_GOLDEN=1 the pictures are rewritten instead (look
+// at them before committing). With HALVANE_SHOTS_DIR set, each is also written there enlarged 3×.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -29,6 +29,9 @@ using namespace Halvane::Core;
 using Halvane::Core::Rendering::GameRenderer;
 
 constexpr float FrameDt = 1.0f / 60.0f;
+// The replay's position bar: its middle, and a height on its track.
+constexpr int BarMiddleX = 192;
+constexpr int BarY = 198;
 
 // A run of the scripted player, as a replay file of this build.
 const std::vector<uint8_t>& RecordedRun() {
@@ -95,6 +98,48 @@ const std::vector<ScreenCase>& Cases() {
              InputFrame in;
              if (frame == 1 || frame == 2) in.NavX = 1;
              if (frame == 24) in.PlayPausePressed = true;
+             return in;
+         }},
+        // The position bar at the start: the replay opened, paused and sent back to its first frame with
+        // Home; the knob at the left end, nothing played.
+        {"journal-replay-bar-start.png",
+         4,
+         {},
+         [](Game& g, int frame) {
+             if (frame == 0) g.OpenReplay(RecordedRun());
+             InputFrame in;
+             in.PlayPausePressed = frame == 1;
+             in.SeekStartPressed = frame == 2;
+             return in;
+         }},
+        // A click on the middle of the bar, paused: the replay half-way through its recorded time, the
+        // track gold up to the knob.
+        {"journal-replay-bar-middle.png",
+         5,
+         {},
+         [](Game& g, int frame) {
+             if (frame == 0) g.OpenReplay(RecordedRun());
+             InputFrame in;
+             in.PlayPausePressed = frame == 1;
+             in.MouseX = BarMiddleX;
+             in.MouseY = BarY;
+             in.MouseLeftPressed = frame == 2;
+             return in;
+         }},
+        // The bar held and dragged: pressed three quarters along (the replay followed it there on the
+        // way), then pulled back to a quarter and still held. The knob and the time show where it is held,
+        // the gold track where the replay stands until it is let go.
+        {"journal-replay-bar-drag.png",
+         16,
+         {},
+         [](Game& g, int frame) {
+             if (frame == 0) g.OpenReplay(RecordedRun());
+             InputFrame in;
+             in.PlayPausePressed = frame == 1;
+             in.MouseY = BarY;
+             in.MouseX = frame < 11 ? 286 : 98;
+             in.MouseLeftPressed = frame == 2;
+             in.MouseLeftDown = frame >= 2;
              return in;
          }},
         // The replay over: its summary and the two buttons.

@@ -364,6 +364,13 @@ TEST(HudKeyText, GamepadButtonsWhileThePadWasUsedLastElseTheBoundKeys) {
         game.GamepadActive = true;
         EXPECT_EQ(GameRenderer::HudKeyText(game, c.Action), c.Pad) << static_cast<int>(c.Action);
     }
+    // Rebound pad buttons are named as bound: the pulse on RS, and the attack's X swapped onto the
+    // shield by moving the attack to RB.
+    game.PadBinds.Set(KeyAction::Skill1, PadControl::RS);
+    game.PadBinds.Set(KeyAction::Attack, PadControl::RB);
+    EXPECT_EQ(GameRenderer::HudKeyText(game, KeyAction::Skill1), "RS");
+    EXPECT_EQ(GameRenderer::HudKeyText(game, KeyAction::Skill2), "X");
+    EXPECT_EQ(GameRenderer::HudKeyText(game, KeyAction::Attack), "RB");
 }
 
 TEST_F(HudFixture, WithThePadTheSkillBarAndPromptShowItsButtonsAsKeysOfTheSameNamesWould) {

@@ -182,16 +182,21 @@ TEST_F(ScreensFixture, AFullyBoughtUpgradeShowsAllItsPipsGold) {
 }
 
 TEST_F(ScreensFixture, TheKeyBindingPageMarksTheAwaitedAction) {
-    // Action 5 (dash) sits in column 1, row 0: its name at (138, 56).
+    // Action 5 (dash) sits in column 0, row 5: its name at (32, 148). It waits for a key or for a pad
+    // button; either way its name and the instruction line turn gold.
     game.RebindingIndex = -1;
+    game.PadRebindingIndex = -1;
     const Canvas& idle = Show(ScreenId::Keybinds);
-    EXPECT_FALSE(Contains(idle, 138, 56, 24, 12, Palette::Gold));
+    EXPECT_FALSE(Contains(idle, 32, 148, 24, 12, Palette::Gold));
     EXPECT_TRUE(Contains(idle, 60, 32, 264, 12, Rgba(156, 152, 138, 255)));
-    game.RebindingIndex = 5;
-    const Canvas& waiting = Show(ScreenId::Keybinds);
-    EXPECT_TRUE(Contains(waiting, 138, 56, 24, 12, Palette::Gold));
-    EXPECT_TRUE(Contains(waiting, 60, 32, 264, 12, Palette::Gold));
-    EXPECT_FALSE(Contains(waiting, 60, 32, 264, 12, Rgba(156, 152, 138, 255)));
+    for (const bool pad : {false, true}) {
+        game.RebindingIndex = pad ? -1 : 5;
+        game.PadRebindingIndex = pad ? 5 : -1;
+        const Canvas& waiting = Show(ScreenId::Keybinds);
+        EXPECT_TRUE(Contains(waiting, 32, 148, 24, 12, Palette::Gold)) << pad;
+        EXPECT_TRUE(Contains(waiting, 60, 32, 264, 12, Palette::Gold)) << pad;
+        EXPECT_FALSE(Contains(waiting, 60, 32, 264, 12, Rgba(156, 152, 138, 255))) << pad;
+    }
 }
 
 TEST_F(ScreensFixture, ThePauseOverlayWithoutARunHasNoDepthLine) {
@@ -246,6 +251,24 @@ TEST_F(ScreensFixture, TheGamepadHelpReplacesOnlyTheKeyLinesTheTwoKeyboardTipsAn
     // The pad's lines keep the page's colours: the attack line in gold, the skills in the energy colour.
     EXPECT_TRUE(Contains(pad, 32, 42, 150, 12, Palette::Gold));
     EXPECT_TRUE(Contains(pad, 32, 130, 320, 12, Palette::Energy));
+}
+
+TEST_F(ScreensFixture, TheGamepadHelpNamesThePadButtonsAsBound) {
+    game.GamepadActive = true;
+    const Canvas& defaults = Show(ScreenId::Help);
+    const auto attackLine = Region(defaults, 32, 42, 156, 12);
+    const auto dashLine = Region(defaults, 32, 54, 156, 12);
+    const auto skills = Region(defaults, 32, 130, 320, 12);
+    // The attack onto LB: its line names LB, the skills line names X for the pulse; the dash is as it was.
+    game.PadBinds.Set(KeyAction::Attack, PadControl::LB);
+    const Canvas& rebound = Show(ScreenId::Help);
+    EXPECT_NE(attackLine, Region(rebound, 32, 42, 156, 12));
+    EXPECT_NE(skills, Region(rebound, 32, 130, 320, 12));
+    EXPECT_EQ(dashLine, Region(rebound, 32, 54, 156, 12));
+    game.PadBinds.ResetDefaults();
+    const Canvas& back = Show(ScreenId::Help);
+    EXPECT_EQ(attackLine, Region(back, 32, 42, 156, 12));
+    EXPECT_EQ(skills, Region(back, 32, 130, 320, 12));
 }
 
 TEST(ScreensClouds, CloudsStayInTheirLoopAndComeBackEvery130Seconds) {

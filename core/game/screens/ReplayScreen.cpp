@@ -1,11 +1,15 @@
 // The replay screen: a replay file played back by the ReplayViewer at 1×–8×, paused or a frame at a
 // time, with its bar of buttons (the same keys do the same: Return or Space pauses, left and right or
-// the volume keys change the speed, down or "." steps) and, once over, again or leave.
+// the volume keys change the speed, down or "." steps) and, once over, again or leave. Above the
+// buttons, the position bar: a click or a drag (the mouse or a finger) moves the replay to the moment
+// under it; PageUp / PageDown and the pad's LB / RB jump 10 s back or on, Home and End go to the start
+// and the end.
 #include <memory>
 #include <string>
 
 #include "core/game/Game.hpp"
 #include "core/game/ReplayViewer.hpp"
+#include "core/game/screens/ReplayBarLayout.hpp"
 #include "core/game/screens/ScreenCommon.hpp"
 #include "core/game/screens/ScreenPart.hpp"
 
@@ -29,6 +33,51 @@ void Leave(Game& g) {
     ScreenCommon::GoTo(g, ScreenId::Title, SfxId::UiMove);
 }
 
+// The position bar under the pointer: a press takes hold of it, the held pointer drags it, the release
+// lets go there. True when the bar took the frame: while it is held the replay stands still and the
+// other keys wait, and the frame it is let go shows the moment it was left at.
+bool DragBar(Game& g, ReplayViewer& viewer, const InputFrame& input) {
+    ReplayViewer::BarDrag& drag = viewer.Drag;
+    const bool pressed = !drag.Active;
+    if (pressed) {
+        if (!input.MouseLeftPressed || viewer.Finished() || !ReplayBarLayout::HitZone.Contains(g.MouseX, g.MouseY))
+            return false;
+        drag.Active = true;
+        drag.FramesSinceSeek = 0;
+    }
+    drag.Frame = ReplayBarLayout::FrameAtX(viewer, g.MouseX);
+    if (!input.MouseLeftDown) {
+        // Let go (a click presses and lets go in one frame): the replay moves to where the bar was left.
+        drag.Active = false;
+        viewer.Seek(drag.Frame);
+        g.AddSfx(SfxId::UiMove);
+        return true;
+    }
+    // On the way the picture follows a forward drag, which plays on from where it is; a seek back plays
+    // from the start and waits for the release.
+    if (pressed) return true;
+    if (++drag.FramesSinceSeek >= ReplayBarLayout::DragSeekFrames && drag.Frame > viewer.Frame()) {
+        viewer.Seek(drag.Frame);
+        drag.FramesSinceSeek = 0;
+    }
+    return true;
+}
+
+// PageUp / PageDown (the pad's LB / RB) and Home / End. True when one moved the replay.
+bool SeekKeys(Game& g, ReplayViewer& viewer, const InputFrame& input) {
+    if (input.SeekStartPressed) {
+        viewer.Seek(0);
+    } else if (input.SeekEndPressed) {
+        viewer.Seek(viewer.FrameCount());
+    } else if (input.SeekStep != 0) {
+        viewer.Jump(input.SeekStep > 0 ? ReplayViewer::JumpSeconds : -ReplayViewer::JumpSeconds);
+    } else {
+        return false;
+    }
+    g.AddSfx(SfxId::UiMove);
+    return true;
+}
+
 void Update(Game& g, const InputFrame& input, float dt) {
     ReplayViewer* viewer = g.Viewer.get();
     if (viewer == nullptr) {
@@ -39,6 +88,8 @@ void Update(Game& g, const InputFrame& input, float dt) {
         Leave(g);
         return;
     }
+    if (DragBar(g, *viewer, input)) return;
+    if (SeekKeys(g, *viewer, input)) return;
     if (input.PlayPausePressed || input.ConfirmPressed) {
         if (viewer->Finished()) {
             viewer->Restart();
