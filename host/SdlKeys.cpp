@@ -75,6 +75,8 @@ const std::vector<SdlKeys::Entry>& SdlKeys::Table() {
         {SDLK_KP_MINUS, "KeypadMinus"},
         {SDLK_KP_PLUS, "KeypadPlus"},
         {SDLK_PERIOD, "Period"},
+        {SDLK_PAGEUP, "PageUp"},
+        {SDLK_PAGEDOWN, "PageDown"},
     };
     return table;
 }

@@ -14,7 +14,7 @@ struct CodeName {
 };
 
 // KeyboardEvent.code values of the keys that are not letters or main-row digits.
-constexpr std::array<CodeName, 34> CodeNames = {{
+constexpr std::array<CodeName, 36> CodeNames = {{
     {"Space", "Space"},
     {"ShiftLeft", "LShift"},
     {"ShiftRight", "RShift"},
@@ -49,6 +49,8 @@ constexpr std::array<CodeName, 34> CodeNames = {{
     {"Minus", "Minus"},
     {"Equal", "Equals"},
     {"Period", "Period"},
+    {"PageUp", "PageUp"},
+    {"PageDown", "PageDown"},
 }};
 
 // The table's own spelling of a one-character name ("A", "7"), so the result outlives the event.

@@ -95,6 +95,8 @@ InputFrame InputMapper::BuildInput(const DeviceState& dev, const KeyBindings* kb
     f.ErasePressed = KeyWentDown(dev, "Backspace");
     f.PlayPausePressed = KeyWentDown(dev, "Space");
     f.FrameStepPressed = KeyWentDown(dev, "Period");
+    if (KeyWentDown(dev, "PageUp")) f.PageStep -= 1;
+    if (KeyWentDown(dev, "PageDown")) f.PageStep += 1;
 
     const CanvasView view = CanvasView::For(dev.WindowW, dev.WindowH);
     f.MouseX = static_cast<int>(std::floor(view.CanvasX(static_cast<float>(dev.PointerX))));
@@ -197,6 +199,7 @@ InputFrame InputMapper::Map(const DeviceState& dev, Context& ctx, float dt) {
 
     if (ctx.Screen == ScreenId::Pause) f.VolumeStep += Gamepad::PauseVolumeStep(pad);
     f.VolumeStep = std::clamp<int32_t>(f.VolumeStep, -1, 1);  // the keys and the pad together step once
+    f.PageStep = std::clamp<int32_t>(f.PageStep, -1, 1);
 
     ctx.Places = TouchInput::PlacesFor(dev.WindowW, dev.WindowH);
     if (ctx.TouchMode) {

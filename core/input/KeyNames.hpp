@@ -18,10 +18,10 @@ struct KeyNames {
 
     // First the bindable keys, in the order key capture tries them when several go down in one frame
     // (a letter before a digit, "Space" before "LShift"); then the fixed keys, which no binding takes:
-    // pause and cancel, confirm, help, the keypad's number keys, the volume keys and the replay's frame
-    // step ("Period", the "." key). H and the main
+    // pause and cancel, confirm, help, the keypad's number keys, the volume keys, the replay's frame
+    // step ("Period", the "." key) and the page keys of a paged list. H and the main
     // row's digits are bindable and also have fixed meanings (help, the boon choice).
-    static constexpr std::array<Key, BindableCount + 13> All = {{
+    static constexpr std::array<Key, BindableCount + 15> All = {{
         {"A", true},
         {"B", true},
         {"C", true},
@@ -93,6 +93,8 @@ struct KeyNames {
         {"KeypadMinus", false},
         {"KeypadPlus", false},
         {"Period", false},
+        {"PageUp", false},
+        {"PageDown", false},
     }};
 
     // The key whose name equals `name` ignoring letter case; null for a name the game does not know.

@@ -40,7 +40,7 @@ struct Mapping {
 
 TEST(KeyNames, BindableKeysInCaptureOrderThenTheFixedKeys) {
     const auto& all = KeyNames::All;
-    ASSERT_EQ(all.size(), 71u);
+    ASSERT_EQ(all.size(), 73u);
     EXPECT_EQ(all.front().Name, "A");
     EXPECT_EQ(all[26].Name, "0");
     EXPECT_EQ(all[36].Name, "Space");
@@ -60,7 +60,7 @@ TEST(KeyNames, BindableKeysInCaptureOrderThenTheFixedKeys) {
     EXPECT_EQ(KeyNames::Bindable("MouseRight"), "");  // a mouse button, not a key
     ASSERT_NE(KeyNames::Find("keypadenter"), nullptr);
     EXPECT_EQ(KeyNames::Find("keypadenter")->Name, "KeypadEnter");
-    EXPECT_EQ(KeyNames::Find("PageUp"), nullptr);
+    EXPECT_EQ(KeyNames::Find("Insert"), nullptr);
 }
 
 TEST(InputMapperKeys, BindingsAndEveryFallback) {

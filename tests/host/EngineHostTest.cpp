@@ -45,7 +45,7 @@ TEST(EngineHostKeys, EveryKeyNameHasItsSdlKey) {
     }
     EXPECT_EQ(SdlKeys::Name(SDLK_LSHIFT), "LShift");
     EXPECT_EQ(SdlKeys::Name(SDLK_KP_ENTER), "KeypadEnter");
-    EXPECT_EQ(SdlKeys::Name(SDLK_PAGEUP), "");
+    EXPECT_EQ(SdlKeys::Name(SDLK_INSERT), "");
     EXPECT_EQ(SdlKeys::Name(SDLK_F11), "");
 }
 

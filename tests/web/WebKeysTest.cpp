@@ -70,7 +70,7 @@ TEST(WebKeysTest, EveryGameKeyIsReachable) {
                            "F8",           "F9",          "F10",        "Escape",
                            "Enter",        "NumpadEnter", "Numpad1",    "Numpad2",
                            "Numpad3",      "Minus",       "Equal",      "NumpadSubtract",
-                           "NumpadAdd",    "Period"};
+                           "NumpadAdd",    "Period",      "PageUp",     "PageDown"};
     std::vector<std::string> named;
     for (const char* code : codes) named.emplace_back(WebKeys::Name(code, ""));
     for (char c = 'A'; c <= 'Z'; ++c) named.emplace_back(WebKeys::Name(std::string("Key") + c, ""));
