@@ -100,7 +100,8 @@ void Game::CopyHistorySeed(int32_t id) {
 void Game::HearReplayFiles(const HostEvents& events) {
     bool named = false;
     for (const ReplayKept& kept : events.ReplaysKept) {
-        if (!kept.Ok || kept.RunId <= 0 || kept.File.empty() || kept.What == ReplaySave::Kind::Refused) continue;
+        // A host may keep a file it could not offer (the browser's store, when the download failed).
+        if (kept.RunId <= 0 || kept.File.empty() || kept.What == ReplaySave::Kind::Refused) continue;
         named |= History.SetReplay(Save, kept.RunId, kept.What == ReplaySave::Kind::Own, kept.File);
     }
     if (named && Save != nullptr) Save->Save();
