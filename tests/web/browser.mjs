@@ -692,6 +692,7 @@ for (const engine of engines) {
       await click(page, await pagePoint(page, 274, 11)); // 历史
       await waitScreen(page, 'History');
       await waitFor(page, () => HalvaneTest.gameState().historyWatch === '1');
+      await screenshot(page, `${engine}-history.png`);
       await click(page, await pagePoint(page, 222, 59)); // 观看, the newest run's
       await waitScreen(page, 'Replay');
     };
