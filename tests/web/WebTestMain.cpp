@@ -86,7 +86,8 @@ std::string Number(float v) {
 
 // The test's look at the game: the runner's one-line summary, the hero's position (canvas px), the run's
 // time of play (s), whether the title offers 继续, the 全屏 setting, which devices the game thinks the
-// player uses, the language it speaks and how many of the history's runs offer 观看. A malloc'd text for the page to read and free.
+// player uses, the language it speaks and how many of the history's runs offer 观看. A malloc'd text for the page to
+// read and free.
 extern "C" EMSCRIPTEN_KEEPALIVE char* WebGameState() {
     std::string line = "screen=none";
     if (const WebHost* host = Halvane::WebLayer::RunningHost(); host != nullptr) {
