@@ -61,6 +61,7 @@
 #include "core/persist/NoticeQueue.hpp"
 #include "core/persist/PlayerStats.hpp"
 #include "core/persist/ProfileNotices.hpp"
+#include "core/persist/RunHistory.hpp"
 #include "core/persist/RunRecord.hpp"
 #include "core/persist/RunStats.hpp"
 #include "core/persist/SeedCode.hpp"

@@ -382,7 +382,18 @@ void EngineHost::FollowSound(const Core::FrameOutput& out, float frameSeconds) {
 Core::ReplayKept EngineHost::KeepReplay(const Core::ReplaySave& replay) {
     const ReplayFiles::Written w = ReplayFiles::Write(_replayFolder, replay, std::time(nullptr));
     if (!w.Ok && !_replayFolder.empty()) std::fprintf(stderr, "[EngineHost] replay not kept: %s\n", w.Error.c_str());
-    return Core::ReplayKept{replay.What, w.Ok, w.Shown};
+    return Core::ReplayKept{replay.What, w.Ok, w.Shown, w.Name, replay.RunId};
+}
+
+// A profile in memory has no folder: it keeps none, and says so.
+std::optional<std::vector<std::string>> EngineHost::ListReplays() { return ReplayFiles::List(_replayFolder); }
+
+std::optional<Core::ReplayBytes> EngineHost::ReadReplay(const std::string& file) {
+    Core::ReplayBytes read;
+    read.File = file;
+    read.Ok = ReplayFiles::ReadKept(_replayFolder, file, read.Bytes);
+    if (!read.Ok) read.Bytes.clear();
+    return read;
 }
 
 void EngineHost::Quit() { QuitGame(); }

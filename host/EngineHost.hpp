@@ -119,6 +119,9 @@ private:
     void FollowSound(const Core::FrameOutput& out, float frameSeconds) override;
     // A replay file in replays/ beside the profile.
     Core::ReplayKept KeepReplay(const Core::ReplaySave& replay) override;
+    // What replays/ holds now, and one of its files read back.
+    std::optional<std::vector<std::string>> ListReplays() override;
+    std::optional<Core::ReplayBytes> ReadReplay(const std::string& file) override;
     void Quit() override;
     static bool IsFullscreenKey(const SDL_Keysym& key);
     void SetIcon();

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/persist/RunHistory.hpp"
 #include "tools/RegularFile.hpp"
 
 namespace Halvane::EngineLayer {
@@ -97,8 +98,28 @@ ReplayFiles::Written ReplayFiles::Write(const std::string& folder, const Core::R
     if (automatic) DropOldAutomatic(dir);
     w.Ok = true;
     w.Path = target.string();
-    w.Shown = std::string(FolderName) + "/" + target.filename().string();
+    w.Name = target.filename().string();
+    w.Shown = std::string(FolderName) + "/" + w.Name;
     return w;
+}
+
+std::vector<std::string> ReplayFiles::List(const std::string& folder) {
+    std::vector<std::string> names;
+    if (folder.empty()) return names;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(folder), ec)) {
+        if (e.is_regular_file(ec) && e.path().extension() == Core::RunJournal::ReplayFileExtension) {
+            names.push_back(e.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool ReplayFiles::ReadKept(const std::string& folder, const std::string& name, std::vector<uint8_t>& bytes) {
+    if (folder.empty() || name.empty() || Core::HistoryEntry::CleanFileName(name) != name) return false;
+    std::string error;
+    return Read((fs::path(folder) / name).string(), bytes, error);
 }
 
 bool ReplayFiles::Read(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {

@@ -26,6 +26,7 @@ struct ReplayFiles {
         bool Ok = false;
         std::string Path;   // the file written
         std::string Shown;  // the same, as the toast names it: "replays/20250611-120000-d3-death.hvr"
+        std::string Name;   // its name in the folder: "20250611-120000-d3-death.hvr"
         std::string Error;  // why not, when not Ok
     };
 
@@ -37,6 +38,13 @@ struct ReplayFiles {
     // Reads a replay file: a regular file of 1 to MaxFileBytes bytes (a named pipe, a device or a
     // directory is never waited on or read). False with one line for the player otherwise.
     static bool Read(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+    // The names of the replay files in `folder` now (regular files ending in ".hvr"), sorted; empty
+    // when the folder is missing or cannot be read.
+    static std::vector<std::string> List(const std::string& folder);
+    // Reads the kept file `name` of `folder`. The name comes from the profile, which anyone can edit, so
+    // only a plain file name is taken (letters, digits, '.', '-', '_'; no folder, no ".."): false for
+    // anything else, as for a file that is gone.
+    static bool ReadKept(const std::string& folder, const std::string& name, std::vector<uint8_t>& bytes);
 };
 
 }  // namespace Halvane::EngineLayer

@@ -240,6 +240,8 @@ private:
     // for a normal run.
     static std::string_view RunModeNote(const Game& g);
     void DrawStats(const Game& g);
+    // The history of finished runs (DrawHistory.cpp).
+    void DrawHistory(const Game& g);
 
     // ---- the replay screen (DrawReplay.cpp) and the new-run question (DrawConfirm.cpp) ----
     void DrawReplay(const Game& g);

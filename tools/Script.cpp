@@ -314,6 +314,10 @@ std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
             s.Touch = true;
         } else if (cmd == "fullscreen" && w.size() == 1) {
             s.HostCanFullscreen = true;
+        } else if (cmd == "replays") {
+            // The replay files the host keeps, as the history's entries name them.
+            if (s.HostReplayFiles.has_value()) return fail("replays given twice");
+            s.HostReplayFiles.emplace(w.begin() + 1, w.end());
         } else if (cmd == "pad") {
             ScriptEvent e;
             e.What = ScriptEvent::Kind::Pad;
@@ -581,6 +585,8 @@ bool RunScript(const Script& script, Core::ISaveStore& store, const std::functio
     game.Today = [] { return std::string("01-01"); };
     game.Calendar = [] { return Core::CalendarDate{2026, 1, 1}; };
     if (script.HasSeed) game.StartRun(script.Seed, script.Endless);
+    // What a host would have said of its replay files (the runner keeps none of its own).
+    if (script.HostReplayFiles.has_value()) game.HostReplayFiles = script.HostReplayFiles;
     Core::Rendering::GameRenderer renderer;
 
     const float dt = script.ClampedDt();

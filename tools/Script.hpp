@@ -66,6 +66,7 @@ struct Script {
     bool Endless = false;
     bool Touch = false;
     bool HostCanFullscreen = false;
+    std::optional<std::vector<std::string>> HostReplayFiles;  // `replays`: the files the host keeps
     float Dt = DefaultDt;
     int Frames = 0;  // 0: one past the last frame any line names
     std::vector<ScriptEvent> Events;

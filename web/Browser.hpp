@@ -47,6 +47,23 @@ void halvane_page_copy_text(const char* text);
 // ms of game update and drawing the last frame took, for the page's frame figures.
 void halvane_page_frame_cost(double ms);
 
+// ---- replays (the page's IndexedDB store, web/page.js) ----
+// Keeps a replay's `size` bytes under `name` (`automatic` 1: one of the game's own copies, of which the
+// page keeps the newest few). 1 when the page took it, which it writes in the background (a failure then
+// shows in halvane_replay_trouble); 0 when the page has no store for replays.
+int32_t halvane_replay_keep(const uint8_t* bytes, int32_t size, const char* name, int32_t automatic);
+// A number that changes whenever the names of the kept replays change; −1 until the page has read its
+// store.
+int32_t halvane_replay_list_version();
+// The names of the kept replays, one a line: 1 with *text set to a malloc'd UTF-8 copy, 0 when there is
+// no list.
+int32_t halvane_replay_list(char** text);
+// Starts reading a kept replay; its bytes come to WebReplayRead (web/WebGame.cpp) with `request`.
+void halvane_replay_read(const char* name, int32_t request);
+// Why the store could not keep a replay since the last call: 0 it could, 1 it is full, 2 the page may not
+// use it.
+int32_t halvane_replay_trouble();
+
 // ---- sound (Web Audio) ----
 // 1 when the page has a Web Audio context to play into.
 int32_t halvane_audio_available();

@@ -44,6 +44,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int32_t WebOpenReplay(const uint8_t* bytes, int3
     return RunningHost()->OpenReplay(std::span<const uint8_t>(bytes, static_cast<size_t>(size))) ? 1 : 0;
 }
 
+// The page's store has read the kept replay of `request` (web/WebReplays): its bytes, or ok 0 when it
+// has none by that name.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebReplayRead(int32_t request, const uint8_t* bytes, int32_t size, int32_t ok) {
+    if (RunningHost() != nullptr) RunningHost()->ReplayRead(request, bytes, std::max(0, size), ok != 0);
+}
+
 // The page may be gone without another word (hidden, frozen, closed): the profile and the run's journal
 // are written now.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebFlush() {

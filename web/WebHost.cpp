@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "core/Core.hpp"
 #include "render/Render.hpp"
@@ -231,6 +232,7 @@ void WebHost::Frame(double timeMs) {
     if (const int32_t fullscreen = halvane_page_fullscreen_change(); fullscreen >= 0) {
         _events.Fullscreen = fullscreen != 0;
     }
+    _replays.Poll(_events);
     const Core::HostEvents events = std::move(_events);
     _events = Core::HostEvents{};
 
@@ -324,15 +326,20 @@ void WebHost::FollowSound(const Core::FrameOutput& out, float frameSeconds) {
 }
 
 Core::ReplayKept WebHost::KeepReplay(const Core::ReplaySave& replay) {
-    // The page has no folder of its own: the player's own replay and one this build cannot continue
-    // become downloads; the automatic copies of finished runs are not kept in the browser (its storage
-    // is the profile's).
-    bool ok = false;
-    if (replay.What != Core::ReplaySave::Kind::Automatic) {
-        ok = halvane_page_download(replay.Bytes.data(), static_cast<int32_t>(replay.Bytes.size()),
-                                   replay.FileName.c_str()) != 0;
+    // Named by the local time, as the desktop names its files.
+    const auto now = static_cast<std::time_t>(emscripten_date_now() / 1000.0);
+    std::tm local{};
+    char stamp[32] = "00000000-000000";
+    if (localtime_r(&now, &local) != nullptr) {
+        std::snprintf(stamp, sizeof(stamp), "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
+                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     }
-    return Core::ReplayKept{replay.What, ok, "下载/" + replay.FileName};
+    return _replays.Keep(replay, stamp);
+}
+
+std::optional<Core::ReplayBytes> WebHost::ReadReplay(const std::string& file) {
+    _replays.Read(file);
+    return std::nullopt;
 }
 
 void WebHost::Quit() {

@@ -16,6 +16,7 @@
 #include "render/Canvas.hpp"
 #include "web/WebAudio.hpp"
 #include "web/WebPads.hpp"
+#include "web/WebReplays.hpp"
 #include "web/WebSaveStore.hpp"
 
 namespace Halvane::Core {
@@ -56,6 +57,10 @@ public:
     // A replay file the player dropped on the page; false (and the game's toast saying why) when it
     // cannot be played.
     bool OpenReplay(std::span<const uint8_t> bytes);
+    // The page's store has read a kept replay the history asked for (WebReplays::Read).
+    void ReplayRead(int32_t request, const uint8_t* bytes, int32_t size, bool ok) {
+        _replays.Answer(request, bytes, size, ok);
+    }
     // Writes the profile and the run's journal now: the page is hidden, frozen or going away, and may
     // be closed or killed without another word.
     void Flush();
@@ -87,8 +92,13 @@ private:
     void WantFullscreen(bool on) override;
     void CopyText(const std::string& text) override;
     void FollowSound(const Core::FrameOutput& out, float frameSeconds) override;
-    // The player's own replay, or one this build cannot continue, as a download.
+    // Into the page's store (WebReplays): the automatic copies and the player's own, which is also a
+    // download, as one this build cannot continue is.
     Core::ReplayKept KeepReplay(const Core::ReplaySave& replay) override;
+    // The store says what it keeps by itself, whenever that changes (WebReplays::Poll).
+    std::optional<std::vector<std::string>> ListReplays() override { return std::nullopt; }
+    // Its bytes come with a later frame.
+    std::optional<Core::ReplayBytes> ReadReplay(const std::string& file) override;
     void Quit() override;
 
     std::unique_ptr<WebSaveStore> _store;
@@ -96,6 +106,7 @@ private:
     std::unique_ptr<Core::Rendering::GameRenderer> _renderer;
     WebAudio _audio;
     WebPads _pads;
+    WebReplays _replays;
     std::vector<PadReading> _padReadings;  // this poll's pads, kept to reuse its memory
     Core::FingerTracker _fingers;          // window device px
     Core::DeviceState _pending;            // presses since the last frame

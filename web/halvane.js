@@ -87,6 +87,37 @@ mergeInto(LibraryManager.library, {
     HalvanePage.frameCost(ms);
   },
 
+  // ---- replays (the page's IndexedDB store: HalvanePage.replays in web/page.js) ----
+  halvane_replay_keep: function (bytes, size, name, automatic) {
+    return HalvanePage.replays.keep(UTF8ToString(name), automatic !== 0, HEAPU8.slice(bytes, bytes + size)) ? 1 : 0;
+  },
+  halvane_replay_list_version: function () {
+    return HalvanePage.replays.version();
+  },
+  halvane_replay_list__deps: ['malloc'],
+  halvane_replay_list: function (textOut) {
+    HEAP32[textOut >> 2] = 0;
+    var text = HalvanePage.replays.names().join('\n');
+    var size = lengthBytesUTF8(text) + 1;
+    var copy = _malloc(size);
+    if (!copy) return 0;
+    stringToUTF8(text, copy, size);
+    HEAP32[textOut >> 2] = copy;
+    return 1;
+  },
+  halvane_replay_read__deps: ['malloc', 'free'],
+  halvane_replay_read: function (name, request) {
+    HalvanePage.replays.read(UTF8ToString(name), function (bytes) {
+      var at = bytes && bytes.length > 0 ? _malloc(bytes.length) : 0;
+      if (at) HEAPU8.set(bytes, at);
+      Module._WebReplayRead(request, at, at ? bytes.length : 0, at ? 1 : 0);
+      if (at) _free(at);
+    });
+  },
+  halvane_replay_trouble: function () {
+    return HalvanePage.replays.takeTrouble();
+  },
+
   // ---- sound ----
   halvane_audio_available: function () {
     return HalvanePage.audio.context ? 1 : 0;

@@ -190,6 +190,210 @@
     if (ms > figures.frameMsWorst) figures.frameMsWorst = ms;
   };
 
+  // ---- replays kept in the browser ----
+  // The game's replays (its automatic copies of the last finished runs and the ones the player saved) in
+  // an IndexedDB database of their own, so that the history can play them again. Bounded: at most
+  // MaxAutomatic automatic ones and ReplayBudget bytes in all; the oldest automatic ones go first to make
+  // room, the player's own never. A replay that finds no room, or a store the page may not use, is said
+  // through takeTrouble (the game shows a notice) and play goes on. The names are known from start-up
+  // (only the small 'meta' store is read then); the bytes are read when the history asks for them.
+  page.replays = (function () {
+    const MaxAutomatic = 10;
+    const ReplayBudget = 24 * 1024 * 1024;
+    const Full = 1;
+    const Unavailable = 2;
+    const index = new Map(); // name → { automatic, size, stamp }
+    let db = null;
+    let ready = false; // the names have been read
+    let available = typeof indexedDB !== 'undefined';
+    let version = 0;
+    let trouble = 0;
+    const waiting = []; // keeps asked for before the store was open
+    let stamp = 0;
+
+    const changed = function () {
+      version += 1;
+    };
+    // Oldest first.
+    const byAge = function (automatic) {
+      return Array.from(index.entries())
+        .filter(function (e) {
+          return e[1].automatic === automatic;
+        })
+        .sort(function (a, b) {
+          return a[1].stamp - b[1].stamp;
+        })
+        .map(function (e) {
+          return e[0];
+        });
+    };
+    const totalBytes = function () {
+      let total = 0;
+      index.forEach(function (m) {
+        total += m.size;
+      });
+      return total;
+    };
+    // The names read back from the store, after a write it refused.
+    const reread = function () {
+      if (!db) return;
+      try {
+        const request = db.transaction('meta', 'readonly').objectStore('meta').openCursor();
+        const found = new Map();
+        request.onsuccess = function () {
+          const cursor = request.result;
+          if (cursor) {
+            found.set(String(cursor.key), cursor.value);
+            cursor.continue();
+            return;
+          }
+          index.clear();
+          found.forEach(function (m, name) {
+            index.set(name, m);
+          });
+          changed();
+        };
+      } catch (e) {
+        // the list stays as it was
+      }
+    };
+    const write = function (name, automatic, bytes) {
+      const meta = { automatic: automatic, size: bytes.length, stamp: Math.max(Date.now(), stamp + 1) };
+      stamp = meta.stamp;
+      // Room for it: the automatic ones beyond the count, then the oldest automatic ones while it does not fit.
+      const drop = [];
+      const automaticNames = byAge(true);
+      let count = automaticNames.length + (automatic ? 1 : 0);
+      let bytesAfter = totalBytes() + bytes.length - (index.has(name) ? index.get(name).size : 0);
+      for (const old of automaticNames) {
+        if (count <= MaxAutomatic && bytesAfter <= ReplayBudget) break;
+        if (old === name) continue;
+        drop.push(old);
+        count -= 1;
+        bytesAfter -= index.get(old).size;
+      }
+      if (bytesAfter > ReplayBudget) {
+        trouble = Full; // the player's own replays fill the store: this one is not kept
+        return;
+      }
+      drop.forEach(function (old) {
+        index.delete(old);
+      });
+      index.set(name, meta);
+      changed();
+      try {
+        const tx = db.transaction(['files', 'meta'], 'readwrite');
+        tx.objectStore('files').put(bytes, name);
+        tx.objectStore('meta').put(meta, name);
+        drop.forEach(function (old) {
+          tx.objectStore('files').delete(old);
+          tx.objectStore('meta').delete(old);
+        });
+        tx.onabort = function () {
+          const error = tx.error;
+          trouble = error && error.name === 'QuotaExceededError' ? Full : Unavailable;
+          reread();
+        };
+      } catch (e) {
+        trouble = Unavailable;
+        reread();
+      }
+    };
+    const open = function () {
+      if (!available) return;
+      let request;
+      try {
+        request = indexedDB.open('halvane-replays', 1);
+      } catch (e) {
+        available = false;
+        return;
+      }
+      const fail = function () {
+        available = false;
+        ready = true;
+        changed();
+        if (waiting.length > 0) trouble = Unavailable;
+        waiting.length = 0;
+      };
+      request.onupgradeneeded = function () {
+        request.result.createObjectStore('files');
+        request.result.createObjectStore('meta');
+      };
+      request.onerror = fail;
+      request.onblocked = fail;
+      request.onsuccess = function () {
+        db = request.result;
+        try {
+          const cursor = db.transaction('meta', 'readonly').objectStore('meta').openCursor();
+          cursor.onsuccess = function () {
+            const c = cursor.result;
+            if (c) {
+              const m = c.value;
+              if (m && typeof m.size === 'number' && typeof m.stamp === 'number') {
+                index.set(String(c.key), { automatic: !!m.automatic, size: m.size, stamp: m.stamp });
+                stamp = Math.max(stamp, m.stamp);
+              }
+              c.continue();
+              return;
+            }
+            ready = true;
+            changed();
+            waiting.splice(0).forEach(function (w) {
+              write(w.name, w.automatic, w.bytes);
+            });
+          };
+          cursor.onerror = fail;
+        } catch (e) {
+          fail();
+        }
+      };
+    };
+    open();
+
+    return {
+      // True when the page took it (it is written in the background).
+      keep: function (name, automatic, bytes) {
+        if (!available) return false;
+        if (!ready) waiting.push({ name: name, automatic: automatic, bytes: bytes });
+        else write(name, automatic, bytes);
+        return true;
+      },
+      // −1 until the names are known; then a number that changes with them.
+      version: function () {
+        return ready ? version : -1;
+      },
+      names: function () {
+        return Array.from(index.keys());
+      },
+      // `done(bytes)`, or done(null) when there is none by that name.
+      read: function (name, done) {
+        if (!db || !index.has(name)) {
+          setTimeout(function () {
+            done(null);
+          }, 0);
+          return;
+        }
+        try {
+          const request = db.transaction('files', 'readonly').objectStore('files').get(name);
+          request.onsuccess = function () {
+            const value = request.result;
+            done(value instanceof Uint8Array ? value : value ? new Uint8Array(value) : null);
+          };
+          request.onerror = function () {
+            done(null);
+          };
+        } catch (e) {
+          done(null);
+        }
+      },
+      takeTrouble: function () {
+        const t = trouble;
+        trouble = 0;
+        return t;
+      },
+    };
+  })();
+
   // ---- full screen, landscape ----
   function fullscreenElement() {
     return document.fullscreenElement || document.webkitFullscreenElement || null;

@@ -73,6 +73,9 @@ struct InputFrame {
     bool SeekEndPressed = false;
     // While the bindings page waits for a pad control: the one pressed this frame; None otherwise.
     PadControl PressedPad = PadControl::None;
+    // A paged list's page keys: PageUp and PageDown, and the pad's shoulder buttons off the run: −1 a
+    // page back, +1 a page on, 0 neither (or both). The run never reads it.
+    int32_t PageStep = 0;
 
     static InputFrame Empty() { return InputFrame{}; }
     void Clear() { *this = InputFrame{}; }

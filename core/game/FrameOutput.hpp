@@ -36,13 +36,16 @@ struct ReplaySave {
     std::vector<uint8_t> Bytes;
     std::string FileName;  // suggested: ASCII letters, digits and dashes, ending in ".hvr"
     Kind What = Kind::Own;
+    // The history's entry of the run it is a replay of (RunHistory ids count from 1); 0 for none. It
+    // comes back with how the file was kept (ReplayKept::RunId), so the entry learns its file's name.
+    int32_t RunId = 0;
 };
 
 // Everything a host acts on after a frame of the game, in one place. Every host applies it with
 // ApplyFrameOutput (core/game/HostSeam.hpp), in this order: the cursor, the fullscreen wish, the
 // clipboard, the sound (the mixer takes SfxAudio, plays Sfx, then Audio and Mood/MusicPaused:
-// Mixer::FollowFrame), writes Replays; when QuitRequested it saves (Game::SaveProfile), stops the sound
-// and ends instead of drawing the frame.
+// Mixer::FollowFrame), writes Replays, lists the replay files kept and reads the one asked for; when
+// QuitRequested it saves (Game::SaveProfile), stops the sound and ends instead of drawing the frame.
 struct FrameOutput {
     float Dt = 0.0f;  // s the game stepped this frame; the renderer animates by the same step
     // Sounds to play, oldest first, each at volume 1 and pitch 1.
@@ -68,6 +71,12 @@ struct FrameOutput {
     // Text to put on the system clipboard this frame (the copy-seed button: "7K3M-QX6M"); empty for
     // nothing. Each request comes in one frame only.
     std::string ClipboardText;
+    // The game wants to know which replay files the host keeps (the history is opening, or the game has
+    // just started): the answer comes in HostEvents::ReplayFiles.
+    bool ListReplays = false;
+    // A kept replay file the game wants to play (the history's 观看), by the name the host gave it
+    // (ReplayKept::File); empty for none. Its bytes come in HostEvents::ReplayRead.
+    std::string ReadReplay;
 };
 
 }  // namespace Halvane::Core

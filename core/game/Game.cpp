@@ -63,6 +63,7 @@ Game::Game(ISaveStore* store, uint32_t clock, const HostCaps& host)
       Today(&Game::SystemDate),
       Calendar(&CalendarDate::Local) {
     Meta.Load(store);
+    History.Load(store, Meta.Records);
     Settings.HostLanguage = host.SystemLanguage;
     Settings.StartLanguage = host.StartLanguage;
     Settings.Load(store);
@@ -183,7 +184,7 @@ void Game::BeginRun(int32_t seed, int32_t ascension, MetaProgress* profile, bool
 
 void Game::ExitToTitle() {
     if (Run != nullptr && !_runEnded) RecordRunEnd(false, true);
-    Keeper.End(JournalOutcome::Abandon, Run.get());
+    Keeper.End(JournalOutcome::Abandon, Run.get(), _historyId);
     Meta.Save(Save);
     Run.reset();
     Screen = ScreenId::Title;
@@ -238,7 +239,7 @@ void Game::EnterDeath() {
         Meta.TotalKills = AddClamped(Meta.TotalKills, stats.Kills);
     }
     RecordRunEnd(false);
-    Keeper.End(JournalOutcome::Death, Run.get());
+    Keeper.End(JournalOutcome::Death, Run.get(), _historyId);
     Meta.Save(Save);
 
     Screen = ScreenId::Death;
@@ -265,7 +266,7 @@ void Game::EnterVictory() {
     RecordRunEnd(true);
     // Only a normal run climbs: the daily challenge is played at 0 and a chosen seed counts for nothing.
     if (Mode == RunMode::Normal && Meta.Ascension < MaxAscension) Meta.Ascension += 1;
-    Keeper.End(JournalOutcome::Victory, Run.get());
+    Keeper.End(JournalOutcome::Victory, Run.get(), _historyId);
     Meta.Save(Save);
 
     Screen = ScreenId::Victory;

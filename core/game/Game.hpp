@@ -32,6 +32,7 @@
 #include "core/persist/GameSettings.hpp"
 #include "core/persist/MetaProgress.hpp"
 #include "core/persist/PlayerStats.hpp"
+#include "core/persist/RunHistory.hpp"
 #include "core/persist/RunRecord.hpp"
 #include "core/persist/RunStats.hpp"
 #include "core/run/RunState.hpp"
@@ -79,6 +80,8 @@ struct Game {
     ScreenId HelpReturn = ScreenId::Title;      // Title or Pause
     ScreenId KeybindsReturn = ScreenId::Title;  // Title, Help or Pause
     ScreenId SettingsReturn = ScreenId::Title;  // Title or Pause
+    ScreenId HistoryReturn = ScreenId::Title;   // Title or Stats
+    ScreenId ReplayReturn = ScreenId::Title;    // where leaving the replay screen goes: Title or History
     int32_t RebindingIndex = -1;                // KeyAction awaiting a new key; −1 when none
     int32_t PadRebindingIndex = -1;             // KeyAction awaiting a new pad control; −1 when none
     std::unique_ptr<RunState> Run;              // the current or last finished run; empty between runs
@@ -113,6 +116,10 @@ struct Game {
     LifetimeRecords Lifetime;              // the statistics and the daily challenge's results
     SeedEntry Entry;                       // the seed entry screen's field
     std::unique_ptr<ReplayViewer> Viewer;  // while the replay screen shows
+    RunHistory History;                    // the last finished runs, for the history page
+    int32_t HistoryPage = 0;               // the history page shown, 0 the newest
+    // The replay files the host says it keeps (ReplayKept::File); nothing until it has said.
+    std::optional<std::vector<std::string>> HostReplayFiles;
 
     const HostCaps Host;      // what the host can do (quit, fill the screen), given when the game is made
     bool Muted = false;       // the mute key's toggle: music and effects silent while the program runs; never saved
@@ -218,6 +225,21 @@ struct Game {
     // the refusal when there is none.
     void SaveLastReplay();
 
+    // ---- the history of finished runs (GameHistory.cpp; its page is screens/HistoryScreen.cpp) ----
+    // The replay file of a history entry the host still keeps: the player's own first, else the
+    // automatic one; empty when it keeps neither (or has not said what it keeps).
+    std::string KeptReplayOf(const HistoryEntry& entry) const;
+    // 观看: asks the host for the entry's replay file; the replay screen opens when the bytes come.
+    void WatchFromHistory(int32_t id);
+    // 同种子再来: a seeded run on the entry's seed (endless when the run was), under the seeded rules.
+    void PlaySeedAgain(int32_t id);
+    // 复制种子: the entry's seed on the clipboard, with a toast.
+    void CopyHistorySeed(int32_t id);
+    // The host is asked which replay files it keeps, with the next frame's output.
+    void AskForReplayList() { _replayListWanted = true; }
+    // The replay file the history waits for the host to read; empty when none.
+    const std::string& ReplayAwaited() const { return _replayAwaited; }
+
     // ---- the mute and volume keys (GameFrame.cpp) ----
     // The mute key: flips Muted and says so in a toast naming the key that undoes it.
     void ToggleMute();
@@ -294,12 +316,23 @@ private:
     void RecordRunEnd(bool won, bool abandoned = false);
     // The profile's run counter, for the runs that count.
     void CountRunStarted();
+    // The history's entry of the run that has just ended.
+    HistoryEntry HistoryEntryOf(bool won, bool abandoned) const;
+    // What the host said about replay files: kept ones name their history entry, the list of what it
+    // keeps, the bytes the history asked for, a store that could not keep one.
+    void HearReplayFiles(const HostEvents& events);
+    void HearReplayRead(const ReplayBytes& read);
 
     InputMapper _input;
-    float _padMenuGuard = 0.0f;  // s left of holding back the pad's A and B
-    AudioSettings _sfxAudio;     // what this frame's sounds play at (FrameOutput::SfxAudio)
-    std::string _storeNotice;    // the save store's notice shown last, while its toast may still show
-    bool _runEnded = true;       // the current run's end has been counted (or there is none)
+    float _padMenuGuard = 0.0f;        // s left of holding back the pad's A and B
+    AudioSettings _sfxAudio;           // what this frame's sounds play at (FrameOutput::SfxAudio)
+    std::string _storeNotice;          // the save store's notice shown last, while its toast may still show
+    bool _runEnded = true;             // the current run's end has been counted (or there is none)
+    int32_t _historyId = 0;            // the history's entry of the last run that ended
+    bool _replayListWanted = true;     // the host has not been asked which replay files it keeps yet
+    std::string _replayAwaited;        // the replay file asked for (FrameOutput::ReadReplay), until it comes
+    bool _replayAsked = false;         // … and not yet handed to the host
+    bool _storageTroubleSaid = false;  // a browser that cannot keep replays says so once a session
 };
 
 }  // namespace Halvane::Core

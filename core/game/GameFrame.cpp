@@ -84,6 +84,7 @@ void Game::ApplyHostEvents(const HostEvents& events) {
         const std::string notice = Keeper.Kept(kept.What, kept.Ok, kept.Where);
         if (!notice.empty()) ShowToast(notice);
     }
+    HearReplayFiles(events);
     // Away from the window, or with the pad that was playing pulled out, the fight must not go on.
     if (Screen == ScreenId::Run && (events.FocusLost || (events.PadRemoved && GamepadActive))) {
         Screen = ScreenId::Pause;
@@ -104,6 +105,10 @@ FrameOutput Game::TakeOutput(float dt) {
     out.ShowCursor = ShowsCursor();
     out.Fullscreen = Settings.Fullscreen;
     out.ClipboardText.swap(Clipboard);
+    out.ListReplays = _replayListWanted;
+    _replayListWanted = false;
+    if (_replayAsked) out.ReadReplay = _replayAwaited;
+    _replayAsked = false;
     return out;
 }
 

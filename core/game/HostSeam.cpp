@@ -1,5 +1,7 @@
 #include "core/game/HostSeam.hpp"
 
+#include <utility>
+
 namespace Halvane::Core {
 
 bool ApplyFrameOutput(const FrameOutput& out, float frameSeconds, HostSink& sink, HostShown& shown, HostEvents& next) {
@@ -15,7 +17,18 @@ bool ApplyFrameOutput(const FrameOutput& out, float frameSeconds, HostSink& sink
     }
     if (!out.ClipboardText.empty()) sink.CopyText(out.ClipboardText);
     sink.FollowSound(out, frameSeconds);
-    for (const ReplaySave& r : out.Replays) next.ReplaysKept.push_back(sink.KeepReplay(r));
+    for (const ReplaySave& r : out.Replays) {
+        ReplayKept kept = sink.KeepReplay(r);
+        kept.RunId = r.RunId;
+        next.ReplaysKept.push_back(std::move(kept));
+    }
+    // Keeping a file may have dropped an old one: the game hears what is kept now.
+    if (out.ListReplays || !out.Replays.empty()) {
+        if (std::optional<std::vector<std::string>> files = sink.ListReplays()) next.ReplayFiles = std::move(files);
+    }
+    if (!out.ReadReplay.empty()) {
+        if (std::optional<ReplayBytes> read = sink.ReadReplay(out.ReadReplay)) next.ReplayRead = std::move(read);
+    }
     if (!out.QuitRequested) return true;
     sink.Quit();
     return false;

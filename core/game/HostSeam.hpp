@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/foundation/Enums.hpp"
@@ -33,9 +35,31 @@ struct HostCaps {
 
 // How a replay file the game asked for was kept: written or offered (Ok), and where the player finds it.
 struct ReplayKept {
+    ReplayKept() = default;
+    ReplayKept(ReplaySave::Kind what, bool ok, std::string where, std::string file = std::string(), int32_t runId = 0)
+        : What(what), Ok(ok), Where(std::move(where)), File(std::move(file)), RunId(runId) {}
+
     ReplaySave::Kind What = ReplaySave::Kind::Own;
     bool Ok = false;
     std::string Where;  // "replays/d3-death.hvr", "下载/d3-death.hvr"
+    // The name the host keeps it under and reads it back by (FrameOutput::ReadReplay):
+    // "auto-20250611-120000-d3-death.hvr"; empty when the host cannot read it back.
+    std::string File;
+    int32_t RunId = 0;  // the ReplaySave's (ApplyFrameOutput copies it)
+};
+
+// A kept replay file's bytes, as the game asked for them (FrameOutput::ReadReplay).
+struct ReplayBytes {
+    std::string File;
+    bool Ok = false;  // false: the host no longer has it, or could not read it
+    std::vector<uint8_t> Bytes;
+};
+
+// Why a host that keeps replays in a store of its own (the browser's) could not keep one.
+enum class ReplayStorage : int32_t {
+    Fine = 0,
+    Full = 1,         // no room left, even after the oldest automatic replays were dropped
+    Unavailable = 2,  // the page may not use the storage (a private window, a blocked site)
 };
 
 // What happened to the window and the devices since the last frame, and what the host learned after
@@ -53,6 +77,15 @@ struct HostEvents {
     std::optional<bool> Fullscreen{};
     // The replay files of the last frame's output, in their order (ApplyFrameOutput fills these in).
     std::vector<ReplayKept> ReplaysKept{};
+    // The names of the replay files the host keeps now (ReplayKept::File), when the game asked
+    // (FrameOutput::ListReplays), after the host kept one, or when they changed by themselves; empty:
+    // not said this frame.
+    std::optional<std::vector<std::string>> ReplayFiles{};
+    // The bytes of the replay file the game asked for (FrameOutput::ReadReplay): in the next frame, or
+    // later from a host whose store answers later (the browser's).
+    std::optional<ReplayBytes> ReplayRead{};
+    // A replay could not be kept by the host's own store: the player is told, play goes on.
+    ReplayStorage StorageTrouble = ReplayStorage::Fine;
 };
 
 // What a host does with a frame's output, in its own platform's terms. Each host implements it once;
@@ -73,6 +106,13 @@ public:
     virtual void FollowSound(const FrameOutput& out, float frameSeconds) = 0;
     // Writes (or offers) a replay file and says how that went.
     virtual ReplayKept KeepReplay(const ReplaySave& replay) = 0;
+    // The names of the replay files kept now, after KeepReplay or when the game asks
+    // (FrameOutput::ListReplays); nothing from a host that keeps none it could read back, or that says so
+    // in HostEvents::ReplayFiles by itself when its store has answered.
+    virtual std::optional<std::vector<std::string>> ListReplays() { return std::nullopt; }
+    // The bytes of a kept replay file (FrameOutput::ReadReplay), or nothing when they come later in
+    // HostEvents::ReplayRead. A host that keeps none says it cannot.
+    virtual std::optional<ReplayBytes> ReadReplay(const std::string& file) { return ReplayBytes{file, false, {}}; }
     // The game asked to quit: save the profile (Game::SaveProfile), stop the sound and end.
     virtual void Quit() = 0;
 };
@@ -88,7 +128,8 @@ struct HostShown {
 // Applies a frame's output in its one order: the cursor, the fullscreen wish, the clipboard, the sound
 // (the settings the frame's sounds play at, the sounds, the settings after the frame, the music, the
 // sound's clock run on by `frameSeconds`, the real time of the frame), the replay files (how each went
-// goes into `next`, the host's next frame's events) and, last, quitting. False when the game asked to
+// goes into `next`, the host's next frame's events), the list of replay files kept (after keeping one,
+// or when asked) and the one the game wants read, and, last, quitting. False when the game asked to
 // quit: the host then ends instead of drawing the frame.
 bool ApplyFrameOutput(const FrameOutput& out, float frameSeconds, HostSink& sink, HostShown& shown, HostEvents& next);
 

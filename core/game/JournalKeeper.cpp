@@ -178,13 +178,14 @@ void JournalKeeper::AfterRunFrame(const RunState* run, float dt) {
     if (_clock >= FlushInterval || run->Current != _room || run->Depth != _depth) Flush(run);
 }
 
-void JournalKeeper::End(JournalOutcome outcome, const RunState* run) {
+void JournalKeeper::End(JournalOutcome outcome, const RunState* run, int32_t runId) {
     if (!Journal.Begun()) return;  // this game has not written a journal: the store's is not ours to end
     if (!Journal.Ended()) {
         Journal.End(outcome);
         LastReplay = Journal.Bytes();
         _lastReplayName = FileNameFor(run != nullptr ? run->Depth : 0, outcome);
-        Queue(LastReplay, _lastReplayName, ReplaySave::Kind::Automatic);
+        _lastRunId = runId;
+        Queue(LastReplay, _lastReplayName, ReplaySave::Kind::Automatic, runId);
     }
     ForgetStored();
 }
@@ -209,7 +210,7 @@ void JournalKeeper::SetAside(const RunState* run) {
 
 bool JournalKeeper::KeepLastReplay() {
     if (LastReplay.empty()) return false;
-    Queue(LastReplay, _lastReplayName, ReplaySave::Kind::Own);
+    Queue(LastReplay, _lastReplayName, ReplaySave::Kind::Own, _lastRunId);
     return true;
 }
 
@@ -219,11 +220,12 @@ void JournalKeeper::ForgetStored() {
     _save->DeleteKey(DepthKey());
 }
 
-void JournalKeeper::Queue(std::vector<uint8_t> bytes, std::string fileName, ReplaySave::Kind kind) {
+void JournalKeeper::Queue(std::vector<uint8_t> bytes, std::string fileName, ReplaySave::Kind kind, int32_t runId) {
     ReplaySave r;
     r.Bytes = std::move(bytes);
     r.FileName = std::move(fileName);
     r.What = kind;
+    r.RunId = runId;
     ReplaySaves.push_back(std::move(r));
     if (ReplaySaves.size() > MaxPendingReplays) ReplaySaves.erase(ReplaySaves.begin());
 }

@@ -91,7 +91,8 @@ struct JournalKeeper {
     // After a frame of play: flushes when FlushInterval has passed or the room or depth changed.
     void AfterRunFrame(const RunState* run, float dt);
     // The run ended: its journal is sealed, kept as LastReplay, queued as a replay and leaves the store.
-    void End(JournalOutcome outcome, const RunState* run);
+    // `runId`: the run's entry in the history, which its replay files name (ReplaySave::RunId).
+    void End(JournalOutcome outcome, const RunState* run, int32_t runId = 0);
     // The suspended run is given up: it ends as abandoned, is queued as a replay and leaves the store.
     void AbandonSuspended();
     // The run under way is put aside (flushed) to be continued from the title.
@@ -103,7 +104,7 @@ struct JournalKeeper {
 
 private:
     std::string KeepSuspendedAsReplay(const std::string& notice);
-    void Queue(std::vector<uint8_t> bytes, std::string fileName, ReplaySave::Kind kind);
+    void Queue(std::vector<uint8_t> bytes, std::string fileName, ReplaySave::Kind kind, int32_t runId = 0);
     void ForgetStored();
 
     ISaveStore* _save;                   // shared with the game, may be absent
@@ -114,6 +115,7 @@ private:
     // replay file: what the title said about it.
     std::string _refusedNotice;
     std::string _lastReplayName;  // the suggested file name of LastReplay
+    int32_t _lastRunId = 0;       // the history's entry of LastReplay's run
 };
 
 }  // namespace Halvane::Core

@@ -72,6 +72,8 @@ void Game::RecordRunEnd(bool won, bool abandoned) {
     // enemy), and a scored daily attempt ends there with what it reached.
     if (!abandoned && KeepsRecord(Mode)) Meta.AddRecord(NewRecord(won));
     Lifetime.CountRunEnd(*Run, Mode, DailyDate, won, abandoned);
+    // Every run that ends is in the history, whatever it counts toward.
+    _historyId = History.Add(Save, HistoryEntryOf(won, abandoned));
 }
 
 }  // namespace Halvane::Core

@@ -165,6 +165,9 @@ bool Gamepad::Apply(const PadState& pad, bool onRunScreen, bool menuButtons, Inp
             frame.NavX = nx;
             frame.NavY = ny;
         }
+        // The shoulders turn a paged list's pages (and step the volume in the pause menu).
+        if (pad.WentDown(PadButton::LeftShoulder)) frame.PageStep -= 1;
+        if (pad.WentDown(PadButton::RightShoulder)) frame.PageStep += 1;
         if (menuButtons) {
             if (pad.WentDown(PadButton::A)) frame.ConfirmPressed = true;
             if (pad.WentDown(PadButton::B)) frame.CancelPressed = true;

@@ -98,6 +98,8 @@ InputFrame InputMapper::BuildInput(const DeviceState& dev, const KeyBindings* kb
     f.SeekStep = (KeyWentDown(dev, "PageDown") ? 1 : 0) - (KeyWentDown(dev, "PageUp") ? 1 : 0);
     f.SeekStartPressed = KeyWentDown(dev, "Home");
     f.SeekEndPressed = KeyWentDown(dev, "End");
+    if (KeyWentDown(dev, "PageUp")) f.PageStep -= 1;
+    if (KeyWentDown(dev, "PageDown")) f.PageStep += 1;
 
     const CanvasView view = CanvasView::For(dev.WindowW, dev.WindowH);
     f.MouseX = static_cast<int>(std::floor(view.CanvasX(static_cast<float>(dev.PointerX))));
@@ -204,6 +206,7 @@ InputFrame InputMapper::Map(const DeviceState& dev, Context& ctx, float dt) {
         f.SeekStep = std::clamp<int32_t>(f.SeekStep + Gamepad::ReplayJumpStep(pad), -1, 1);
     }
     f.VolumeStep = std::clamp<int32_t>(f.VolumeStep, -1, 1);  // the keys and the pad together step once
+    f.PageStep = std::clamp<int32_t>(f.PageStep, -1, 1);
 
     ctx.Places = TouchInput::PlacesFor(dev.WindowW, dev.WindowH);
     if (ctx.TouchMode) {

@@ -115,6 +115,85 @@ TEST(HostSeam, WhatTheHostLearnsComesBackWithTheNextFrame) {
 
 // What the host can do is the game's from its making: the title's quit button, the 全屏 row, the touch
 // controls from the first frame, the build's tag and the language its system asks for.
+// A host that keeps replay files it can list and read back.
+struct ShelfSink final : HostSink {
+    std::vector<std::string> Calls;
+    void ShowCursor(bool) override {}
+    void WantFullscreen(bool) override {}
+    void CopyText(const std::string&) override {}
+    void FollowSound(const FrameOutput&, float) override {}
+    ReplayKept KeepReplay(const ReplaySave& r) override {
+        Calls.push_back("keep " + r.FileName);
+        return ReplayKept{r.What, true, "shelf/" + r.FileName, r.FileName};
+    }
+    std::optional<std::vector<std::string>> ListReplays() override {
+        Calls.push_back("list");
+        return std::vector<std::string>{"a.hvr"};
+    }
+    std::optional<ReplayBytes> ReadReplay(const std::string& file) override {
+        Calls.push_back("read " + file);
+        return ReplayBytes{file, true, {1, 2}};
+    }
+    void Quit() override { Calls.push_back("quit"); }
+};
+
+TEST(HostSeam, KeptReplaysNameTheirRunAndTheListAndTheReadFollowInOrder) {
+    const struct {
+        bool Keep;
+        bool List;
+        const char* Read;
+        std::vector<std::string> Calls;
+    } cases[] = {
+        {false, false, "", {}},
+        {true, false, "", {"keep d2-death.hvr", "list"}},  // keeping one may have dropped another
+        {false, true, "", {"list"}},
+        {true, true, "a.hvr", {"keep d2-death.hvr", "list", "read a.hvr", "quit"}},
+    };
+    for (const auto& c : cases) {
+        ShelfSink sink;
+        HostShown shown;
+        HostEvents next;
+        FrameOutput out;
+        if (c.Keep) {
+            ReplaySave r;
+            r.FileName = "d2-death.hvr";
+            r.What = ReplaySave::Kind::Automatic;
+            r.RunId = 7;
+            out.Replays.push_back(r);
+        }
+        out.ListReplays = c.List;
+        out.ReadReplay = c.Read;
+        out.QuitRequested = !std::string(c.Read).empty();
+        ApplyFrameOutput(out, 0.016f, sink, shown, next);
+        EXPECT_EQ(sink.Calls, c.Calls);
+        EXPECT_EQ(next.ReplayFiles.has_value(), c.Keep || c.List);
+        EXPECT_EQ(next.ReplayRead.has_value(), !std::string(c.Read).empty());
+        if (c.Keep) {
+            ASSERT_EQ(next.ReplaysKept.size(), 1u);
+            EXPECT_EQ(next.ReplaysKept[0].RunId, 7) << "the host need not carry it";
+            EXPECT_EQ(next.ReplaysKept[0].File, "d2-death.hvr");
+        }
+    }
+    // A host that keeps no files to read back says so at once.
+    struct Bare final : HostSink {
+        void ShowCursor(bool) override {}
+        void WantFullscreen(bool) override {}
+        void CopyText(const std::string&) override {}
+        void FollowSound(const FrameOutput&, float) override {}
+        ReplayKept KeepReplay(const ReplaySave& r) override { return ReplayKept{r.What, false, ""}; }
+        void Quit() override {}
+    } bare;
+    HostShown shown;
+    HostEvents next;
+    FrameOutput out;
+    out.ListReplays = true;
+    out.ReadReplay = "a.hvr";
+    ApplyFrameOutput(out, 0.016f, bare, shown, next);
+    EXPECT_FALSE(next.ReplayFiles.has_value());
+    ASSERT_TRUE(next.ReplayRead.has_value());
+    EXPECT_FALSE(next.ReplayRead->Ok);
+}
+
 TEST(HostSeam, HostCapsShapeTheGameFromTheStart) {
     MemorySaveStore store;
     HostCaps page;

@@ -64,18 +64,21 @@ TEST(MenuFocusDirection, NearestButtonInThePressedDirection) {
     } const cases[] = {
         {ScreenId::Title, "start", 0, 1, "meta"},
         {ScreenId::Title, "help", 0, 1, "quit"},
-        // The sky's corner buttons above everything: "seed" over the column, "stats" over "endless"; to
-        // the right of "seed" the column's top button is nearer than the far corner.
+        // The sky's corner buttons above everything: "seed" over the column, "history" and "stats" over
+        // "endless"; the corner row walks along itself.
         {ScreenId::Title, "start", 0, -1, "seed"},
         {ScreenId::Title, "seed", -1, 0, "daily"},
-        {ScreenId::Title, "seed", 1, 0, "start"},
+        {ScreenId::Title, "seed", 1, 0, "history"},
         {ScreenId::Title, "stats", 0, 1, "endless"},
-        {ScreenId::Title, "stats", -1, 0, "seed"},
+        {ScreenId::Title, "stats", -1, 0, "history"},
+        {ScreenId::Title, "history", -1, 0, "seed"},
+        {ScreenId::Title, "history", 1, 0, "stats"},
+        {ScreenId::Title, "history", 0, 1, "endless"},
         {ScreenId::Title, "daily", 0, -1, nullptr},
         {ScreenId::Title, "start", 1, 0, "endless"},
         {ScreenId::Title, "quit", 1, 0, "endless"},
         {ScreenId::Title, "endless", -1, 0, "quit"},
-        {ScreenId::Title, "endless", 0, -1, "stats"},
+        {ScreenId::Title, "endless", 0, -1, "history"},
         {ScreenId::Title, "endless", 1, 0, "stats"},
         {ScreenId::Title, "settings", 0, 1, "endless"},
         {ScreenId::Title, "settings", -1, 0, "stats"},

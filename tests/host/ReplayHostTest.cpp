@@ -219,6 +219,88 @@ TEST(ReplayHost, ReplayFilesRoundTripAndOnlyTheNewestTenAutomaticOnesStay) {
     EXPECT_NE(error.find("MiB"), std::string::npos);
 }
 
+TEST(ReplayHost, TheHistoryWatchesARunsReplayFromTheReplaysFolder) {
+    ScratchDir dir("halvane-history-watch");
+    const std::string db = (dir / "profile.sqlite3").string();
+    std::vector<uint8_t> played;
+    {
+        EngineHost host(EngineSaveStore::Location{db, std::string()});
+        ASSERT_TRUE(host.Ok());
+        Game& g = *host.GameState();
+        host.Step(Dt);
+        PushKey(SDLK_RETURN);
+        host.Step(Dt);
+        ASSERT_EQ(g.Screen, ScreenId::Run);
+        for (int i = 0; i < 30; ++i) host.Step(Dt);
+        g.Run->Hero.Dead = true;
+        g.Run->Hero.DeathTimer = 2.0f;
+        host.Step(Dt);
+        ASSERT_EQ(g.Screen, ScreenId::Death);
+        played = g.Keeper.LastReplay;
+        host.Step(Dt);  // the game hears which file the host wrote
+        ASSERT_EQ(g.History.Entries.size(), 1u);
+        EXPECT_EQ(dir.Path / "replays" / g.History.Entries[0].AutoFile, FilesIn(dir.Path / "replays").at(0));
+    }
+
+    // The next start: the history names the file, the host says it is there and reads it for 观看.
+    EngineHost host(EngineSaveStore::Location{db, std::string()});
+    ASSERT_TRUE(host.Ok());
+    Game& g = *host.GameState();
+    host.Step(Dt);
+    g.Activate("history");
+    host.Step(Dt);
+    host.Step(Dt);
+    ASSERT_EQ(g.Screen, ScreenId::History);
+    const Halvane::Core::UiButton* watch = nullptr;
+    for (const Halvane::Core::UiButton& b : g.Buttons) {
+        if (b.Id == "history_watch1") watch = &b;
+    }
+    ASSERT_NE(watch, nullptr);
+    ASSERT_TRUE(watch->Enabled);
+    g.Activate("history_watch1");
+    host.Step(Dt);
+    host.Step(Dt);
+    ASSERT_EQ(g.Screen, ScreenId::Replay);
+    ASSERT_NE(g.Viewer, nullptr);
+    PushKey(SDLK_ESCAPE);
+    host.Step(Dt);
+    EXPECT_EQ(g.Screen, ScreenId::History);
+
+    // Gone from the folder, the replay is no longer offered once the page asks again.
+    for (const fs::path& p : FilesIn(dir.Path / "replays")) fs::remove(p);
+    g.Activate("history_back");
+    g.Activate("history");
+    host.Step(Dt);
+    host.Step(Dt);
+    for (const Halvane::Core::UiButton& b : g.Buttons) {
+        if (b.Id == "history_watch1") {
+            EXPECT_FALSE(b.Enabled);
+        }
+    }
+    EXPECT_FALSE(played.empty());
+}
+
+TEST(ReplayHost, OnlyPlainFileNamesOfTheReplaysFolderAreListedAndRead) {
+    ScratchDir dir("halvane-replay-names");
+    const fs::path folder = dir / "replays";
+    fs::create_directories(folder / "sub.hvr");
+    std::ofstream(folder / "b.hvr") << "B";
+    std::ofstream(folder / "a.hvr") << "A";
+    std::ofstream(folder / "notes.txt") << "not a replay";
+    std::ofstream(dir / "outside.hvr") << "outside";
+    EXPECT_EQ(ReplayFiles::List(folder.string()), (std::vector<std::string>{"a.hvr", "b.hvr"}));
+    EXPECT_TRUE(ReplayFiles::List((dir / "missing").string()).empty());
+    EXPECT_TRUE(ReplayFiles::List("").empty());
+
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(ReplayFiles::ReadKept(folder.string(), "a.hvr", bytes));
+    EXPECT_EQ(bytes, std::vector<uint8_t>{'A'});
+    // A name from the profile that would reach outside the folder, or is no file, is never read.
+    for (const char* name : {"../outside.hvr", "sub.hvr", "", "..", "/etc/passwd", "a.hvr/", "missing.hvr"}) {
+        EXPECT_FALSE(ReplayFiles::ReadKept(folder.string(), name, bytes)) << name;
+    }
+}
+
 TEST(ReplayHost, TheGameRefusesAReplayFileItCannotPlayWithOneLineAndStatusTwo) {
     ScratchDir dir("halvane-replay-cli");
     const fs::path bad = dir / "bad.hvr";

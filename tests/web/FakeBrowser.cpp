@@ -1,7 +1,9 @@
 #include "tests/web/FakeBrowser.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "web/Browser.hpp"
 
@@ -17,14 +19,21 @@ Audio& TheAudio() {
     return audio;
 }
 
+Replays& TheReplays() {
+    static Replays replays;
+    return replays;
+}
+
 void Reset() {
     TheStorage() = Storage{};
     TheAudio() = Audio{};
+    TheReplays() = Replays{};
 }
 
 }  // namespace Halvane::WebLayer::FakeBrowser
 
 using Halvane::WebLayer::FakeBrowser::TheAudio;
+using Halvane::WebLayer::FakeBrowser::TheReplays;
 using Halvane::WebLayer::FakeBrowser::TheStorage;
 using Halvane::WebLayer::FakeBrowser::VoiceCall;
 
@@ -69,7 +78,32 @@ int32_t halvane_page_toggle_fullscreen() { return 0; }
 void halvane_page_want_fullscreen(int32_t) {}
 int32_t halvane_page_fullscreen_change() { return -1; }
 void halvane_page_copy_text(const char*) {}
-int32_t halvane_page_download(const uint8_t*, int32_t, const char*) { return 1; }
+int32_t halvane_page_download(const uint8_t*, int32_t, const char* name) {
+    if (!TheReplays().DownloadsWork) return 0;
+    TheReplays().Downloads.push_back(name);
+    return 1;
+}
+
+int32_t halvane_replay_keep(const uint8_t* bytes, int32_t size, const char* name, int32_t automatic) {
+    if (!TheReplays().Available) return 0;
+    TheReplays().Kept[name].assign(bytes, bytes + size);
+    TheReplays().Automatic[name] = automatic != 0;
+    TheReplays().Version = std::max(0, TheReplays().Version) + 1;
+    return 1;
+}
+
+int32_t halvane_replay_list_version() { return TheReplays().Version; }
+
+int32_t halvane_replay_list(char** text) {
+    std::string names;
+    for (const auto& [name, bytes] : TheReplays().Kept) names += name + "\n";
+    *text = Copy(names);
+    return 1;
+}
+
+void halvane_replay_read(const char* name, int32_t request) { TheReplays().Reads.emplace_back(name, request); }
+
+int32_t halvane_replay_trouble() { return std::exchange(TheReplays().Trouble, 0); }
 void halvane_page_frame_cost(double) {}
 
 int32_t halvane_audio_available() { return TheAudio().Available ? 1 : 0; }

@@ -36,8 +36,21 @@ struct Audio {
     std::set<std::pair<bool, int32_t>> Clips;
 };
 
+// The page's store of replays, with the downloads it offered.
+struct Replays {
+    bool Available = true;
+    int32_t Version = -1;  // −1 until the store has been read
+    std::map<std::string, std::vector<uint8_t>> Kept;
+    std::map<std::string, bool> Automatic;
+    std::vector<std::pair<std::string, int32_t>> Reads;  // (name, request), in order
+    int32_t Trouble = 0;
+    std::vector<std::string> Downloads;
+    bool DownloadsWork = true;
+};
+
 Storage& TheStorage();
 Audio& TheAudio();
+Replays& TheReplays();
 // A fresh page: empty storage, audio available, nothing recorded.
 void Reset();
 

@@ -674,6 +674,56 @@ for (const engine of engines) {
     }
   });
 
+  // A run left from the pause menu has ended: its replay is kept in the page's IndexedDB store and the
+  // history plays it, before and after a reload.
+  const abandonRun = async (page) => {
+    await page.keyboard.press('Enter');
+    await waitScreen(page, 'Run');
+    await page.keyboard.press('Escape');
+    await waitScreen(page, 'Pause');
+    await click(page, await pagePoint(page, 192, 163)); // 放弃本局
+    await waitScreen(page, 'Title');
+  };
+  await check(named('a finished run is watched from the history, also after a reload'), async () => {
+    const { context, page } = await openGame(browser);
+    await abandonRun(page);
+    await waitFor(page, () => HalvanePage.replays.names().length === 1);
+    const watch = async () => {
+      await click(page, await pagePoint(page, 274, 11)); // 历史
+      await waitScreen(page, 'History');
+      await waitFor(page, () => HalvaneTest.gameState().historyWatch === '1');
+      await screenshot(page, `${engine}-history.png`);
+      await click(page, await pagePoint(page, 222, 59)); // 观看, the newest run's
+      await waitScreen(page, 'Replay');
+    };
+    await watch();
+    await page.keyboard.press('Escape');
+    await waitScreen(page, 'History');
+    await page.reload();
+    await waitGame(page);
+    await watch();
+    await context.close();
+  });
+
+  await check(named('a page that may not keep replays says so and plays on'), async () => {
+    const { context, page } = await newPage(browser);
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });
+    });
+    await page.goto(testServer.url);
+    await waitGame(page);
+    await abandonRun(page);
+    await waitFor(page, () => HalvaneTest.gameState().toast === '1');
+    await click(page, await pagePoint(page, 274, 11));
+    await waitScreen(page, 'History');
+    expect((await gameState(page)).historyWatch === '0', 'a replay the page could not keep is offered');
+    await page.keyboard.press('Escape');
+    await waitScreen(page, 'Title');
+    await page.keyboard.press('Enter');
+    await waitScreen(page, 'Run');
+    await context.close();
+  });
+
   await check(named('a setting survives a reload'), async () => {
     const { context, page } = await openGame(browser);
     const storedVolume = () => {

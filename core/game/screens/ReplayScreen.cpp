@@ -28,9 +28,10 @@ constexpr ButtonName Names[] = {
 constexpr std::string_view PlayLabel = "播放";
 constexpr std::string_view PauseLabel = "暂停";
 
+// Back to where the replay was opened from: the history, or the title for a file the host opened.
 void Leave(Game& g) {
     g.Viewer.reset();
-    ScreenCommon::GoTo(g, ScreenId::Title, SfxId::UiMove);
+    ScreenCommon::GoTo(g, g.ReplayReturn == ScreenId::History ? ScreenId::History : ScreenId::Title, SfxId::UiMove);
 }
 
 // The position bar under the pointer: a press takes hold of it, the held pointer drags it, the release
@@ -153,6 +154,7 @@ std::string Game::OpenReplay(std::span<const uint8_t> bytes) {
     Run.reset();
     Keeper.PendingRun.reset();
     RebindingIndex = -1;
+    ReplayReturn = ScreenId::Title;
     Viewer = std::move(viewer);
     ScreenCommon::GoTo(*this, ScreenId::Replay, SfxId::UiSelect);
     return std::string();

@@ -3,15 +3,16 @@
 #include "core/game/Game.hpp"
 #include "core/game/screens/ScreenCommon.hpp"
 #include "core/game/screens/ScreenPart.hpp"
+#include "core/text/Catalogue.hpp"
 
 namespace Halvane::Core {
 
 namespace {
 
-enum class Act : int32_t { Back };
+enum class Act : int32_t { Back, History };
 
 constexpr ButtonName Names[] = {
-    {Act::Back, "back", "返回"},
+    {Act::Back, "back", "返回"}, {Act::History, "stats_history"},  // the catalogue's HistoryButton
 };
 
 void Enter(Game& g, ScreenId) { g.Lifetime.ReadRecentDaily(g.CalendarToday()); }
@@ -21,12 +22,16 @@ void Update(Game& g, const InputFrame& input, float) {
 }
 
 void Build(Game& g) {
-    ScreenButtons(g.Buttons, ScreenId::Stats, Names).Add(Act::Back, RectI(320, 8, 44, 14), UiButton::StyleNormal);
+    ScreenButtons b(g.Buttons, ScreenId::Stats, Names);
+    b.Add(Act::Back, RectI(320, 8, 44, 14), UiButton::StyleNormal);
+    b.Add(Act::History, 0, Tr(g.Settings.TextLanguage(), MsgId::HistoryButton), RectI(272, 8, 44, 14),
+          UiButton::StyleNormal);
 }
 
 void Press(Game& g, const ButtonPress& p) {
     switch (static_cast<Act>(p.Action.Code)) {
         case Act::Back: ScreenCommon::GoTo(g, ScreenId::Title, SfxId::UiMove); break;
+        case Act::History: g.OpenScreen(ScreenId::History, ScreenId::Stats); break;
     }
 }
 

@@ -6,19 +6,22 @@
 #include "core/game/Game.hpp"
 #include "core/game/screens/ScreenCommon.hpp"
 #include "core/game/screens/ScreenPart.hpp"
+#include "core/text/Catalogue.hpp"
 
 namespace Halvane::Core {
 
 namespace {
 
-enum class Act : int32_t { Continue, Start, Endless, Meta, Keys, Help, Quit, Settings, Daily, Seed, Stats };
+enum class Act : int32_t { Continue, Start, Endless, Meta, Keys, Help, Quit, Settings, Daily, Seed, Stats, History };
 
 constexpr ButtonName Names[] = {
     {Act::Continue, "continue"},  // "继续·3层": the suspended run's depth
-    {Act::Start, "start", "开始下潜"},   {Act::Endless, "endless", "无尽模式"}, {Act::Meta, "meta", "维 修 台"},
-    {Act::Keys, "keys", "键位设置"},     {Act::Help, "help", "操作说明"},       {Act::Quit, "quit", "退出游戏"},
-    {Act::Settings, "settings", "设置"}, {Act::Daily, "daily", "每日挑战"},     {Act::Seed, "seed", "种子"},
-    {Act::Stats, "stats", "统计"},
+    {Act::Start, "start", "开始下潜"},   {Act::Endless, "endless", "无尽模式"},
+    {Act::Meta, "meta", "维 修 台"},     {Act::Keys, "keys", "键位设置"},
+    {Act::Help, "help", "操作说明"},     {Act::Quit, "quit", "退出游戏"},
+    {Act::Settings, "settings", "设置"}, {Act::Daily, "daily", "每日挑战"},
+    {Act::Seed, "seed", "种子"},         {Act::Stats, "stats", "统计"},
+    {Act::History, "history"},  // the catalogue's HistoryButton
 };
 
 std::string ContinueLabel(int32_t depth) { return "继续·" + std::to_string(depth) + "层"; }
@@ -63,6 +66,9 @@ void Build(Game& g) {
     b.Add(Act::Daily, RectI(4, 4, 64, 14), UiButton::StyleNormal);
     b.Add(Act::Seed, RectI(72, 4, 40, 14), UiButton::StyleNormal);
     b.Add(Act::Stats, RectI(296, 4, 40, 14), UiButton::StyleNormal);
+    // Beside 统计, in the gap the subtitle "A PIXEL SCRAP-FANTASY" (x 129 to 255) leaves.
+    b.Add(Act::History, 0, Tr(g.Settings.TextLanguage(), MsgId::HistoryButton), RectI(258, 4, 34, 14),
+          UiButton::StyleNormal);
 }
 
 void Press(Game& g, const ButtonPress& p) {
@@ -80,6 +86,7 @@ void Press(Game& g, const ButtonPress& p) {
         case Act::Daily: g.StartDailyRun(); break;
         case Act::Seed: g.OpenScreen(ScreenId::SeedEntry, ScreenId::Title); break;
         case Act::Stats: g.OpenScreen(ScreenId::Stats, ScreenId::Title); break;
+        case Act::History: g.OpenScreen(ScreenId::History, ScreenId::Title); break;
     }
 }
 
