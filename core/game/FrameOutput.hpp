@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/board/BoardTransport.hpp"
 #include "core/foundation/Enums.hpp"
 #include "core/foundation/SoundIds.hpp"
 #include "core/persist/GameSettings.hpp"
@@ -68,6 +69,9 @@ struct FrameOutput {
     // Text to put on the system clipboard this frame (the copy-seed button: "7K3M-QX6M"); empty for
     // nothing. Each request comes in one frame only.
     std::string ClipboardText;
+    // The daily board's HTTP requests for the host to send (BoardTransport.hpp); the answers come back
+    // in a later frame's HostEvents::Board.
+    BoardRequests Board;
 };
 
 }  // namespace Halvane::Core

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/board/BoardClient.hpp"
 #include "core/foundation/Enums.hpp"
 #include "core/game/FrameOutput.hpp"
 #include "core/text/Language.hpp"
@@ -29,6 +30,9 @@ struct HostCaps {
     // the game speaks it while the player has chosen none (GameSettings::TextLanguage).
     Language SystemLanguage = Language::Chinese;
     std::optional<Language> StartLanguage{};
+    // The daily board's client: the system's random bytes, the command line's server, a page's origin
+    // (BoardSetup). None of them: no key is made and no server is known until the profile names one.
+    BoardSetup Board{};
 };
 
 // How a replay file the game asked for was kept: written or offered (Ok), and where the player finds it.
@@ -53,6 +57,8 @@ struct HostEvents {
     std::optional<bool> Fullscreen{};
     // The replay files of the last frame's output, in their order (ApplyFrameOutput fills these in).
     std::vector<ReplayKept> ReplaysKept{};
+    // The answers to the daily board's requests that came since the last frame (BoardTransport.hpp).
+    BoardAnswers Board{};
 };
 
 // What a host does with a frame's output, in its own platform's terms. Each host implements it once;
