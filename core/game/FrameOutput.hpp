@@ -71,7 +71,7 @@ struct FrameOutput {
     std::string ClipboardText;
     // The daily board's HTTP requests for the host to send (BoardTransport.hpp); the answers come back
     // in a later frame's HostEvents::Board.
-    BoardRequests Board;
+    BoardRequests Board{};
 };
 
 }  // namespace Halvane::Core
