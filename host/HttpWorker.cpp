@@ -97,6 +97,7 @@ struct HttpWorker::Job {
             job.Answer.RetryAfter.clear();  // a new answer's headers (after a 100 Continue, say)
         } else if (StartsWithNoCase(line, "retry-after:")) {
             std::string_view value = line.substr(12);
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
             while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) value.remove_suffix(1);
             job.Answer.RetryAfter = std::string(value.substr(0, MaxRetryAfterBytes));
         }
@@ -164,21 +165,21 @@ bool HttpWorker::WaitForAnswer(double seconds) {
 void HttpWorker::Loop() {
     CURLM* multi = static_cast<CURLM*>(_multi);
     const std::string noProxy = NoProxy();
-    std::deque<Core::BoardRequest> waiting;
     std::vector<std::unique_ptr<Job>> running;
     for (;;) {
+        // Only as many as there is room for leave the queue, so that its bound holds.
+        std::vector<Core::BoardRequest> starting;
         {
             std::lock_guard<std::mutex> lock(_mutex);
             if (_stopping) break;
-            while (!_incoming.empty()) {
-                waiting.push_back(std::move(_incoming.front()));
+            while (running.size() + starting.size() < MaxInFlight && !_incoming.empty()) {
+                starting.push_back(std::move(_incoming.front()));
                 _incoming.pop_front();
             }
         }
-        while (running.size() < MaxInFlight && !waiting.empty()) {
+        for (Core::BoardRequest& request : starting) {
             auto job = std::make_unique<Job>();
-            job->Request = std::move(waiting.front());
-            waiting.pop_front();
+            job->Request = std::move(request);
             job->Answer.Id = job->Request.Id;
             CURL* e = curl_easy_init();
             if (e == nullptr) {
@@ -246,8 +247,13 @@ void HttpWorker::Loop() {
             Finish(*job, code);
         }
         // Sleeps until a socket has something, a timeout of curl's is due, or Send or the destructor
-        // wakes it.
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        // wakes it; not at all when a place came free for a request that waits.
+        bool waiting = false;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            waiting = !_incoming.empty() && running.size() < MaxInFlight;
+        }
+        if (!waiting) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
     // Quitting: whatever is under way is abandoned as it stands.
     for (const std::unique_ptr<Job>& job : running) curl_multi_remove_handle(multi, job->Easy);
@@ -257,6 +263,9 @@ void HttpWorker::Loop() {
 void HttpWorker::Finish(Job& job, int code) {
     Core::BoardAnswer& a = job.Answer;
     a.Failure = FailureOf(static_cast<CURLcode>(code));
+    // An http URL that curl calls unsupported got an answer that is no HTTP (HTTP/0.9, garbage).
+    if (code == CURLE_UNSUPPORTED_PROTOCOL && job.Request.Url.starts_with("http"))
+        a.Failure = Core::BoardFailure::Broken;
     if (job.TooLarge) a.Failure = Core::BoardFailure::TooLarge;
     if (a.Failure == Core::BoardFailure::None && job.Easy != nullptr) {
         long status = 0;
