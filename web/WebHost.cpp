@@ -2,10 +2,13 @@
 
 #include <emscripten/emscripten.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/Core.hpp"
@@ -14,6 +17,52 @@
 #include "web/WebKeys.hpp"
 
 namespace Halvane::WebLayer {
+
+namespace {
+
+// The board's client gets the browser's random bytes (crypto.getRandomValues behind getentropy) and
+// the page's origin, its server when that answers as one.
+Core::BoardSetup BoardSetupFromPage() {
+    Core::BoardSetup setup;
+    if (getentropy(setup.Entropy.data(), setup.Entropy.size()) != 0) setup.Entropy.fill(0);
+    if (char* origin = halvane_page_origin()) {
+        setup.Origin = origin;
+        std::free(origin);
+    }
+    return setup;
+}
+
+// The frame's board requests to fetch, and the answers that came since the last frame.
+void SendBoardRequests(const Core::BoardRequests& requests) {
+    for (const Core::BoardRequest& r : requests.Send) {
+        std::string headers;
+        for (const Core::BoardHeader& h : r.Headers) headers += h.Name + ": " + h.Value + "\n";
+        halvane_board_send(r.Id, r.Method.c_str(), r.Url.c_str(), headers.c_str(),
+                           reinterpret_cast<const uint8_t*>(r.Body.data()), static_cast<int32_t>(r.Body.size()),
+                           static_cast<int32_t>(std::min<size_t>(r.MaxBody, INT32_MAX)),
+                           (static_cast<double>(r.ConnectSeconds) + r.TotalSeconds) * 1000.0);
+    }
+}
+
+void TakeBoardAnswers(Core::BoardAnswers& into) {
+    uint32_t id = 0;
+    int32_t failure = 0, status = 0, size = 0;
+    char* retryAfter = nullptr;
+    uint8_t* body = nullptr;
+    while (halvane_board_take(&id, &failure, &status, &retryAfter, &body, &size) != 0) {
+        Core::BoardAnswer a;
+        a.Id = id;
+        a.Failure = static_cast<Core::BoardFailure>(std::clamp(failure, 0, 4));
+        a.Status = status;
+        if (retryAfter != nullptr) a.RetryAfter = retryAfter;
+        if (body != nullptr) a.Body.assign(reinterpret_cast<const char*>(body), static_cast<size_t>(size));
+        std::free(retryAfter);
+        std::free(body);
+        into.Answers.push_back(std::move(a));
+    }
+}
+
+}  // namespace
 
 WebHost::WebHost(uint32_t seedMs, Core::Language browserLanguage) {
     _renderer = std::make_unique<Core::Rendering::GameRenderer>();
@@ -24,6 +73,7 @@ WebHost::WebHost(uint32_t seedMs, Core::Language browserLanguage) {
     caps.TouchFromStart = false;  // the first real touch turns the touch controls on
     caps.BuildTag = "WEB";
     caps.SystemLanguage = browserLanguage;
+    caps.Board = BoardSetupFromPage();
     _game = std::make_unique<Core::Game>(_store.get(), seedMs, caps);
     _audio.Mix().FollowSettings(_game->EffectiveAudio());
     _audio.Mix().FollowMood(EngineLayer::MusicMood::Menu, false);
@@ -231,11 +281,13 @@ void WebHost::Frame(double timeMs) {
     if (const int32_t fullscreen = halvane_page_fullscreen_change(); fullscreen >= 0) {
         _events.Fullscreen = fullscreen != 0;
     }
-    const Core::HostEvents events = std::move(_events);
+    Core::HostEvents events = std::move(_events);
     _events = Core::HostEvents{};
+    TakeBoardAnswers(events.Board);
 
     const double start = emscripten_get_now();
     const Core::FrameOutput out = _game->HostFrame(dev, events, dt);
+    SendBoardRequests(out.Board);
     // What the replay files taught the host goes into the next frame's events.
     if (!Core::ApplyFrameOutput(out, dt, *this, _shown, _events)) return;
     _renderer->Render(*_game, out.Dt);

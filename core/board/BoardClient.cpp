@@ -393,6 +393,7 @@ void BoardClient::BoardAnswered(const InFlight& request, const BoardAnswer& answ
         std::find_if(_boards.begin(), _boards.end(), [&](const BoardView& v) { return v.Date == request.Date; });
     if (it == _boards.end()) return;
     BoardView& view = *it;
+    view.AnsweredAt = _now;
     if (answer.Failure == BoardFailure::None && answer.Status == 200) {
         std::optional<BoardApi::Page> page = BoardApi::ReadPage(answer.Body);
         if (page.has_value() && page->Date == request.Date) {
@@ -436,6 +437,7 @@ void BoardClient::BoardAnswered(const InFlight& request, const BoardAnswer& answ
 
 void BoardClient::ReplayAnswered(const InFlight& request, const BoardAnswer& answer) {
     if (_download.What != ReplayDownload::State::Loading || _download.EntryId != request.EntryId) return;
+    _download.AnsweredAt = _now;
     static constexpr std::string_view Magic = "HVRJ";
     if (answer.Failure == BoardFailure::None && answer.Status == 200) {
         if (answer.Body.size() >= Magic.size() && std::string_view(answer.Body).substr(0, Magic.size()) == Magic) {
@@ -632,6 +634,7 @@ void BoardClient::RequestBoard(const CalendarDate& date) {
                        std::any_of(_wanted.begin(), _wanted.end(),
                                    [&](const Wanted& w) { return w.What == Purpose::Board && w.Date == date; });
     if (asked) return;
+    if (const BoardView* seen = BoardOf(date); seen != nullptr && _now - seen->AnsweredAt < MinAskAgainSeconds) return;
     BoardView& view = ViewFor(date);
     if (ActiveServer().empty() || _wanted.size() >= MaxWanted) {
         view.What = BoardView::State::Failed;
@@ -667,9 +670,13 @@ BoardClient::BoardView& BoardClient::ViewFor(const CalendarDate& date) {
 
 void BoardClient::RequestReplay(int64_t entryId) {
     if (entryId <= 0) return;
+    if (_download.EntryId == entryId &&
+        (_download.What == ReplayDownload::State::Loading || _now - _download.AnsweredAt < MinAskAgainSeconds)) {
+        return;
+    }
     std::erase_if(_wanted, [](const Wanted& w) { return w.What == Purpose::Replay; });
     _replay.clear();
-    _download = ReplayDownload{ReplayDownload::State::Loading, entryId, BoardProblem::None};
+    _download = ReplayDownload{ReplayDownload::State::Loading, entryId, BoardProblem::None, _download.AnsweredAt};
     if (ActiveServer().empty()) {
         _download.What = ReplayDownload::State::Failed;
         _download.Problem = BoardProblem::NoServer;
@@ -680,7 +687,7 @@ void BoardClient::RequestReplay(int64_t entryId) {
 
 std::vector<uint8_t> BoardClient::TakeReplay() {
     if (_download.What != ReplayDownload::State::Ready) return {};
-    _download = ReplayDownload{};
+    _download.What = ReplayDownload::State::None;
     return std::exchange(_replay, {});
 }
 

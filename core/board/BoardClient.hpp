@@ -62,6 +62,9 @@ public:
     static constexpr float MaxFrameSeconds = 60;  // a longer frame (a suspended laptop) counts as this
     static constexpr size_t MaxBoards = 4;        // dates whose boards are kept
     static constexpr size_t MaxWanted = 8;        // requests waiting for a free place, at most
+    // s after a board or a replay came (or failed) before the same one is asked for again: a screen
+    // that asks every frame must not become 60 requests a second.
+    static constexpr double MinAskAgainSeconds = 5;
 
     // One attempt as the screens show it, oldest date first.
     struct Submission {
@@ -97,6 +100,7 @@ public:
         std::optional<BoardApi::Page> Page;         // the last one read (also while a reload is under way or failed)
         BoardProblem Problem = BoardProblem::None;  // Failed
         std::string Code;                           // Failed with Refused: the server's code
+        double AnsweredAt = -MinAskAgainSeconds;    // Now() when it last came or failed
     };
 
     // The replay of a board entry, for 观看.
@@ -105,6 +109,7 @@ public:
         State What = State::None;
         int64_t EntryId = 0;
         BoardProblem Problem = BoardProblem::None;
+        double AnsweredAt = -MinAskAgainSeconds;  // Now() when it came or failed
     };
 
     // A change of display name sent to the server.
@@ -157,11 +162,12 @@ public:
     const Submission* SubmissionOf(const CalendarDate& date) const;
     const ServerStatus& Status() const { return _status; }
     // Asks for the top TopCount of a date's board with the player's own entry; nothing while that
-    // board is already being read.
+    // board is being read or came less than MinAskAgainSeconds ago.
     void RequestBoard(const CalendarDate& date);
     // Nothing before it was asked for (or after MaxBoards newer dates were).
     const BoardView* BoardOf(const CalendarDate& date) const;
-    // Asks for an entry's replay; an earlier download under way is dropped.
+    // Asks for an entry's replay; an earlier download under way is dropped. Nothing while that replay
+    // is being read, or came (or failed) less than MinAskAgainSeconds ago.
     void RequestReplay(int64_t entryId);
     const ReplayDownload& Download() const { return _download; }
     // The downloaded replay's bytes, once (Game::OpenReplay plays them); empty before it is Ready.

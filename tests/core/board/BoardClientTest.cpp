@@ -227,12 +227,14 @@ TEST(BoardClient, AnAcceptedAttemptStaysAcceptedWhateverTheServerSaysLater) {
     EXPECT_EQ(d.Client->BoardOf(Day)->Problem, BoardProblem::ServerError);
     EXPECT_EQ(d.Client->SubmissionOf(Day)->State, UploadState::Uploaded);
 
+    d.Run(BoardClient::MinAskAgainSeconds);  // asked again once a screen may
     d.Client->RequestBoard(Day);
     d.Run(1);
     ASSERT_EQ(d.Client->BoardOf(Day)->What, BoardClient::BoardView::State::Ready);
     EXPECT_EQ(d.Client->SubmissionOf(Day)->State, UploadState::Uploaded);
     EXPECT_EQ(d.Client->SubmissionOf(Day)->Rank, 3);
 
+    d.Run(BoardClient::MinAskAgainSeconds);  // asked again once a screen may
     d.Client->RequestBoard(Day);
     d.Run(1);
     const BoardClient::BoardView* view = d.Client->BoardOf(Day);
@@ -424,6 +426,23 @@ TEST(BoardClient, BoardsAndReplaysShowWhatCameOrWhatWentWrong) {
     const std::vector<BoardDriver::Sent> reads = d.To("/board?");
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_NE(reads[0].Request.Url.find("limit=10&"), std::string::npos);
+}
+
+TEST(BoardClient, AScreenThatAsksEveryFrameDoesNotFloodTheServer) {
+    BoardDriver d;
+    d.Rule = [](const BoardRequest& r) {
+        if (IsHealth(r)) return Reply::Ok(HealthJson());
+        if (IsBoard(r)) return Reply::With(500, "down");
+        return Reply::With(404, "gone");
+    };
+    for (int frame = 0; frame < 20 * 30; ++frame) {  // 30 s of frames, each asking again
+        d.Client->RequestBoard(Day);
+        d.Client->RequestReplay(17);
+        d.Frame();
+    }
+    EXPECT_LE(d.To("/board?").size(), 7u);
+    EXPECT_LE(d.To("/replay").size(), 7u);
+    EXPECT_GE(d.To("/board?").size(), 5u);  // asked again all the same, every few seconds
 }
 
 TEST(BoardClient, NoMoreThanTwoRequestsAreOutAndAHostThatNeverAnswersHoldsNothing) {
