@@ -86,7 +86,8 @@ std::string Number(float v) {
 
 // The test's look at the game: the runner's one-line summary, the hero's position (canvas px), the run's
 // time of play (s), whether the title offers 继续, the 全屏 setting, which devices the game thinks the
-// player uses and the language it speaks. A malloc'd text for the page to read and free.
+// player uses, the language it speaks and the board's server as the client knows it
+// (BoardClient::ServerStatus::State). A malloc'd text for the page to read and free.
 extern "C" EMSCRIPTEN_KEEPALIVE char* WebGameState() {
     std::string line = "screen=none";
     if (const WebHost* host = Halvane::WebLayer::RunningHost(); host != nullptr) {
@@ -107,6 +108,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* WebGameState() {
         line += " touch=" + std::to_string(g.TouchMode ? 1 : 0) + " pad=" + std::to_string(g.GamepadActive ? 1 : 0) +
                 " stickX=" + std::to_string(g.TouchStickX) + " quitButton=" + std::to_string(offered("quit") ? 1 : 0);
         line += " language=" + std::string(Halvane::Core::LanguageCode(g.Settings.TextLanguage()));
+        line += " board=" + std::to_string(static_cast<int32_t>(g.Board.Status().What));
     }
     char* out = static_cast<char*>(std::malloc(line.size() + 1));
     if (out != nullptr) std::memcpy(out, line.c_str(), line.size() + 1);
