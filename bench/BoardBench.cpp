@@ -19,8 +19,8 @@
 #include "core/board/BoardApi.hpp"
 #include "core/foundation/BuildInfo.hpp"
 #include "core/game/Game.hpp"
+#include "core/journal/RunJournal.hpp"
 #include "core/persist/MemorySaveStore.hpp"
-#include "core/run/RunJournal.hpp"
 #include "host/HttpWorker.hpp"
 #include "tests/host/BoardTesting.hpp"
 
