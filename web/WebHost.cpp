@@ -20,9 +20,12 @@ namespace Halvane::WebLayer {
 
 namespace {
 
+// The board's helpers are built for size (minsize, and not inlined into the frame): they do little, and
+// every byte of the module is downloaded.
+//
 // The board's client gets the browser's random bytes (crypto.getRandomValues behind getentropy) and
 // the page's origin, its server when that answers as one.
-Core::BoardSetup BoardSetupFromPage() {
+[[clang::minsize]] [[gnu::noinline]] Core::BoardSetup BoardSetupFromPage() {
     Core::BoardSetup setup;
     if (getentropy(setup.Entropy.data(), setup.Entropy.size()) != 0) setup.Entropy.fill(0);
     if (char* origin = halvane_page_origin()) {
@@ -33,7 +36,7 @@ Core::BoardSetup BoardSetupFromPage() {
 }
 
 // The frame's board requests to fetch, and the answers that came since the last frame.
-void SendBoardRequests(const Core::BoardRequests& requests) {
+[[clang::minsize]] [[gnu::noinline]] void SendBoardRequests(const Core::BoardRequests& requests) {
     for (const Core::BoardRequest& r : requests.Send) {
         std::string headers;
         for (const Core::BoardHeader& h : r.Headers) headers += h.Name + ": " + h.Value + "\n";
@@ -44,7 +47,7 @@ void SendBoardRequests(const Core::BoardRequests& requests) {
     }
 }
 
-void TakeBoardAnswers(Core::BoardAnswers& into) {
+[[clang::minsize]] [[gnu::noinline]] void TakeBoardAnswers(Core::BoardAnswers& into) {
     uint32_t id = 0;
     int32_t failure = 0, status = 0, size = 0;
     char* retryAfter = nullptr;

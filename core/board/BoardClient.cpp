@@ -41,6 +41,8 @@ BoardClient::BoardClient(ISaveStore* save) : _save(save), _profile(BoardProfile:
     RefreshShown();
 }
 
+BoardClient::~BoardClient() = default;
+
 void BoardClient::Configure(const BoardSetup& setup) {
     std::copy_n(setup.Entropy.begin(), _keyEntropy.size(), _keyEntropy.begin());
     _hasEntropy = std::any_of(_keyEntropy.begin(), _keyEntropy.end(), [](uint8_t b) { return b != 0; });
@@ -523,9 +525,7 @@ void BoardClient::ScoredDailyEnded(std::span<const uint8_t> replay, const Calend
         }
     }
     BoardProfile::StoreRecord(_save, record);
-    _profile.Records.push_back(std::move(record));
-    std::stable_sort(_profile.Records.begin(), _profile.Records.end(),
-                     [](const BoardRecord& a, const BoardRecord& b) { return a.Date.Text() < b.Date.Text(); });
+    BoardProfile::Insert(_profile.Records, std::move(record));
     _nextSubmitAt = std::min(_nextSubmitAt, _now);
     RefreshShown();
 }

@@ -121,6 +121,9 @@ public:
     };
 
     explicit BoardClient(ISaveStore* save = nullptr);
+    ~BoardClient();
+    BoardClient(const BoardClient&) = delete;
+    BoardClient& operator=(const BoardClient&) = delete;
 
     void Configure(const BoardSetup& setup);
 

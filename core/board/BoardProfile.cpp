@@ -1,13 +1,12 @@
 #include "core/board/BoardProfile.hpp"
 
 #include <algorithm>
-#include <charconv>
 
 #include "core/board/BoardApi.hpp"
 #include "core/board/DisplayName.hpp"
 #include "core/foundation/Cfg.hpp"
-#include "core/persist/ISaveStore.hpp"
 #include "core/journal/RunJournal.hpp"
+#include "core/persist/ISaveStore.hpp"
 
 namespace Halvane::Core {
 
@@ -34,10 +33,14 @@ std::string ReadCode(std::string_view text) {
     return std::string(text);
 }
 
+// Decimal digits only, at most 18 of them (every id fits); anything else reads as no entry.
 int64_t ReadEntryId(std::string_view text) {
+    if (text.empty() || text.size() > 18) return 0;
     int64_t v = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v, 10);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || v < 0) return 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return 0;
+        v = v * 10 + (c - '0');
+    }
     return v;
 }
 
@@ -86,11 +89,16 @@ BoardProfile BoardProfile::Load(const ISaveStore* store) {
                 r.Code = "damaged";
             }
         }
-        p.Records.push_back(std::move(r));
+        Insert(p.Records, std::move(r));
     }
-    std::stable_sort(p.Records.begin(), p.Records.end(),
-                     [](const BoardRecord& a, const BoardRecord& b) { return a.Date.Text() < b.Date.Text(); });
     return p;
+}
+
+void BoardProfile::Insert(std::vector<BoardRecord>& records, BoardRecord record) {
+    const auto day = [](const CalendarDate& d) { return (d.Year * 100 + d.Month) * 100 + d.Day; };
+    auto at = records.begin();
+    while (at != records.end() && day(at->Date) <= day(record.Date)) ++at;
+    records.insert(at, std::move(record));
 }
 
 void BoardProfile::StoreSettings(ISaveStore* store) const {

@@ -67,6 +67,8 @@ struct BoardProfile {
     static bool ReadReplay(const ISaveStore* store, int32_t slot, std::vector<uint8_t>& replay);
     static void ForgetReplay(ISaveStore* store, int32_t slot);
 
+    // Puts a record in its place: oldest date first, after any of the same date.
+    static void Insert(std::vector<BoardRecord>& records, BoardRecord record);
     // Whether a stored key is one the server takes.
     static bool ValidKey(std::string_view key);
 };
