@@ -339,10 +339,6 @@ void EngineHost::ReadFinger(const SDL_TouchFingerEvent& finger, Uint32 type, int
 void EngineHost::Frame(float dt, const Core::DeviceState& dev, const Core::HostEvents& events) {
     if (!_game) return;
     const Core::FrameOutput out = _game->HostFrame(dev, events, dt);
-    if (!out.Board.Send.empty()) {
-        if (!_http) _http = std::make_unique<HttpWorker>("halvane/" + std::string(Core::BuildInfo::GameVersion()));
-        _http->Send(out.Board);
-    }
     if (!Core::ApplyFrameOutput(out, dt, *this, _shown, _nextEvents)) return;  // quitting
     _renderer->Render(*_game, out.Dt);
     if (_screen != nullptr) SDL_UpdateTexture(_screen, nullptr, _renderer->C.Pixels.data(), CanvasW * 4);
@@ -477,6 +473,11 @@ bool EngineHost::KeepWindowInLimit() {
     SDL_SetWindowMaximumSize(_window, limit.W, limit.H);
     SDL_SetWindowSize(_window, cut.W, cut.H);
     return true;
+}
+
+void EngineHost::SendBoard(const Core::BoardRequests& requests) {
+    if (!_http) _http = std::make_unique<HttpWorker>("halvane/" + std::string(Core::BuildInfo::GameVersion()));
+    _http->Send(requests);
 }
 
 void EngineHost::QuitGame() {

@@ -121,6 +121,8 @@ private:
     void FollowSound(const Core::FrameOutput& out, float frameSeconds) override;
     // A replay file in replays/ beside the profile.
     Core::ReplayKept KeepReplay(const Core::ReplaySave& replay) override;
+    // The daily board's requests, to the HTTP worker (made with the first of them).
+    void SendBoard(const Core::BoardRequests& requests) override;
     void Quit() override;
     static bool IsFullscreenKey(const SDL_Keysym& key);
     void SetIcon();

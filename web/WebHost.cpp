@@ -290,7 +290,6 @@ void WebHost::Frame(double timeMs) {
 
     const double start = emscripten_get_now();
     const Core::FrameOutput out = _game->HostFrame(dev, events, dt);
-    SendBoardRequests(out.Board);
     // What the replay files taught the host goes into the next frame's events.
     if (!Core::ApplyFrameOutput(out, dt, *this, _shown, _events)) return;
     _renderer->Render(*_game, out.Dt);
@@ -377,6 +376,8 @@ void WebHost::CopyText(const std::string& text) { halvane_page_copy_text(text.c_
 void WebHost::FollowSound(const Core::FrameOutput& out, float frameSeconds) {
     _audio.Mix().FollowFrame(out, frameSeconds);
 }
+
+void WebHost::SendBoard(const Core::BoardRequests& requests) { SendBoardRequests(requests); }
 
 Core::ReplayKept WebHost::KeepReplay(const Core::ReplaySave& replay) {
     // The page has no folder of its own: the player's own replay and one this build cannot continue

@@ -89,6 +89,8 @@ private:
     void FollowSound(const Core::FrameOutput& out, float frameSeconds) override;
     // The player's own replay, or one this build cannot continue, as a download.
     Core::ReplayKept KeepReplay(const Core::ReplaySave& replay) override;
+    // The daily board's requests, to the page's fetch.
+    void SendBoard(const Core::BoardRequests& requests) override;
     void Quit() override;
 
     std::unique_ptr<WebSaveStore> _store;

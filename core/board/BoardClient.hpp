@@ -20,7 +20,7 @@ namespace Halvane::Core {
 
 class ISaveStore;
 
-// What a host gives the board's client once, after the game is made.
+// What a host gives the board's client once, when it makes the game (HostCaps::Board).
 struct BoardSetup {
     // Random bytes from the system (getentropy; crypto.getRandomValues in a browser). The player key
     // is the first 32 as hex, made once when the player first says yes; the rest seed the jitter of

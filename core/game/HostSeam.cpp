@@ -16,6 +16,7 @@ bool ApplyFrameOutput(const FrameOutput& out, float frameSeconds, HostSink& sink
     if (!out.ClipboardText.empty()) sink.CopyText(out.ClipboardText);
     sink.FollowSound(out, frameSeconds);
     for (const ReplaySave& r : out.Replays) next.ReplaysKept.push_back(sink.KeepReplay(r));
+    if (!out.Board.Send.empty()) sink.SendBoard(out.Board);
     if (!out.QuitRequested) return true;
     sink.Quit();
     return false;

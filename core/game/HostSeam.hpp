@@ -79,6 +79,10 @@ public:
     virtual void FollowSound(const FrameOutput& out, float frameSeconds) = 0;
     // Writes (or offers) a replay file and says how that went.
     virtual ReplayKept KeepReplay(const ReplaySave& replay) = 0;
+    // The daily board's requests to send, without waiting for them; their answers go into a later
+    // frame's HostEvents::Board. A host without a network leaves it as it is: the client then hears
+    // nothing and counts each as a timeout.
+    virtual void SendBoard(const BoardRequests& requests) { (void)requests; }
     // The game asked to quit: save the profile (Game::SaveProfile), stop the sound and end.
     virtual void Quit() = 0;
 };
@@ -94,8 +98,8 @@ struct HostShown {
 // Applies a frame's output in its one order: the cursor, the fullscreen wish, the clipboard, the sound
 // (the settings the frame's sounds play at, the sounds, the settings after the frame, the music, the
 // sound's clock run on by `frameSeconds`, the real time of the frame), the replay files (how each went
-// goes into `next`, the host's next frame's events) and, last, quitting. False when the game asked to
-// quit: the host then ends instead of drawing the frame.
+// goes into `next`, the host's next frame's events), the board's requests and, last, quitting. False
+// when the game asked to quit: the host then ends instead of drawing the frame.
 bool ApplyFrameOutput(const FrameOutput& out, float frameSeconds, HostSink& sink, HostShown& shown, HostEvents& next);
 
 }  // namespace Halvane::Core

@@ -77,7 +77,7 @@ TEST(BoardEndToEnd, TheGamesDailyGoesOnTheBoardAndComesBackAsItWasSent) {
     const Halvane::Tools::AutoplayResult result = session.Result();
     ASSERT_TRUE(result.Outcome == "victory" || result.Outcome == "death") << result.Outcome;
     ASSERT_NE(game.Board.SubmissionOf(Day), nullptr);  // handed over by the run's end
-    const std::vector<uint8_t> sent = game.LastReplay;
+    const std::vector<uint8_t> sent = game.Keeper.LastReplay;
 
     HttpWorker http;
     ASSERT_TRUE(Pump(game, http, [&] { return game.Board.SubmissionOf(Day)->State != UploadState::Waiting; }));
@@ -119,7 +119,7 @@ TEST(BoardEndToEnd, TheDesktopKeepsAnAttemptWhileTheServerIsDownAndSendsItAfterA
     const std::vector<uint8_t> daily = [&] {
         Halvane::Tools::AutoplaySession session(options);
         while (!session.Done()) session.Step();
-        return session.Game().LastReplay;
+        return session.Game().Keeper.LastReplay;
     }();
     ASSERT_FALSE(daily.empty());
 

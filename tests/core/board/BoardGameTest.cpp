@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/game/Game.hpp"
+#include "core/game/HostSeam.hpp"
 #include "core/persist/MemorySaveStore.hpp"
 #include "tests/core/board/BoardFixtures.hpp"
 
@@ -11,12 +12,17 @@ namespace {
 
 const CalendarDate Day{2026, 3, 1};
 
+HostCaps WithBoard(const std::string& server = "http://127.0.0.1:9") {
+    HostCaps caps;
+    caps.Board = TestSupport::SetupFor(server);
+    return caps;
+}
+
 struct GameOnDay {
     MemorySaveStore Store;
-    Game G{&Store, 7u};
+    Game G{&Store, 7u, WithBoard()};
     GameOnDay() {
         G.Calendar = [] { return Day; };
-        G.Board.Configure(TestSupport::SetupFor());
     }
 };
 
@@ -76,7 +82,7 @@ TEST(BoardInTheGame, OnlyAScoredDailyThatEndedIsHandedOver) {
         EXPECT_EQ(s->State, UploadState::Waiting);
         std::vector<uint8_t> kept;
         ASSERT_TRUE(BoardProfile::ReadReplay(&d.Store, 0, kept));
-        EXPECT_EQ(kept, d.G.LastReplay);  // the very journal the run recorded
+        EXPECT_EQ(kept, d.G.Keeper.LastReplay);  // the very journal the run recorded
     }
 }
 
@@ -87,8 +93,7 @@ TEST(BoardInTheGame, TheQuestionIsDueAfterTheFirstScoredDailyWithAServer) {
     EXPECT_TRUE(d.G.Board.QuestionDue());
     EXPECT_EQ(d.G.Board.SubmissionOf(Day)->State, UploadState::AwaitingAnswer);
     // Closed before answering: the question and the attempt are still there at the next start.
-    Game again(&d.Store, 8u);
-    again.Board.Configure(TestSupport::SetupFor(""));  // no --server this time: the saved one serves
+    Game again(&d.Store, 8u, WithBoard(""));  // no --server this time: the saved one serves
     EXPECT_TRUE(again.Board.QuestionDue());
 }
 
@@ -104,6 +109,31 @@ TEST(BoardInTheGame, TheHostFrameCarriesRequestsOutAndAnswersIn) {
     EXPECT_TRUE(second.Board.Send.empty());
     EXPECT_EQ(d.G.Board.Status().What, BoardClient::ServerStatus::State::Ready);
     EXPECT_TRUE(d.G.Board.Status().SameBuild);
+}
+
+// The seam hands a frame's requests to the host's sink, after the replay files and before quitting.
+TEST(BoardInTheGame, TheSeamGivesTheRequestsToTheHostInItsOrder) {
+    struct Sink final : HostSink {
+        std::vector<std::string> Calls;
+        void ShowCursor(bool) override {}
+        void WantFullscreen(bool) override {}
+        void CopyText(const std::string&) override {}
+        void FollowSound(const FrameOutput&, float) override {}
+        ReplayKept KeepReplay(const ReplaySave& r) override {
+            Calls.push_back("keep");
+            return ReplayKept{r.What, true, r.FileName};
+        }
+        void SendBoard(const BoardRequests& r) override { Calls.push_back("send " + r.Send.at(0).Url); }
+        void Quit() override { Calls.push_back("quit"); }
+    } sink;
+    FrameOutput out;
+    out.Replays.push_back(ReplaySave{});
+    out.Board.Send.push_back(BoardApi::HealthRequest("http://127.0.0.1:9"));
+    out.QuitRequested = true;
+    HostShown shown;
+    HostEvents next;
+    EXPECT_FALSE(ApplyFrameOutput(out, 0.016f, sink, shown, next));
+    EXPECT_EQ(sink.Calls, (std::vector<std::string>{"keep", "send http://127.0.0.1:9/api/v1/health", "quit"}));
 }
 
 }  // namespace
