@@ -433,9 +433,9 @@ await check('files are sent compressed, with validators and caching by name', as
     brotli += existsSync(join(site, f + '.br')) ? statSync(join(site, f + '.br')).size : size;
   }
   figures.siteBytes = { raw, gzip, brotli };
-  // 400 KB before the daily board's client came in; it adds some 22 KB gzipped (its JSON reader, the
-  // client and the fetch glue, the client built for size).
-  expect(gzip <= 415 * 1024, `the page is ${kb(gzip)} gzipped`);
+  // 400 KB before the daily board's client came in (the page was 399 KB then); the client adds some
+  // 23 KB gzipped (its JSON reader, the client and the fetch glue, the client built for size).
+  expect(gzip <= 425 * 1024, `the page is ${kb(gzip)} gzipped`);
 });
 
 // ---- the checks in each engine ----
