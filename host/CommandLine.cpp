@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/board/BoardApi.hpp"
 #include "core/persist/SeedCode.hpp"
 #include "core/text/Catalogue.hpp"
 
@@ -38,6 +39,8 @@ constexpr Option kOptions[] = {
      [](CommandLine& c, std::string_view v) { c.ReplayFile = v; }},
     // The value is read after the table's turn, like --seed's: a code that names no language is an error.
     {"--lang", nullptr, "LANG", "speak LANG this time only: {languages}", [](CommandLine&, std::string_view) {}},
+    {"--server", nullptr, "URL", "put daily runs on the board at URL (kept; http:// or https://)",
+     [](CommandLine& c, std::string_view v) { c.Server = v; }},
 };
 
 // The shipped languages' codes with their own names: "zh (中文), en (English)".
@@ -136,6 +139,17 @@ CommandLine CommandLine::Parse(const std::vector<std::string_view>& args) {
                 bad.ErrorShowsUsage = false;
                 return bad;
             }
+        }
+        if (name == "--server") {
+            const std::optional<std::string> url = Core::BoardApi::NormaliseServerUrl(value);
+            if (!url.has_value()) {
+                CommandLine bad = Fail("--server " + std::string(value) +
+                                       " is no server address: http:// or https://, a host, an optional port and "
+                                       "path, no user name or password");
+                bad.ErrorShowsUsage = false;
+                return bad;
+            }
+            c.Server = *url;
         }
         help = help || c.Do == Action::Help;
         version = version || c.Do == Action::Version;

@@ -32,7 +32,8 @@ struct CommandLine {
     std::string ReplayFile;          // --replay: a replay file to play instead of the title
     // --lang: the language of this start only, by its code (zh, en); absent: the settings' or the system's.
     std::optional<Core::Language> Language;
-    std::string Error;  // one line, without the program name, when Do is Error
+    std::string Server;  // --server: the daily board's server, normalised; empty: as saved
+    std::string Error;   // one line, without the program name, when Do is Error
     // The usage follows the error line. Not after a seed that is no seed or a language the game does not
     // have: the option was right, its value was not, and the line says what would be.
     bool ErrorShowsUsage = true;

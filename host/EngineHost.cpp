@@ -74,6 +74,7 @@ EngineHost::EngineHost(const EngineSaveStore::Location& where, const HostOptions
     caps.BuildTag = "ENGINE";
     caps.SystemLanguage = options.SystemLanguage;
     caps.StartLanguage = options.StartLanguage;
+    caps.Board = BoardSetupFromSystem(options.Server);
     // The run seeds come from the wall clock mixed with the steady clock: SDL's tick count alone is
     // nearly the same at every launch.
     auto game = std::make_unique<Core::Game>(_store.get(), Core::LaunchSeed::Now(), caps);
@@ -203,6 +204,7 @@ bool EngineHost::Step(float dt) {
         QuitGame();
         return !_quit;
     }
+    if (_http) events.Board = _http->Take();
     if (_toggleFullscreen) ToggleFullscreen();
     ReportFullscreen(events);
     const uint64_t workStart = SDL_GetPerformanceCounter();
@@ -484,9 +486,15 @@ bool EngineHost::KeepWindowInLimit() {
     return true;
 }
 
+void EngineHost::SendBoard(const Core::BoardRequests& requests) {
+    if (!_http) _http = std::make_unique<HttpWorker>("halvane/" + std::string(Core::BuildInfo::GameVersion()));
+    _http->Send(requests);
+}
+
 void EngineHost::QuitGame() {
     if (_game) _game->SaveProfile();
     if (_audio) _audio->Mix().StopAll();
+    _http.reset();  // requests under way are abandoned; what was not sent waits in the profile
     // What the game saved reaches the disk before the process ends. When saving had failed (another
     // program holding the profile locked), the last try waits a little, and the player is shown what
     // could not be saved rather than losing it without a word.

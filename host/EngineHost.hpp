@@ -13,6 +13,7 @@
 #include "host/EngineAudio.hpp"
 #include "host/EngineSaveStore.hpp"
 #include "host/Gamepad.hpp"
+#include "host/HttpWorker.hpp"
 #include "host/LaterLoops.hpp"
 #include "host/ReplayFiles.hpp"
 #include "host/WindowSize.hpp"
@@ -35,6 +36,7 @@ struct HostOptions {
     std::optional<int32_t> Seed;     // --seed: a seeded run starts right away instead of the title
     Core::Language SystemLanguage = Core::Language::Chinese;  // what the system asks for
     std::optional<Core::Language> StartLanguage;              // --lang: this start only
+    std::string Server;  // --server: the daily board's server, kept as the profile's; empty: as saved
 };
 
 // The desktop host: one SDL window showing the 384 × 216 canvas, the game stepped at 60 frames per
@@ -122,6 +124,8 @@ private:
     // What replays/ holds now, and one of its files read back.
     std::optional<std::vector<std::string>> ListReplays() override;
     std::optional<Core::ReplayBytes> ReadReplay(const std::string& file) override;
+    // The daily board's requests, to the HTTP worker (made with the first of them).
+    void SendBoard(const Core::BoardRequests& requests) override;
     void Quit() override;
     static bool IsFullscreenKey(const SDL_Keysym& key);
     void SetIcon();
@@ -170,6 +174,8 @@ private:
     double _nextFrame = 0.0;
     Core::FingerTracker _fingers;  // live touches, window positions, in the order they went down
     Gamepads _pads;                // open game controllers, hot-plugged
+    // The daily board's HTTP, made with the first request the game asks for; dropped at quit.
+    std::unique_ptr<HttpWorker> _http;
 };
 
 }  // namespace Halvane::EngineLayer

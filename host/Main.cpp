@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     HostOptions host;
     host.Fullscreen = options.Fullscreen;
     host.Touch = options.Touch;
+    host.Server = options.Server;
     if (replay.empty()) host.Seed = options.RunSeed;  // a replay is watched, not a run begun beside it
     host.SystemLanguage = SystemLanguage();
     host.StartLanguage = options.Language;

@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   libsdl2-dev libopenal-dev libsqlite3-dev libpng-dev
+  # the desktop's side of the daily board: HTTP on a worker thread
+  libcurl4-openssl-dev
   clang libclang-rt-14-dev clang-format
   xvfb xauth
   # the text catalogues' check (msgfmt --check) and their upkeep (msgmerge, msgen: scripts/po-update.sh)

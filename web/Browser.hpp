@@ -63,6 +63,19 @@ void halvane_replay_read(const char* name, int32_t request);
 // Why the store could not keep a replay since the last call: 0 it could, 1 it is full, 2 the page may not
 // use it.
 int32_t halvane_replay_trouble();
+// ---- the daily board (fetch) ----
+// Sends one of the board client's requests with fetch: `headers` as "Name: value" lines joined by '\n',
+// `body` of `size` bytes (none for a GET). The answer's body is read only up to `maxBody` bytes (past
+// it the request is aborted: TooLarge), and the whole exchange aborted after `timeoutMs` (Timeout).
+void halvane_board_send(uint32_t id, const char* method, const char* url, const char* headers, const uint8_t* body,
+                        int32_t size, int32_t maxBody, double timeoutMs);
+// One answer that came, if any (1; 0 when none waits): its request's id, a Core::BoardFailure, the HTTP
+// status, the Retry-After header and the body, the last two malloc'd copies for the caller to free.
+int32_t halvane_board_take(uint32_t* id, int32_t* failure, int32_t* status, char** retryAfter, uint8_t** body,
+                           int32_t* size);
+// The page's own origin ("https://example.org") as a malloc'd text when it was served over http or
+// https; null otherwise (a file: page has no board).
+char* halvane_page_origin();
 
 // ---- sound (Web Audio) ----
 // 1 when the page has a Web Audio context to play into.

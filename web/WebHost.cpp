@@ -2,10 +2,13 @@
 
 #include <emscripten/emscripten.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -16,6 +19,55 @@
 
 namespace Halvane::WebLayer {
 
+namespace {
+
+// The board's helpers are built for size (minsize, and not inlined into the frame): they do little, and
+// every byte of the module is downloaded.
+//
+// The board's client gets the browser's random bytes (crypto.getRandomValues behind getentropy) and
+// the page's origin, its server when that answers as one.
+[[clang::minsize]] [[gnu::noinline]] Core::BoardSetup BoardSetupFromPage() {
+    Core::BoardSetup setup;
+    if (getentropy(setup.Entropy.data(), setup.Entropy.size()) != 0) setup.Entropy.fill(0);
+    if (char* origin = halvane_page_origin()) {
+        setup.Origin = origin;
+        std::free(origin);
+    }
+    return setup;
+}
+
+// The frame's board requests to fetch, and the answers that came since the last frame.
+[[clang::minsize]] [[gnu::noinline]] void SendBoardRequests(const Core::BoardRequests& requests) {
+    for (const Core::BoardRequest& r : requests.Send) {
+        std::string headers;
+        for (const Core::BoardHeader& h : r.Headers) headers += h.Name + ": " + h.Value + "\n";
+        halvane_board_send(r.Id, r.Method.c_str(), r.Url.c_str(), headers.c_str(),
+                           reinterpret_cast<const uint8_t*>(r.Body.data()), static_cast<int32_t>(r.Body.size()),
+                           static_cast<int32_t>(std::min<size_t>(r.MaxBody, INT32_MAX)),
+                           (static_cast<double>(r.ConnectSeconds) + r.TotalSeconds) * 1000.0);
+    }
+}
+
+[[clang::minsize]] [[gnu::noinline]] void TakeBoardAnswers(Core::BoardAnswers& into) {
+    uint32_t id = 0;
+    int32_t failure = 0, status = 0, size = 0;
+    char* retryAfter = nullptr;
+    uint8_t* body = nullptr;
+    while (halvane_board_take(&id, &failure, &status, &retryAfter, &body, &size) != 0) {
+        Core::BoardAnswer a;
+        a.Id = id;
+        a.Failure = static_cast<Core::BoardFailure>(std::clamp(failure, 0, 4));
+        a.Status = status;
+        if (retryAfter != nullptr) a.RetryAfter = retryAfter;
+        if (body != nullptr) a.Body.assign(reinterpret_cast<const char*>(body), static_cast<size_t>(size));
+        std::free(retryAfter);
+        std::free(body);
+        into.Answers.push_back(std::move(a));
+    }
+}
+
+}  // namespace
+
 WebHost::WebHost(uint32_t seedMs, Core::Language browserLanguage) {
     _renderer = std::make_unique<Core::Rendering::GameRenderer>();
     _store = std::make_unique<WebSaveStore>();
@@ -25,6 +77,7 @@ WebHost::WebHost(uint32_t seedMs, Core::Language browserLanguage) {
     caps.TouchFromStart = false;  // the first real touch turns the touch controls on
     caps.BuildTag = "WEB";
     caps.SystemLanguage = browserLanguage;
+    caps.Board = BoardSetupFromPage();
     _game = std::make_unique<Core::Game>(_store.get(), seedMs, caps);
     _audio.Mix().FollowSettings(_game->EffectiveAudio());
     _audio.Mix().FollowMood(EngineLayer::MusicMood::Menu, false);
@@ -233,8 +286,9 @@ void WebHost::Frame(double timeMs) {
         _events.Fullscreen = fullscreen != 0;
     }
     _replays.Poll(_events);
-    const Core::HostEvents events = std::move(_events);
+    Core::HostEvents events = std::move(_events);
     _events = Core::HostEvents{};
+    TakeBoardAnswers(events.Board);
 
     const double start = emscripten_get_now();
     const Core::FrameOutput out = _game->HostFrame(dev, events, dt);
@@ -324,6 +378,8 @@ void WebHost::CopyText(const std::string& text) { halvane_page_copy_text(text.c_
 void WebHost::FollowSound(const Core::FrameOutput& out, float frameSeconds) {
     _audio.Mix().FollowFrame(out, frameSeconds);
 }
+
+void WebHost::SendBoard(const Core::BoardRequests& requests) { SendBoardRequests(requests); }
 
 Core::ReplayKept WebHost::KeepReplay(const Core::ReplaySave& replay) {
     // Named by the local time, as the desktop names its files.

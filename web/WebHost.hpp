@@ -99,6 +99,8 @@ private:
     std::optional<std::vector<std::string>> ListReplays() override { return std::nullopt; }
     // Its bytes come with a later frame.
     std::optional<Core::ReplayBytes> ReadReplay(const std::string& file) override;
+    // The daily board's requests, to the page's fetch.
+    void SendBoard(const Core::BoardRequests& requests) override;
     void Quit() override;
 
     std::unique_ptr<WebSaveStore> _store;

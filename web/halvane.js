@@ -118,6 +118,124 @@ mergeInto(LibraryManager.library, {
     return HalvanePage.replays.takeTrouble();
   },
 
+  // ---- the daily board ----
+  // Answers wait here until the game's next frame takes them (halvane_board_take): the frame never
+  // waits for the network, and a body is read no further than the game's limit.
+  $HalvaneBoard: {
+    answers: [],
+    send: function (id, url, init, maxBody, timeoutMs) {
+      var controller = typeof AbortController === 'function' ? new AbortController() : null;
+      if (controller) init.signal = controller.signal;
+      var finished = false;
+      var timedOut = false;
+      var answered = false; // the status line and headers came: a failure after it broke the connection
+      var timer = setTimeout(function () {
+        timedOut = true;
+        if (controller) controller.abort();
+        finish(2, 0, '', null); // Timeout, also where a browser cannot abort
+      }, timeoutMs);
+      function finish(failure, status, retryAfter, bytes) {
+        if (finished) return;
+        finished = true;
+        clearTimeout(timer);
+        HalvaneBoard.answers.push({ id: id, failure: failure, status: status, retryAfter: retryAfter, bytes: bytes });
+      }
+      function tooLarge() {
+        if (controller) controller.abort();
+        finish(3, 0, '', null);
+      }
+      fetch(url, init)
+        .then(function (response) {
+          answered = true;
+          // A redirect is never followed (its target may be anyone): an answer the game cannot use.
+          if (response.type === 'opaqueredirect') return finish(4, 0, '', null);
+          var retryAfter = (response.headers.get('Retry-After') || '').slice(0, 64);
+          var declared = response.headers.get('Content-Length');
+          if (declared !== null && Number(declared) > maxBody) return tooLarge();
+          var done = function (bytes) {
+            finish(0, response.status, retryAfter, bytes);
+          };
+          if (!response.body || !response.body.getReader) {
+            return response.arrayBuffer().then(function (buffer) {
+              if (buffer.byteLength > maxBody) return tooLarge();
+              done(new Uint8Array(buffer));
+            });
+          }
+          var reader = response.body.getReader();
+          var chunks = [];
+          var total = 0;
+          var pump = function () {
+            return reader.read().then(function (part) {
+              if (finished) return reader.cancel();
+              if (part.done) {
+                var bytes = new Uint8Array(total);
+                var at = 0;
+                chunks.forEach(function (c) {
+                  bytes.set(c, at);
+                  at += c.length;
+                });
+                return done(bytes);
+              }
+              total += part.value.length;
+              if (total > maxBody) {
+                reader.cancel();
+                return tooLarge();
+              }
+              chunks.push(part.value);
+              return pump();
+            });
+          };
+          return pump();
+        })
+        .catch(function () {
+          finish(timedOut ? 2 : answered ? 4 : 1, 0, '', null); // Timeout, Broken or Offline
+        });
+    },
+  },
+  halvane_board_send__deps: ['$HalvaneBoard'],
+  halvane_board_send: function (id, method, url, headers, body, size, maxBody, timeoutMs) {
+    var init = { method: UTF8ToString(method), headers: {}, redirect: 'manual', credentials: 'omit', cache: 'no-store' };
+    UTF8ToString(headers)
+      .split('\n')
+      .forEach(function (line) {
+        var colon = line.indexOf(':');
+        if (colon > 0) init.headers[line.slice(0, colon)] = line.slice(colon + 1).trim();
+      });
+    if (size > 0) init.body = HEAPU8.slice(body, body + size);
+    try {
+      HalvaneBoard.send(id >>> 0, UTF8ToString(url), init, maxBody, timeoutMs);
+    } catch (e) {
+      HalvaneBoard.answers.push({ id: id >>> 0, failure: 1, status: 0, retryAfter: '', bytes: null });
+    }
+  },
+  halvane_board_take__deps: ['$HalvaneBoard', 'malloc'],
+  halvane_board_take: function (idOut, failureOut, statusOut, retryOut, bodyOut, sizeOut) {
+    var a = HalvaneBoard.answers.shift();
+    if (!a) return 0;
+    HEAPU32[idOut >> 2] = a.id;
+    HEAP32[failureOut >> 2] = a.failure;
+    HEAP32[statusOut >> 2] = a.status;
+    var retrySize = lengthBytesUTF8(a.retryAfter) + 1;
+    var retry = _malloc(retrySize);
+    if (retry) stringToUTF8(a.retryAfter, retry, retrySize);
+    HEAP32[retryOut >> 2] = retry;
+    var size = a.bytes ? a.bytes.length : 0;
+    var body = size > 0 ? _malloc(size) : 0;
+    if (body) HEAPU8.set(a.bytes, body);
+    HEAP32[bodyOut >> 2] = body;
+    HEAP32[sizeOut >> 2] = body ? size : 0;
+    return 1;
+  },
+  halvane_page_origin__deps: ['malloc'],
+  halvane_page_origin: function () {
+    var where = window.location;
+    if (where.protocol !== 'http:' && where.protocol !== 'https:') return 0;
+    var size = lengthBytesUTF8(where.origin) + 1;
+    var text = _malloc(size);
+    if (text) stringToUTF8(where.origin, text, size);
+    return text;
+  },
+
   // ---- sound ----
   halvane_audio_available: function () {
     return HalvanePage.audio.context ? 1 : 0;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/board/BoardTransport.hpp"
 #include "core/foundation/Enums.hpp"
 #include "core/foundation/SoundIds.hpp"
 #include "core/persist/GameSettings.hpp"
@@ -77,6 +78,9 @@ struct FrameOutput {
     // A kept replay file the game wants to play (the history's 观看), by the name the host gave it
     // (ReplayKept::File); empty for none. Its bytes come in HostEvents::ReplayRead.
     std::string ReadReplay;
+    // The daily board's HTTP requests for the host to send (BoardTransport.hpp); the answers come back
+    // in a later frame's HostEvents::Board.
+    BoardRequests Board{};
 };
 
 }  // namespace Halvane::Core

@@ -61,7 +61,9 @@ Game::Game(ISaveStore* store, uint32_t clock, const HostCaps& host)
       Lifetime(store),
       Host(host),
       Today(&Game::SystemDate),
-      Calendar(&CalendarDate::Local) {
+      Calendar(&CalendarDate::Local),
+      Board(store) {
+    Board.Configure(host.Board);
     Meta.Load(store);
     History.Load(store, Meta.Records);
     Settings.HostLanguage = host.SystemLanguage;
@@ -240,6 +242,7 @@ void Game::EnterDeath() {
     }
     RecordRunEnd(false);
     Keeper.End(JournalOutcome::Death, Run.get(), _historyId);
+    HandOverScoredDaily();
     Meta.Save(Save);
 
     Screen = ScreenId::Death;
@@ -267,6 +270,7 @@ void Game::EnterVictory() {
     // Only a normal run climbs: the daily challenge is played at 0 and a chosen seed counts for nothing.
     if (Mode == RunMode::Normal && Meta.Ascension < MaxAscension) Meta.Ascension += 1;
     Keeper.End(JournalOutcome::Victory, Run.get(), _historyId);
+    HandOverScoredDaily();
     Meta.Save(Save);
 
     Screen = ScreenId::Victory;

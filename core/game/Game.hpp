@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/board/BoardClient.hpp"
 #include "core/foundation/BuildInfo.hpp"
 #include "core/foundation/Enums.hpp"
 #include "core/foundation/InputFrame.hpp"
@@ -125,6 +126,10 @@ struct Game {
     bool Muted = false;       // the mute key's toggle: music and effects silent while the program runs; never saved
     DateSource Today;         // replaceable so that tests and tools get fixed dates
     CalendarSource Calendar;  // the same for the daily challenge; default CalendarDate::Local
+    // The daily board's client: the player's key, answer and name, the server, the scored daily
+    // attempts waiting to go on the board; set up from HostCaps::Board, stepped by HostFrame, handed
+    // each scored daily that ends (HandOverScoredDaily).
+    BoardClient Board;
     // What the current or last run is (RunModes.cpp): its kind, its seed and, for the daily challenge,
     // the day it belongs to (the day it started).
     RunMode Mode = RunMode::Normal;
@@ -314,6 +319,9 @@ private:
     // caller then saves the profile, which commits all of it together. `abandoned`: left from the pause
     // menu before it ended.
     void RecordRunEnd(bool won, bool abandoned = false);
+    // A scored daily attempt that died or won goes to the board's client with its journal, once the
+    // keeper has ended it; the caller's save commits it with the rest of the run's end.
+    void HandOverScoredDaily();
     // The profile's run counter, for the runs that count.
     void CountRunStarted();
     // The history's entry of the run that has just ended.

@@ -41,6 +41,7 @@ float Game::StepFor(float frameSeconds) {
 FrameOutput Game::HostFrame(const DeviceState& devices, const HostEvents& events, float frameSeconds) {
     const float dt = StepFor(frameSeconds);
     ApplyHostEvents(events);
+    Board.Receive(events.Board, frameSeconds);
     _padMenuGuard = std::max(0.0f, _padMenuGuard - dt);
 
     InputMapper::Context ctx;
@@ -69,7 +70,9 @@ FrameOutput Game::HostFrame(const DeviceState& devices, const HostEvents& events
     Update(input, dt);
     // A boon offer, the shop, the death or the victory screen popping up mid-fight.
     if (wasRun && Screen != ScreenId::Run && Screen != ScreenId::Pause) _padMenuGuard = PadMenuGuard;
-    return TakeOutput(dt);
+    FrameOutput out = TakeOutput(dt);
+    out.Board = Board.TakeRequests();
+    return out;
 }
 
 void Game::ApplyHostEvents(const HostEvents& events) {

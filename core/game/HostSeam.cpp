@@ -29,6 +29,7 @@ bool ApplyFrameOutput(const FrameOutput& out, float frameSeconds, HostSink& sink
     if (!out.ReadReplay.empty()) {
         if (std::optional<ReplayBytes> read = sink.ReadReplay(out.ReadReplay)) next.ReplayRead = std::move(read);
     }
+    if (!out.Board.Send.empty()) sink.SendBoard(out.Board);
     if (!out.QuitRequested) return true;
     sink.Quit();
     return false;

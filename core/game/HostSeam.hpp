@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/board/BoardClient.hpp"
 #include "core/foundation/Enums.hpp"
 #include "core/game/FrameOutput.hpp"
 #include "core/text/Language.hpp"
@@ -31,6 +32,9 @@ struct HostCaps {
     // the game speaks it while the player has chosen none (GameSettings::TextLanguage).
     Language SystemLanguage = Language::Chinese;
     std::optional<Language> StartLanguage{};
+    // The daily board's client: the system's random bytes, the command line's server, a page's origin
+    // (BoardSetup). None of them: no key is made and no server is known until the profile names one.
+    BoardSetup Board{};
 };
 
 // How a replay file the game asked for was kept: written or offered (Ok), and where the player finds it.
@@ -86,6 +90,8 @@ struct HostEvents {
     std::optional<ReplayBytes> ReplayRead{};
     // A replay could not be kept by the host's own store: the player is told, play goes on.
     ReplayStorage StorageTrouble = ReplayStorage::Fine;
+    // The answers to the daily board's requests that came since the last frame (BoardTransport.hpp).
+    BoardAnswers Board{};
 };
 
 // What a host does with a frame's output, in its own platform's terms. Each host implements it once;
@@ -113,6 +119,10 @@ public:
     // The bytes of a kept replay file (FrameOutput::ReadReplay), or nothing when they come later in
     // HostEvents::ReplayRead. A host that keeps none says it cannot.
     virtual std::optional<ReplayBytes> ReadReplay(const std::string& file) { return ReplayBytes{file, false, {}}; }
+    // The daily board's requests to send, without waiting for them; their answers go into a later
+    // frame's HostEvents::Board. A host without a network leaves it as it is: the client then hears
+    // nothing and counts each as a timeout.
+    virtual void SendBoard(const BoardRequests& requests) { (void)requests; }
     // The game asked to quit: save the profile (Game::SaveProfile), stop the sound and end.
     virtual void Quit() = 0;
 };
@@ -129,8 +139,8 @@ struct HostShown {
 // (the settings the frame's sounds play at, the sounds, the settings after the frame, the music, the
 // sound's clock run on by `frameSeconds`, the real time of the frame), the replay files (how each went
 // goes into `next`, the host's next frame's events), the list of replay files kept (after keeping one,
-// or when asked) and the one the game wants read, and, last, quitting. False when the game asked to
-// quit: the host then ends instead of drawing the frame.
+// or when asked) and the one the game wants read, the board's requests and, last, quitting. False when
+// the game asked to quit: the host then ends instead of drawing the frame.
 bool ApplyFrameOutput(const FrameOutput& out, float frameSeconds, HostSink& sink, HostShown& shown, HostEvents& next);
 
 }  // namespace Halvane::Core

@@ -65,6 +65,10 @@ std::string Game::RecordMode() const {
     return std::string(endless ? RunRecord::EndlessMode : RunRecord::Standard);
 }
 
+void Game::HandOverScoredDaily() {
+    if (Mode == RunMode::Daily) Board.ScoredDailyEnded(Keeper.LastReplay, DailyDate);
+}
+
 void Game::RecordRunEnd(bool won, bool abandoned) {
     _runEnded = true;
     if (Run == nullptr) return;

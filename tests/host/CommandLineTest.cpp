@@ -47,6 +47,7 @@ TEST(CommandLine, ReadsEveryOption) {
         std::string Replay = {};
         std::optional<int32_t> RunSeed = std::nullopt;
         std::optional<Language> Lang = std::nullopt;
+        std::string Server = {};
     };
     const Case cases[] = {
         {{}, Action::Play},
@@ -76,6 +77,26 @@ TEST(CommandLine, ReadsEveryOption) {
          123456789},  // read as people type seeds
         {{"--seed=G000-001H"}, Action::Play, std::nullopt, "", false, "G000-001H", "", INT32_MIN},
         {{"--touch", "--"}, Action::Play, std::nullopt, "", true},
+        {{"--server", " HTTPS://Board.Example.org/halvane/ "},
+         Action::Play,
+         std::nullopt,
+         "",
+         false,
+         "",
+         "",
+         std::nullopt,
+         std::nullopt,
+         "https://board.example.org/halvane"},
+        {{"--server=http://127.0.0.1:8080"},
+         Action::Play,
+         std::nullopt,
+         "",
+         false,
+         "",
+         "",
+         std::nullopt,
+         std::nullopt,
+         "http://127.0.0.1:8080"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -91,6 +112,7 @@ TEST(CommandLine, ReadsEveryOption) {
         EXPECT_EQ(got.ReplayFile, c.Replay);
         EXPECT_EQ(got.RunSeed, c.RunSeed);
         EXPECT_EQ(got.Language, c.Lang);
+        EXPECT_EQ(got.Server, c.Server);
     }
 }
 
@@ -119,6 +141,13 @@ TEST(CommandLine, NamesTheFirstProblem) {
         {{"--lang", "fr"}, "--lang fr is no language of the game: zh (中文), en (English)"},
         {{"--lang=EN"}, "--lang EN is no language of the game: zh (中文), en (English)"},  // the code as written
         {{"--lang", "zh_CN"}, "--lang zh_CN is no language of the game: zh (中文), en (English)"},
+        {{"--server"}, "option '--server' needs a value: --server URL"},
+        {{"--server", "board.example.org"},
+         "--server board.example.org is no server address: http:// or https://, a host, an optional port and path, "
+         "no user name or password"},
+        {{"--server=http://me:secret@board.example.org"},
+         "--server http://me:secret@board.example.org is no server address: http:// or https://, a host, an "
+         "optional port and path, no user name or password"},
         {{"save.sqlite3"}, "unexpected argument 'save.sqlite3'"},
         {{"-"}, "unexpected argument '-'"},
         {{"--", "--help"}, "unexpected argument '--help'"},
@@ -137,7 +166,7 @@ TEST(CommandLine, UsageNamesEveryOptionWithItsValue) {
     const std::string usage = CommandLine::Usage();
     for (const char* shown :
          {"-h, --help", "-v, --version", "--windowed", "--fullscreen", "--data-dir DIR", "--touch", "--seed SEED",
-          "--replay FILE", "--lang LANG", "zh (中文), en (English)", "profile.sqlite3", "Exit status"})
+          "--replay FILE", "--lang LANG", "zh (中文), en (English)", "--server URL", "profile.sqlite3", "Exit status"})
         EXPECT_NE(usage.find(shown), std::string::npos) << shown;
     EXPECT_EQ(usage.back(), '\n');
 }

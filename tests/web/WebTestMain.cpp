@@ -86,7 +86,8 @@ std::string Number(float v) {
 
 // The test's look at the game: the runner's one-line summary, the hero's position (canvas px), the run's
 // time of play (s), whether the title offers 继续, the 全屏 setting, which devices the game thinks the
-// player uses, the language it speaks and how many of the history's runs offer 观看. A malloc'd text for the page to
+// player uses, the language it speaks, how many of the history's runs offer 观看 and the board's
+// server as the client knows it (BoardClient::ServerStatus::State). A malloc'd text for the page to
 // read and free.
 extern "C" EMSCRIPTEN_KEEPALIVE char* WebGameState() {
     std::string line = "screen=none";
@@ -113,6 +114,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* WebGameState() {
             return b.Enabled && b.Id.starts_with("history_watch");
         });
         line += " historyWatch=" + std::to_string(watchable);
+        line += " board=" + std::to_string(static_cast<int32_t>(g.Board.Status().What));
     }
     char* out = static_cast<char*>(std::malloc(line.size() + 1));
     if (out != nullptr) std::memcpy(out, line.c_str(), line.size() + 1);

@@ -10,7 +10,7 @@
 //   node tests/web/browser.mjs --site build-web/web/site --test-site build-web/tests/web/test-site
 //        --tool build/tools/halvane-tool [--engines chromium,firefox] [--only WORD] [--kills 20]
 //        [--shots DIR] [--figures FILE.json] [--chromium /usr/bin/chromium] [--firefox /usr/bin/firefox-esr]
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -36,6 +36,8 @@ function option(name, fallback) {
 const site = resolve(option('--site', 'build-web/web/site'));
 const testSite = resolve(option('--test-site', 'build-web/tests/web/test-site'));
 const tool = resolve(option('--tool', 'build/tools/halvane-tool'));
+// The daily board's server, beside the tool in the native build unless named.
+const boardProgram = resolve(option('--server', join(dirname(tool), '../server/halvane-server')));
 const shots = option('--shots', null);
 const figuresFile = option('--figures', null);
 const only = option('--only', null);
@@ -119,6 +121,36 @@ async function countingServer(root, mounts = {}) {
 }
 
 const testServer = await countingServer(testSite, { '/golden/': goldenDir });
+
+// The real board server on a free loopback port, serving the test page as its site: the page's own
+// origin is then a board. Null when the native build has no server.
+async function boardServer() {
+  if (!existsSync(boardProgram)) return null;
+  const data = mkdtempSync(join(tmpdir(), 'halvane-board-'));
+  const child = spawn(boardProgram, ['--port', '0', '--database', `sqlite:${join(data, 'board.sqlite3')}`, '--site',
+    testSite, '--today', '2026-03-02'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  let log = '';
+  const port = await new Promise((done) => {
+    child.stdout.on('data', (chunk) => {
+      log += chunk;
+      const m = /"event":"listening".*?"port":([0-9]+)/.exec(log);
+      if (m) done(Number(m[1]));
+      if (log.length > 65536) log = log.slice(-4096); // its request lines are read and let go
+    });
+    child.on('exit', () => done(0));
+  });
+  const stop = () =>
+    new Promise((done) => {
+      child.on('exit', () => {
+        rmSync(data, { recursive: true, force: true });
+        done();
+      });
+      if (child.exitCode !== null) child.emit('exit');
+      else child.kill('SIGTERM');
+    });
+  return { url: `http://127.0.0.1:${port}/`, port, stop };
+}
+const board = await boardServer();
 const siteServer = await countingServer(site);
 
 function launch(engine, extra = {}) {
@@ -401,7 +433,9 @@ await check('files are sent compressed, with validators and caching by name', as
     brotli += existsSync(join(site, f + '.br')) ? statSync(join(site, f + '.br')).size : size;
   }
   figures.siteBytes = { raw, gzip, brotli };
-  expect(gzip <= 400 * 1024, `the page is ${kb(gzip)} gzipped`);
+  // 400 KB before the daily board's client came in (the page was 399 KB then); the client adds some
+  // 23 KB gzipped (its JSON reader, the client and the fetch glue, the client built for size).
+  expect(gzip <= 425 * 1024, `the page is ${kb(gzip)} gzipped`);
 });
 
 // ---- the checks in each engine ----
@@ -722,6 +756,16 @@ for (const engine of engines) {
     await page.keyboard.press('Enter');
     await waitScreen(page, 'Run');
     await context.close();
+  });
+
+  await check(named("the page's own origin is its board when it answers as one; a static host is none"), async () => {
+    expect(board !== null && board.port !== 0, `no board server to serve the page (${boardProgram})`);
+    const { context, page } = await openGame(browser, DefaultViewport, board.url);
+    await waitFor(page, () => HalvaneTest.gameState().board === '2'); // answered the health call as a board
+    await context.close();
+    const plain = await openGame(browser);
+    await waitFor(plain.page, () => HalvaneTest.gameState().board === '4'); // something answered: no board
+    await plain.context.close();
   });
 
   await check(named('a setting survives a reload'), async () => {
@@ -1102,6 +1146,7 @@ if (engines.includes('chromium')) {
 
 await testServer.stop();
 await siteServer.stop();
+if (board) await board.stop();
 
 // ---- figures ----
 if (figures.siteBytes) {
