@@ -136,7 +136,7 @@ JournalKeeper::Continued JournalKeeper::Continue(MetaProgress* meta, GameSetting
     if (e.IsOk()) e = CheckJournalBuild(journal.Header(), GameVersion, Fingerprint);
     ReplayResult rebuilt;
     if (e.IsOk()) {
-        rebuilt = ReplayJournal(journal.Bytes(), ReplayOptions{GameVersion, Fingerprint, meta, settings});
+        rebuilt = ReplayJournal(journal, ReplayOptions{GameVersion, Fingerprint, meta, settings});
         e = rebuilt.Error;
     }
     if (!e.IsOk()) {
