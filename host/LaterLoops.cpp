@@ -46,16 +46,16 @@ void LaterLoops::Start() {
         if (hold) HoldForEver();
         for (const MusicMood mood : EngineAudio::LaterMoods()) {
             if (shared->Stop) return;
-            std::vector<float> samples = EngineAudio::SynthesiseLoop(mood);
+            std::vector<int16_t> pcm = EngineAudio::ToPcm16(EngineAudio::SynthesiseLoop(mood));
             const std::lock_guard<std::mutex> guard(shared->Lock);
-            shared->Ready.emplace_back(mood, std::move(samples));
+            shared->Ready.emplace_back(mood, std::move(pcm));
         }
     });
     worker.detach();
 }
 
-std::vector<std::pair<MusicMood, std::vector<float>>> LaterLoops::TakeReady() {
-    std::vector<std::pair<MusicMood, std::vector<float>>> out;
+std::vector<std::pair<MusicMood, std::vector<int16_t>>> LaterLoops::TakeReady() {
+    std::vector<std::pair<MusicMood, std::vector<int16_t>>> out;
     const std::lock_guard<std::mutex> guard(_shared->Lock);
     out.swap(_shared->Ready);
     return out;
