@@ -71,7 +71,10 @@ void EngineAudio::OpenDevice() {
     {
         const QuietStderr quiet;
         device = alcOpenDevice(nullptr);
-        if (device != nullptr) context = alcCreateContext(device, nullptr);
+        // No auxiliary sends: the game has no reverb or other effect slots, and every one of OpenAL's
+        // voices would keep the state of each send.
+        const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+        if (device != nullptr) context = alcCreateContext(device, attributes);
     }
     if (device == nullptr) {
         Warn("awake failed: no audio device could be opened; the game runs silent");

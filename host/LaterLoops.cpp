@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(__linux__)
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -27,6 +30,15 @@ namespace {
     for (;;) unused.wait(hold);
 }
 
+// A loop is made in megabytes of float samples that are freed once it is 16-bit; glibc keeps the pages
+// of a thread's freed blocks for later allocations, which this worker no longer makes. They go back to
+// the system, so the game's memory is what it uses.
+void ReleaseFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace
 
 LaterLoops::~LaterLoops() {
@@ -47,8 +59,11 @@ void LaterLoops::Start() {
         for (const MusicMood mood : EngineAudio::LaterMoods()) {
             if (shared->Stop) return;
             std::vector<int16_t> pcm = EngineAudio::ToPcm16(EngineAudio::SynthesiseLoop(mood));
-            const std::lock_guard<std::mutex> guard(shared->Lock);
-            shared->Ready.emplace_back(mood, std::move(pcm));
+            {
+                const std::lock_guard<std::mutex> guard(shared->Lock);
+                shared->Ready.emplace_back(mood, std::move(pcm));
+            }
+            ReleaseFreedMemory();
         }
     });
     worker.detach();
