@@ -133,7 +133,7 @@ BENCHMARK(BM_EndlessContinueThroughGame)->ArgName("minutes")->Arg(5)->Arg(30)->A
 void StoreWithSuspended(const Session& s, MemorySaveStore& store) {
     RunJournal suspended;
     if (!suspended.Resume(s.Bytes).IsOk()) return;
-    suspended.SaveTo(store, Game::JournalKey());
+    suspended.SaveTo(store, JournalKeeper::Key());
 }
 
 void BM_EndlessReadStored(benchmark::State& state) {
@@ -142,7 +142,7 @@ void BM_EndlessReadStored(benchmark::State& state) {
     StoreWithSuspended(s, store);
     std::vector<uint8_t> bytes;
     for (auto _ : state) {
-        if (!RunJournal::ReadStored(store, Game::JournalKey(), bytes).IsOk()) state.SkipWithError("not read back");
+        if (!RunJournal::ReadStored(store, JournalKeeper::Key(), bytes).IsOk()) state.SkipWithError("not read back");
         benchmark::DoNotOptimize(bytes.data());
     }
 }
@@ -154,7 +154,7 @@ void BM_EndlessGameFindsSuspended(benchmark::State& state) {
     StoreWithSuspended(s, store);
     for (auto _ : state) {
         Game game(&store, 1u);
-        if (!game.Suspended.has_value()) state.SkipWithError("the suspended run was not found");
+        if (!game.Keeper.Suspended.has_value()) state.SkipWithError("the suspended run was not found");
         benchmark::DoNotOptimize(&game);
     }
 }
