@@ -1,8 +1,10 @@
 #include "render/CjkFont.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
-
-#include "render/CjkFontData.hpp"
+#include <cstdint>
+#include <cstring>
 
 namespace Halvane::Core::Rendering {
 
@@ -38,13 +40,35 @@ int CjkFont::GlyphIndex(char32_t c) {
 void CjkFont::Draw(Canvas& canvas, char32_t c, int x, int y, Rgba color, int scale) {
     const int i = GlyphIndex(c);
     if (i < 0) return;
-    const int s = scale < 2 ? 1 : scale;
-    const auto rows = CjkFontData::Rows.subspan(static_cast<size_t>(i) * CellH, CellH);
+    DrawRows(canvas, CjkFontData::Rows(i), x, y, color, scale);
+}
+
+void CjkFont::DrawRows(Canvas& canvas, const CjkFontData::GlyphBits& rows, int x, int y, Rgba color, int scale) {
+    // A run of lit columns is one span per pixel row: what a FillRect of each pixel's block would write,
+    // without clipping every block on its own (text is hundreds of glyphs a frame).
+    const int64_t s = scale < 2 ? 1 : scale;
+    const int64_t w = canvas.W;
+    const int64_t h = canvas.H;
+    const uint8_t pattern[4] = {color.R, color.G, color.B, color.A};
     for (int r = 0; r < CellH; ++r) {
-        const unsigned bits = rows[static_cast<size_t>(r)];
+        unsigned bits = rows[static_cast<size_t>(r)] & 0xFFFu;
         if (bits == 0) continue;
-        for (int j = 0; j < CellW; ++j)
-            if ((bits >> j) & 1u) canvas.FillRect(x + j * s, y + r * s, s, s, color);
+        const int64_t top = y + r * s;
+        const int64_t y0 = std::max<int64_t>(0, top);
+        const int64_t y1 = std::min<int64_t>(h, top + s);
+        if (y0 >= y1) continue;
+        while (bits != 0) {
+            const int first = std::countr_zero(bits);
+            const int end = first + std::countr_one(bits >> first);  // one past the run, at most 12
+            bits &= ~((1u << end) - 1u);
+            const int64_t x0 = std::max<int64_t>(0, x + first * s);
+            const int64_t x1 = std::min<int64_t>(w, x + end * s);
+            if (x0 >= x1) continue;
+            for (int64_t yy = y0; yy < y1; ++yy) {
+                uint8_t* d = &canvas.Pixels[static_cast<size_t>((yy * w + x0) * 4)];
+                for (int64_t k = x0; k < x1; ++k, d += 4) std::memcpy(d, pattern, 4);
+            }
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/foundation/Rgba.hpp"
 #include "render/Canvas.hpp"
+#include "render/CjkFontData.hpp"
 
 namespace Halvane::Core::Rendering {
 
@@ -21,6 +22,10 @@ struct CjkFont {
     static int GlyphIndex(char32_t c);
     // Draws c's glyph with its top-left at (x, y), each glyph pixel an s × s block (a scale below 2 is 1).
     static void Draw(Canvas& canvas, char32_t c, int x, int y, Rgba color, int scale);
+    // Draws 12 rows of glyph bits (bit j = column j, bits 0-11) the same way: each lit pixel an s × s block
+    // of flat colour with its top-left at (x + j × s, y + r × s), clipped to the canvas.
+    static void DrawRows(Canvas& canvas, const Render::CjkFontData::GlyphBits& rows, int x, int y, Rgba color,
+                         int scale);
 
 private:
     struct Tables {
