@@ -10,31 +10,23 @@ namespace Halvane::Core::Rendering {
 
 using Render::CjkFontData;
 
-const CjkFont::Tables& CjkFont::Get() {
-    static const Tables tables = [] {
-        Tables t;
-        const auto chars = CjkFontData::Chars;
-        t.Map.reserve(chars.size());
-        // A later duplicate would take over the character; the generated table has none.
-        for (size_t i = 0; i < chars.size(); ++i) t.Map[static_cast<char32_t>(chars[i])] = static_cast<int>(i);
-        const auto square = t.Map.find(U'\u25A1');
-        if (square != t.Map.end())
-            t.Fallback = square->second;
-        else
-            t.Fallback = chars.empty() ? -1 : 0;
-        return t;
-    }();
-    return tables;
+int CjkFont::Find(char32_t c) {
+    if (c > 0xFFFF) return -1;  // the table has the Basic Multilingual Plane only
+    const auto chars = CjkFontData::Chars();
+    const auto it = std::lower_bound(chars.begin(), chars.end(), static_cast<char16_t>(c));
+    return it != chars.end() && *it == c ? static_cast<int>(it - chars.begin()) : -1;
 }
 
-const std::unordered_map<char32_t, int>& CjkFont::Map() { return Get().Map; }
-
-bool CjkFont::Has(char32_t c) { return Get().Map.count(c) != 0; }
+bool CjkFont::Has(char32_t c) { return Find(c) >= 0; }
 
 int CjkFont::GlyphIndex(char32_t c) {
-    const Tables& t = Get();
-    const auto it = t.Map.find(c);
-    return it != t.Map.end() ? it->second : t.Fallback;
+    const int own = Find(c);
+    if (own >= 0) return own;
+    static const int fallback = [] {
+        const int square = Find(U'\u25A1');
+        return square >= 0 ? square : CjkFontData::Chars().empty() ? -1 : 0;
+    }();
+    return fallback;
 }
 
 void CjkFont::Draw(Canvas& canvas, char32_t c, int x, int y, Rgba color, int scale) {

@@ -1,6 +1,4 @@
 #pragma once
-#include <unordered_map>
-
 #include "core/foundation/Rgba.hpp"
 #include "render/Canvas.hpp"
 #include "render/CjkFontData.hpp"
@@ -14,8 +12,6 @@ struct CjkFont {
     static constexpr int CellW = 12;  // px
     static constexpr int CellH = 12;  // px
 
-    // Character → glyph index in CjkFontData, built once on first use.
-    static const std::unordered_map<char32_t, int>& Map();
     // Whether the table has a glyph for c.
     static bool Has(char32_t c);
     // The glyph index drawn for c: its own, else the fallback (U+25A1 if present, else 0, else −1 = none).
@@ -28,11 +24,8 @@ struct CjkFont {
                          int scale);
 
 private:
-    struct Tables {
-        std::unordered_map<char32_t, int> Map;
-        int Fallback = -1;
-    };
-    static const Tables& Get();
+    // c's own glyph index in the table (a binary search of its characters), or −1.
+    static int Find(char32_t c);
 };
 
 }  // namespace Halvane::Core::Rendering

@@ -97,6 +97,47 @@ constexpr std::array<Edge, EdgeCount> FindEdges() {
 constexpr std::array<uint8_t, BodyBytes> Bodies = PackBodies();
 constexpr std::array<Edge, EdgeCount> Edges = FindEdges();  // by glyph, ascending
 
+// ---- the packed characters ----
+// Each character as its difference from the one before (the first from 0), a varint: seven bits a byte,
+// lowest first, the top bit set on every byte but the last. Nearly all of them take one byte.
+constexpr size_t VarintBytes(uint32_t v) { return v < 0x80u ? 1 : v < 0x4000u ? 2 : 3; }
+
+constexpr size_t CharBytes() {
+    size_t n = 0;
+    for (int i = 0; i < GlyphCount; ++i) n += VarintBytes(GlyphChars[i] - (i == 0 ? 0u : GlyphChars[i - 1]));
+    return n;
+}
+
+constexpr std::array<uint8_t, CharBytes()> PackChars() {
+    std::array<uint8_t, CharBytes()> bytes{};
+    size_t at = 0;
+    for (int i = 0; i < GlyphCount; ++i) {
+        uint32_t d = GlyphChars[i] - (i == 0 ? 0u : GlyphChars[i - 1]);
+        for (; d >= 0x80u; d >>= 7) bytes[at++] = static_cast<uint8_t>(d | 0x80u);
+        bytes[at++] = static_cast<uint8_t>(d);
+    }
+    return bytes;
+}
+
+constexpr std::array<uint8_t, CharBytes()> CharDeltas = PackChars();
+
+// Not constexpr: run once, at first use.
+bool UnpackChars(std::array<char16_t, GlyphCount>& out) {
+    uint32_t c = 0;
+    size_t at = 0;
+    for (char16_t& ch : out) {
+        uint32_t d = 0;
+        for (int shift = 0;; shift += 7) {
+            const uint8_t b = CharDeltas[at++];
+            d |= static_cast<uint32_t>(b & 0x7Fu) << shift;
+            if ((b & 0x80u) == 0) break;
+        }
+        c += d;
+        ch = static_cast<char16_t>(c);
+    }
+    return true;
+}
+
 // Eight bytes from p, the first the lowest.
 uint64_t Le64(const uint8_t* p) {
     uint64_t v = 0;
@@ -106,8 +147,13 @@ uint64_t Le64(const uint8_t* p) {
 
 }  // namespace
 
-// Spans over constant arrays: constant-initialised, so usable from any other static initialiser.
-const std::span<const char16_t> CjkFontData::Chars{GlyphChars};
+std::span<const char16_t> CjkFontData::Chars() {
+    // Unpacked at run time (a constant initialiser would put the whole table back in the binary).
+    static std::array<char16_t, GlyphCount> chars{};
+    static const bool unpacked = UnpackChars(chars);
+    (void)unpacked;
+    return chars;
+}
 
 CjkFontData::GlyphBits CjkFontData::Rows(int glyph) {
     GlyphBits rows{};

@@ -106,9 +106,10 @@ TEST(AsciiFont, DrawsScaledBlocksAndTheMissingGlyphBox) {
 // ---- CJK glyph table -----------------------------------------------------------------------------------
 
 TEST(CjkFontData, HoldsTheWholeCharacterSetInAscendingOrder) {
-    ASSERT_EQ(CjkFontData::Chars.size(), 7545u);
-    EXPECT_TRUE(std::adjacent_find(CjkFontData::Chars.begin(), CjkFontData::Chars.end(),
-                                   [](char16_t a, char16_t b) { return a >= b; }) == CjkFontData::Chars.end());
+    const auto chars = CjkFontData::Chars();
+    ASSERT_EQ(chars.size(), 7545u);
+    EXPECT_TRUE(std::adjacent_find(chars.begin(), chars.end(), [](char16_t a, char16_t b) { return a >= b; }) ==
+                chars.end());
     for (char32_t c = 0x20; c <= 0x7E; ++c) EXPECT_TRUE(CjkFont::Has(c)) << "U+" << std::hex << +c;
     // The five extras, GB 2312's own middle dot and dash, and symbols the interface draws.
     for (char32_t c : {U'\u00B7', U'\u2013', U'\u2014', U'\u25BC', U'\u2705', U'\u30FB', U'\u2015', U'\u25A1',
@@ -116,7 +117,7 @@ TEST(CjkFontData, HoldsTheWholeCharacterSetInAscendingOrder) {
         EXPECT_TRUE(CjkFont::Has(c)) << "U+" << std::hex << +c;
     EXPECT_FALSE(CjkFont::Has(U'\u9AD4'));  // 體, traditional only
     EXPECT_FALSE(CjkFont::Has(U'\u00C0'));  // GB 2312 has only lowercase pinyin letters
-    EXPECT_EQ(CjkFont::Map().size(), 7545u);
+    for (size_t i = 0; i < chars.size(); ++i) EXPECT_EQ(CjkFont::GlyphIndex(chars[i]), static_cast<int>(i));
 }
 
 // The rows are packed at compile time; every glyph reads back exactly as the committed table has it.
@@ -132,7 +133,7 @@ TEST(CjkFontData, PackedRowsReadBackAsTheCommittedTable) {
             edge = edge || (r == 0 && want != 0) || (want & 0x800) != 0;
         }
         edgeGlyphs += edge ? 1 : 0;
-        EXPECT_EQ(CjkFontData::Chars[static_cast<size_t>(i)], Committed::GlyphChars[i]);
+        EXPECT_EQ(CjkFontData::Chars()[static_cast<size_t>(i)], Committed::GlyphChars[i]);
     }
     EXPECT_GT(edgeGlyphs, 0) << "the table has box drawing that fills whole cells";
     for (const int outside : {-1, CjkFontData::GlyphCount, 1 << 20})
@@ -169,8 +170,8 @@ TEST(CjkFont, DrawRowsPaintsWhatAFillRectPerPixelPaints) {
 
 TEST(CjkFontData, HanziLeaveTheTopRowAndRightColumnEmpty) {
     int hanzi = 0;
-    for (size_t i = 0; i < CjkFontData::Chars.size(); ++i) {
-        const char16_t c = CjkFontData::Chars[i];
+    for (size_t i = 0; i < CjkFontData::Chars().size(); ++i) {
+        const char16_t c = CjkFontData::Chars()[i];
         if (c < 0x4E00 || c > 0x9FFF) continue;
         ++hanzi;
         const CjkFontData::GlyphBits rows = CjkFontData::Rows(static_cast<int>(i));
@@ -187,7 +188,7 @@ TEST(CjkFont, FallbackIsTheWhiteSquare) {
     const std::vector<uint16_t> square = {0x000, 0x7FF, 0x401, 0x401, 0x401, 0x401,
                                           0x401, 0x401, 0x401, 0x401, 0x401, 0x7FF};
     EXPECT_EQ(GlyphRows(U'\u25A1'), square);
-    EXPECT_EQ(CjkFont::GlyphIndex(U'\u9AD4'), CjkFont::Map().at(U'\u25A1'));
+    EXPECT_EQ(CjkFont::GlyphIndex(U'\u9AD4'), CjkFont::GlyphIndex(U'\u25A1'));
     EXPECT_EQ(GlyphRows(U'\U0001F600'), square);  // beyond the table's 16-bit range
 
     Canvas missing(12, 12), white(12, 12);
