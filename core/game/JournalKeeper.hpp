@@ -114,6 +114,9 @@ private:
     // replay file: what the title said about it.
     std::string _refusedNotice;
     std::string _lastReplayName;  // the suggested file name of LastReplay
+    // The suspended run's journal as FindSuspended read and checked it: Continue takes it while the store
+    // still holds it unchanged, rather than reading and checking it all once more.
+    std::optional<RunJournal> _found;
 };
 
 }  // namespace Halvane::Core

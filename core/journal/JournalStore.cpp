@@ -168,6 +168,13 @@ JournalError RunJournal::ReadStored(const ISaveStore& store, std::string_view pr
     return JournalError::Ok();
 }
 
+bool RunJournal::StillStored(const ISaveStore& store, std::string_view prefix) const {
+    if (!_saved || _savedStore != &store || _savedPrefix != prefix || _savedBytes != _bytes.size()) return false;
+    return store.GetInt(Key(prefix, "Bytes"), -1) == static_cast<int32_t>(_bytes.size()) &&
+           store.GetInt(Key(prefix, "ChunkBytes"), 0) == static_cast<int32_t>(ChunkBytes) &&
+           store.HasKey(Key(prefix, "Crc")) && store.GetInt(Key(prefix, "Crc"), 0) == BitCast<int32_t>(Crc32(_bytes));
+}
+
 bool RunJournal::HasStored(const ISaveStore& store, std::string_view prefix) {
     return store.HasKey(Key(prefix, "Bytes"));
 }
