@@ -54,19 +54,34 @@ struct BedSpec {
 
 void AddDrone(WaveBuffer& b, const DroneSpec& d) { b.Drone(Hz(d.Midi), d.Amp, d.TremCycles, d.TremDepth, d.Harmonic2); }
 
-// The opening of a loop: its drones, in order, and the samples of its ambient bed for mixing in at the
-// end. With threads to spare the first drone goes straight into the loop and each other one into a
-// silent buffer of its own, added afterwards in order; the bed renders meanwhile.
-std::vector<float> DronesAndBed(WaveBuffer& b, std::initializer_list<DroneSpec> drones, const BedSpec& bed,
-                                TaskPool& pool) {
-    const WaveBuffer& shape = b;  // the bed depends only on the loop length
-    std::vector<float> bedSamples;
-    const auto renderBed = [&] { bedSamples = shape.RenderAmbientBed(bed.CutStart, bed.CutEnd, bed.Cycles, bed.Seed); };
+// A loop's ambient bed, mixed in at the end of its build: rendered meanwhile on a thread of its own, or,
+// on one thread, made sample by sample as it is mixed (the whole bed would be a loop's length of floats
+// held all through the build). The bed depends on nothing but the loop length, so both give the same.
+struct Bed {
+    BedSpec Spec;
+    std::vector<float> Rendered;  // when rendered ahead
+    bool Ahead = false;
+
+    void MixInto(WaveBuffer& b, float amp) const {
+        if (Ahead) {
+            b.MixAmbientBed(Rendered, amp);
+        } else {
+            b.Ambient(amp, Spec.CutStart, Spec.CutEnd, Spec.Cycles, Spec.Seed);
+        }
+    }
+};
+
+// The opening of a loop: its drones, in order, and its ambient bed for mixing in at the end. With threads
+// to spare the first drone goes straight into the loop and each other one into a silent buffer of its
+// own, added afterwards in order; the bed renders meanwhile.
+Bed DronesAndBed(WaveBuffer& b, std::initializer_list<DroneSpec> drones, const BedSpec& spec, TaskPool& pool) {
+    Bed bed{spec, {}, false};
     if (pool.Threads() < 2 || drones.size() == 0) {
         for (const DroneSpec& d : drones) AddDrone(b, d);
-        renderBed();
-        return bedSamples;
+        return bed;
     }
+    const WaveBuffer& shape = b;  // the bed depends only on the loop length
+    bed.Ahead = true;
     std::vector<WaveBuffer> layers;
     layers.reserve(drones.size() - 1);
     for (size_t i = 1; i < drones.size(); ++i) layers.emplace_back(b.Length, 1u);
@@ -74,10 +89,11 @@ std::vector<float> DronesAndBed(WaveBuffer& b, std::initializer_list<DroneSpec> 
     tasks.emplace_back([&] { AddDrone(b, *drones.begin()); });
     for (size_t i = 1; i < drones.size(); ++i)
         tasks.emplace_back([&, i] { AddDrone(layers[i - 1], drones.begin()[i]); });
-    tasks.emplace_back(renderBed);
+    tasks.emplace_back(
+        [&] { bed.Rendered = shape.RenderAmbientBed(spec.CutStart, spec.CutEnd, spec.Cycles, spec.Seed); });
     pool.Run(tasks);
     for (const WaveBuffer& layer : layers) b.MixIn(layer);
-    return bedSamples;
+    return bed;
 }
 
 std::vector<float> Master(WaveBuffer& b, int mood, TaskPool& pool) {
@@ -141,7 +157,7 @@ std::vector<float> MusicFactory::BuildMenu(TaskPool& pool) {
     const int attack = Sec(0.9);
     const int release = Sec(1.7);
 
-    const std::vector<float> bed =
+    const Bed bed =
         DronesAndBed(b, {{38, 0.08f, 3, 0.22f, 0.26f}, {45, 0.034f, 5, 0.3f, 0.0f}, {50, 0.016f, 2, 0.15f, 0.0f}},
                      {320.0f, 820.0f, 3, 10558689u}, pool);
 
@@ -172,7 +188,7 @@ std::vector<float> MusicFactory::BuildMenu(TaskPool& pool) {
         b.Bell(At(BeatAt(64, n.Bar * 4 + n.Beat), length), Hz(n.Note), 0.08f, 2.7);
     }
 
-    b.MixAmbientBed(bed, 0.05f);
+    bed.MixInto(b, 0.05f);
     return Master(b, Menu, pool);
 }
 
@@ -184,8 +200,8 @@ std::vector<float> MusicFactory::BuildDungeon(TaskPool& pool) {
     const int64_t beat = BeatAt(112, 1);          // 23625
     const int64_t half = BeatAt(112, 0.5);        // 11812
 
-    const std::vector<float> bed = DronesAndBed(b, {{28, 0.085f, 4, 0.18f, 0.35f}, {40, 0.032f, 7, 0.25f, 0.0f}},
-                                                {1500.0f, 3200.0f, 5, 12246029u}, pool);
+    const Bed bed = DronesAndBed(b, {{28, 0.085f, 4, 0.18f, 0.35f}, {40, 0.032f, 7, 0.25f, 0.0f}},
+                                 {1500.0f, 3200.0f, 5, 12246029u}, pool);
 
     static constexpr int Scale[7] = {0, 1, 3, 5, 7, 8, 10};
     static constexpr int Pattern[8] = {0, 4, 2, 4, 0, 4, 5, 4};
@@ -220,7 +236,7 @@ std::vector<float> MusicFactory::BuildDungeon(TaskPool& pool) {
         b.Metal(At(beat * (4 * i + 3) + half, length), 470.0, 0.02f, 0.5);
     }
 
-    b.MixAmbientBed(bed, 0.014f);
+    bed.MixInto(b, 0.014f);
     return Master(b, Dungeon, pool);
 }
 
@@ -233,8 +249,8 @@ std::vector<float> MusicFactory::BuildBoss(TaskPool& pool) {
     const int64_t beat = BeatAt(150, 1);    // 17640
     constexpr int Bars = 12;
 
-    const std::vector<float> bed = DronesAndBed(b, {{26, 0.065f, 6, 0.12f, 0.4f}, {38, 0.03f, 3, 0.1f, 0.0f}},
-                                                {1800.0f, 4000.0f, 6, 14593297u}, pool);
+    const Bed bed = DronesAndBed(b, {{26, 0.065f, 6, 0.12f, 0.4f}, {38, 0.03f, 3, 0.1f, 0.0f}},
+                                 {1800.0f, 4000.0f, 6, 14593297u}, pool);
 
     static constexpr int Ostinato[8] = {38, 38, 38, 38, 38, 38, 34, 36};
     const int ostinatoLength = Sec(0.11);
@@ -273,7 +289,7 @@ std::vector<float> MusicFactory::BuildBoss(TaskPool& pool) {
         b.Metal(At(beat * (4 * i + 3) + half, length), 700.0, 0.016f, 0.35);
     }
 
-    b.MixAmbientBed(bed, 0.012f);
+    bed.MixInto(b, 0.012f);
     return Master(b, Boss, pool);
 }
 

@@ -325,38 +325,77 @@ namespace {
 // The crossfade length of an ambient bed over a buffer of n samples.
 int AmbientFadeLength(int n) { return n >= 88200 ? 44100 : (n < 32 ? 16 : n / 2); }
 
+// The ambient bed's samples one after another: white noise through a low-pass whose cutoff sweeps
+// between two frequencies, less a much lower low-pass of it (a band around the cutoff).
+class AmbientBedSamples {
+public:
+    AmbientBedSamples(int n, float cutStart, float cutEnd, int cycles, uint32_t seed)
+        : _table(WaveTable::Entries().data()),
+          _sweepStep(TableStep(static_cast<double>(cycles) / static_cast<double>(n))),
+          _c0(std::clamp(cutStart, 60.0f, 12000.0f)),
+          _c1(std::clamp(cutEnd, 60.0f, 12000.0f)),
+          _bits(seed == 0 ? 625341585u : seed) {}
+
+    float Next() {
+        const float s = WaveTable::At(_table, _sweep);
+        _sweep = WrapCycle(_sweep + _sweepStep);
+        const float c = _c0 + (_c1 - _c0) * (0.5f * s + 0.5f);
+        _bits = XorShift(_bits);
+        const float noise = BitsToSigned(_bits);
+        _y += (noise - _y) * std::min(c * TwoPiF / RateF, 0.9f);
+        // A second, much lower low-pass taken away: what remains is a band around c.
+        _z += (std::max(c * 0.18f, 50.0f) * TwoPiF / RateF) * (_y - _z);
+        return _y - _z;
+    }
+
+private:
+    const WaveTable::Entry* _table;
+    double _sweepStep;
+    double _sweep = 0.0;
+    float _c0;
+    float _c1;
+    uint32_t _bits;
+    float _y = 0.0f;
+    float _z = 0.0f;
+};
+
+// The weights of the seam's equal-power crossfade at sample i of `fade`: the continuation past the end
+// fades out, the bed's own beginning in.
+float SeamOut(int i, int fade) {
+    return static_cast<float>(
+        std::cos((static_cast<double>(i) / static_cast<double>(fade)) * (std::numbers::pi / 2.0)));
+}
+float SeamIn(int i, int fade) {
+    return static_cast<float>(
+        std::sin((static_cast<double>(i) / static_cast<double>(fade)) * (std::numbers::pi / 2.0)));
+}
+
 }  // namespace
 
 void WaveBuffer::Ambient(float amp, float cutStart, float cutEnd, int cycles, uint32_t seed) {
     if (!(amp > 0.0f)) return;
-    MixAmbientBed(RenderAmbientBed(cutStart, cutEnd, cycles, seed), amp);
+    // MixAmbientBed(RenderAmbientBed(…), amp) without the whole bed in memory (a loop's length of floats):
+    // the bed's beginning is kept until its continuation past the end comes to be crossfaded with it.
+    const int n = Length;
+    const int fade = AmbientFadeLength(n);
+    const int seam = std::min(n, fade);
+    AmbientBedSamples bed(n, cutStart, cutEnd, cycles, seed);
+    std::vector<float> head(static_cast<size_t>(std::max(seam, 0)));
+    float* data = Data.data();
+    for (int i = 0; i < seam; ++i) head[static_cast<size_t>(i)] = bed.Next();
+    for (int i = seam; i < n; ++i) data[i] += bed.Next() * amp;
+    for (int i = 0; i < seam; ++i) {
+        const float past = bed.Next();  // the bed's sample n + i
+        data[i] += (past * SeamOut(i, fade) + head[static_cast<size_t>(i)] * SeamIn(i, fade)) * amp;
+    }
 }
 
 std::vector<float> WaveBuffer::RenderAmbientBed(float cutStart, float cutEnd, int cycles, uint32_t seed) const {
     const int n = Length;
     // The bed is rendered past the end by one crossfade length, and that continuation fades into the start.
-    const int fade = AmbientFadeLength(n);
-    const float c0 = std::clamp(cutStart, 60.0f, 12000.0f);
-    const float c1 = std::clamp(cutEnd, 60.0f, 12000.0f);
-    uint32_t bits = seed == 0 ? 625341585u : seed;
-
-    std::vector<float> rendered(static_cast<size_t>(n) + static_cast<size_t>(fade));
-    const WaveTable::Entry* table = WaveTable::Entries().data();
-    const double sweepStep = TableStep(static_cast<double>(cycles) / static_cast<double>(n));
-    double sweep = 0.0;
-    float y = 0.0f;
-    float z = 0.0f;
-    for (float& out : rendered) {
-        const float s = WaveTable::At(table, sweep);
-        sweep = WrapCycle(sweep + sweepStep);
-        const float c = c0 + (c1 - c0) * (0.5f * s + 0.5f);
-        bits = XorShift(bits);
-        const float noise = BitsToSigned(bits);
-        y += (noise - y) * std::min(c * TwoPiF / RateF, 0.9f);
-        // A second, much lower low-pass taken away: what remains is a band around c.
-        z += (std::max(c * 0.18f, 50.0f) * TwoPiF / RateF) * (y - z);
-        out = y - z;
-    }
+    std::vector<float> rendered(static_cast<size_t>(n) + static_cast<size_t>(AmbientFadeLength(n)));
+    AmbientBedSamples bed(n, cutStart, cutEnd, cycles, seed);
+    for (float& out : rendered) out = bed.Next();
     return rendered;
 }
 
@@ -368,10 +407,8 @@ void WaveBuffer::MixAmbientBed(const std::vector<float>& bed, float amp) {
     const int seam = std::min(n, fade);
     // Equal-power crossfade from the continuation past the end into the bed's own beginning.
     for (int i = 0; i < seam; ++i) {
-        const double theta = (static_cast<double>(i) / static_cast<double>(fade)) * (std::numbers::pi / 2.0);
-        const float out = static_cast<float>(std::cos(theta));
-        const float in = static_cast<float>(std::sin(theta));
-        data[i] += (bed[static_cast<size_t>(n + i)] * out + bed[static_cast<size_t>(i)] * in) * amp;
+        data[i] +=
+            (bed[static_cast<size_t>(n + i)] * SeamOut(i, fade) + bed[static_cast<size_t>(i)] * SeamIn(i, fade)) * amp;
     }
     for (int i = seam; i < n; ++i) data[i] += bed[static_cast<size_t>(i)] * amp;
 }

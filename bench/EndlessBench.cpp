@@ -128,4 +128,36 @@ void BM_EndlessContinueThroughGame(benchmark::State& state) {
 }
 BENCHMARK(BM_EndlessContinueThroughGame)->ArgName("minutes")->Arg(5)->Arg(30)->Arg(120)->Unit(benchmark::kMillisecond);
 
+// The parts of 继续 before the run is rebuilt: the stored chunks read back into the journal's bytes and
+// checked (`ReadStored`), and the game made over the store, which finds the suspended run and checks it.
+void StoreWithSuspended(const Session& s, MemorySaveStore& store) {
+    RunJournal suspended;
+    if (!suspended.Resume(s.Bytes).IsOk()) return;
+    suspended.SaveTo(store, JournalKeeper::Key());
+}
+
+void BM_EndlessReadStored(benchmark::State& state) {
+    const Session& s = Played(state.range(0));
+    MemorySaveStore store;
+    StoreWithSuspended(s, store);
+    std::vector<uint8_t> bytes;
+    for (auto _ : state) {
+        if (!RunJournal::ReadStored(store, JournalKeeper::Key(), bytes).IsOk()) state.SkipWithError("not read back");
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK(BM_EndlessReadStored)->ArgName("minutes")->Arg(120)->Unit(benchmark::kMillisecond);
+
+void BM_EndlessGameFindsSuspended(benchmark::State& state) {
+    const Session& s = Played(state.range(0));
+    MemorySaveStore store;
+    StoreWithSuspended(s, store);
+    for (auto _ : state) {
+        Game game(&store, 1u);
+        if (!game.Keeper.Suspended.has_value()) state.SkipWithError("the suspended run was not found");
+        benchmark::DoNotOptimize(&game);
+    }
+}
+BENCHMARK(BM_EndlessGameFindsSuspended)->ArgName("minutes")->Arg(120)->Unit(benchmark::kMillisecond);
+
 }  // namespace

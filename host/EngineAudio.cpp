@@ -71,7 +71,10 @@ void EngineAudio::OpenDevice() {
     {
         const QuietStderr quiet;
         device = alcOpenDevice(nullptr);
-        if (device != nullptr) context = alcCreateContext(device, nullptr);
+        // No auxiliary sends: the game has no reverb or other effect slots, and every one of OpenAL's
+        // voices would keep the state of each send.
+        const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+        if (device != nullptr) context = alcCreateContext(device, attributes);
     }
     if (device == nullptr) {
         Warn("awake failed: no audio device could be opened; the game runs silent");
@@ -85,7 +88,6 @@ void EngineAudio::OpenDevice() {
     }
     _device = device;
     _context = context;
-    _floatFormat = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
     _canTellLoss = alcIsExtensionPresent(device, "ALC_EXT_disconnect") == ALC_TRUE;
     alGetError();
 }
@@ -108,24 +110,30 @@ void EngineAudio::CreateSources() {
     Failed("awake failed: ");
 }
 
-uint32_t EngineAudio::MakeClip(const std::vector<float>& samples) {
-    if (samples.empty()) return 0;
+std::vector<int16_t> EngineAudio::ToPcm16(std::span<const float> samples) {
+    std::vector<int16_t> pcm(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const float s = samples[i];
+        // NaN fails both tests and stays NaN; it is silenced below.
+        float c = s > 1.0f ? 1.0f : s < -1.0f ? -1.0f : s;
+        if (c != c) c = 0.0f;
+        // Rounded to the nearest whole number, halves to even (what std::lrint does) in plain float
+        // arithmetic, without a call per sample: adding and taking away 1.5 × 2^23 leaves no fraction
+        // for any |x| below 2^22.
+        constexpr float Round = 12582912.0f;
+        const float rounded = (c * 32767.0f + Round) - Round;
+        pcm[i] = static_cast<int16_t>(static_cast<int32_t>(rounded));
+    }
+    return pcm;
+}
+
+uint32_t EngineAudio::MakeClip(const std::vector<int16_t>& pcm) {
+    if (pcm.empty()) return 0;
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
     if (alGetError() != AL_NO_ERROR) return 0;
-    const auto count = static_cast<ALsizei>(samples.size());
-    if (_floatFormat) {
-        alBufferData(buffer, AL_FORMAT_MONO_FLOAT32, samples.data(), count * static_cast<ALsizei>(sizeof(float)),
-                     SampleRate);
-    } else {
-        // No float extension: 16-bit with clipping, the format every OpenAL has.
-        std::vector<int16_t> pcm(samples.size());
-        for (size_t i = 0; i < samples.size(); ++i) {
-            const float s = std::isnan(samples[i]) ? 0.0f : std::clamp(samples[i], -1.0f, 1.0f);
-            pcm[i] = static_cast<int16_t>(std::lrint(s * 32767.0f));
-        }
-        alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), count * static_cast<ALsizei>(sizeof(int16_t)), SampleRate);
-    }
+    const auto count = static_cast<ALsizei>(pcm.size());
+    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), count * static_cast<ALsizei>(sizeof(int16_t)), SampleRate);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
         alGetError();
@@ -134,10 +142,10 @@ uint32_t EngineAudio::MakeClip(const std::vector<float>& samples) {
     return buffer;
 }
 
-uint32_t EngineAudio::MakeMusicClip(int32_t mood, const std::vector<float>& samples) {
-    const uint32_t buffer = MakeClip(samples);
+uint32_t EngineAudio::MakeMusicClip(int32_t mood, const std::vector<int16_t>& pcm) {
+    const uint32_t buffer = MakeClip(pcm);
     if (buffer == 0) {
-        if (!samples.empty())
+        if (!pcm.empty())
             Warn("music generation failed (" + std::to_string(mood) + "): the device refused music_" + MoodNames[mood]);
         return 0;
     }
@@ -153,7 +161,7 @@ void EngineAudio::GenerateClips(const Catalogue& catalogue) {
     for (int32_t i = 0; i < Core::SfxIdCount; ++i) {
         const auto sfx = static_cast<Core::SfxId>(i);
         const std::vector<float>& samples = catalogue.Sfx[static_cast<size_t>(i)];
-        const uint32_t buffer = MakeClip(samples);
+        const uint32_t buffer = MakeClip(ToPcm16(samples));
         if (buffer == 0) {
             if (!samples.empty())
                 Warn("sfx generation failed (" + std::string(AudioSynth::SfxName(sfx)) +
@@ -162,11 +170,11 @@ void EngineAudio::GenerateClips(const Catalogue& catalogue) {
         }
         _sfxBuffers[static_cast<size_t>(i)] = buffer;
         _mixer.AddEffect(sfx);
-        bytes += 4.0 * static_cast<double>(samples.size());
+        bytes += 2.0 * static_cast<double>(samples.size());
     }
     for (int32_t mood = 0; mood < MoodCount; ++mood) {
         const std::vector<float>& samples = catalogue.Music[static_cast<size_t>(mood)];
-        if (MakeMusicClip(mood, samples) != 0) bytes += 4.0 * static_cast<double>(samples.size());
+        if (MakeMusicClip(mood, ToPcm16(samples)) != 0) bytes += 2.0 * static_cast<double>(samples.size());
     }
     const double ms =
         catalogue.SynthMs + std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -293,10 +301,14 @@ void EngineAudio::Warn(const std::string& message) {
 }
 
 bool EngineAudio::AddMusicLoop(MusicMood mood, const std::vector<float>& samples) {
+    return AddMusicLoopPcm(mood, ToPcm16(samples));
+}
+
+bool EngineAudio::AddMusicLoopPcm(MusicMood mood, const std::vector<int16_t>& pcm) {
     const auto m = static_cast<int32_t>(mood);
     if (_instance != this || _context == nullptr || m < 0 || m >= MoodCount) return false;
-    if (_musicBuffers[static_cast<size_t>(m)] != 0 || samples.empty()) return false;
-    return MakeMusicClip(m, samples) != 0;
+    if (_musicBuffers[static_cast<size_t>(m)] != 0 || pcm.empty()) return false;
+    return MakeMusicClip(m, pcm) != 0;
 }
 
 }  // namespace Halvane::EngineLayer

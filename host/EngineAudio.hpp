@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,8 @@ namespace Halvane::EngineLayer {
 // (Mix()) decides which of the two music and eight effect voices plays what and how loud; this class
 // owns the OpenAL device, the sources and the sample buffers, and carries out what the mixer tells it.
 // All effects are synthesised before the first frame; a music loop may also arrive later
-// (AddMusicLoop).
+// (AddMusicLoop). OpenAL is handed every clip as 16-bit samples (half the memory of its own copies of
+// float clips; the synthesised samples themselves are unchanged).
 //
 // The host talks to the mixer: the frame's sounds, settings and mood (Mixer::FollowFrame), StopAll on
 // quitting. Every call comes from the frame thread, AddMusicLoop too.
@@ -46,6 +48,9 @@ public:
     static std::vector<MusicMood> LaterMoods();
     // One loop on the calling thread (any thread), the same samples as Synthesise gives.
     static std::vector<float> SynthesiseLoop(MusicMood mood);
+    // Samples as OpenAL is given them: 16-bit, s × 32767 rounded to nearest (halves to even) after
+    // clamping to [−1, 1]; NaN is silence.
+    static std::vector<int16_t> ToPcm16(std::span<const float> samples);
 
     explicit EngineAudio(const Catalogue& catalogue);
     ~EngineAudio() override;
@@ -61,6 +66,8 @@ public:
     // Uploads a loop that was missing from the catalogue. It starts at once when its mood is the one
     // wanted. False when the mood already has a loop, the samples are empty or the device refused them.
     bool AddMusicLoop(MusicMood mood, const std::vector<float>& samples);
+    // The same with the loop already in 16 bits (ToPcm16), as the worker that made it hands it over.
+    bool AddMusicLoopPcm(MusicMood mood, const std::vector<int16_t>& pcm);
 
     // ---- The mixer's voices (Core::Audio::VoiceOutput) ----
     void StartEffect(int32_t voice, Core::SfxId sfx, float gain, float pitch) override;
@@ -85,8 +92,8 @@ private:
     void OpenDevice();
     void CreateSources();
     void GenerateClips(const Catalogue& catalogue);
-    uint32_t MakeClip(const std::vector<float>& samples);
-    uint32_t MakeMusicClip(int32_t mood, const std::vector<float>& samples);
+    uint32_t MakeClip(const std::vector<int16_t>& pcm);
+    uint32_t MakeMusicClip(int32_t mood, const std::vector<int16_t>& pcm);
     uint32_t Source(int32_t voice) const;
     bool SourcePlaying(uint32_t source) const;
     void Play(uint32_t source, uint32_t buffer, bool loop, float gain, float pitch);
@@ -97,9 +104,8 @@ private:
     static EngineAudio* _instance;
 
     Mixer _mixer;
-    void* _device = nullptr;   // ALCdevice*
-    void* _context = nullptr;  // ALCcontext*
-    bool _floatFormat = false;
+    void* _device = nullptr;    // ALCdevice*
+    void* _context = nullptr;   // ALCcontext*
     bool _canTellLoss = false;  // the device reports being unplugged
     bool _deviceLost = false;
     bool _warned = false;

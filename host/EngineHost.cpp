@@ -377,7 +377,7 @@ void EngineHost::CopyText(const std::string& text) { SDL_SetClipboardText(text.c
 
 void EngineHost::FollowSound(const Core::FrameOutput& out, float frameSeconds) {
     if (!_audio) return;
-    for (auto& [mood, samples] : _laterLoops.TakeReady()) _audio->AddMusicLoop(mood, samples);
+    for (auto& [mood, pcm] : _laterLoops.TakeReady()) _audio->AddMusicLoopPcm(mood, pcm);
     _audio->Mix().FollowFrame(out, frameSeconds);  // the player keeps its own clock, from the real frame time
 }
 

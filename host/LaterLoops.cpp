@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(__linux__)
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -27,6 +30,15 @@ namespace {
     for (;;) unused.wait(hold);
 }
 
+// A loop is made in megabytes of float samples that are freed once it is 16-bit; glibc keeps the pages
+// of a thread's freed blocks for later allocations, which this worker no longer makes. They go back to
+// the system, so the game's memory is what it uses.
+void ReleaseFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace
 
 LaterLoops::~LaterLoops() {
@@ -46,16 +58,19 @@ void LaterLoops::Start() {
         if (hold) HoldForEver();
         for (const MusicMood mood : EngineAudio::LaterMoods()) {
             if (shared->Stop) return;
-            std::vector<float> samples = EngineAudio::SynthesiseLoop(mood);
-            const std::lock_guard<std::mutex> guard(shared->Lock);
-            shared->Ready.emplace_back(mood, std::move(samples));
+            std::vector<int16_t> pcm = EngineAudio::ToPcm16(EngineAudio::SynthesiseLoop(mood));
+            {
+                const std::lock_guard<std::mutex> guard(shared->Lock);
+                shared->Ready.emplace_back(mood, std::move(pcm));
+            }
+            ReleaseFreedMemory();
         }
     });
     worker.detach();
 }
 
-std::vector<std::pair<MusicMood, std::vector<float>>> LaterLoops::TakeReady() {
-    std::vector<std::pair<MusicMood, std::vector<float>>> out;
+std::vector<std::pair<MusicMood, std::vector<int16_t>>> LaterLoops::TakeReady() {
+    std::vector<std::pair<MusicMood, std::vector<int16_t>>> out;
     const std::lock_guard<std::mutex> guard(_shared->Lock);
     out.swap(_shared->Ready);
     return out;

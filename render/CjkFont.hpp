@@ -1,8 +1,7 @@
 #pragma once
-#include <unordered_map>
-
 #include "core/foundation/Rgba.hpp"
 #include "render/Canvas.hpp"
+#include "render/CjkFontData.hpp"
 
 namespace Halvane::Core::Rendering {
 
@@ -13,21 +12,20 @@ struct CjkFont {
     static constexpr int CellW = 12;  // px
     static constexpr int CellH = 12;  // px
 
-    // Character → glyph index in CjkFontData, built once on first use.
-    static const std::unordered_map<char32_t, int>& Map();
     // Whether the table has a glyph for c.
     static bool Has(char32_t c);
     // The glyph index drawn for c: its own, else the fallback (U+25A1 if present, else 0, else −1 = none).
     static int GlyphIndex(char32_t c);
     // Draws c's glyph with its top-left at (x, y), each glyph pixel an s × s block (a scale below 2 is 1).
     static void Draw(Canvas& canvas, char32_t c, int x, int y, Rgba color, int scale);
+    // Draws 12 rows of glyph bits (bit j = column j, bits 0-11) the same way: each lit pixel an s × s block
+    // of flat colour with its top-left at (x + j × s, y + r × s), clipped to the canvas.
+    static void DrawRows(Canvas& canvas, const Render::CjkFontData::GlyphBits& rows, int x, int y, Rgba color,
+                         int scale);
 
 private:
-    struct Tables {
-        std::unordered_map<char32_t, int> Map;
-        int Fallback = -1;
-    };
-    static const Tables& Get();
+    // c's own glyph index in the table (a binary search of its characters), or −1.
+    static int Find(char32_t c);
 };
 
 }  // namespace Halvane::Core::Rendering

@@ -1,11 +1,13 @@
 #include "render/CjkFontData.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace Halvane::Core::Render {
 
 namespace {
-// GlyphCount, GlyphChars[], GlyphRows[]: written by halvane-glyphgen (tools/glyphgen), committed.
+// GlyphCount, GlyphChars[], GlyphRows[]: written by halvane-glyphgen (tools/glyphgen), committed. Only the
+// characters are kept as they are; the rows are read here at compile time and packed (below).
 #include "assets/cjk12/CjkGlyphs.inc"
 
 static_assert(GlyphCount == CjkFontData::GlyphCount, "regenerated glyph table has a different character set");
@@ -19,10 +21,173 @@ constexpr bool StrictlyAscending() {
     return true;
 }
 static_assert(StrictlyAscending(), "the glyph characters must be in strictly ascending order");
+
+constexpr bool TwelveColumns() {
+    for (const uint16_t row : GlyphRows)
+        if (row > 0xFFF) return false;
+    return true;
+}
+static_assert(TwelveColumns(), "a glyph row has bits 0-11 only");
+
+// ---- the packed rows ----
+// Almost every glyph (all the hanzi) leaves its top row and its rightmost column empty, so each glyph's
+// rows 1-11, columns 0-10, are stored as 121 bits one after another: 11 bits per row, row 1 first, bit j of
+// a row = column j. The few glyphs that draw in row 0 or column 11 (some symbols, box drawing, a few Latin
+// letters) keep those pixels in a short table of their own. 114 KB instead of the 181 KB of 16-bit rows.
+constexpr int BodyRows = CjkFontData::CellHeight - 1;  // rows 1-11
+constexpr int BodyColumns = 11;                        // columns 0-10
+constexpr int BodyBits = BodyRows * BodyColumns;       // 121
+constexpr uint16_t BodyMask = (1u << BodyColumns) - 1u;
+// Rounded up, and 16 bytes more, so that reading the 16 bytes a glyph's bits start in never runs past it.
+constexpr size_t BodyBytes = (static_cast<size_t>(GlyphCount) * BodyBits + 7) / 8 + 16;
+
+constexpr uint16_t Row(int glyph, int r) { return GlyphRows[static_cast<size_t>(glyph) * CjkFontData::CellHeight + r]; }
+
+constexpr std::array<uint8_t, BodyBytes> PackBodies() {
+    std::array<uint8_t, BodyBytes> bytes{};
+    uint32_t pending = 0;  // bits not yet written, lowest first
+    int count = 0;
+    size_t at = 0;
+    for (int g = 0; g < GlyphCount; ++g) {
+        for (int r = 1; r <= BodyRows; ++r) {
+            pending |= static_cast<uint32_t>(Row(g, r) & BodyMask) << count;
+            count += BodyColumns;
+            for (; count >= 8; count -= 8, pending >>= 8) bytes[at++] = static_cast<uint8_t>(pending);
+        }
+    }
+    if (count > 0) bytes[at] = static_cast<uint8_t>(pending);
+    return bytes;
+}
+
+// A glyph with pixels outside the 11 × 11 body: its top row, and column 11 of rows 1-11 (bit r − 1 = row r).
+struct Edge {
+    uint16_t Glyph;
+    uint16_t Top;
+    uint16_t Right;
+};
+
+constexpr Edge EdgeOf(int g) {
+    Edge e{static_cast<uint16_t>(g), Row(g, 0), 0};
+    for (int r = 1; r <= BodyRows; ++r)
+        if ((Row(g, r) & 0x800u) != 0) e.Right = static_cast<uint16_t>(e.Right | (1u << (r - 1)));
+    return e;
+}
+
+constexpr int CountEdges() {
+    int n = 0;
+    for (int g = 0; g < GlyphCount; ++g) {
+        const Edge e = EdgeOf(g);
+        n += e.Top != 0 || e.Right != 0 ? 1 : 0;
+    }
+    return n;
+}
+
+constexpr int EdgeCount = CountEdges();
+
+constexpr std::array<Edge, EdgeCount> FindEdges() {
+    std::array<Edge, EdgeCount> edges{};
+    size_t n = 0;
+    for (int g = 0; g < GlyphCount; ++g) {
+        const Edge e = EdgeOf(g);
+        if (e.Top != 0 || e.Right != 0) edges[n++] = e;
+    }
+    return edges;
+}
+
+constexpr std::array<uint8_t, BodyBytes> Bodies = PackBodies();
+constexpr std::array<Edge, EdgeCount> Edges = FindEdges();  // by glyph, ascending
+
+// ---- the packed characters ----
+// Each character as its difference from the one before (the first from 0), a varint: seven bits a byte,
+// lowest first, the top bit set on every byte but the last. Nearly all of them take one byte.
+constexpr size_t VarintBytes(uint32_t v) { return v < 0x80u ? 1 : v < 0x4000u ? 2 : 3; }
+
+constexpr size_t CharBytes() {
+    size_t n = 0;
+    for (int i = 0; i < GlyphCount; ++i) n += VarintBytes(GlyphChars[i] - (i == 0 ? 0u : GlyphChars[i - 1]));
+    return n;
+}
+
+constexpr std::array<uint8_t, CharBytes()> PackChars() {
+    std::array<uint8_t, CharBytes()> bytes{};
+    size_t at = 0;
+    for (int i = 0; i < GlyphCount; ++i) {
+        uint32_t d = GlyphChars[i] - (i == 0 ? 0u : GlyphChars[i - 1]);
+        for (; d >= 0x80u; d >>= 7) bytes[at++] = static_cast<uint8_t>(d | 0x80u);
+        bytes[at++] = static_cast<uint8_t>(d);
+    }
+    return bytes;
+}
+
+constexpr std::array<uint8_t, CharBytes()> CharDeltas = PackChars();
+
+// Not constexpr: run once, at first use.
+bool UnpackChars(std::array<char16_t, GlyphCount>& out) {
+    uint32_t c = 0;
+    size_t at = 0;
+    for (char16_t& ch : out) {
+        uint32_t d = 0;
+        for (int shift = 0;; shift += 7) {
+            const uint8_t b = CharDeltas[at++];
+            d |= static_cast<uint32_t>(b & 0x7Fu) << shift;
+            if ((b & 0x80u) == 0) break;
+        }
+        c += d;
+        ch = static_cast<char16_t>(c);
+    }
+    return true;
+}
+
+// Eight bytes from p, the first the lowest.
+uint64_t Le64(const uint8_t* p) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
 }  // namespace
 
-// Spans over constant arrays: constant-initialised, so usable from any other static initialiser.
-const std::span<const char16_t> CjkFontData::Chars{GlyphChars};
-const std::span<const uint16_t> CjkFontData::Rows{GlyphRows};
+std::span<const char16_t> CjkFontData::Chars() {
+    // Unpacked at run time (a constant initialiser would put the whole table back in the binary).
+    static std::array<char16_t, GlyphCount> chars{};
+    static const bool unpacked = UnpackChars(chars);
+    (void)unpacked;
+    return chars;
+}
+
+CjkFontData::GlyphBits CjkFontData::Rows(int glyph) {
+    GlyphBits rows{};
+    if (glyph < 0 || glyph >= GlyphCount) return rows;
+    const size_t bit = static_cast<size_t>(glyph) * BodyBits;
+    const uint8_t* p = Bodies.data() + bit / 8;
+    const int shift = static_cast<int>(bit % 8);
+    // The glyph's 121 bits from its first: lo holds bits 0-63, hi the rest.
+    uint64_t lo = Le64(p);
+    uint64_t hi = Le64(p + 8);
+    if (shift != 0) {
+        lo = (lo >> shift) | (hi << (64 - shift));
+        hi >>= shift;
+    }
+    for (int r = 1; r <= BodyRows; ++r) {
+        const int at = (r - 1) * BodyColumns;
+        uint64_t bits = 0;
+        if (at + BodyColumns <= 64) {
+            bits = lo >> at;
+        } else if (at >= 64) {
+            bits = hi >> (at - 64);
+        } else {
+            bits = (lo >> at) | (hi << (64 - at));
+        }
+        rows[static_cast<size_t>(r)] = static_cast<uint16_t>(bits & BodyMask);
+    }
+    const auto edge = std::lower_bound(Edges.begin(), Edges.end(), glyph,
+                                       [](const Edge& e, int g) { return static_cast<int>(e.Glyph) < g; });
+    if (edge != Edges.end() && edge->Glyph == glyph) {
+        rows[0] = edge->Top;
+        for (int r = 1; r <= BodyRows; ++r)
+            if (((edge->Right >> (r - 1)) & 1u) != 0) rows[static_cast<size_t>(r)] |= 0x800u;
+    }
+    return rows;
+}
 
 }  // namespace Halvane::Core::Render

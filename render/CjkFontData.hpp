@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -8,16 +9,19 @@ namespace Halvane::Core::Render {
 // interface symbols) in strictly ascending code order, and 12 pixel rows per glyph. Row value bit j (1 << j)
 // lit means column j counted from the left is drawn; only bits 0–11 are used. The hanzi keep their top row
 // and rightmost column empty, which spaces neighbouring characters and lines by one pixel.
-// Constant data, generated into assets/cjk12/CjkGlyphs.inc; nothing is read at run time.
+// Constant data, generated into assets/cjk12/CjkGlyphs.inc and packed at compile time (the rows take 121 bits
+// a glyph, the characters a byte or so each: CjkFontData.cpp); nothing is read at run time.
 struct CjkFontData {
     static constexpr int CellWidth = 12;   // px
     static constexpr int CellHeight = 12;  // px
     static constexpr int GlyphCount = 7545;
 
-    // GlyphCount characters, ascending.
-    static const std::span<const char16_t> Chars;
-    // GlyphCount × 12 rows: glyph i is Rows[12 × i] … Rows[12 × i + 11], top to bottom.
-    static const std::span<const uint16_t> Rows;
+    // GlyphCount characters, ascending (unpacked from the table's differences on first use).
+    static std::span<const char16_t> Chars();
+    // The 12 rows of glyph i, top to bottom, exactly as the generated table has them; all empty for an index
+    // outside the table.
+    using GlyphBits = std::array<uint16_t, CellHeight>;
+    static GlyphBits Rows(int glyph);
 };
 
 }  // namespace Halvane::Core::Render

@@ -29,8 +29,7 @@ Ink InkOf(char32_t c) {
     Ink ink;
     if (c < 0x20 || c == U' ' || Text::IsCjk(c) || !CjkFont::Has(c)) return ink;
     const int index = CjkFont::GlyphIndex(c);
-    const auto rows =
-        CjkFontData::Rows.subspan(static_cast<size_t>(index) * CjkFontData::CellHeight, CjkFontData::CellHeight);
+    const CjkFontData::GlyphBits rows = CjkFontData::Rows(index);
     unsigned lit = 0;
     for (const uint16_t r : rows) lit |= r;
     // The table's 4 reaches one column past its stem; cut there, every digit is 5 columns wide.
@@ -66,15 +65,10 @@ void LatinFace::Draw(Canvas& canvas, char32_t c, int x, int y, Rgba color, int s
         CjkFont::Draw(canvas, c, x, y, color, s);
         return;
     }
-    const auto rows =
-        CjkFontData::Rows.subspan(static_cast<size_t>(ink.Index) * CjkFontData::CellHeight, CjkFontData::CellHeight);
-    for (int r = 0; r < CjkFontData::CellHeight; ++r) {
-        const unsigned bits = (rows[static_cast<size_t>(r)] & ink.Mask) >> ink.Left;
-        if (bits == 0) continue;
-        const int py = y + (r + ink.Drop) * s;
-        for (int j = 0; j < ink.Width; ++j)
-            if ((bits >> j) & 1u) canvas.FillRect(x + j * s, py, s, s, color);
-    }
+    // The ink's columns moved to the left edge, the whole glyph Drop rows lower.
+    CjkFontData::GlyphBits rows = CjkFontData::Rows(ink.Index);
+    for (uint16_t& row : rows) row = static_cast<uint16_t>((row & ink.Mask) >> ink.Left);
+    CjkFont::DrawRows(canvas, rows, x, y + ink.Drop * s, color, s);
 }
 
 }  // namespace Halvane::Core::Rendering

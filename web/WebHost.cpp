@@ -1,6 +1,9 @@
 #include "web/WebHost.hpp"
 
 #include <emscripten/emscripten.h>
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 #include <unistd.h>
 
@@ -304,10 +307,17 @@ void WebHost::Frame(double timeMs) {
 void WebHost::Show(const Core::Rendering::Canvas& canvas) {
     static std::vector<uint8_t> shown;
     static Core::CanvasView placed;
-    // The display ignores alpha: every pixel is shown opaque, as on the desktop. Copied a pixel at a time,
-    // its alpha the top byte of a little-endian word, which the compiler turns into vector code.
+    // The display ignores alpha: every pixel is shown opaque, as on the desktop, its alpha the top byte of a
+    // little-endian word. Four pixels a step in WebAssembly SIMD (the plain loop stays scalar), then any rest.
     shown.resize(canvas.Pixels.size());
-    for (size_t i = 0; i + 4 <= shown.size(); i += 4) {
+    size_t done = 0;
+#if defined(__wasm_simd128__)
+    const v128_t opaque = wasm_i32x4_splat(static_cast<int32_t>(0xFF000000u));
+    for (; done + 16 <= shown.size(); done += 16) {
+        wasm_v128_store(shown.data() + done, wasm_v128_or(wasm_v128_load(canvas.Pixels.data() + done), opaque));
+    }
+#endif
+    for (size_t i = done; i + 4 <= shown.size(); i += 4) {
         uint32_t pixel;
         std::memcpy(&pixel, canvas.Pixels.data() + i, 4);
         pixel |= 0xFF000000u;

@@ -47,7 +47,7 @@ mergeInto(LibraryManager.library, {
     HalvanePage.placeCanvas(x, y, width, height);
   },
   halvane_page_present: function (rgba, width, height) {
-    HalvanePage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+    HalvanePage.present(HEAPU8.buffer, rgba, width, height);  // the pixels stay where they are
   },
   halvane_page_show_bars: function (rgba, width, height, x, y, w, h) {
     HalvanePage.showBars(rgba ? HEAPU8.subarray(rgba, rgba + width * height * 4) : null, width, height, x, y, w, h);

@@ -17,8 +17,15 @@
   const SampleRate = 44100;
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
-  const context2d = canvas.getContext('2d');
-  let image = context2d.createImageData(CanvasW, CanvasH);
+  // Opaque, as every pixel the game shows is (web/WebHost.cpp): the browser then writes the pixels as they
+  // are, with no work for an alpha channel.
+  const context2d = canvas.getContext('2d', { alpha: false });
+  // The picture the game shows, an ImageData straight over its pixels in the module's memory: made again
+  // only when they move or the memory grows (which replaces the buffer), so a frame copies nothing in
+  // JavaScript and allocates nothing.
+  let shown = null;
+  let shownBuffer = null;
+  let shownAt = -1;
 
   // Figures for the README and the browser test: load to first frame, frame costs, synthesis.
   const figures = {
@@ -75,10 +82,14 @@
     canvas.style.height = h / r + 'px';
     canvas.style.visibility = 'visible';
   };
-  page.present = function (pixels, w, h) {
-    if (image.width !== w || image.height !== h) image = context2d.createImageData(w, h);
-    image.data.set(pixels);
-    context2d.putImageData(image, 0, 0);
+  // w × h opaque RGBA pixels at byte `at` of the module's memory `buffer` (an ArrayBuffer).
+  page.present = function (buffer, at, w, h) {
+    if (shown === null || buffer !== shownBuffer || at !== shownAt || shown.width !== w || shown.height !== h) {
+      shown = new ImageData(new Uint8ClampedArray(buffer, at, w * h * 4), w, h);
+      shownBuffer = buffer;
+      shownAt = at;
+    }
+    context2d.putImageData(shown, 0, 0);
     if (figures.firstFrameMs === null) {
       figures.firstFrameMs = performance.now();
       loading.hidden = true;

@@ -1,7 +1,8 @@
 // The browser page's own cost per frame (game update, drawing and showing the canvas, as the page times
 // it) in headless Chromium, at full speed and with the CPU throttled 4× through the DevTools protocol
 // (Emulation.setCPUThrottlingRate, a phone's speed or so): the title, then a run walked and fought
-// through its first rooms. Prints the average, the 99th percentile and the worst frame of each.
+// through its first rooms. Prints the average, the 99th percentile and the worst frame of each, and the
+// same for the part of it that shows the canvas (HalvanePage.present: the page's putImageData).
 //   node bench/web/frame-cost.mjs --site build-web/web/site [--frames 900] [--chromium /usr/bin/chromium]
 // Needs web/node_modules (make web installs it: puppeteer-core). A measurement for bench/README.md, not a test.
 import { createRequire } from 'node:module';
@@ -46,11 +47,18 @@ function summary(samples) {
 async function measure(page, count, act) {
   await page.evaluate(() => {
     window.frameCosts = [];
+    window.showCosts = [];
     if (!window.frameCostKept) {
       const own = HalvanePage.frameCost;
       HalvanePage.frameCost = function (ms) {
         window.frameCosts.push(ms);
         own(ms);
+      };
+      const present = HalvanePage.present;
+      HalvanePage.present = function (...args) {
+        const t0 = performance.now();
+        present(...args);
+        window.showCosts.push(performance.now() - t0);
       };
       window.frameCostKept = true;
     }
@@ -58,7 +66,8 @@ async function measure(page, count, act) {
   const playing = act();
   await page.waitForFunction((n) => window.frameCosts.length >= n, { timeout: 600000, polling: 500 }, count);
   const costs = await page.evaluate(() => window.frameCosts);
-  return { playing, ...summary(costs) };
+  const show = summary(await page.evaluate(() => window.showCosts));
+  return { playing, ...summary(costs), show };
 }
 
 const results = [];
@@ -102,5 +111,6 @@ server.close();
 
 const ms = (v) => `${v.toFixed(3)} ms`;
 for (const r of results) {
-  console.log(`${r.rate}x CPU, ${r.what}: ${r.frames} frames, average ${ms(r.average)}, p99 ${ms(r.p99)}, worst ${ms(r.worst)}`);
+  console.log(`${r.rate}x CPU, ${r.what}: ${r.frames} frames, average ${ms(r.average)}, p99 ${ms(r.p99)}, worst ${ms(r.worst)}` +
+    `; showing the canvas: average ${ms(r.show.average)}, p99 ${ms(r.show.p99)}`);
 }

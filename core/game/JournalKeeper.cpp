@@ -84,6 +84,7 @@ JournalKeeper::~JournalKeeper() = default;
 
 std::string JournalKeeper::FindSuspended() {
     Suspended.reset();
+    _found.reset();
     if (_save == nullptr || !RunJournal::HasStored(*_save, Key())) return std::string();
     RunJournal stored;
     JournalError e = stored.LoadFrom(*_save, Key());
@@ -93,6 +94,7 @@ std::string JournalKeeper::FindSuspended() {
         info.Endless = stored.Header().Endless;
         info.Depth = std::clamp(_save->GetInt(DepthKey(), 1), 1, MaxShownDepth);
         Suspended = info;
+        _found = std::move(stored);
         return std::string();
     }
     // The version a journal needs is readable even when its format is not.
@@ -106,6 +108,7 @@ std::string JournalKeeper::FindSuspended() {
 
 std::string JournalKeeper::KeepSuspendedAsReplay(const std::string& notice) {
     Suspended.reset();
+    _found.reset();
     std::vector<uint8_t> bytes;
     if (_save != nullptr && RunJournal::ReadStored(*_save, Key(), bytes).IsOk()) {
         std::string version = JournalReader(bytes).Header().GameVersion;
@@ -132,11 +135,17 @@ JournalKeeper::Continued JournalKeeper::Continue(MetaProgress* meta, GameSetting
     Continued out;
     if (!Suspended.has_value() || _save == nullptr) return out;
     RunJournal journal;
-    JournalError e = journal.LoadFrom(*_save, Key());
+    JournalError e = JournalError::Ok();
+    if (_found.has_value() && _found->StillStored(*_save, Key())) {
+        journal = std::move(*_found);
+    } else {
+        e = journal.LoadFrom(*_save, Key());
+    }
+    _found.reset();
     if (e.IsOk()) e = CheckJournalBuild(journal.Header(), GameVersion, Fingerprint);
     ReplayResult rebuilt;
     if (e.IsOk()) {
-        rebuilt = ReplayJournal(journal.Bytes(), ReplayOptions{GameVersion, Fingerprint, meta, settings});
+        rebuilt = ReplayJournal(journal, ReplayOptions{GameVersion, Fingerprint, meta, settings});
         e = rebuilt.Error;
     }
     if (!e.IsOk()) {
@@ -199,6 +208,7 @@ void JournalKeeper::AbandonSuspended() {
     }
     ForgetStored();
     Suspended.reset();
+    _found.reset();
 }
 
 void JournalKeeper::SetAside(const RunState* run) {

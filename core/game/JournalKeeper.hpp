@@ -116,6 +116,9 @@ private:
     std::string _refusedNotice;
     std::string _lastReplayName;  // the suggested file name of LastReplay
     int32_t _lastRunId = 0;       // the history's entry of LastReplay's run
+    // The suspended run's journal as FindSuspended read and checked it: Continue takes it while the store
+    // still holds it unchanged, rather than reading and checking it all once more.
+    std::optional<RunJournal> _found;
 };
 
 }  // namespace Halvane::Core

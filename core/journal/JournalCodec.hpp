@@ -59,25 +59,11 @@ inline constexpr size_t EndRecordBytes = 6;
 
 // ---- checksum: CRC-32 (the zlib one) ----
 
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-    std::array<uint32_t, 256> table{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
-    }
-    return table;
-}
-
-inline constexpr std::array<uint32_t, 256> CrcTable = MakeCrcTable();
-
 // Kept as its running register: start from CrcStart, read the value with ~.
 inline constexpr uint32_t CrcStart = 0xFFFFFFFFu;
 
-inline uint32_t CrcUpdate(uint32_t state, std::span<const uint8_t> bytes) {
-    for (const uint8_t b : bytes) state = CrcTable[(state ^ b) & 0xFFu] ^ (state >> 8);
-    return state;
-}
+// Eight bytes a step (a journal being continued is some megabytes, checked twice).
+uint32_t CrcUpdate(uint32_t state, std::span<const uint8_t> bytes);
 
 inline uint32_t Crc32(std::span<const uint8_t> bytes) { return ~CrcUpdate(CrcStart, bytes); }
 

@@ -1,6 +1,7 @@
 #include "core/journal/JournalPlayer.hpp"
 
 #include "core/journal/JournalCodec.hpp"
+#include "core/journal/RunJournal.hpp"
 #include "core/run/RunState.hpp"
 
 namespace Halvane::Core {
@@ -37,12 +38,27 @@ JournalPlayer::JournalPlayer() = default;
 JournalPlayer::~JournalPlayer() = default;
 
 JournalError JournalPlayer::Open(std::span<const uint8_t> bytes, std::string_view gameVersion, uint64_t fingerprint) {
+    _error = InspectJournal(bytes, _info);
+    return Start(bytes, gameVersion, fingerprint);
+}
+
+JournalError JournalPlayer::Open(RunJournal& journal, std::string_view gameVersion, uint64_t fingerprint) {
+    if (!journal.Begun()) return Open(journal.Bytes(), gameVersion, fingerprint);  // refused the same way
+    _info.Header = journal.Header();
+    _info.Frames = journal.FrameCount();
+    _info.Events = journal.EventCount();
+    _info.Outcome = journal.Outcome();
+    _error = JournalError::Ok();
+    return Start(journal.Bytes(), gameVersion, fingerprint);
+}
+
+// After _info and _error were set from the bytes.
+JournalError JournalPlayer::Start(std::span<const uint8_t> bytes, std::string_view gameVersion, uint64_t fingerprint) {
     _run.reset();
     _reader.reset();
     _done = true;
     _frameIndex = 0;
     _pendingLeft = 0;
-    _error = InspectJournal(bytes, _info);
     if (_error.IsOk()) _error = CheckJournalBuild(_info.Header, gameVersion, fingerprint);
     if (!_error.IsOk()) return _error;
 
@@ -93,7 +109,11 @@ std::unique_ptr<RunState> JournalPlayer::TakeRun(MetaProgress* meta, GameSetting
     return std::move(_run);
 }
 
-ReplayResult ReplayJournal(std::span<const uint8_t> bytes, const ReplayOptions& options) {
+namespace {
+
+// `open` opens the player on the journal.
+template <typename OpenPlayer>
+ReplayResult Replay(const OpenPlayer& open, const ReplayOptions& options) {
     // Nobody listens to a restore or looks at it: the sounds are dropped as they come, and particles and
     // floating numbers are left out until the last half minute of frames. Should anything left out not
     // have died by the end (a very long hit stop), the run is rebuilt again with them all.
@@ -101,7 +121,7 @@ ReplayResult ReplayJournal(std::span<const uint8_t> bytes, const ReplayOptions& 
     for (const bool leaveOut : {true, false}) {
         ReplayResult result;
         JournalPlayer player;
-        result.Error = player.Open(bytes, options.GameVersion, options.Fingerprint);
+        result.Error = open(player);
         result.Info = player.Info();
         if (!result.Error.IsOk()) return result;
         const int64_t loudFrom = result.Info.Frames - LoudFrames;
@@ -122,6 +142,16 @@ ReplayResult ReplayJournal(std::span<const uint8_t> bytes, const ReplayOptions& 
         return result;
     }
     return {};  // never: a run that left nothing out has nothing left out that could still be alive
+}
+
+}  // namespace
+
+ReplayResult ReplayJournal(std::span<const uint8_t> bytes, const ReplayOptions& options) {
+    return Replay([&](JournalPlayer& p) { return p.Open(bytes, options.GameVersion, options.Fingerprint); }, options);
+}
+
+ReplayResult ReplayJournal(RunJournal& journal, const ReplayOptions& options) {
+    return Replay([&](JournalPlayer& p) { return p.Open(journal, options.GameVersion, options.Fingerprint); }, options);
 }
 
 }  // namespace Halvane::Core

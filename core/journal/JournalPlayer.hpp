@@ -17,6 +17,7 @@
 
 namespace Halvane::Core {
 
+class RunJournal;
 struct RunState;
 
 // The run's side of the game's menu calls, with the game's own checks: a boon is picked or skipped only
@@ -35,6 +36,9 @@ public:
 
     // Checks the whole journal and the build, then creates the run. The bytes are copied.
     JournalError Open(std::span<const uint8_t> bytes, std::string_view gameVersion, uint64_t fingerprint);
+    // The same for a journal already read whole and checked (a RunJournal's own bytes): only the build is
+    // checked before the run is created. Each record is still checked as it is played.
+    JournalError Open(RunJournal& journal, std::string_view gameVersion, uint64_t fingerprint);
     // Applies the menu calls before the next frame, then that frame; after the last frame, the calls
     // that follow it. False when nothing was left or the replay failed (Error()). The run's sounds pile
     // up in Run()->SfxEvents for the caller to play and empty.
@@ -50,6 +54,8 @@ public:
     std::unique_ptr<RunState> TakeRun(MetaProgress* meta, GameSettings* settings);
 
 private:
+    JournalError Start(std::span<const uint8_t> bytes, std::string_view gameVersion, uint64_t fingerprint);
+
     std::vector<uint8_t> _bytes;
     std::unique_ptr<JournalReader> _reader;
     JournalReader::Record _pending;  // the frame record being repeated
@@ -78,5 +84,8 @@ struct ReplayResult {
 
 // Rebuilds a run from a journal without drawing or sound: every frame and menu call applied in order.
 ReplayResult ReplayJournal(std::span<const uint8_t> bytes, const ReplayOptions& options);
+// The same for a journal that was recorded or resumed (its bytes are checked already): continuing a
+// suspended run reads a long journal once less.
+ReplayResult ReplayJournal(RunJournal& journal, const ReplayOptions& options);
 
 }  // namespace Halvane::Core

@@ -124,14 +124,15 @@ JournalReader::Record JournalReader::Next() {
     if (tag == 0) return corrupt("空的帧");
     if (tag <= TagFrameMask) {
         JournalFrame f = _last;
-        const auto readFloat = [&](float& v) {
+        // The field readers run for every field of every frame: inline, though Next is long.
+        const auto readFloat = [&](float& v) __attribute__((always_inline)) {
             int32_t d = 0;
             if (!in.ZigZag(d)) return false;
             v = KeyFloat(Undelta(FloatKey(v), d));
             return true;
         };
         bool stickInRange = true;
-        const auto readAxis = [&](float& v) {
+        const auto readAxis = [&](float& v) __attribute__((always_inline)) {
             if (!_stickFrames) return readFloat(v);
             int32_t d = 0;
             if (!in.ZigZag(d)) return false;
@@ -142,7 +143,7 @@ JournalReader::Record JournalReader::Next() {
             return true;
         };
         const auto badAxis = [&](const char* what) { return stickInRange ? bad(what) : corrupt("摇杆超出范围"); };
-        const auto readInt = [&](int32_t& v) {
+        const auto readInt = [&](int32_t & v) __attribute__((always_inline)) {
             int32_t d = 0;
             if (!in.ZigZag(d)) return false;
             v = static_cast<int32_t>(Undelta(static_cast<uint32_t>(v), d));

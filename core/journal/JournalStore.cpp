@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 
 #include "core/foundation/Bits.hpp"
 #include "core/journal/JournalCodec.hpp"
@@ -35,33 +36,51 @@ std::string Base64Encode(std::span<const uint8_t> bytes) {
     return out;
 }
 
-int32_t Base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
+// The value of each character as a base64 digit, or NotDigit.
+constexpr uint8_t NotDigit = 0x80;
+constexpr std::array<uint8_t, 256> MakeDigitValues() {
+    std::array<uint8_t, 256> values{};
+    values.fill(NotDigit);
+    for (size_t i = 0; i < Base64Digits.size(); ++i)
+        values[static_cast<uint8_t>(Base64Digits[i])] = static_cast<uint8_t>(i);
+    return values;
 }
+constexpr std::array<uint8_t, 256> DigitValues = MakeDigitValues();
 
-// Strict: whole groups of four, padding only at the very end, no stray bits. Appends to out.
+// Strict: whole groups of four, padding only at the very end, no stray bits. Appends to out (on failure
+// what was appended is undefined). A stored journal is some megabytes of text: the groups are decoded
+// straight into the output, and a bad digit anywhere is found once at the end.
 bool Base64Decode(std::string_view text, std::vector<uint8_t>& out) {
     if (text.size() % 4 != 0) return false;
-    for (size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
-        const int32_t pad = last ? (text[i + 3] == '=') + (text[i + 2] == '=' && text[i + 3] == '=') : 0;
-        uint32_t v = 0;
-        for (size_t k = 0; k < 4; ++k) {
-            const int32_t d = k >= static_cast<size_t>(4 - pad) ? 0 : Base64Value(text[i + k]);
-            if (d < 0) return false;
-            v = (v << 6) | static_cast<uint32_t>(d);
-        }
-        if ((pad == 1 && (v & 0xFFu) != 0) || (pad == 2 && (v & 0xFFFFu) != 0)) return false;
-        out.push_back(static_cast<uint8_t>(v >> 16));
-        if (pad < 2) out.push_back(static_cast<uint8_t>(v >> 8));
-        if (pad < 1) out.push_back(static_cast<uint8_t>(v));
+    if (text.empty()) return true;
+    const size_t groups = text.size() / 4;
+    const size_t pad = text.back() != '=' ? 0 : text[text.size() - 2] == '=' ? 2 : 1;
+    const size_t start = out.size();
+    out.resize(start + groups * 3 - pad);
+    uint8_t* d = out.data() + start;
+    const auto digit = [&](size_t i) -> uint32_t { return DigitValues[static_cast<uint8_t>(text[i])]; };
+    uint32_t seen = 0;  // every digit ORed: NotDigit shows a character that is none
+    const size_t whole = pad == 0 ? groups : groups - 1;
+    for (size_t g = 0; g < whole; ++g) {
+        const size_t i = 4 * g;
+        const uint32_t a = digit(i), b = digit(i + 1), c = digit(i + 2), e = digit(i + 3);
+        seen |= a | b | c | e;
+        const uint32_t v = (a << 18) | (b << 12) | (c << 6) | e;
+        d[0] = static_cast<uint8_t>(v >> 16);
+        d[1] = static_cast<uint8_t>(v >> 8);
+        d[2] = static_cast<uint8_t>(v);
+        d += 3;
     }
-    return true;
+    if (pad > 0) {
+        const size_t i = text.size() - 4;
+        const uint32_t a = digit(i), b = digit(i + 1), c = pad == 1 ? digit(i + 2) : 0;
+        seen |= a | b | c;
+        const uint32_t v = (a << 18) | (b << 12) | (c << 6);
+        if ((pad == 1 && (v & 0xFFu) != 0) || (pad == 2 && (v & 0xFFFFu) != 0)) return false;
+        d[0] = static_cast<uint8_t>(v >> 16);
+        if (pad == 1) d[1] = static_cast<uint8_t>(v >> 8);
+    }
+    return (seen & NotDigit) == 0;
 }
 
 size_t Base64Length(size_t bytes) { return (bytes + 2) / 3 * 4; }
@@ -147,6 +166,13 @@ JournalError RunJournal::ReadStored(const ISaveStore& store, std::string_view pr
     if (BitCast<int32_t>(Crc32(out)) != store.GetInt(Key(prefix, "Crc"), 0)) return corrupt("校验和不符");
     bytes = std::move(out);
     return JournalError::Ok();
+}
+
+bool RunJournal::StillStored(const ISaveStore& store, std::string_view prefix) const {
+    if (!_saved || _savedStore != &store || _savedPrefix != prefix || _savedBytes != _bytes.size()) return false;
+    return store.GetInt(Key(prefix, "Bytes"), -1) == static_cast<int32_t>(_bytes.size()) &&
+           store.GetInt(Key(prefix, "ChunkBytes"), 0) == static_cast<int32_t>(ChunkBytes) &&
+           store.HasKey(Key(prefix, "Crc")) && store.GetInt(Key(prefix, "Crc"), 0) == BitCast<int32_t>(Crc32(_bytes));
 }
 
 bool RunJournal::HasStored(const ISaveStore& store, std::string_view prefix) {

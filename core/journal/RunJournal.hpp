@@ -101,6 +101,9 @@ public:
     // The stored bytes, checked against their length and checksum only (a journal another build wrote
     // still reads, to be kept as a replay file).
     static JournalError ReadStored(const ISaveStore& store, std::string_view prefix, std::vector<uint8_t>& bytes);
+    // Whether the store still holds exactly this journal under the prefix, as LoadFrom read it there: the
+    // same length, checksum and chunk size (a few reads and one checksum instead of reading it all again).
+    bool StillStored(const ISaveStore& store, std::string_view prefix) const;
     static bool HasStored(const ISaveStore& store, std::string_view prefix);
     // Removes every key of a stored journal. The caller commits.
     static void Clear(ISaveStore& store, std::string_view prefix);

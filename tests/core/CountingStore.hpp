@@ -1,5 +1,5 @@
 // Test support: an in-memory save store that counts what is done to it (values set, texts written by
-// key, commits) and can hand out notices, so a test can check that one change of the player's is saved
+// key, texts read, commits) and can hand out notices, so a test can check that one change of the player's is saved
 // with one commit, that a flush writes only what changed, or that the game shows the store's notices.
 #pragma once
 
@@ -19,6 +19,7 @@ public:
     int Sets = 0;                               // values set, of any kind
     int Commits = 0;                            // Save calls
     std::map<std::string, int32_t> TextWrites;  // texts set, by key
+    mutable int TextReads = 0;                  // texts read, of any key
     std::deque<std::string> Notices;            // handed out by TakeNotice, oldest first
 
     int32_t GetInt(std::string_view k, int32_t d) const override { return _m.GetInt(k, d); }
@@ -31,7 +32,10 @@ public:
         ++Sets;
         _m.SetFloat(k, v);
     }
-    std::string GetString(std::string_view k, std::string_view d) const override { return _m.GetString(k, d); }
+    std::string GetString(std::string_view k, std::string_view d) const override {
+        ++TextReads;
+        return _m.GetString(k, d);
+    }
     void SetString(std::string_view k, std::string_view v) override {
         ++Sets;
         ++TextWrites[std::string(k)];

@@ -148,6 +148,39 @@ TEST(GameJournal, QuittingAndContinuingThroughTheTitleAnywhereGivesTheSameRunFra
     }
 }
 
+// 继续 rebuilds the run the store holds when it is pressed. The journal the title found at start-up is
+// taken as it was read (not read and checked once more) only while the store still holds it unchanged.
+TEST(GameJournal, ContinueRebuildsTheRunTheStoreHoldsWhenItIsPressed) {
+    CountingStore store;
+    std::unique_ptr<Game> a = NewGame(&store);
+    a->StartRun(424242, false);
+    AutoPlayer player(99u, true);
+    const auto play = [&](int frames) {
+        for (int f = 0; f < frames && a->Run != nullptr && IsRunScreen(a->Screen); ++f) {
+            a->Update(player.Decide(*a, Dt), Dt);
+            a->Sfx.clear();
+        }
+        a->SaveProfile();
+        return StateHash(*a->Run);
+    };
+    const uint64_t early = play(600);
+    std::unique_ptr<Game> stale = NewGame(&store);  // found the run as it was then
+    ASSERT_TRUE(stale->Keeper.Suspended.has_value());
+    const uint64_t late = play(900);  // the first copy plays on into the same store
+    ASSERT_NE(early, late);
+    ASSERT_TRUE(IsRunScreen(a->Screen)) << "the run should still be under way";
+
+    ASSERT_TRUE(stale->ContinueRun());
+    EXPECT_EQ(StateHash(*stale->Run), late);
+
+    std::unique_ptr<Game> fresh = NewGame(&store);
+    ASSERT_TRUE(fresh->Keeper.Suspended.has_value());
+    const int readsBefore = store.TextReads;
+    ASSERT_TRUE(fresh->ContinueRun());
+    EXPECT_EQ(StateHash(*fresh->Run), late);
+    EXPECT_EQ(store.TextReads, readsBefore) << "the journal found at start-up is not read again";
+}
+
 TEST(GameJournal, TheGameJournalsWhatReachesTheRunAsTheCaptureReadsIt) {
     // The capture reads the calls off the screen rules on its own; the game's journal must be the same
     // bytes, through boon offers, the vending machine and the end of the run.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -153,6 +156,26 @@ TEST_F(EngineAudioTest, MissingLoopArrivesLater) {
     EXPECT_FALSE(_audio->AddMusicLoop(MusicMood::Boss, {}));
     EXPECT_FALSE(_audio->AddMusicLoop(static_cast<MusicMood>(7), dungeon));
     EXPECT_TRUE(_audio->FirstWarning().empty());
+}
+
+// What OpenAL is handed: s × 32767 rounded as std::lrint rounds (halves to even), clamped, NaN silent.
+TEST(EngineAudioPcm, SamplesBecomeRoundedClamped16BitValues) {
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> edges = {
+        0.0f, -0.0f, 1.0f, -1.0f, 1.5f, -7.0f, inf, -inf, nan, 0.5f / 32767.0f, 2.5f / 32767.0f, -2.5f / 32767.0f};
+    const std::vector<int16_t> expected = {0, 0, 32767, -32767, 32767, -32767, 32767, -32767, 0, 0, 2, -2};
+    EXPECT_EQ(EngineAudio::ToPcm16(edges), expected);
+
+    // Across the range, the same as std::lrint of the clamped product.
+    std::vector<float> sweep;
+    for (int i = -70000; i <= 70000; ++i) sweep.push_back(static_cast<float>(i) * (1.0f / 65536.0f) + 1e-6f * (i % 7));
+    const std::vector<int16_t> pcm = EngineAudio::ToPcm16(sweep);
+    ASSERT_EQ(pcm.size(), sweep.size());
+    for (size_t i = 0; i < sweep.size(); ++i) {
+        const float c = std::clamp(sweep[i], -1.0f, 1.0f);
+        ASSERT_EQ(pcm[i], static_cast<int16_t>(std::lrint(c * 32767.0f))) << sweep[i];
+    }
 }
 
 // Without any audio device the game runs silent: one warning line, and every call a quiet no-op.

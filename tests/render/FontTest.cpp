@@ -32,8 +32,13 @@ std::vector<std::string> Picture(const Canvas& c, int x0, int y0, int w, int h) 
 std::vector<uint16_t> GlyphRows(char32_t c) {
     const int i = CjkFont::GlyphIndex(c);
     if (i < 0) return {};
-    const auto rows = CjkFontData::Rows.subspan(static_cast<size_t>(i) * 12, 12);
+    const CjkFontData::GlyphBits rows = CjkFontData::Rows(i);
     return {rows.begin(), rows.end()};
+}
+
+// The table as the generator wrote it, to hold the packed one to.
+namespace Committed {
+#include "assets/cjk12/CjkGlyphs.inc"
 }
 
 // ---- ASCII font ----------------------------------------------------------------------------------------
@@ -101,10 +106,10 @@ TEST(AsciiFont, DrawsScaledBlocksAndTheMissingGlyphBox) {
 // ---- CJK glyph table -----------------------------------------------------------------------------------
 
 TEST(CjkFontData, HoldsTheWholeCharacterSetInAscendingOrder) {
-    ASSERT_EQ(CjkFontData::Chars.size(), 7545u);
-    ASSERT_EQ(CjkFontData::Rows.size(), 7545u * 12u);
-    EXPECT_TRUE(std::adjacent_find(CjkFontData::Chars.begin(), CjkFontData::Chars.end(),
-                                   [](char16_t a, char16_t b) { return a >= b; }) == CjkFontData::Chars.end());
+    const auto chars = CjkFontData::Chars();
+    ASSERT_EQ(chars.size(), 7545u);
+    EXPECT_TRUE(std::adjacent_find(chars.begin(), chars.end(), [](char16_t a, char16_t b) { return a >= b; }) ==
+                chars.end());
     for (char32_t c = 0x20; c <= 0x7E; ++c) EXPECT_TRUE(CjkFont::Has(c)) << "U+" << std::hex << +c;
     // The five extras, GB 2312's own middle dot and dash, and symbols the interface draws.
     for (char32_t c : {U'\u00B7', U'\u2013', U'\u2014', U'\u25BC', U'\u2705', U'\u30FB', U'\u2015', U'\u25A1',
@@ -112,16 +117,64 @@ TEST(CjkFontData, HoldsTheWholeCharacterSetInAscendingOrder) {
         EXPECT_TRUE(CjkFont::Has(c)) << "U+" << std::hex << +c;
     EXPECT_FALSE(CjkFont::Has(U'\u9AD4'));  // 體, traditional only
     EXPECT_FALSE(CjkFont::Has(U'\u00C0'));  // GB 2312 has only lowercase pinyin letters
-    EXPECT_EQ(CjkFont::Map().size(), 7545u);
+    for (size_t i = 0; i < chars.size(); ++i) EXPECT_EQ(CjkFont::GlyphIndex(chars[i]), static_cast<int>(i));
+}
+
+// The rows are packed at compile time; every glyph reads back exactly as the committed table has it.
+TEST(CjkFontData, PackedRowsReadBackAsTheCommittedTable) {
+    ASSERT_EQ(Committed::GlyphCount, CjkFontData::GlyphCount);
+    int edgeGlyphs = 0;  // with pixels in the top row or the right column, kept apart from the packed bits
+    for (int i = 0; i < CjkFontData::GlyphCount; ++i) {
+        const CjkFontData::GlyphBits rows = CjkFontData::Rows(i);
+        bool edge = false;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const uint16_t want = Committed::GlyphRows[static_cast<size_t>(i) * 12 + r];
+            ASSERT_EQ(rows[r], want) << "glyph " << i << " row " << r;
+            edge = edge || (r == 0 && want != 0) || (want & 0x800) != 0;
+        }
+        edgeGlyphs += edge ? 1 : 0;
+        EXPECT_EQ(CjkFontData::Chars()[static_cast<size_t>(i)], Committed::GlyphChars[i]);
+    }
+    EXPECT_GT(edgeGlyphs, 0) << "the table has box drawing that fills whole cells";
+    for (const int outside : {-1, CjkFontData::GlyphCount, 1 << 20})
+        EXPECT_EQ(CjkFontData::Rows(outside), CjkFontData::GlyphBits{}) << outside;
+}
+
+// A glyph's rows drawn as spans give what a one-pixel FillRect per lit pixel gives, at every scale and
+// wherever the canvas cuts the glyph off.
+TEST(CjkFont, DrawRowsPaintsWhatAFillRectPerPixelPaints) {
+    const CjkFontData::GlyphBits full = {0xFFF, 0x801, 0xAAA, 0x555, 0xF0F, 0x0F0,
+                                         0x001, 0x800, 0x7FE, 0x000, 0x3C3, 0xFFF};
+    const std::vector<CjkFontData::GlyphBits> glyphs = {full, CjkFontData::Rows(CjkFont::GlyphIndex(U'\u661F')),
+                                                        CjkFontData::Rows(CjkFont::GlyphIndex(U'\u2500'))};
+    struct Place {
+        int X, Y, Scale;
+    };
+    const Place places[] = {{3, 2, 1}, {0, 0, 2}, {-5, -3, 1}, {-7, 4, 2}, {30, 20, 3}, {36, 25, 1}, {-40, 0, 1}};
+    for (size_t g = 0; g < glyphs.size(); ++g) {
+        for (const Place& p : places) {
+            Canvas drawn(40, 30);
+            Canvas filled(40, 30);
+            drawn.Clear(Rgba(10, 20, 30, 255));
+            filled.Clear(Rgba(10, 20, 30, 255));
+            CjkFont::DrawRows(drawn, glyphs[g], p.X, p.Y, Ink, p.Scale);
+            const int s = p.Scale < 2 ? 1 : p.Scale;
+            for (int r = 0; r < 12; ++r)
+                for (int j = 0; j < 12; ++j)
+                    if ((glyphs[g][static_cast<size_t>(r)] >> j) & 1u)
+                        filled.FillRect(p.X + j * s, p.Y + r * s, s, s, Ink);
+            EXPECT_EQ(drawn.Pixels, filled.Pixels) << "glyph " << g << " at " << p.X << ", " << p.Y << " × " << p.Scale;
+        }
+    }
 }
 
 TEST(CjkFontData, HanziLeaveTheTopRowAndRightColumnEmpty) {
     int hanzi = 0;
-    for (size_t i = 0; i < CjkFontData::Chars.size(); ++i) {
-        const char16_t c = CjkFontData::Chars[i];
+    for (size_t i = 0; i < CjkFontData::Chars().size(); ++i) {
+        const char16_t c = CjkFontData::Chars()[i];
         if (c < 0x4E00 || c > 0x9FFF) continue;
         ++hanzi;
-        const auto rows = CjkFontData::Rows.subspan(i * 12, 12);
+        const CjkFontData::GlyphBits rows = CjkFontData::Rows(static_cast<int>(i));
         EXPECT_EQ(rows[0], 0) << "U+" << std::hex << +c;
         uint16_t any = 0;
         for (uint16_t r : rows) any = static_cast<uint16_t>(any | r);
@@ -135,7 +188,7 @@ TEST(CjkFont, FallbackIsTheWhiteSquare) {
     const std::vector<uint16_t> square = {0x000, 0x7FF, 0x401, 0x401, 0x401, 0x401,
                                           0x401, 0x401, 0x401, 0x401, 0x401, 0x7FF};
     EXPECT_EQ(GlyphRows(U'\u25A1'), square);
-    EXPECT_EQ(CjkFont::GlyphIndex(U'\u9AD4'), CjkFont::Map().at(U'\u25A1'));
+    EXPECT_EQ(CjkFont::GlyphIndex(U'\u9AD4'), CjkFont::GlyphIndex(U'\u25A1'));
     EXPECT_EQ(GlyphRows(U'\U0001F600'), square);  // beyond the table's 16-bit range
 
     Canvas missing(12, 12), white(12, 12);

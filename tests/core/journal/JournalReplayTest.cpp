@@ -72,9 +72,20 @@ TEST(RunJournalContinue, ARunCutAnywhereAndPlayedOnMatchesTheUninterruptedRun) {
         const JournalError loaded = journal.LoadFrom(cut.Store, Prefix);
         ASSERT_TRUE(loaded.IsOk()) << loaded.Message;
         ASSERT_EQ(journal.FrameCount() + journal.EventCount(), static_cast<int64_t>(at.Calls));
-        ReplayResult r = ReplayJournal(journal.Bytes(), {Version, Fingerprint, &meta, &settings});
+        // As the game continues: from the journal it has just read back and checked.
+        ReplayResult r = ReplayJournal(journal, {Version, Fingerprint, &meta, &settings});
         ASSERT_TRUE(r.Error.IsOk()) << r.Error.Message;
         ASSERT_EQ(StateHash(*r.Run), at.Hash) << "restored at call " << at.Calls;
+        const ReplayResult fromBytes = ReplayJournal(journal.Bytes(), {Version, Fingerprint, &meta, &settings});
+        ASSERT_TRUE(fromBytes.Error.IsOk()) << fromBytes.Error.Message;
+        EXPECT_EQ(StateHash(*fromBytes.Run), at.Hash);
+        EXPECT_EQ(r.Info.Header, fromBytes.Info.Header);
+        EXPECT_EQ(r.Info.Frames, fromBytes.Info.Frames);
+        EXPECT_EQ(r.Info.Events, fromBytes.Info.Events);
+        EXPECT_EQ(r.Info.Outcome, fromBytes.Info.Outcome);
+        const ReplayResult otherBuild = ReplayJournal(journal, {"0.0.1", Fingerprint, &meta, &settings});
+        EXPECT_EQ(otherBuild.Error.Status, JournalStatus::OtherBuild);
+        EXPECT_EQ(otherBuild.Run, nullptr);
         EXPECT_EQ(r.Run->Meta, &meta);
         EXPECT_EQ(r.Run->Settings, &settings);
 

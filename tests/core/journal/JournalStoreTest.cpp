@@ -1,9 +1,10 @@
-// The journal in the profile store: a flush writes only the chunks that changed, and a damaged store is
-// reported and left as it was.
+// The journal in the profile store: a flush writes only the chunks that changed, a damaged store is
+// reported and left as it was, and the stored text is read back as the zlib checksum and strict base64.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/persist/MemorySaveStore.hpp"
 #include "tests/core/CountingStore.hpp"
@@ -113,6 +114,44 @@ TEST(RunJournalStore, ADamagedStoreIsReportedAndLeftAsItWas) {
         EXPECT_FALSE(j.Begun()) << c.Name;
         for (size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(s.GetString(Chunk(i), "-"), before.GetString(Chunk(i), "-")) << c.Name << ": nothing lost";
+        }
+    }
+}
+
+// Stored by hand, as any earlier version wrote them: the bytes' length, their CRC-32 (zlib's, as a signed
+// int) and one chunk of base64. Whole groups and both paddings read back; a stray bit, a misplaced "=" or
+// a character outside the alphabet is a damaged chunk.
+TEST(RunJournalStore, TheStoredTextIsReadAsStrictBase64WithTheZlibChecksum) {
+    struct Case {
+        const char* Text;
+        std::string Bytes;
+        int32_t Crc;
+        bool Ok;
+    };
+    const Case cases[] = {
+        {"MTIzNDU2Nzg5", "123456789", -873187034, true},  // 0xCBF43926, the CRC-32 check value
+        {"MTIzNDU2Nzg=", "12345678", -1696539985, true},
+        {"MTIzNDU2Nw==", "1234567", 1342400927, true},
+        {"MTIzNDU2Nzh=", "12345678", -1696539985, false},  // the padded group's last digit has a stray bit
+        {"MTIzNDU2Nx==", "1234567", 1342400927, false},
+        {"MTIz=DU2Nzg5", "123456789", -873187034, false},  // padding before the end
+        {"MTIzNDU2Nz=5", "123456789", -873187034, false},
+        {"MTIzNDU2Nzg\xC3", "123456789", -873187034, false},  // not ASCII
+        {"MTIzNDU2Nzg5", "123456789", -873187035, false},     // another checksum
+    };
+    for (const Case& c : cases) {
+        MemorySaveStore s;
+        s.SetInt(Prefix + "Bytes", static_cast<int32_t>(c.Bytes.size()));
+        s.SetInt(Prefix + "ChunkBytes", static_cast<int32_t>(RunJournal::ChunkBytes));
+        s.SetInt(Prefix + "Crc", c.Crc);
+        s.SetString(Chunk(0), c.Text);
+        std::vector<uint8_t> bytes;
+        const JournalError e = RunJournal::ReadStored(s, Prefix, bytes);
+        EXPECT_EQ(e.IsOk(), c.Ok) << c.Text << ": " << e.Message;
+        if (c.Ok) {
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.Bytes) << c.Text;
+        } else {
+            EXPECT_EQ(e.Status, JournalStatus::Corrupt) << c.Text;
         }
     }
 }
