@@ -45,7 +45,7 @@ namespace Halvane::Core::Rendering {
 //                      the run overlays, the title backdrop and the menu screens
 //   DrawSeedScreens.cpp, DrawStats.cpp   the seed entry, the rules of seeded and daily runs, a run's seed
 //                      line, today's daily result on the title, and the statistics page
-//   DrawReplay.cpp, DrawConfirm.cpp   the replay screen and the question before a suspended run is given up
+//   DrawReplay.cpp, DrawQuestion.cpp   the replay screen and the questions before the player loses something
 //   DrawTouchBars.cpp  the touch controls in the black bars beside the canvas (Bars)
 class GameRenderer {
     // Each screen's drawing uses the layers and widgets below.
@@ -240,11 +240,11 @@ private:
     static std::string_view RunModeNote(const Game& g);
     void DrawStats(const Game& g);
 
-    // ---- the replay screen (DrawReplay.cpp) and the new-run question (DrawConfirm.cpp) ----
+    // ---- the replay screen (DrawReplay.cpp) and the questions (DrawQuestion.cpp) ----
     void DrawReplay(const Game& g);
     void DrawReplayBar(const ReplayViewer& viewer, const RunState& run);
     void DrawReplaySummary(const ReplayViewer& viewer, const RunState& run);
-    void DrawConfirmNewRun(const Game& g);
+    void DrawQuestion(const Game& g);
 
     // ---- gamepad layout on the help page (DrawGamepadHelp.cpp) ----
     // Called at the end of DrawHelp while Game::GamepadActive: draws the pad's buttons over the key

@@ -31,7 +31,7 @@ namespace Halvane::Core {
     SCREEN(Stats, 12)         /* the player's statistics */                               \
     SCREEN(SeedRules, 13)     /* what seeded runs and the daily challenge count toward */ \
     SCREEN(Replay, 14)        /* a replay file played back */                             \
-    SCREEN(ConfirmNewRun, 15) /* a new run asked for while a suspended one waits: give that one up? */
+    SCREEN(Question, 15)      /* a question before the player loses something */
 
 enum class ScreenId : int32_t {
 #define HALVANE_SCREEN_ID(name, number) name = number,

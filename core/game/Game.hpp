@@ -18,6 +18,7 @@
 #include "core/game/JournalKeeper.hpp"
 #include "core/game/LifetimeRecords.hpp"
 #include "core/game/MenuFocus.hpp"
+#include "core/game/Question.hpp"
 #include "core/game/ReplayViewer.hpp"
 #include "core/game/RunMode.hpp"
 #include "core/game/SeedEntry.hpp"
@@ -90,7 +91,7 @@ struct Game {
     float TouchStickY = 0.0f;
     float AttackStickX = 0.0f;
     float AttackStickY = 0.0f;
-    TouchPlaces TouchControls;  // where the touch controls are in the host's window: over the room or beside it
+    TouchPlaces TouchControls;      // where the touch controls are in the host's window: over the room or beside it
     std::vector<UiButton> Buttons;  // the current screen's buttons
     std::vector<SfxId> Sfx;         // sounds for the host, oldest first, at most MaxSfx; HostFrame hands them out
     Halvane::Core::Rng Rng;         // draws run seeds only
@@ -127,6 +128,8 @@ struct Game {
     // then shows the pad's layout); Focus is the menus' arrow-key and d-pad focus.
     bool GamepadActive = false;
     MenuFocus Focus;
+    // The question on the question screen, and the screen it was asked from.
+    Question Asking;
 
     // Seeds the generator from the wall clock and the steady clock (LaunchSeed::Now), so that every
     // launch draws other run seeds. `host`: what the host that makes the game can do.
@@ -200,7 +203,14 @@ struct Game {
     // The record text's mode for the current run: "N", "E", "S", "SE" or "D".
     std::string RecordMode() const;
 
+    // Asks before the player loses something (screens/QuestionScreen.cpp): the question screen opens over
+    // the current screen, which its "返回" goes back to.
+    void Ask(QuestionKind kind);
+
     // ---- the run journal's side of the game (GameJournal.cpp) ----
+    // The suspended run is given up for a new one: it ends as abandoned, is kept as a replay and is
+    // counted as a run abandoned from the pause menu is. The caller commits with the new run's start.
+    void GiveUpSuspended();
     // Rebuilds the suspended run from its journal and opens it on the pause screen; false (and the
     // journal kept as a replay) when it cannot be continued.
     bool ContinueRun();

@@ -245,6 +245,7 @@ TEST(GameJournal, AFinishedRunClearsItsJournalInTheCommitOfItsBookkeepingAndIsKe
          [](Game& g) {
              g.Update(Pressing(&InputFrame::PausePressed), Dt);
              Click(g, "abandon");
+             Click(g, "confirm_yes");
          },
          JournalOutcome::Abandon},
     };
@@ -396,12 +397,12 @@ TEST(GameJournal, ANewRunAsksBeforeItGivesUpTheSuspendedOne) {
 
     // "返回" (and Escape) leave everything as it was.
     Click(*g, "start");
-    ASSERT_EQ(g->Screen, ScreenId::ConfirmNewRun);
+    ASSERT_EQ(g->Screen, ScreenId::Question);
     EXPECT_EQ(g->Buttons.front().Id, "confirm_back");
     Click(*g, "confirm_back");
     EXPECT_EQ(g->Screen, ScreenId::Title);
     Click(*g, "endless");
-    ASSERT_EQ(g->Screen, ScreenId::ConfirmNewRun);
+    ASSERT_EQ(g->Screen, ScreenId::Question);
     g->Update(Pressing(&InputFrame::CancelPressed), Dt);
     EXPECT_EQ(g->Screen, ScreenId::Title);
     EXPECT_TRUE(g->Keeper.Suspended.has_value());
@@ -413,7 +414,7 @@ TEST(GameJournal, ANewRunAsksBeforeItGivesUpTheSuspendedOne) {
     Click(*g, "endless");
     g->Keeper.ReplaySaves.clear();
     const int before = store.Commits;
-    Click(*g, "confirm_start");
+    Click(*g, "confirm_yes");
     EXPECT_EQ(store.Commits - before, 1);
     ASSERT_EQ(g->Screen, ScreenId::Run);
     EXPECT_TRUE(g->Run->Endless);

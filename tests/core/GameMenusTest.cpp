@@ -440,6 +440,9 @@ TEST(GameMenusTest, LeavingARun) {
     m.G->Screen = ScreenId::Pause;
     m.G->Sfx.clear();
     m.Click("abandon");
+    ASSERT_EQ(m.G->Screen, ScreenId::Question);
+    m.G->Sfx.clear();
+    m.Click("confirm_yes");
     EXPECT_EQ(m.G->Screen, ScreenId::Title);
     EXPECT_EQ(m.G->Run, nullptr);
     EXPECT_EQ(m.G->Sfx, std::vector<SfxId>{SfxId::UiMove});
@@ -575,6 +578,8 @@ TEST(GameMenusTest, ButtonsStillWorkWhileAKeyIsAwaited) {
     r.G->Bindings.Set(0, "Up");
     r.G->Activate("key_bind3");
     r.Click("key_reset");
+    r.Click("confirm_yes");
+    EXPECT_EQ(r.G->Screen, ScreenId::Keybinds);
     EXPECT_EQ(r.G->Bindings.Get(0), "W");
     EXPECT_EQ(r.G->RebindingIndex, -1);
     EXPECT_EQ(r.G->ToastText, "已恢复默认键位。");

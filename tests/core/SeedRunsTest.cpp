@@ -70,8 +70,11 @@ TEST(DailyChallenge, FirstAttemptOfADateIsScoredLaterOnesArePracticeAndTheNextDa
     Game& g = *s.G;
 
     // The scored attempt: the date's seed at ascension 0 with a fresh profile's upgrades and no carried
-    // scrap, whatever the profile holds; the carried scrap waits for the next normal run.
+    // scrap, whatever the profile holds; the carried scrap waits for the next normal run. The button asks
+    // first, since this is the day's one scored attempt.
     g.Activate("daily");
+    ASSERT_EQ(g.Screen, ScreenId::Question);
+    g.Activate("confirm_yes");
     ASSERT_NE(g.Run, nullptr);
     EXPECT_EQ(g.Mode, RunMode::Daily);
     EXPECT_EQ(g.Run->Seed, DailyRun::Seed(s.Date));
@@ -118,6 +121,7 @@ TEST(DailyChallenge, FirstAttemptOfADateIsScoredLaterOnesArePracticeAndTheNextDa
     // A new date is a new scored attempt on other floors; a win still raises no ascension.
     s.Date = CalendarDate{2026, 12, 25};
     g.Activate("daily");
+    g.Activate("confirm_yes");
     EXPECT_EQ(g.Mode, RunMode::Daily);
     EXPECT_NE(g.Run->Seed, DailyRun::Seed({2026, 12, 24}));
     s.Finish(true, 9, 140, 1325.0f);
@@ -141,6 +145,7 @@ TEST(DailyChallenge, FirstAttemptOfADateIsScoredLaterOnesArePracticeAndTheNextDa
 TEST(DailyChallenge, QuittingOrACrashGivesNoSecondScoredTry) {
     Session s;
     s.G->Activate("daily");
+    s.G->Activate("confirm_yes");
     ASSERT_EQ(s.G->Mode, RunMode::Daily);
     s.Open();  // the program ends mid-run without saving anything more, and starts again
     ASSERT_TRUE(s.G->Lifetime.DailyResult(s.G->CalendarToday()).has_value());
@@ -148,8 +153,8 @@ TEST(DailyChallenge, QuittingOrACrashGivesNoSecondScoredTry) {
     // The attempt waits on the title to be continued: a new start asks first, and giving the attempt
     // up for a new start gives practice.
     s.G->StartDailyRun();
-    ASSERT_EQ(s.G->Screen, ScreenId::ConfirmNewRun);
-    s.G->Activate("confirm_start");
+    ASSERT_EQ(s.G->Screen, ScreenId::Question);
+    s.G->Activate("confirm_yes");
     EXPECT_EQ(s.G->Mode, RunMode::DailyPractice);
 
     // Abandoning the scored attempt ends it with what it reached; it never comes back either.
@@ -159,6 +164,7 @@ TEST(DailyChallenge, QuittingOrACrashGivesNoSecondScoredTry) {
     t.G->Run->Stats.Kills = 9;
     t.G->Screen = ScreenId::Pause;
     t.G->Activate("abandon");
+    t.G->Activate("confirm_yes");
     const auto r = DailyRun::Load(&t.Store, t.Date);
     ASSERT_TRUE(r.has_value());
     EXPECT_TRUE(r->Finished);
@@ -351,6 +357,7 @@ TEST(Statistics, AScriptedSessionCountsKillsByKindBoonsTimeAndTheKiller) {
     g.Run->Stats.Time = 30.0f;
     g.Screen = ScreenId::Pause;
     g.Activate("abandon");
+    g.Activate("confirm_yes");
     EXPECT_EQ(g.Lifetime.Stats.Runs, 2);
     EXPECT_EQ(g.Lifetime.Stats.DeathsOther, 1);
     s.Open();

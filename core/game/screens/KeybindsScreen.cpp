@@ -53,11 +53,8 @@ void Press(Game& g, const ButtonPress& p) {
             g.AddSfx(SfxId::UiSelect);
             break;
         case Act::Reset:
-            g.Bindings.ResetDefaults();
-            g.Bindings.Save(g.Save);
             g.RebindingIndex = -1;
-            g.ShowToast("已恢复默认键位。");
-            g.AddSfx(SfxId::UiSelect);
+            g.Ask(QuestionKind::ResetBindings);
             break;
         case Act::Back: Leave(g); break;
     }

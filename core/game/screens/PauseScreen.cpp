@@ -57,7 +57,7 @@ void Press(Game& g, const ButtonPress& p) {
         case Act::Music: g.PressSetting(SettingRow::Music, SettingsMenu::Press::Confirm); break;
         case Act::Sfx: g.PressSetting(SettingRow::Sfx, SettingsMenu::Press::Confirm); break;
         case Act::Shake: g.PressSetting(SettingRow::Shake, SettingsMenu::Press::Confirm); break;
-        case Act::Abandon: g.ExitToTitle(); break;  // queues its own "uiMove"
+        case Act::Abandon: g.Ask(QuestionKind::AbandonRun); break;
         case Act::Settings: g.OpenScreen(ScreenId::Settings, ScreenId::Pause); break;
         case Act::CopySeed: g.CopySeed(); break;
     }

@@ -68,8 +68,10 @@ struct ScreenPart {
     // The music that plays: Menu when null.
     EngineLayer::MusicMood (*Mood)(const Game& g) = nullptr;
     bool MusicPaused = false;  // the music ducks under it
-    bool TakesText = false;    // it reads typed text: the mute and volume keys are letters and signs there
-    bool VolumeKeys = true;    // the volume keys step the volume (false: the screen reads them itself)
+    // Whether the music ducks, for a screen that decides it by the game's state; null: MusicPaused.
+    bool (*Ducks)(const Game& g) = nullptr;
+    bool TakesText = false;  // it reads typed text: the mute and volume keys are letters and signs there
+    bool VolumeKeys = true;  // the volume keys step the volume (false: the screen reads them itself)
     MenuKeys Keys = MenuKeys::Walk;
     // Left and right while the focus is shown, before the focus walks; true when the screen used them.
     bool (*Sideways)(Game& g, int32_t navX) = nullptr;
