@@ -208,6 +208,8 @@ struct Game {
     void Ask(QuestionKind kind);
 
     // ---- the run journal's side of the game (GameJournal.cpp) ----
+    // 保存并退出: the run under way is saved and waits on the title for 继续.
+    void SaveAndQuit();
     // The suspended run is given up for a new one: it ends as abandoned, is kept as a replay and is
     // counted as a run abandoned from the pause menu is. The caller commits with the new run's start.
     void GiveUpSuspended();

@@ -21,6 +21,17 @@ bool Game::AskBeforeReplacing(const PendingStart& start) {
     return true;
 }
 
+void Game::SaveAndQuit() {
+    if (Run == nullptr || _runEnded) return;
+    // Flushed and committed: it is the suspended run the title offers to continue, counted as nothing
+    // yet (it was counted as begun when it began).
+    Keeper.SetAside(Run.get());
+    Run.reset();
+    Screen = ScreenId::Title;
+    ShowToast(Tr(Settings.TextLanguage(), MsgId::PauseSavedToast));
+    AddSfx(SfxId::UiMove);
+}
+
 void Game::GiveUpSuspended() {
     const JournalKeeper::Continued given = Keeper.AbandonSuspended();
     // Counted as a run abandoned from the pause menu is: the statistics, and a scored daily attempt's

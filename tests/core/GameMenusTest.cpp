@@ -104,7 +104,8 @@ TEST(GameMenusTest, FixedScreenTables) {
           {"pause_help", "操作说明", {122, 98, 140, 16}, 0, true},
           {"music", "音乐：开", {122, 117, 140, 16}, 0, true},
           {"sfx", "音效：开", {122, 136, 140, 16}, 0, true},
-          {"abandon", "放弃本局", {122, 155, 140, 16}, 2, true},
+          {"save_quit", "保存并退出", {122, 155, 68, 16}, 0, false},  // no run to save
+          {"abandon", "放弃本局", {194, 155, 68, 16}, 2, true},
           {"pause_settings", "设置", {238, 20, 36, 14}, 0, true}}},
         {ScreenId::Death,
          "death",
