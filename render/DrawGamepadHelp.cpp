@@ -18,15 +18,17 @@ constexpr Rgba PanelFill = Opaque(13, 16, 23);
 
 void GameRenderer::DrawGamepadHelp(const Game& g) {
     if (!g.GamepadActive) return;
+    // Drawn over the key lines it replaces.
+    AuditLayer();
 
     // The seven action lines of the left column, as the keyboard page lays them out.
-    C.FillRect(28, 28, 162, 88, PanelFill);
+    C.FillRect(28, 28, 162, 2 + 7 * HelpLineStep, PanelFill);
     static constexpr std::string_view lines[7] = {
         "移动      左摇杆 / 十字键", "攻击      X 或右摇杆", "冲刺      A", "互动      B", "副武器    Y",
         "超载      RT（击杀充能）",  "暂停      Start",
     };
     for (int k = 0; k < 7; ++k) {
-        Text::Draw(C, lines[k], 32, 30 + 12 * k, k == 1 ? Palette::Gold : Palette::TextMain);
+        Text::Draw(C, lines[k], 32, 30 + HelpLineStep * k, k == 1 ? Palette::Gold : Palette::TextMain);
     }
     C.FillRect(28, 128, 328, 14, PanelFill);
     Text::Draw(C, "技能      LB 脉冲 · RB 护盾 · LT 炮台", 32, 130, Palette::Energy);

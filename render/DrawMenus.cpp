@@ -50,6 +50,7 @@ void GameRenderer::DrawMeta(const Game& g) {
         const int i = static_cast<int>(n);
         const int top = 47 + 27 * i;
         if (i % 2 == 0) C.FillRect(38, top, 308, 25, Opaque(20, 24, 31));
+        const TextAudit::Scope row(C.Audit, RectI(38, top, 308, 25), TextAudit::BoxKind::Band);
         const int nameW = Text::Measure(def.Name, 1);
         const int descW = Text::Measure(def.Desc, 1);
         Text::Draw(C, def.Name, 46, 50 + 27 * i, Palette::TextMain);
@@ -80,7 +81,7 @@ void GameRenderer::DrawHelp(const Game& g) {
         "暂停      Esc",
     };
     for (int k = 0; k < 7; ++k) {
-        Text::Draw(C, lines[k], 32, 30 + 12 * k, k == 1 ? Palette::Gold : Palette::TextMain);
+        Text::Draw(C, lines[k], 32, 30 + HelpLineStep * k, k == 1 ? Palette::Gold : Palette::TextMain);
     }
     const std::string skills = "技能      " + KeyDisplay(g, KeyAction::Skill1) + " 脉冲 · " +
                                KeyDisplay(g, KeyAction::Skill2) + " 护盾 · " + KeyDisplay(g, KeyAction::Skill3) +
@@ -95,8 +96,8 @@ void GameRenderer::DrawHelp(const Game& g) {
     for (int k = 0; k < 6; ++k) Text::Draw(C, tips[k], 192, 44 + 14 * k, Opaque(176, 170, 152));
 
     C.FillRect(32, 146, 320, 1, Opaque(40, 46, 56));
-    Text::DrawWrapped(C, "清空房间才能开门，每次下潜都会重排房间、敌人与商店。中途退出不会丢局：标题点「继续」接着打。", 32, 152, 320,
-                      Opaque(150, 146, 132));
+    Text::DrawWrapped(C, "清空房间才能开门，每次下潜都会重排房间、敌人与商店。中途退出不会丢局：标题点「继续」接着打。",
+                      32, 152, 320, Opaque(150, 146, 132));
     // With a gamepad in hand the key lines are replaced by the pad's layout.
     if (g.GamepadActive) DrawGamepadHelp(g);
 }
@@ -116,7 +117,8 @@ void GameRenderer::DrawKeybinds(const Game& g) {
         const int c = i / 5;
         const int r = i % 5;
         C.FillRect(26 + 106 * c, 50 + 24 * r, 100, 22, r % 2 == 0 ? Opaque(20, 24, 31) : Opaque(16, 20, 26));
-        Text::Draw(C, KeyBindings::ActionNames[static_cast<size_t>(i)], 32 + 106 * c, 56 + 24 * r,
+        const TextAudit::Scope row(C.Audit, RectI(26 + 106 * c, 50 + 24 * r, 100, 22), TextAudit::BoxKind::Band);
+        Text::Draw(C, KeyBindings::ActionNames[static_cast<size_t>(i)], 28 + 106 * c, 56 + 24 * r,
                    i == g.RebindingIndex ? Palette::Gold : Palette::TextMain);
     }
 }

@@ -12,6 +12,7 @@ void GameRenderer::DrawQuestion(const Game& g) {
     const QuestionDef& q = QuestionOf(g.Asking.Kind);
     const Language lang = g.Settings.TextLanguage();
     C.FillRectBlend(0, 0, Canvas::Width, Canvas::Height, Opaque(4, 5, 8), 0.7f);
+    AuditLayer();
     Panel(112, 76, 160, 70);
     Text::DrawCentered(_face, C, Tr(lang, q.Title), 192, 84, Palette::Gold);
     Text::DrawCentered(_face, C, Tr(lang, q.Detail), 192, 102, Opaque(170, 164, 148));

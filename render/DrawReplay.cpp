@@ -54,6 +54,7 @@ void GameRenderer::DrawReplayBar(const ReplayViewer& viewer, const RunState& run
 
 void GameRenderer::DrawReplaySummary(const ReplayViewer& viewer, const RunState& run) {
     C.FillRectBlend(0, 0, Canvas::Width, Canvas::Height, Opaque(6, 6, 10), 0.72f);
+    AuditLayer();
     Panel(96, 36, 192, 138);
     const JournalInfo& info = viewer.Info();
     Text::DrawCentered(C, "回放结束", 192, 42, Opaque(150, 142, 126));

@@ -71,7 +71,10 @@ int GameRenderer::SY(float localY) const { return _shakeY + RoundEven(static_cas
 void GameRenderer::Render(const Game& game, float dt) {
     _time += dt;
     _face = FaceFor(game.Settings.TextLanguage());
+    if (C.Audit != nullptr) C.Audit->Begin(game.Screen);
     if (const ScreenDrawings::Draw draw = ScreenDrawings::Of(game.Screen)) draw(*this, game);
+    // The buttons, the toast and the hint lie over the screen's layers, outside its boxes.
+    AuditBox(RectI(0, 0, Canvas::Width, Canvas::Height), TextAudit::BoxKind::Screen);
     DrawButtons(game);
     if (game.ToastTimer > 0.0f && !game.ToastText.empty()) DrawToast(game);
     if (!game.TouchMode) DrawControlHint(game);
@@ -85,6 +88,14 @@ void GameRenderer::DrawRunFade(const RunState* r) {
 }
 
 void GameRenderer::DrawVignette(const RunState*, const DepthTheme& theme) { C.ApplyVignette(0.42f, theme.Vignette); }
+
+void GameRenderer::AuditBox(RectI rect, TextAudit::BoxKind kind) {
+    if (C.Audit != nullptr) C.Audit->SetBox(rect, kind);
+}
+
+void GameRenderer::AuditLayer() {
+    if (C.Audit != nullptr) C.Audit->NewLayer();
+}
 
 const UiButton* GameRenderer::FindButton(const Game& g, std::string_view id) {
     for (const UiButton& b : g.Buttons) {
@@ -126,13 +137,17 @@ void GameRenderer::DrawButton(const UiButton& b) {
     C.FillRect(x, y, 1, h, Rgba::Mul(frame, 0.8f));
     C.FillRect(x + w - 1, y, 1, h, Rgba::Mul(frame, 0.7f));
     if (b.Enabled && b.Hover) C.FillRect(x + 2, y + 2, w - 4, 1, Rgba::Mul(frame, 0.5f));
+    if (C.Audit != nullptr) C.Audit->AddButton(b.Rect);
     if (!b.Label.empty()) {
-        const int width = Text::Measure(b.Label, 1);
-        Text::Draw(C, b.Label, x + (w - width) / 2, y + (h - Text::Height) / 2, text, 1);
+        const TextAudit::Scope box(C.Audit, b.Rect, TextAudit::BoxKind::Button);
+        // In the language's face: the grid on the Chinese screens, so their labels are as they always were.
+        const int width = Text::Measure(_face, b.Label, 1);
+        Text::Draw(_face, C, b.Label, x + (w - width) / 2, y + (h - Text::Height) / 2, text, 1);
     }
 }
 
 void GameRenderer::Panel(int x, int y, int w, int h) {
+    AuditBox(RectI(x, y, w, h), TextAudit::BoxKind::Panel);
     C.FillRect(x, y, w, h, Rgba(13, 16, 23, 255));
     C.FillRect(x, y, w, 1, Rgba(74, 86, 102, 255));
     C.FillRect(x, y + h - 1, w, 1, Rgba(38, 44, 56, 255));
@@ -158,6 +173,9 @@ void GameRenderer::DrawToast(const Game& g) {
     if (text.empty()) return;
     const int width = Text::Measure(text, 1);
     const int left = (368 - width) / 2;
+    // Over whatever it covers: its own layer.
+    AuditLayer();
+    const TextAudit::Scope box(C.Audit, RectI(left, 196, width + 16, 16), TextAudit::BoxKind::Toast);
     C.FillRect(left, 196, width + 16, 16, Rgba(10, 12, 16, 255));
     C.FillRect(left, 196, width + 16, 1, Palette::Gold);
     C.FillRect(left, 211, width + 16, 1, Rgba(80, 70, 44, 255));

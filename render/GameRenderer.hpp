@@ -18,6 +18,7 @@
 #include "render/RoomArtCache.hpp"
 #include "render/Sprite.hpp"
 #include "render/StillLayerCache.hpp"
+#include "render/TextAudit.hpp"
 #include "render/TextFace.hpp"
 
 namespace Halvane::Core {
@@ -145,6 +146,10 @@ private:
     // The first of the game's buttons with that id, or none: the screens that paint around or under
     // their buttons find them here.
     static const UiButton* FindButton(const Game& g, std::string_view id);
+    // The fit check's boxes (TextAudit), when the canvas keeps a record: the box of the texts drawn next,
+    // and an overlay over what was drawn so far.
+    void AuditBox(RectI rect, TextAudit::BoxKind kind);
+    void AuditLayer();
     void DrawButtons(const Game& g);
     void DrawButton(const UiButton& b);
     void DrawSectionTitle(std::string_view title, int y);
@@ -246,6 +251,8 @@ private:
     void DrawReplaySummary(const ReplayViewer& viewer, const RunState& run);
     void DrawQuestion(const Game& g);
 
+    // px between the help page's action lines: 12 would let the brackets of one touch the next line.
+    static constexpr int HelpLineStep = 13;
     // ---- gamepad layout on the help page (DrawGamepadHelp.cpp) ----
     // Called at the end of DrawHelp while Game::GamepadActive: draws the pad's buttons over the key
     // lines, the two keyboard tips and the closing paragraph, in the same places and colours.

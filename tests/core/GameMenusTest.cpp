@@ -194,9 +194,8 @@ TEST(GameMenusTest, KeyRowsInThreeColumns) {
         const char* Label;
         int32_t Style;
     } rows[] = {
-        {0, {62, 52, 58, 20}, "W", 0},      {4, {62, 148, 58, 20}, "空格", 0},
-        {5, {168, 52, 58, 20}, "Shift", 0}, {7, {168, 100, 58, 20}, "请按新键...", 1},
-        {10, {274, 52, 58, 20}, "F", 0},    {12, {274, 100, 58, 20}, "V", 0},
+        {0, {66, 52, 56, 20}, "W", 0},           {4, {66, 148, 56, 20}, "空格", 0}, {5, {172, 52, 56, 20}, "Shift", 0},
+        {7, {172, 100, 56, 20}, "按新键...", 1}, {10, {278, 52, 56, 20}, "F", 0},   {12, {278, 100, 56, 20}, "V", 0},
     };
     for (const auto& r : rows) {
         const UiButton& b = m.G->Buttons[static_cast<size_t>(r.Index)];
@@ -517,7 +516,7 @@ TEST(GameMenusTest, RebindingSwapsSavesAndToasts) {
     m.Click("key_bind4");
     EXPECT_EQ(m.G->RebindingIndex, 4);
     EXPECT_TRUE(m.G->IsWaitingForKey());
-    EXPECT_EQ(m.Find("key_bind4")->Label, "请按新键...");
+    EXPECT_EQ(m.Find("key_bind4")->Label, "按新键...");
     EXPECT_EQ(m.Find("key_bind4")->Style, 1);
 
     m.Key("Q");

@@ -19,7 +19,7 @@ constexpr ButtonName Names[] = {
     {Act::Reset, "key_reset", "恢复默认"},
     {Act::Back, "back", "返回"},
 };
-constexpr std::string_view WaitingLabel = "请按新键...";
+constexpr std::string_view WaitingLabel = "按新键...";
 
 void Enter(Game& g, ScreenId from) {
     g.KeybindsReturn = from;
@@ -64,11 +64,12 @@ void Press(Game& g, const ButtonPress& p) {
 
 void Game::BuildKeybindButtons() {
     ScreenButtons b(Buttons, ScreenId::Keybinds, Names);
-    // Three columns of five, five and three rows.
+    // Three columns of five, five and three rows; each box right of its action's name, which may be three
+    // characters wide.
     for (int32_t i = 0; i < KeyBindings::ActionCount; ++i) {
         const bool awaited = i == RebindingIndex;
         const std::string label = awaited ? std::string(WaitingLabel) : KeyBindings::Display(Bindings.Get(i));
-        b.Add(Act::Bind, i, label, RectI(62 + (i / 5) * 106, 52 + (i % 5) * 24, 58, 20),
+        b.Add(Act::Bind, i, label, RectI(66 + (i / 5) * 106, 52 + (i % 5) * 24, 56, 20),
               awaited ? UiButton::StylePrimary : UiButton::StyleNormal);
     }
 }
