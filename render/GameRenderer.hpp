@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/foundation/RectI.hpp"
 #include "core/foundation/Rgba.hpp"
 #include "core/foundation/Vec2.hpp"
+#include "core/game/UiButton.hpp"
 #include "render/Canvas.hpp"
 #include "render/DepthTheme.hpp"
 #include "render/RoomArtCache.hpp"
@@ -85,6 +87,18 @@ public:
 
     // The framed panel behind every menu and overlay.
     void Panel(int x, int y, int w, int h);
+
+    // The toast's box for `lines` lines of text at most `textWidth` px wide (whose letters reach `descent` px
+    // below the last line's 12 px), centred: at the bottom of the
+    // screen unless one of `buttons` (the screen's, invisible cards and rows included) lies there, then the
+    // first place from the top down that is clear of every button. The player can always reach the button
+    // they want next.
+    static constexpr int ToastH = 16;          // px, one line
+    static constexpr int ToastBottomY = 196;   // px, the top of a one-line toast at the bottom
+    static constexpr int ToastTopY = 2;        // px
+    static constexpr int ToastStep = 6;        // px between the places tried
+    static constexpr int ToastMaxTextW = 352;  // px: a longer text breaks onto more lines
+    static RectI ToastBox(int textWidth, int lines, std::span<const UiButton> buttons, int descent = 0);
 
     // Whole seconds as minutes, a colon and two-digit seconds: 75.9 → "1:15".
     static std::string FormatTime(float seconds);
