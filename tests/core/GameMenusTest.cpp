@@ -597,3 +597,39 @@ TEST(GameMenusTest, AnOutOfRangeWaitNeverReachesTheTable) {
 }
 
 }  // namespace
+
+// H or F1 (the pad's Back: HelpPressed) opens the help pages from the title and from the pause menu, and
+// the help's Escape or 返回 goes back to where it was opened, the paused run untouched.
+TEST(GameMenusTest, TheHelpKeyOpensTheHelpFromTheTitleAndThePause) {
+    const struct {
+        ScreenId From;
+        bool Run;
+    } cases[] = {{ScreenId::Title, false}, {ScreenId::Pause, true}};
+    for (const auto& c : cases) {
+        for (const bool byButton : {false, true}) {
+            Menus m;
+            if (c.Run) {
+                m.G->StartRun(4);
+                InputFrame pause;
+                pause.PausePressed = true;
+                m.G->Update(pause, Frame);
+            }
+            ASSERT_EQ(m.G->Screen, c.From);
+            const RunState* run = m.G->Run.get();
+            InputFrame help;
+            help.HelpPressed = true;
+            m.G->Update(help, Frame);
+            ASSERT_EQ(m.G->Screen, ScreenId::Help) << ScreenName(c.From);
+            EXPECT_EQ(m.G->HelpReturn, c.From);
+            if (byButton) {
+                m.Click("back");
+            } else {
+                InputFrame cancel;
+                cancel.CancelPressed = true;
+                m.G->Update(cancel, Frame);
+            }
+            EXPECT_EQ(m.G->Screen, c.From) << ScreenName(c.From);
+            EXPECT_EQ(m.G->Run.get(), run);
+        }
+    }
+}

@@ -31,7 +31,12 @@ constexpr std::string_view SfxOffLabel = "音效：关";
 void Resume(Game& g) { ScreenCommon::GoTo(g, g.RunScreen(), SfxId::UiMove); }
 
 void Update(Game& g, const InputFrame& input, float) {
-    if (input.PausePressed || input.CancelPressed) Resume(g);
+    if (input.PausePressed || input.CancelPressed) {
+        Resume(g);
+    } else if (input.HelpPressed) {
+        // H or F1 (the pad's Back), as on the title; the help's 返回 comes back here.
+        g.OpenScreen(ScreenId::Help, ScreenId::Pause);
+    }
 }
 
 void Build(Game& g) {
