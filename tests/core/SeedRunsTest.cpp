@@ -448,6 +448,63 @@ TEST(SeedEntryScreen, TypedAndPickedCharactersMakeASeedAndABadEntrySaysWhy) {
     EXPECT_EQ(g.Screen, ScreenId::Title);
 }
 
+// Return and the highlight agree: with a complete, valid code Return starts the run wherever on the grid
+// the arrow focus was left (which then moves to 开始); with the field not ready it presses the focused
+// key; a focus walked to 删除 keeps Return. Exactly one button looks highlighted in each case.
+TEST(SeedEntryScreen, ReturnDoesWhatTheOneHighlightShows) {
+    const struct {
+        const char* What;
+        const char* Typed;
+        int Downs;  // arrow presses down from the first key (each row of the grid, then the buttons)
+        int Lefts;  // then left
+        bool Starts;
+        const char* Highlight;
+        const char* Field;  // after Return, when the run does not start
+    } cases[] = {
+        {"a ready code, focus on a key", "3K2G-E2WR", 1, 0, true, "seed_go", nullptr},
+        {"a ready code, no focus", "3K2GE2WR", -1, 0, true, "seed_go", nullptr},
+        {"an unfinished code, focus on a key", "3K2G", 1, 0, false, "seed_char8", "3K2G-8___"},
+        {"a ready code, focus walked to 删除", "3K2GE2WR", 0, 1, false, "seed_erase", "3K2G-E2W_"},
+        {"a full code that is no seed", "3K2GE2WX", 1, 0, false, "seed_char8", "3K2G-E2WX"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Entry e;
+        Game& g = *e.G;
+        e.Click("seed");
+        e.Type(c.Typed);
+        for (int i = 0; i <= c.Downs; ++i) {
+            InputFrame nav;
+            nav.NavY = 1;
+            e.Step(nav);  // the first shows the focus on the first key, each next goes a row down
+        }
+        for (int i = 0; i < c.Lefts; ++i) {
+            InputFrame nav;
+            nav.NavX = -1;
+            e.Step(nav);
+        }
+        g.RebuildButtons();
+        int lit = 0;
+        std::string litId;
+        for (const UiButton& b : g.Buttons) {
+            if (!b.Hover && b.Style != UiButton::StylePrimary) continue;
+            ++lit;
+            litId = b.Id;
+        }
+        EXPECT_EQ(lit, 1);
+        EXPECT_EQ(litId, c.Highlight);
+        e.Press(&InputFrame::ConfirmPressed);
+        if (c.Starts) {
+            ASSERT_EQ(g.Screen, ScreenId::Run);
+            EXPECT_EQ(g.Mode, RunMode::Seeded);
+            EXPECT_EQ(g.Run->Seed, 482674443);
+        } else {
+            EXPECT_EQ(g.Screen, ScreenId::SeedEntry);
+            EXPECT_EQ(g.Entry.Field(), c.Field);
+        }
+    }
+}
+
 TEST(SeedEntryScreen, TheDevicesTypeAndErase) {
     InputMapper mapper;
     InputMapper::Context ctx;
