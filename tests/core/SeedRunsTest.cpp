@@ -520,6 +520,63 @@ TEST(SeedEntryScreen, TheDevicesTypeAndErase) {
     EXPECT_TRUE(mapper.Map(pad, ctx, Frame).ErasePressed);
 }
 
+// Pasting a seed (Ctrl+V on the desktop, the browser's paste event: DeviceState::PastedText) puts the
+// clipboard's code in the field in place of what was there, read as forgivingly as typing; a clipboard
+// holding anything else says why, and a huge one is read only as far as a seed could go.
+TEST(SeedEntryScreen, APastedCodeFillsTheField) {
+    const struct {
+        const char* What;
+        std::string Pasted;
+        const char* Field;
+        bool Ready;
+        const char* Message;
+        int32_t Seed = 482674443;
+    } cases[] = {
+        {"a copied code", "3K2G-E2WR", "3K2G-E2WR", true, ""},
+        {"a copied line in lower case", "  3k2g e2wr\r\n", "3K2G-E2WR", true, ""},
+        {"look-alikes", "oxdw-t5e5", "0XDW-T5E5", true, "", 123456789},
+        {"a half", "3K2G", "3K2G-____", false, ""},
+        {"words around it", "种子 3K2G-E2WR", "3K2G-E2WR", true, ""},
+        {"words in it", "3K2G 或 E2WR", "3K2G-E2WR", true, ""},
+        {"another code", "7K3M-QX2D", "7K3M-QX2D", false, "种子校验不符，请检查是否输错。"},
+        {"a whole document", std::string(100000, '7'), "7777-7777", false, "种子超过 8 位。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Entry e;
+        Game& g = *e.G;
+        e.Click("seed");
+        e.Type("ZZ");
+        InputMapper mapper;
+        InputMapper::Context ctx;
+        ctx.Screen = ScreenId::SeedEntry;
+        DeviceState dev;
+        dev.PastedText = c.Pasted;
+        const InputFrame in = mapper.Map(dev, ctx, Frame);
+        EXPECT_LE(in.PastedText.size(), InputFrame::MaxPasted);
+        e.Step(in);
+        EXPECT_EQ(g.Entry.Field(), c.Field);
+        EXPECT_EQ(g.Entry.Check().Ok(), c.Ready);
+        if (std::string(c.Message).empty()) {
+            EXPECT_FALSE(g.Entry.MessageIsError) << g.Entry.Message;
+        } else {
+            EXPECT_EQ(g.Entry.Message, c.Message);
+        }
+        if (c.Ready) {
+            e.Press(&InputFrame::ConfirmPressed);
+            ASSERT_EQ(g.Screen, ScreenId::Run);
+            EXPECT_EQ(g.Run->Seed, c.Seed);
+        }
+    }
+    // Elsewhere a paste does nothing.
+    Entry t;
+    InputFrame in;
+    in.PastedText = "3K2G-E2WR";
+    t.Step(in);
+    EXPECT_EQ(t.G->Screen, ScreenId::Title);
+    EXPECT_EQ(t.G->Run, nullptr);
+}
+
 TEST(CopySeed, TheHostGetsTheRunsSeedForTheClipboardOnce) {
     Session s;
     Game& g = *s.G;

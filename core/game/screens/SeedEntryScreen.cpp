@@ -48,6 +48,11 @@ void Update(Game& g, const InputFrame& input, float) {
             g.AddSfx(SfxId::UiMove);
         }
     }
+    if (!input.PastedText.empty()) {
+        // A ready seed sounds as one, whatever was read past around it.
+        const bool refused = g.Entry.Paste(input.PastedText);
+        g.AddSfx(g.Entry.Check().Ok() ? SfxId::UiSelect : (refused ? SfxId::Deny : SfxId::UiMove));
+    }
     if (input.ErasePressed) g.AddSfx(g.Entry.Erase() ? SfxId::UiMove : SfxId::Deny);
     if (input.ConfirmPressed) Confirm(g);
 }
