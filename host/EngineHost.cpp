@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <future>
 #include <vector>
@@ -263,6 +264,11 @@ bool EngineHost::PumpEvents(Core::DeviceState& dev, Core::HostEvents& events) {
                     if (e.key.repeat == 0) _toggleFullscreen = true;
                     break;
                 }
+                if (IsPasteKey(e.key.keysym)) {
+                    // Ctrl+V (Cmd+V): the clipboard's text for the seed entry, not the V key's action.
+                    if (e.key.repeat == 0) dev.PastedText = ClipboardText();
+                    break;
+                }
                 if (e.key.repeat == 0) {
                     const std::string_view name = SdlKeys::Name(e.key.keysym.sym);
                     if (!name.empty()) dev.KeysDown.emplace_back(name);
@@ -426,6 +432,20 @@ bool EngineHost::GamepadActive() const { return _game != nullptr && _game->Gamep
 
 bool EngineHost::IsFullscreen() const {
     return _window != nullptr && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool EngineHost::IsPasteKey(const SDL_Keysym& key) {
+    return key.sym == SDLK_v && (key.mod & (KMOD_CTRL | KMOD_GUI)) != 0 && (key.mod & KMOD_ALT) == 0;
+}
+
+std::string EngineHost::ClipboardText() {
+    if (SDL_HasClipboardText() != SDL_TRUE) return std::string();
+    char* text = SDL_GetClipboardText();
+    if (text == nullptr) return std::string();
+    // Only the start of it is ever read.
+    std::string out(text, ::strnlen(text, Core::InputFrame::MaxPasted));
+    SDL_free(text);
+    return out;
 }
 
 bool EngineHost::IsFullscreenKey(const SDL_Keysym& key) {

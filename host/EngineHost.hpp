@@ -128,6 +128,10 @@ private:
     void SendBoard(const Core::BoardRequests& requests) override;
     void Quit() override;
     static bool IsFullscreenKey(const SDL_Keysym& key);
+    // Ctrl+V, or Cmd+V on a Mac keyboard: paste.
+    static bool IsPasteKey(const SDL_Keysym& key);
+    // The system clipboard's text, at most InputFrame::MaxPasted bytes of it; empty when it holds none.
+    static std::string ClipboardText();
     void SetIcon();
     // F11 and Alt+Enter: the other of fullscreen and windowed; the game keeps the choice in the settings
     // once it hears of it (ReportFullscreen).

@@ -12,6 +12,8 @@
 
 namespace Halvane::Core::Rendering {
 
+struct TextAudit;
+
 // The one drawing surface: W × H straight-alpha RGBA pixels, rows from the top, 4 bytes per pixel R, G, B, A
 // (pixel (x, y) starts at byte (x + y × W) × 4). Every primitive clips to the canvas, works on the bytes with
 // integer arithmetic and allocates nothing once its caches have met the frame's work (the vignette's weights
@@ -25,6 +27,8 @@ public:
     int W = 0;
     int H = 0;
     std::vector<uint8_t> Pixels;  // W × H × 4 bytes, public so the host can upload it directly
+    // The fit check's record of the texts drawn here (tests and tools only); null: nothing is recorded.
+    TextAudit* Audit = nullptr;
 
     // A 384 × 216 canvas of transparent black.
     Canvas();

@@ -20,11 +20,13 @@ constexpr Rgba PanelFill = Opaque(13, 16, 23);
 
 void GameRenderer::DrawGamepadHelp(const Game& g) {
     if (!g.GamepadActive) return;
+    // Drawn over the key lines it replaces.
+    AuditLayer();
 
     // The seven action lines of the left column, as the keyboard page lays them out, naming the pad
     // controls the player bound.
     const auto pad = [&g](KeyAction a) { return std::string(PadBindings::Name(g.PadBinds.Get(a))); };
-    C.FillRect(28, 28, 162, 88, PanelFill);
+    C.FillRect(28, 28, 162, 2 + 7 * HelpLineStep, PanelFill);
     const std::string lines[7] = {
         "移动      左摇杆 / 十字键",
         "攻击      " + pad(KeyAction::Attack) + " 或右摇杆",
@@ -35,7 +37,7 @@ void GameRenderer::DrawGamepadHelp(const Game& g) {
         "暂停      Start",
     };
     for (int k = 0; k < 7; ++k) {
-        Text::Draw(C, lines[k], 32, 30 + 12 * k, k == 1 ? Palette::Gold : Palette::TextMain);
+        Text::Draw(C, lines[k], 32, 30 + HelpLineStep * k, k == 1 ? Palette::Gold : Palette::TextMain);
     }
     C.FillRect(28, 128, 328, 14, PanelFill);
     Text::Draw(C,

@@ -52,6 +52,7 @@ void GameRenderer::DrawMeta(const Game& g) {
         const int i = static_cast<int>(n);
         const int top = 47 + 27 * i;
         if (i % 2 == 0) C.FillRect(38, top, 308, 25, Opaque(20, 24, 31));
+        const TextAudit::Scope row(C.Audit, RectI(38, top, 308, 25), TextAudit::BoxKind::Band);
         const int nameW = Text::Measure(def.Name, 1);
         const int descW = Text::Measure(def.Desc, 1);
         Text::Draw(C, def.Name, 46, 50 + 27 * i, Palette::TextMain);
@@ -82,7 +83,7 @@ void GameRenderer::DrawHelp(const Game& g) {
         "暂停      Esc",
     };
     for (int k = 0; k < 7; ++k) {
-        Text::Draw(C, lines[k], 32, 30 + 12 * k, k == 1 ? Palette::Gold : Palette::TextMain);
+        Text::Draw(C, lines[k], 32, 30 + HelpLineStep * k, k == 1 ? Palette::Gold : Palette::TextMain);
     }
     const std::string skills = "技能      " + KeyDisplay(g, KeyAction::Skill1) + " 脉冲 · " +
                                KeyDisplay(g, KeyAction::Skill2) + " 护盾 · " + KeyDisplay(g, KeyAction::Skill3) +
@@ -131,6 +132,7 @@ void GameRenderer::DrawKeybinds(const Game& g) {
         const RectI band = KeybindsLayout::Band(i);
         const bool even = KeybindsLayout::Row(i) % 2 == 0;
         C.FillRect(band.X, band.Y, band.W, band.H, even ? Opaque(20, 24, 31) : Opaque(16, 20, 26));
+        const TextAudit::Scope row(C.Audit, band, TextAudit::BoxKind::Band);
         const bool awaited = i == g.RebindingIndex || i == g.PadRebindingIndex;
         Text::Draw(C, KeyBindings::ActionNames[static_cast<size_t>(i)], band.X + KeybindsLayout::NameDx,
                    band.Y + KeybindsLayout::NameDy, awaited ? Palette::Gold : Palette::TextMain);

@@ -29,6 +29,7 @@ void SummaryRow(Canvas& c, std::string_view label, const std::string& value, int
 
 void GameRenderer::DrawPause(const Game& g) {
     C.FillRectBlend(0, 0, Canvas::Width, Canvas::Height, Opaque(4, 5, 8), 0.7f);
+    AuditLayer();
     Panel(104, 16, 176, 192);
     DrawSectionTitle("暂 停", 23);
     if (g.Run) {
@@ -51,8 +52,9 @@ void GameRenderer::DrawPause(const Game& g) {
 void GameRenderer::DrawBoonChoice(const Game& g) {
     C.FillRectBlend(0, 0, Canvas::Width, Canvas::Height, Opaque(4, 5, 8), 0.82f);
     C.FillRectBlend(0, 6, Canvas::Width, 46, Opaque(4, 5, 8), 0.55f);
+    AuditLayer();
     Text::DrawCenteredShadow(C, "选 择 一 项 回 响", 192, 12, Palette::Gold, Opaque(6, 8, 12), 2);
-    Text::DrawCentered(C, "普通回响可升 3 级 · 稀有回响每局仅一次", 192, 36, Opaque(150, 144, 128));
+    Text::DrawCentered(C, "普通回响可升 3 级 · 稀有回响每局仅一次", 192, 38, Opaque(150, 144, 128));
     if (!g.Run) return;
     const RunState& r = *g.Run;
     for (size_t i = 0; i < 3 && i < r.BoonChoices.size(); ++i) {
@@ -69,6 +71,7 @@ void GameRenderer::DrawBoonCard(const BoonDef& def, const UiButton& b, int key, 
     const int w = b.Rect.W;
     const int h = b.Rect.H;
     const Rgba a = b.Hover ? Palette::White : Palette::Rarity(def.Rare);
+    const TextAudit::Scope card(C.Audit, b.Rect, TextAudit::BoxKind::Panel);
 
     C.FillRect(x, y, w, h, b.Hover ? Opaque(30, 36, 46) : Opaque(18, 22, 30));
     C.FillRect(x, y, w, 2, a);
@@ -128,6 +131,7 @@ std::string GameRenderer::ShopDesc(ShopItemKind kind) {
 
 void GameRenderer::DrawShop(const Game& g) {
     C.FillRectBlend(0, 0, Canvas::Width, Canvas::Height, Opaque(4, 5, 8), 0.72f);
+    AuditLayer();
     Panel(42, 12, 300, 188);
     DrawSectionTitle("维 修 售 货 机", 18);
     if (!g.Run) return;
@@ -149,6 +153,7 @@ void GameRenderer::DrawShop(const Game& g) {
         const int h = b->Rect.H;
         const bool sold = item.Sold;
         const bool hover = !sold && b->Hover;
+        const TextAudit::Scope row(C.Audit, b->Rect, TextAudit::BoxKind::Row);
 
         C.FillRect(x, y, w, h, sold ? Opaque(18, 20, 24) : (hover ? Opaque(36, 44, 54) : Opaque(22, 27, 34)));
         C.FillRect(x, y, w, 1, sold ? Opaque(52, 54, 58) : (hover ? Palette::Gold : Opaque(64, 74, 86)));
@@ -156,7 +161,8 @@ void GameRenderer::DrawShop(const Game& g) {
         const Sprite& s = ShopIcon(item.Kind);
         C.DrawSprite(s, x + (16 - s.W) / 2 + 4, y + (h - s.H) / 2, false, sold ? 0.4f : 1.0f);
         Text::Draw(C, ShopName(item.Kind), x + 24, y + 2, sold ? Opaque(100, 100, 96) : Palette::TextMain);
-        Text::Draw(C, ShopDesc(item.Kind), x + 24, y + 15, Opaque(120, 120, 112));
+        // A pixel of the row under the description, as the rule gives one over the name.
+        Text::Draw(C, ShopDesc(item.Kind), x + 24, y + 14, Opaque(120, 120, 112));
 
         const std::string price = sold ? std::string("已售") : std::to_string(item.Price) + " 废料";
         const Rgba priceColor = sold ? Opaque(100, 100, 96) : (scrap < item.Price ? Palette::Danger : Palette::Gold);
@@ -166,6 +172,7 @@ void GameRenderer::DrawShop(const Game& g) {
 
 void GameRenderer::DrawDeath(const Game& g) {
     C.FillRectBlend(0, 0, Canvas::Width, Canvas::Height, Opaque(10, 4, 6), 0.8f);
+    AuditLayer();
     Panel(52, 20, 280, 182);
     Text::DrawCenteredShadow(C, "你 倒 下 了", 192, 28, Palette::Danger, Opaque(6, 4, 6), 2);
     if (!g.LastStats) return;
@@ -188,20 +195,23 @@ void GameRenderer::DrawDeath(const Game& g) {
 
     C.DrawSprite(Sprites::ShardIcon(), 80, 136);
     Text::Draw(C, "残响碎片 +" + std::to_string(g.LastShards), 94, 134, Palette::Gold);
-    const std::string_view note = RunModeNote(g);
-    Text::Draw(C, note.empty() ? std::string_view("回廊会记住这一次。") : note, 200, 134, Opaque(150, 140, 124));
+    Text::Draw(C, "回廊会记住这一次。", 200, 134, Opaque(150, 140, 124));
 
+    // What a run that is not a normal one counted toward takes the whole line under it: such a run
+    // never carries scrap, so it stands where the advice would.
+    const std::string_view note = RunModeNote(g);
     if (g.LastCarryScrap > 0) {
         C.DrawSprite(Sprites::ScrapIcon(), 80, 152);
         Text::Draw(C, "保留废料 +" + std::to_string(g.LastCarryScrap) + "（带入下局）", 94, 150, Palette::ScrapCol);
     } else {
-        Text::Draw(C, "去维修台强化后再下潜。", 80, 150, Opaque(150, 140, 124));
+        Text::Draw(C, note.empty() ? std::string_view("去维修台强化后再下潜。") : note, 80, 150, Opaque(150, 140, 124));
     }
 }
 
 void GameRenderer::DrawVictory(const Game& g) {
     C.FillRectBlend(0, 0, Canvas::Width, Canvas::Height, Opaque(8, 8, 6), 0.62f);
     C.AdditiveGlow(192, 100, 140, Opaque(255, 210, 120), 0.12f);
+    AuditLayer();
     Panel(52, 18, 280, 186);
     Text::DrawCenteredShadow(C, "核 心 归 位", 192, 26, Palette::Gold, Opaque(10, 8, 4), 2);
     Text::DrawCentered(C, "残响号重新启动了。", 192, 56, Opaque(190, 184, 164));

@@ -5,6 +5,7 @@
 #include "core/game/Game.hpp"
 #include "core/game/ReplayViewer.hpp"
 #include "core/game/screens/ReplayBarLayout.hpp"
+#include "core/persist/SeedCode.hpp"
 #include "core/run/RunState.hpp"
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
@@ -66,6 +67,7 @@ void GameRenderer::DrawReplayBar(const ReplayViewer& viewer, const RunState&) {
 
 void GameRenderer::DrawReplaySummary(const ReplayViewer& viewer, const RunState& run) {
     C.FillRectBlend(0, 0, Canvas::Width, Canvas::Height, Opaque(6, 6, 10), 0.72f);
+    AuditLayer();
     Panel(96, 36, 192, 138);
     const JournalInfo& info = viewer.Info();
     Text::DrawCentered(C, "回放结束", 192, 42, Opaque(150, 142, 126));
@@ -81,7 +83,7 @@ void GameRenderer::DrawReplaySummary(const ReplayViewer& viewer, const RunState&
     row("抵达深度", depth, 84);
     row("击倒敌人", std::to_string(run.Stats.Kills), 97);
     row("用时", FormatTime(run.Stats.Time), 110);
-    row("种子", std::to_string(info.Header.Seed), 123);
+    row("种子", SeedCode::Format(info.Header.Seed), 123);
     const std::string failure = viewer.FailureText();
     if (!failure.empty()) Text::DrawCentered(C, "记录与这一局对不上，提前结束", 192, 136, Palette::Danger);
 }

@@ -47,6 +47,8 @@ void GameRenderer::DrawSettings(const Game& g) {
         const UiButton* b = FindButton(g, M::ButtonId(row));
         const bool chosen = b != nullptr && b->Hover;
         C.FillRect(M::PanelX + 12, box.Y, M::PanelW - 24, box.H, i % 2 == 0 ? Opaque(20, 24, 31) : Opaque(16, 20, 26));
+        const TextAudit::Scope band(C.Audit, RectI(M::PanelX + 12, box.Y, M::PanelW - 24, box.H),
+                                    TextAudit::BoxKind::Band);
         if (chosen) C.FillRect(M::PanelX + 12, box.Y, 2, box.H, Palette::Gold);
         Text::Draw(C, M::Label(row), M::LabelX, box.Y + (box.H - Text::Height) / 2,
                    chosen ? Palette::Gold : Palette::TextMain);

@@ -19,7 +19,11 @@ namespace {
 
 constexpr Rgba LabelColor = Opaque(140, 138, 126);
 constexpr Rgba HeaderColor = Opaque(111, 227, 214);
-constexpr int RowStep = 12;  // px between table rows
+// px between the enemy table's rows: a row's 11 px of ink with a pixel of its band above and below.
+constexpr int RowStep = 13;
+constexpr int TableTop = 39;  // the first enemy row
+// The daily strip along the bottom, under the table's 11 rows.
+constexpr int DailyRule = 183;
 constexpr int MaxBoonRows = 6;
 
 void DrawRight(Canvas& c, const std::string& text, int right, int y, Rgba color) {
@@ -66,24 +70,31 @@ void GameRenderer::DrawStats(const Game& g) {
     }
 
     // Kills by enemy and the lost runs each ended.
-    C.FillRect(146, 26, 1, 146, Opaque(40, 46, 56));
+    C.FillRect(146, 26, 1, DailyRule - 28, Opaque(40, 46, 56));
     Text::Draw(C, "敌人", 154, 26, HeaderColor);
     DrawRight(C, "击倒", 244, 26, HeaderColor);
     DrawRight(C, "倒于", 280, 26, HeaderColor);
-    y = 40;
+    y = TableTop;
     for (int32_t k = 0; k < PlayerStats::EnemyKinds; ++k) {
         const auto i = static_cast<size_t>(k);
         if (k % 2 == 0) C.FillRect(150, y, 134, RowStep, Opaque(20, 24, 31));
+        const TextAudit::Scope row(C.Audit, RectI(150, y, 134, RowStep), TextAudit::BoxKind::Band);
         Text::Draw(C, EnemyNames::Name(static_cast<EnemyKind>(k)), 154, y, Palette::TextMain);
         DrawRight(C, std::to_string(s.KillsBy[i]), 244, y, Opaque(186, 180, 160));
         DrawRight(C, std::to_string(s.DeathsBy[i]), 280, y, s.DeathsBy[i] > 0 ? Palette::Danger : Palette::TextFaint);
         y += RowStep;
     }
-    Text::Draw(C, "其他（放弃）", 154, y, Palette::TextDim);
-    DrawRight(C, std::to_string(s.DeathsOther), 280, y, s.DeathsOther > 0 ? Palette::Danger : Palette::TextFaint);
+    {
+        // The last row, unbanded, reaches down to the rule: a pixel lower, its brackets (as tall as the
+        // line) stay clear of the row above.
+        const TextAudit::Scope other(C.Audit, RectI(150, y, 134, DailyRule - y), TextAudit::BoxKind::Band);
+        Text::Draw(C, "其他（放弃）", 154, y + 1, Palette::TextDim);
+        DrawRight(C, std::to_string(s.DeathsOther), 280, y + 1,
+                  s.DeathsOther > 0 ? Palette::Danger : Palette::TextFaint);
+    }
 
     // The boons taken most often.
-    C.FillRect(286, 26, 1, 146, Opaque(40, 46, 56));
+    C.FillRect(286, 26, 1, DailyRule - 28, Opaque(40, 46, 56));
     Text::Draw(C, "常选回响", 290, 26, HeaderColor);
     int32_t taken = 0;
     const auto order = s.BoonsByCount(taken);
@@ -98,18 +109,18 @@ void GameRenderer::DrawStats(const Game& g) {
 
     // The daily challenge, oldest day on the left: gold for a win, red for a loss with the depth reached,
     // grey for an attempt that never ended, dark for a day not played; today framed.
-    C.FillRect(20, 174, 344, 1, Opaque(40, 46, 56));
-    Text::Draw(C, "每日挑战 · 近 30 日", 20, 177, HeaderColor);
+    C.FillRect(20, DailyRule, 344, 1, Opaque(40, 46, 56));
+    Text::Draw(C, "每日挑战 · 近 30 日", 20, DailyRule + 1, HeaderColor);
     const std::vector<DailyRun::DayEntry>& days = g.Lifetime.RecentDaily;
     if (!days.empty()) {
         const std::string span = days.back().Date.MonthDay() + " 至 " + days.front().Date.MonthDay();
-        DrawRight(C, span, 364, 177, Palette::TextDim);
+        DrawRight(C, span, 364, DailyRule + 1, Palette::TextDim);
     }
     const int count = static_cast<int>(days.size());
     for (int n = 0; n < count; ++n) {
         const DailyRun::DayEntry& d = days[static_cast<size_t>(count - 1 - n)];
         const int x = 20 + 11 * n + 12;
-        const int top = 193;
+        const int top = DailyRule + 15;
         Rgba fill = Opaque(22, 26, 34);
         std::string mark;
         if (d.Played) {
@@ -117,10 +128,10 @@ void GameRenderer::DrawStats(const Game& g) {
             fill = !r.Finished ? Opaque(70, 72, 78) : (r.Won ? Palette::GoldDark : Palette::DangerDark);
             mark = r.Finished ? std::to_string(std::min(r.Depth, 9)) : std::string("?");
         }
-        C.FillRect(x, top, 10, 12, fill);
+        C.FillRect(x, top, 10, 11, fill);
         if (n == count - 1) {
             C.FillRect(x - 1, top - 1, 12, 1, Palette::Gold);
-            C.FillRect(x - 1, top + 12, 12, 1, Palette::Gold);
+            C.FillRect(x - 1, top + 11, 12, 1, Palette::Gold);
         }
         if (!mark.empty()) Text::Draw(C, mark, x + 2, top, Palette::White);
     }

@@ -173,8 +173,10 @@ void GameRenderer::DrawTitle(const Game& g) {
     Text::DrawCentered(C, "A PIXEL SCRAP-FANTASY", 192, 12, Opaque(150, 140, 118));
     C.FillRect(126, 26, 132, 1, Opaque(90, 76, 48));
     Text::DrawCenteredShadow(C, "星烬长阶", 192, 30, Palette::Gold, Opaque(8, 7, 10), 3);
-    Text::DrawCenteredShadow(C, "HALVANE: DUSKHOLLOW", 192, 72, Opaque(190, 220, 216), Opaque(6, 10, 12), 2);
-    Text::DrawCenteredShadow(C, "每一次下潜，都是新的回廊。", 192, 90, Opaque(180, 168, 144), Opaque(6, 7, 10));
+    // The English title and the tagline keep a clear pixel between them, and the tagline one above the
+    // rule of the button column.
+    Text::DrawCenteredShadow(C, "HALVANE: DUSKHOLLOW", 192, 69, Opaque(190, 220, 216), Opaque(6, 10, 12), 2);
+    Text::DrawCenteredShadow(C, "每一次下潜，都是新的回廊。", 192, 89, Opaque(180, 168, 144), Opaque(6, 7, 10));
 
     // Rules framing the button column, and the keyboard shortcut under it.
     C.FillRect(44, 103, 118, 1, Opaque(90, 76, 48));
@@ -193,6 +195,7 @@ void GameRenderer::DrawTitle(const Game& g) {
 }
 
 void GameRenderer::DrawRecordPanel(const Game& g) {
+    const TextAudit::Scope box(C.Audit, RectI(196, 102, 168, 96), TextAudit::BoxKind::Panel);
     C.FillRectBlend(196, 102, 168, 96, Opaque(6, 8, 12), 0.72f);
     C.FillRect(196, 102, 168, 1, Opaque(92, 78, 48));
     C.FillRect(196, 197, 168, 1, Opaque(44, 40, 32));

@@ -71,7 +71,10 @@ int GameRenderer::SY(float localY) const { return _shakeY + RoundEven(static_cas
 void GameRenderer::Render(const Game& game, float dt) {
     _time += dt;
     _face = FaceFor(game.Settings.TextLanguage());
+    if (C.Audit != nullptr) C.Audit->Begin(game.Screen);
     if (const ScreenDrawings::Draw draw = ScreenDrawings::Of(game.Screen)) draw(*this, game);
+    // The buttons, the toast and the hint lie over the screen's layers, outside its boxes.
+    AuditBox(RectI(0, 0, Canvas::Width, Canvas::Height), TextAudit::BoxKind::Screen);
     DrawButtons(game);
     if (game.ToastTimer > 0.0f && !game.ToastText.empty()) DrawToast(game);
     if (!game.TouchMode) DrawControlHint(game);
@@ -85,6 +88,14 @@ void GameRenderer::DrawRunFade(const RunState* r) {
 }
 
 void GameRenderer::DrawVignette(const RunState*, const DepthTheme& theme) { C.ApplyVignette(0.42f, theme.Vignette); }
+
+void GameRenderer::AuditBox(RectI rect, TextAudit::BoxKind kind) {
+    if (C.Audit != nullptr) C.Audit->SetBox(rect, kind);
+}
+
+void GameRenderer::AuditLayer() {
+    if (C.Audit != nullptr) C.Audit->NewLayer();
+}
 
 const UiButton* GameRenderer::FindButton(const Game& g, std::string_view id) {
     for (const UiButton& b : g.Buttons) {
@@ -126,13 +137,17 @@ void GameRenderer::DrawButton(const UiButton& b) {
     C.FillRect(x, y, 1, h, Rgba::Mul(frame, 0.8f));
     C.FillRect(x + w - 1, y, 1, h, Rgba::Mul(frame, 0.7f));
     if (b.Enabled && b.Hover) C.FillRect(x + 2, y + 2, w - 4, 1, Rgba::Mul(frame, 0.5f));
+    if (C.Audit != nullptr) C.Audit->AddButton(b.Rect);
     if (!b.Label.empty()) {
-        const int width = Text::Measure(b.Label, 1);
-        Text::Draw(C, b.Label, x + (w - width) / 2, y + (h - Text::Height) / 2, text, 1);
+        const TextAudit::Scope box(C.Audit, b.Rect, TextAudit::BoxKind::Button);
+        // In the language's face: the grid on the Chinese screens, so their labels are as they always were.
+        const int width = Text::Measure(_face, b.Label, 1);
+        Text::Draw(_face, C, b.Label, x + (w - width) / 2, y + (h - Text::Height) / 2, text, 1);
     }
 }
 
 void GameRenderer::Panel(int x, int y, int w, int h) {
+    AuditBox(RectI(x, y, w, h), TextAudit::BoxKind::Panel);
     C.FillRect(x, y, w, h, Rgba(13, 16, 23, 255));
     C.FillRect(x, y, w, 1, Rgba(74, 86, 102, 255));
     C.FillRect(x, y + h - 1, w, 1, Rgba(38, 44, 56, 255));
@@ -153,15 +168,50 @@ void GameRenderer::DrawSectionTitle(std::string_view title, int y) {
     C.FillRect(196 + width / 2, y + 6, 14, 1, rule);
 }
 
+RectI GameRenderer::ToastBox(int textWidth, int lines, std::span<const UiButton> buttons, int descent) {
+    const int w = std::max(0, textWidth) + 16;
+    const int left = (Canvas::Width - 16 - std::max(0, textWidth)) / 2;
+    const int h = ToastH + Text::LineStep * (std::max(1, lines) - 1) + std::max(0, descent);
+    const int bottomY = ToastBottomY + ToastH - h;
+    const auto covered = [&](const RectI& box) {
+        return std::count_if(buttons.begin(), buttons.end(), [&](const UiButton& b) {
+            return b.Rect.X < box.X + box.W && box.X < b.Rect.X + b.Rect.W && b.Rect.Y < box.Y + box.H &&
+                   box.Y < b.Rect.Y + b.Rect.H;
+        });
+    };
+    RectI best(left, bottomY, w, h);
+    auto fewest = covered(best);
+    // A button lies there: the first place from the top down that is clear of every button, or (a toast
+    // too large for any gap) the one that covers fewest.
+    for (int y = ToastTopY; y < bottomY && fewest > 0; y += ToastStep) {
+        const RectI box(left, y, w, h);
+        if (const auto n = covered(box); n < fewest) {
+            best = box;
+            fewest = n;
+        }
+    }
+    return best;
+}
+
 void GameRenderer::DrawToast(const Game& g) {
     const std::string& text = g.ToastText;
     if (text.empty()) return;
-    const int width = Text::Measure(text, 1);
-    const int left = (368 - width) / 2;
-    C.FillRect(left, 196, width + 16, 16, Rgba(10, 12, 16, 255));
-    C.FillRect(left, 196, width + 16, 1, Palette::Gold);
-    C.FillRect(left, 211, width + 16, 1, Rgba(80, 70, 44, 255));
-    Text::DrawCentered(C, text, 192, 198, Palette::Gold, 1);
+    // A text wider than the screen (a long path, say) goes on as many lines as it needs.
+    const std::vector<std::string> lines = Text::Wrap(_face, text, ToastMaxTextW);
+    int width = 0;
+    for (const std::string& line : lines) width = std::max(width, Text::Measure(_face, line, 1));
+    // The Latin face's descenders reach a row below the 12 px line: the box grows by it.
+    const RectI box = ToastBox(width, static_cast<int>(lines.size()), g.Buttons, _face == TextFace::Latin ? 1 : 0);
+    // Over whatever it covers: its own layer.
+    AuditLayer();
+    const TextAudit::Scope audit(C.Audit, box, TextAudit::BoxKind::Toast);
+    C.FillRect(box.X, box.Y, box.W, box.H, Rgba(10, 12, 16, 255));
+    C.FillRect(box.X, box.Y, box.W, 1, Palette::Gold);
+    C.FillRect(box.X, box.Y + box.H - 1, box.W, 1, Rgba(80, 70, 44, 255));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        Text::DrawCentered(_face, C, lines[i], Canvas::Width / 2, box.Y + 2 + Text::LineStep * static_cast<int>(i),
+                           Palette::Gold, 1);
+    }
 }
 
 void GameRenderer::DrawControlHint(const Game& g) {

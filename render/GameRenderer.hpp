@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +15,13 @@
 #include "core/foundation/RectI.hpp"
 #include "core/foundation/Rgba.hpp"
 #include "core/foundation/Vec2.hpp"
+#include "core/game/UiButton.hpp"
 #include "render/Canvas.hpp"
 #include "render/DepthTheme.hpp"
 #include "render/RoomArtCache.hpp"
 #include "render/Sprite.hpp"
 #include "render/StillLayerCache.hpp"
+#include "render/TextAudit.hpp"
 #include "render/TextFace.hpp"
 
 namespace Halvane::Core {
@@ -46,7 +49,7 @@ namespace Halvane::Core::Rendering {
 //                      the run overlays, the title backdrop and the menu screens
 //   DrawSeedScreens.cpp, DrawStats.cpp   the seed entry, the rules of seeded and daily runs, a run's seed
 //                      line, today's daily result on the title, and the statistics page
-//   DrawReplay.cpp, DrawConfirm.cpp   the replay screen and the question before a suspended run is given up
+//   DrawReplay.cpp, DrawQuestion.cpp   the replay screen and the questions before the player loses something
 //   DrawTouchBars.cpp  the touch controls in the black bars beside the canvas (Bars)
 class GameRenderer {
     // Each screen's drawing uses the layers and widgets below.
@@ -85,6 +88,18 @@ public:
 
     // The framed panel behind every menu and overlay.
     void Panel(int x, int y, int w, int h);
+
+    // The toast's box for `lines` lines of text at most `textWidth` px wide (whose letters reach `descent` px
+    // below the last line's 12 px), centred: at the bottom of the
+    // screen unless one of `buttons` (the screen's, invisible cards and rows included) lies there, then the
+    // first place from the top down that is clear of every button. The player can always reach the button
+    // they want next.
+    static constexpr int ToastH = 16;          // px, one line
+    static constexpr int ToastBottomY = 196;   // px, the top of a one-line toast at the bottom
+    static constexpr int ToastTopY = 2;        // px
+    static constexpr int ToastStep = 6;        // px between the places tried
+    static constexpr int ToastMaxTextW = 352;  // px: a longer text breaks onto more lines
+    static RectI ToastBox(int textWidth, int lines, std::span<const UiButton> buttons, int descent = 0);
 
     // Whole seconds as minutes, a colon and two-digit seconds: 75.9 → "1:15".
     static std::string FormatTime(float seconds);
@@ -146,6 +161,10 @@ private:
     // The first of the game's buttons with that id, or none: the screens that paint around or under
     // their buttons find them here.
     static const UiButton* FindButton(const Game& g, std::string_view id);
+    // The fit check's boxes (TextAudit), when the canvas keeps a record: the box of the texts drawn next,
+    // and an overlay over what was drawn so far.
+    void AuditBox(RectI rect, TextAudit::BoxKind kind);
+    void AuditLayer();
     void DrawButtons(const Game& g);
     void DrawButton(const UiButton& b);
     void DrawSectionTitle(std::string_view title, int y);
@@ -243,12 +262,14 @@ private:
     // The history of finished runs (DrawHistory.cpp).
     void DrawHistory(const Game& g);
 
-    // ---- the replay screen (DrawReplay.cpp) and the new-run question (DrawConfirm.cpp) ----
+    // ---- the replay screen (DrawReplay.cpp) and the questions (DrawQuestion.cpp) ----
     void DrawReplay(const Game& g);
     void DrawReplayBar(const ReplayViewer& viewer, const RunState& run);
     void DrawReplaySummary(const ReplayViewer& viewer, const RunState& run);
-    void DrawConfirmNewRun(const Game& g);
+    void DrawQuestion(const Game& g);
 
+    // px between the help page's action lines: 12 would let the brackets of one touch the next line.
+    static constexpr int HelpLineStep = 13;
     // ---- gamepad layout on the help page (DrawGamepadHelp.cpp) ----
     // Called at the end of DrawHelp while Game::GamepadActive: draws the pad's buttons over the key
     // lines, the two keyboard tips and the closing paragraph, in the same places and colours.

@@ -5,6 +5,7 @@
 #include "render/AsciiFont.hpp"
 #include "render/CjkFont.hpp"
 #include "render/LatinFace.hpp"
+#include "render/TextAudit.hpp"
 
 namespace Halvane::Core::Rendering {
 
@@ -116,6 +117,7 @@ void Text::Draw(Canvas& canvas, std::string_view text, int x, int y, Rgba color,
 
 void Text::Draw(TextFace face, Canvas& canvas, std::string_view text, int x, int y, Rgba color, int scale) {
     const int s = ClampScale(scale);
+    if (canvas.Audit != nullptr) canvas.Audit->Record(face, text, x, y, s);
     int pen = x;
     size_t pos = 0;
     while (pos < text.size()) {

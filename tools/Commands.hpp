@@ -28,4 +28,8 @@ int RunIcon(const Args& args);
 // chosen frames as PNGs, the final state line and the run's fingerprint.
 int RunReplay(const Args& args);
 
+// fit [--lang CODE] [--scripts DIR]: the fit check (every text of every golden screen state inside its
+// box) in one language, default Chinese; prints its table and exits 1 when a text does not fit.
+int RunFit(const Args& args);
+
 }  // namespace Halvane::Tools

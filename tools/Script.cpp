@@ -576,7 +576,7 @@ std::string EnemyReport(const Core::Game& game) {
 }
 
 bool RunScript(const Script& script, Core::ISaveStore& store, const std::function<bool(const ShotInfo&)>& onShot,
-               std::string& error) {
+               std::string& error, Core::Rendering::TextAudit* audit) {
     // A fixed tick count and date: the same script gives the same session on every machine.
     Core::HostCaps caps;
     caps.CanFullscreen = script.HostCanFullscreen;
@@ -633,11 +633,15 @@ bool RunScript(const Script& script, Core::ISaveStore& store, const std::functio
             game.Update(script.InputAt(frame), dt);
         }
         if (game.QuitRequested) break;  // the host stops drawing once the game asks to quit
+        const bool shotFrame = std::any_of(script.Shots.begin(), script.Shots.end(),
+                                           [&](const ScriptShot& s) { return s.Frame == frame; });
+        renderer.C.Audit = shotFrame ? audit : nullptr;
         renderer.Render(game, dt);
+        renderer.C.Audit = nullptr;
         game.Sfx.clear();  // the host plays and empties the queue every frame
         for (const ScriptShot& shot : script.Shots) {
             if (shot.Frame != frame) continue;
-            if (!onShot(ShotInfo{frame, shot.File, &renderer.C, &game})) return true;
+            if (!onShot(ShotInfo{frame, shot.File, &renderer.C, &game, audit})) return true;
         }
     }
     return true;

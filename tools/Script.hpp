@@ -11,6 +11,7 @@
 #include "core/input/Gamepad.hpp"
 #include "core/persist/ISaveStore.hpp"
 #include "render/Canvas.hpp"
+#include "render/TextAudit.hpp"
 
 namespace Halvane::Tools {
 
@@ -110,6 +111,8 @@ struct ShotInfo {
     std::string File;
     const Core::Rendering::Canvas* Canvas = nullptr;
     const Core::Game* Game = nullptr;
+    // With an audit given to RunScript: every text of the shot frame and its box (the fit check).
+    const Core::Rendering::TextAudit* Audit = nullptr;
 };
 
 // Runs the script on a fresh Game over store: per frame, the scripted world changes (warp, descend),
@@ -117,7 +120,8 @@ struct ShotInfo {
 // Game::HostFrame with the pad, as the host delivers it), then GameRenderer::Render with the same dt,
 // exactly as the host does. After each shot frame onShot is called; returning false stops the run.
 // Returns false with a message when a scripted change cannot be made.
+// With `audit`, the shot frames are drawn with it (Canvas::Audit) and the shot carries what it recorded.
 bool RunScript(const Script& script, Core::ISaveStore& store, const std::function<bool(const ShotInfo&)>& onShot,
-               std::string& error);
+               std::string& error, Core::Rendering::TextAudit* audit = nullptr);
 
 }  // namespace Halvane::Tools

@@ -44,6 +44,9 @@ int32_t halvane_page_fullscreen_change();
 int32_t halvane_page_download(const uint8_t* bytes, int32_t size, const char* name);
 // Puts a UTF-8 text on the system clipboard (the game's copy buttons).
 void halvane_page_copy_text(const char* text);
+// The text of the page's last paste event (Ctrl+V, Cmd+V, the browser's menu) since the last call, at
+// most `limit` bytes: 1 with *text set to a malloc'd UTF-8 copy, 0 when nothing was pasted.
+int32_t halvane_page_take_paste(char** text, int32_t limit);
 // ms of game update and drawing the last frame took, for the page's frame figures.
 void halvane_page_frame_cost(double ms);
 

@@ -250,6 +250,12 @@ Core::DeviceState WebHost::TakeDevices() {
     dev.RightHeld = _rightHeld;
     dev.PointerX = _pointerX;
     dev.PointerY = _pointerY;
+    // The page's paste event (Ctrl+V goes to the browser, which fires it).
+    char* pasted = nullptr;
+    if (halvane_page_take_paste(&pasted, static_cast<int32_t>(Core::InputFrame::MaxPasted)) == 1 && pasted != nullptr) {
+        dev.PastedText = pasted;
+        std::free(pasted);
+    }
     ReadPads(dev);
     dev.Touches = _fingers.Touches();
     _fingers.BeginFrame();  // what the next frame sees starts from here

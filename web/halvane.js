@@ -83,6 +83,26 @@ mergeInto(LibraryManager.library, {
   halvane_page_copy_text: function (text) {
     HalvanePage.copyText(UTF8ToString(text));
   },
+  // The page's paste events, watched from the start: the last text pasted, until the host takes it.
+  halvane_page_take_paste__deps: ['malloc'],
+  halvane_page_take_paste__postset:
+    'var halvanePasted = null;' +
+    "document.addEventListener('paste', function (e) {" +
+    "  var text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';" +
+    '  if (text) halvanePasted = text.slice(0, 1024);' +
+    '});',
+  halvane_page_take_paste: function (textOut, limit) {
+    HEAP32[textOut >> 2] = 0;
+    if (halvanePasted === null) return 0;
+    var text = halvanePasted;
+    halvanePasted = null;
+    var size = Math.min(lengthBytesUTF8(text), limit) + 1;
+    var copy = _malloc(size);
+    if (!copy) return 0;
+    stringToUTF8(text, copy, size);
+    HEAP32[textOut >> 2] = copy;
+    return 1;
+  },
   halvane_page_frame_cost: function (ms) {
     HalvanePage.frameCost(ms);
   },

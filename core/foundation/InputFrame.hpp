@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -60,6 +61,10 @@ struct InputFrame {
     // Text the keyboard typed this frame (UTF-8, as the layout and input method give it), in order. Only
     // a screen with a text field reads it; the keys that typed it also arrive as key presses.
     std::string TypedText;
+    // Text pasted this frame (Ctrl+V, the browser's paste), at most MaxPasted bytes: the seed entry takes
+    // it as the whole field.
+    std::string PastedText;
+    static constexpr size_t MaxPasted = 256;
     // Backspace (or the pad's X in a menu) went down: a text field erases its last character.
     bool ErasePressed = false;
     // The replay screen's own keys: Space plays or pauses, "." steps one frame while paused. The run

@@ -87,7 +87,10 @@ EngineLayer::MusicMood Game::MusicMood() const {
 }
 
 // Not on the settings screen: the volumes are set against the music at its true level.
-bool Game::MusicPaused() const { return Screens::Part(Screen).MusicPaused; }
+bool Game::MusicPaused() const {
+    const ScreenPart& part = Screens::Part(Screen);
+    return part.Ducks != nullptr ? part.Ducks(*this) : part.MusicPaused;
+}
 
 void Game::AddSfx(SfxId sfx) {
     if (!IsSfx(sfx)) return;

@@ -20,6 +20,7 @@
 #include "core/game/JournalKeeper.hpp"
 #include "core/game/LifetimeRecords.hpp"
 #include "core/game/MenuFocus.hpp"
+#include "core/game/Question.hpp"
 #include "core/game/ReplayViewer.hpp"
 #include "core/game/RunMode.hpp"
 #include "core/game/SeedEntry.hpp"
@@ -142,6 +143,8 @@ struct Game {
     // then shows the pad's layout); Focus is the menus' arrow-key and d-pad focus.
     bool GamepadActive = false;
     MenuFocus Focus;
+    // The question on the question screen, and the screen it was asked from.
+    Question Asking;
 
     // Seeds the generator from the wall clock and the steady clock (LaunchSeed::Now), so that every
     // launch draws other run seeds. `host`: what the host that makes the game can do.
@@ -217,7 +220,16 @@ struct Game {
     // The record text's mode for the current run: "N", "E", "S", "SE" or "D".
     std::string RecordMode() const;
 
+    // Asks before the player loses something (screens/QuestionScreen.cpp): the question screen opens over
+    // the current screen, which its "返回" goes back to.
+    void Ask(QuestionKind kind);
+
     // ---- the run journal's side of the game (GameJournal.cpp) ----
+    // 保存并退出: the run under way is saved and waits on the title for 继续.
+    void SaveAndQuit();
+    // The suspended run is given up for a new one: it ends as abandoned, is kept as a replay and is
+    // counted as a run abandoned from the pause menu is. The caller commits with the new run's start.
+    void GiveUpSuspended();
     // Rebuilds the suspended run from its journal and opens it on the pause screen; false (and the
     // journal kept as a replay) when it cannot be continued.
     bool ContinueRun();

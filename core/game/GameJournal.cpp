@@ -17,10 +17,26 @@ ScreenId Game::RunScreen() const {
 bool Game::AskBeforeReplacing(const PendingStart& start) {
     if (!Keeper.Suspended.has_value()) return false;
     Keeper.PendingRun = start;
-    Keeper.ConfirmReturn = Screen;
-    Screen = ScreenId::ConfirmNewRun;
-    AddSfx(SfxId::UiSelect);
+    Ask(QuestionKind::ReplaceSuspended);
     return true;
+}
+
+void Game::SaveAndQuit() {
+    if (Run == nullptr || _runEnded) return;
+    // Flushed and committed: it is the suspended run the title offers to continue, counted as nothing
+    // yet (it was counted as begun when it began).
+    Keeper.SetAside(Run.get());
+    Run.reset();
+    Screen = ScreenId::Title;
+    ShowToast(Tr(Settings.TextLanguage(), MsgId::PauseSavedToast));
+    AddSfx(SfxId::UiMove);
+}
+
+void Game::GiveUpSuspended() {
+    const JournalKeeper::Continued given = Keeper.AbandonSuspended();
+    // Counted as a run abandoned from the pause menu is: the statistics, and a scored daily attempt's
+    // result for its day.
+    if (given.Run != nullptr) Lifetime.CountRunEnd(*given.Run, given.Mode, given.DailyDate, false, true);
 }
 
 bool Game::ContinueRun() {

@@ -91,6 +91,7 @@ void Game::HandleMenuFocus(InputFrame& input) {
         Focus.ApplyHover(Buttons, Screen);
     }
     if (!input.ConfirmPressed || !Focus.Shown) return;
+    if (part.OwnsConfirm != nullptr && part.OwnsConfirm(*this)) return;
     const int32_t index = Focus.Resolve(Buttons, Screen);
     if (index < 0) return;
     // The focused button takes the key instead of the screen's own confirm rule.

@@ -142,10 +142,9 @@ JournalKeeper::Continued JournalKeeper::Continue(MetaProgress* meta, GameSetting
         e = journal.LoadFrom(*_save, Key());
     }
     _found.reset();
-    if (e.IsOk()) e = CheckJournalBuild(journal.Header(), GameVersion, Fingerprint);
     ReplayResult rebuilt;
     if (e.IsOk()) {
-        rebuilt = ReplayJournal(journal, ReplayOptions{GameVersion, Fingerprint, meta, settings});
+        rebuilt = Rebuild(journal, meta, settings);
         e = rebuilt.Error;
     }
     if (!e.IsOk()) {
@@ -199,16 +198,36 @@ void JournalKeeper::End(JournalOutcome outcome, const RunState* run, int32_t run
     ForgetStored();
 }
 
-void JournalKeeper::AbandonSuspended() {
-    if (_save == nullptr) return;
+ReplayResult JournalKeeper::Rebuild(RunJournal& journal, MetaProgress* meta, GameSettings* settings) const {
+    ReplayResult rebuilt;
+    rebuilt.Error = CheckJournalBuild(journal.Header(), GameVersion, Fingerprint);
+    if (!rebuilt.Error.IsOk()) return rebuilt;
+    return ReplayJournal(journal, ReplayOptions{GameVersion, Fingerprint, meta, settings});
+}
+
+JournalKeeper::Continued JournalKeeper::AbandonSuspended() {
+    Continued given;
+    if (_save == nullptr) return given;
     RunJournal stored;
-    if (stored.LoadFrom(*_save, Key()).IsOk() && !stored.Ended() && stored.End(JournalOutcome::Abandon)) {
-        const int32_t depth = Suspended.has_value() ? Suspended->Depth : 0;
-        Queue(stored.Bytes(), FileNameFor(depth, JournalOutcome::Abandon), ReplaySave::Kind::Automatic);
+    if (stored.LoadFrom(*_save, Key()).IsOk() && !stored.Ended()) {
+        // What it counts toward and what it reached, before its journal is sealed.
+        ReadRunTag(stored.Header().Tag, given.Mode, given.DailyDate);
+        given.Run = Rebuild(stored, nullptr, nullptr).Run;
+        if (given.Run == nullptr) {
+            // A journal that no longer rebuilds still was a run the player began: it counts as one that
+            // reached nothing.
+            const JournalHeader& h = stored.Header();
+            given.Run = std::make_unique<RunState>(h.Seed, h.Ascension, nullptr, nullptr, h.Endless);
+        }
+        if (stored.End(JournalOutcome::Abandon)) {
+            const int32_t depth = Suspended.has_value() ? Suspended->Depth : 0;
+            Queue(stored.Bytes(), FileNameFor(depth, JournalOutcome::Abandon), ReplaySave::Kind::Automatic);
+        }
     }
     ForgetStored();
     Suspended.reset();
     _found.reset();
+    return given;
 }
 
 void JournalKeeper::SetAside(const RunState* run) {

@@ -11,6 +11,7 @@
 #include "core/foundation/Enums.hpp"
 #include "core/game/FrameOutput.hpp"
 #include "core/game/RunMode.hpp"
+#include "core/journal/JournalPlayer.hpp"
 #include "core/journal/RunJournal.hpp"
 #include "core/persist/DailyRun.hpp"
 
@@ -67,12 +68,11 @@ struct JournalKeeper {
 
     std::string GameVersion{BuildInfo::GameVersion()};  // what journals and replay files are recorded with
     uint64_t Fingerprint = BuildInfo::Fingerprint;
-    RunJournal Journal;                     // the current run's, from its creation to its end
-    std::optional<SuspendedRun> Suspended;  // a run the title offers to continue
-    std::optional<PendingStart> PendingRun;
-    ScreenId ConfirmReturn = ScreenId::Title;  // where "返回" leaves the question for
-    std::vector<ReplaySave> ReplaySaves;       // for the host, oldest first; Game::HostFrame hands them out
-    std::vector<uint8_t> LastReplay;           // the last finished run's journal, for 保存回放
+    RunJournal Journal;                      // the current run's, from its creation to its end
+    std::optional<SuspendedRun> Suspended;   // a run the title offers to continue
+    std::optional<PendingStart> PendingRun;  // while the question before replacing the suspended run waits
+    std::vector<ReplaySave> ReplaySaves;     // for the host, oldest first; Game::HostFrame hands them out
+    std::vector<uint8_t> LastReplay;         // the last finished run's journal, for 保存回放
 
     // Looks in the store for a suspended run: one this build can continue is offered (Suspended); one it
     // cannot is handed to the host as a replay file, and the notice says so.
@@ -94,7 +94,10 @@ struct JournalKeeper {
     // `runId`: the run's entry in the history, which its replay files name (ReplaySave::RunId).
     void End(JournalOutcome outcome, const RunState* run, int32_t runId = 0);
     // The suspended run is given up: it ends as abandoned, is queued as a replay and leaves the store.
-    void AbandonSuspended();
+    // Returns the run as it was at its last flush, rebuilt from the journal without the profile, so that
+    // its end is counted as any abandoned run's (a journal that does not rebuild gives its run as it
+    // began); Run is empty when there was no suspended run.
+    Continued AbandonSuspended();
     // The run under way is put aside (flushed) to be continued from the title.
     void SetAside(const RunState* run);
     // 保存回放: LastReplay for the host to keep as the player's own file; false when there is none.
@@ -103,6 +106,8 @@ struct JournalKeeper {
     std::string Kept(ReplaySave::Kind kind, bool ok, std::string_view where);
 
 private:
+    // The stored journal's run rebuilt, read with `meta` and `settings` afterwards; an error otherwise.
+    ReplayResult Rebuild(RunJournal& journal, MetaProgress* meta, GameSettings* settings) const;
     std::string KeepSuspendedAsReplay(const std::string& notice);
     void Queue(std::vector<uint8_t> bytes, std::string fileName, ReplaySave::Kind kind, int32_t runId = 0);
     void ForgetStored();

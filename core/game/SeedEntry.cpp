@@ -45,6 +45,14 @@ bool SeedEntry::Type(std::string_view typed) {
     return refusedAny;
 }
 
+bool SeedEntry::Paste(std::string_view pasted) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!pasted.empty() && blank(pasted.front())) pasted.remove_prefix(1);
+    while (!pasted.empty() && blank(pasted.back())) pasted.remove_suffix(1);
+    Clear();
+    return Type(pasted);
+}
+
 std::string SeedEntry::Field() const {
     std::string out;
     for (int32_t i = 0; i < SeedCode::Length; ++i) {

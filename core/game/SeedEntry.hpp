@@ -31,6 +31,9 @@ struct SeedEntry {
     // while there is room, separators are skipped, and anything else is refused with its reason. True
     // when something was refused.
     bool Type(std::string_view typed);
+    // Pasted text replaces the field, read as typing is (look-alikes, lower case, separators), once the
+    // blanks around it (a copied line's end, say) are dropped. True when something was refused.
+    bool Paste(std::string_view pasted);
     // One character of the alphabet (a grid button); false when it is not one or the field is full.
     bool Add(char c);
     // Takes back the last character; false when the field was empty.

@@ -27,6 +27,7 @@ struct DeviceState {
     PadState Pad;                // every connected pad, merged (Gamepad::Merge)
     std::vector<Touch> Touches;  // the fingers on the picture, in window px, as a FingerTracker lists them
     std::string TypedText;       // text typed this frame (UTF-8), in order
+    std::string PastedText;      // the clipboard's text, when the player pasted this frame (UTF-8)
 };
 
 // What happened to the window and the devices since the last frame is HostEvents (core/game/HostSeam.hpp).

@@ -92,6 +92,8 @@ InputFrame InputMapper::BuildInput(const DeviceState& dev, const KeyBindings* kb
     f.MouseMoved = dev.MouseMoved;
     f.VolumeStep = VolumeKeyStep(dev);
     f.TypedText = dev.TypedText;
+    // A clipboard can hold anything: only its start is worth reading for a seed.
+    f.PastedText = dev.PastedText.substr(0, InputFrame::MaxPasted);
     f.ErasePressed = KeyWentDown(dev, "Backspace");
     f.PlayPausePressed = KeyWentDown(dev, "Space");
     f.FrameStepPressed = KeyWentDown(dev, "Period");

@@ -278,6 +278,7 @@ TEST(GameJournal, AFinishedRunClearsItsJournalInTheCommitOfItsBookkeepingAndIsKe
          [](Game& g) {
              g.Update(Pressing(&InputFrame::PausePressed), Dt);
              Click(g, "abandon");
+             Click(g, "confirm_yes");
          },
          JournalOutcome::Abandon},
     };
@@ -429,12 +430,12 @@ TEST(GameJournal, ANewRunAsksBeforeItGivesUpTheSuspendedOne) {
 
     // "返回" (and Escape) leave everything as it was.
     Click(*g, "start");
-    ASSERT_EQ(g->Screen, ScreenId::ConfirmNewRun);
+    ASSERT_EQ(g->Screen, ScreenId::Question);
     EXPECT_EQ(g->Buttons.front().Id, "confirm_back");
     Click(*g, "confirm_back");
     EXPECT_EQ(g->Screen, ScreenId::Title);
     Click(*g, "endless");
-    ASSERT_EQ(g->Screen, ScreenId::ConfirmNewRun);
+    ASSERT_EQ(g->Screen, ScreenId::Question);
     g->Update(Pressing(&InputFrame::CancelPressed), Dt);
     EXPECT_EQ(g->Screen, ScreenId::Title);
     EXPECT_TRUE(g->Keeper.Suspended.has_value());
@@ -446,7 +447,7 @@ TEST(GameJournal, ANewRunAsksBeforeItGivesUpTheSuspendedOne) {
     Click(*g, "endless");
     g->Keeper.ReplaySaves.clear();
     const int before = store.Commits;
-    Click(*g, "confirm_start");
+    Click(*g, "confirm_yes");
     EXPECT_EQ(store.Commits - before, 1);
     ASSERT_EQ(g->Screen, ScreenId::Run);
     EXPECT_TRUE(g->Run->Endless);
@@ -681,3 +682,52 @@ TEST(GameJournal, APadPlayersRunIsJournaledAsItWasReadAndContinuesTheSame) {
 }
 
 }  // namespace
+
+// 保存并退出 on the pause menu: the run is saved with one commit and waits on the title for 继续, which
+// gives back the very run, on this game and on one started afresh over the same profile. Nothing of
+// its end is counted.
+TEST(GameJournal, SaveAndQuitLeavesTheRunWaitingForContinue) {
+    CountingStore store;
+    std::unique_ptr<Game> g = NewGame(&store);
+    g->StartRun(8, false);
+    InputFrame walk;
+    walk.MoveX = 1.0f;
+    for (int i = 0; i < 40; ++i) g->Update(walk, Dt);
+    g->Update(Pressing(&InputFrame::PausePressed), Dt);
+    const uint64_t played = StateHash(*g->Run);
+    // The down arrow from "音效" lands on the way out that keeps the run.
+    for (int i = 0; i < 6; ++i) {
+        InputFrame down;
+        down.NavY = 1;
+        g->Update(down, Dt);
+    }
+    ASSERT_EQ(g->Focus.Id, "save_quit");
+    const int before = store.Commits;
+    g->Update(Pressing(&InputFrame::ConfirmPressed), Dt);
+    EXPECT_EQ(store.Commits - before, 1);
+    EXPECT_EQ(g->Screen, ScreenId::Title);
+    EXPECT_EQ(g->Run, nullptr);
+    ASSERT_TRUE(g->Keeper.Suspended.has_value());
+    EXPECT_EQ(g->ToastText, "本局已保存，在标题点「继续」接着玩。");
+    EXPECT_EQ(g->Lifetime.Stats.Runs, 0);
+    EXPECT_EQ(g->Meta.Runs, 1);
+    EXPECT_EQ(StoredFrames(store), 41);  // the frame the pause was pressed in is the run's too
+
+    Click(*g, "continue");
+    ASSERT_EQ(g->Screen, ScreenId::Pause);
+    EXPECT_EQ(StateHash(*g->Run), played);
+    g->Update(Pressing(&InputFrame::PausePressed), Dt);
+    EXPECT_EQ(g->Screen, ScreenId::Run);
+
+    // Saved again and quit; the program starts over and the title offers the same run.
+    g->Update(Pressing(&InputFrame::PausePressed), Dt);
+    const uint64_t later = StateHash(*g->Run);
+    Click(*g, "save_quit");
+    g.reset();
+    g = NewGame(&store);
+    g->Update(InputFrame{}, Dt);
+    ASSERT_TRUE(g->Keeper.Suspended.has_value());
+    EXPECT_TRUE(g->ContinueRun());
+    EXPECT_EQ(StateHash(*g->Run), later);
+    EXPECT_EQ(g->Meta.Runs, 1);
+}

@@ -107,7 +107,8 @@ TEST(GameMenusTest, FixedScreenTables) {
           {"pause_help", "操作说明", {122, 98, 140, 16}, 0, true},
           {"music", "音乐：开", {122, 117, 140, 16}, 0, true},
           {"sfx", "音效：开", {122, 136, 140, 16}, 0, true},
-          {"abandon", "放弃本局", {122, 155, 140, 16}, 2, true},
+          {"save_quit", "保存并退出", {122, 155, 68, 16}, 0, false},  // no run to save
+          {"abandon", "放弃本局", {194, 155, 68, 16}, 2, true},
           {"pause_settings", "设置", {238, 20, 36, 14}, 0, true}}},
         {ScreenId::Death,
          "death",
@@ -448,6 +449,9 @@ TEST(GameMenusTest, LeavingARun) {
     m.G->Screen = ScreenId::Pause;
     m.G->Sfx.clear();
     m.Click("abandon");
+    ASSERT_EQ(m.G->Screen, ScreenId::Question);
+    m.G->Sfx.clear();
+    m.Click("confirm_yes");
     EXPECT_EQ(m.G->Screen, ScreenId::Title);
     EXPECT_EQ(m.G->Run, nullptr);
     EXPECT_EQ(m.G->Sfx, std::vector<SfxId>{SfxId::UiMove});
@@ -521,7 +525,7 @@ TEST(GameMenusTest, RebindingSwapsSavesAndToasts) {
     m.Click("key_bind4");
     EXPECT_EQ(m.G->RebindingIndex, 4);
     EXPECT_TRUE(m.G->IsWaitingForKey());
-    EXPECT_EQ(m.Find("key_bind4")->Label, "请按新键...");
+    EXPECT_EQ(m.Find("key_bind4")->Label, "按新键...");
     EXPECT_EQ(m.Find("key_bind4")->Style, 1);
 
     m.Key("Q");
@@ -583,6 +587,8 @@ TEST(GameMenusTest, ButtonsStillWorkWhileAKeyIsAwaited) {
     r.G->Bindings.Set(0, "Up");
     r.G->Activate("key_bind3");
     r.Click("key_reset");
+    r.Click("confirm_yes");
+    EXPECT_EQ(r.G->Screen, ScreenId::Keybinds);
     EXPECT_EQ(r.G->Bindings.Get(0), "W");
     EXPECT_EQ(r.G->RebindingIndex, -1);
     EXPECT_EQ(r.G->ToastText, "已恢复默认键位。");
@@ -600,3 +606,39 @@ TEST(GameMenusTest, AnOutOfRangeWaitNeverReachesTheTable) {
 }
 
 }  // namespace
+
+// H or F1 (the pad's Back: HelpPressed) opens the help pages from the title and from the pause menu, and
+// the help's Escape or 返回 goes back to where it was opened, the paused run untouched.
+TEST(GameMenusTest, TheHelpKeyOpensTheHelpFromTheTitleAndThePause) {
+    const struct {
+        ScreenId From;
+        bool Run;
+    } cases[] = {{ScreenId::Title, false}, {ScreenId::Pause, true}};
+    for (const auto& c : cases) {
+        for (const bool byButton : {false, true}) {
+            Menus m;
+            if (c.Run) {
+                m.G->StartRun(4);
+                InputFrame pause;
+                pause.PausePressed = true;
+                m.G->Update(pause, Frame);
+            }
+            ASSERT_EQ(m.G->Screen, c.From);
+            const RunState* run = m.G->Run.get();
+            InputFrame help;
+            help.HelpPressed = true;
+            m.G->Update(help, Frame);
+            ASSERT_EQ(m.G->Screen, ScreenId::Help) << ScreenName(c.From);
+            EXPECT_EQ(m.G->HelpReturn, c.From);
+            if (byButton) {
+                m.Click("back");
+            } else {
+                InputFrame cancel;
+                cancel.CancelPressed = true;
+                m.G->Update(cancel, Frame);
+            }
+            EXPECT_EQ(m.G->Screen, c.From) << ScreenName(c.From);
+            EXPECT_EQ(m.G->Run.get(), run);
+        }
+    }
+}

@@ -128,6 +128,9 @@ TEST(RandomInputSoak, GameStaysSaneUnderAnyInput) {
         const RunState* lastRun = nullptr;
         for (int frame = 0; frame < 6000; ++frame) {
             if (frame % 600 == 0 && game.Run == nullptr) game.StartRun(seed * 131 + frame, seed % 2 == 0);
+            // A question (abandon the run?) is answered yes now and then, as a player who means it would:
+            // random clicks seldom hit its one button.
+            if (game.Screen == ScreenId::Question && frame % 7 == 0) game.Activate("confirm_yes");
             game.Update(RandomFrame(rng), RandomStep(rng));
             game.QuitRequested = false;  // Escape on the title asks to quit: keep playing
             Checker c;

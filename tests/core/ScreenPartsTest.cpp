@@ -79,7 +79,7 @@ const std::vector<Reached>& EveryScreen() {
              while (g.Viewer->StepOnce(sounds)) {
              }
          }},
-        {"new run question", ScreenId::ConfirmNewRun,
+        {"new run question", ScreenId::Question,
          [](Game& g, RoomRuntime&) {
              g.Keeper.PendingRun = Game::PendingStart{RunMode::Normal, 9, false};
          }},

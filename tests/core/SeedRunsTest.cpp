@@ -70,8 +70,11 @@ TEST(DailyChallenge, FirstAttemptOfADateIsScoredLaterOnesArePracticeAndTheNextDa
     Game& g = *s.G;
 
     // The scored attempt: the date's seed at ascension 0 with a fresh profile's upgrades and no carried
-    // scrap, whatever the profile holds; the carried scrap waits for the next normal run.
+    // scrap, whatever the profile holds; the carried scrap waits for the next normal run. The button asks
+    // first, since this is the day's one scored attempt.
     g.Activate("daily");
+    ASSERT_EQ(g.Screen, ScreenId::Question);
+    g.Activate("confirm_yes");
     ASSERT_NE(g.Run, nullptr);
     EXPECT_EQ(g.Mode, RunMode::Daily);
     EXPECT_EQ(g.Run->Seed, DailyRun::Seed(s.Date));
@@ -118,6 +121,7 @@ TEST(DailyChallenge, FirstAttemptOfADateIsScoredLaterOnesArePracticeAndTheNextDa
     // A new date is a new scored attempt on other floors; a win still raises no ascension.
     s.Date = CalendarDate{2026, 12, 25};
     g.Activate("daily");
+    g.Activate("confirm_yes");
     EXPECT_EQ(g.Mode, RunMode::Daily);
     EXPECT_NE(g.Run->Seed, DailyRun::Seed({2026, 12, 24}));
     s.Finish(true, 9, 140, 1325.0f);
@@ -141,6 +145,7 @@ TEST(DailyChallenge, FirstAttemptOfADateIsScoredLaterOnesArePracticeAndTheNextDa
 TEST(DailyChallenge, QuittingOrACrashGivesNoSecondScoredTry) {
     Session s;
     s.G->Activate("daily");
+    s.G->Activate("confirm_yes");
     ASSERT_EQ(s.G->Mode, RunMode::Daily);
     s.Open();  // the program ends mid-run without saving anything more, and starts again
     ASSERT_TRUE(s.G->Lifetime.DailyResult(s.G->CalendarToday()).has_value());
@@ -148,8 +153,8 @@ TEST(DailyChallenge, QuittingOrACrashGivesNoSecondScoredTry) {
     // The attempt waits on the title to be continued: a new start asks first, and giving the attempt
     // up for a new start gives practice.
     s.G->StartDailyRun();
-    ASSERT_EQ(s.G->Screen, ScreenId::ConfirmNewRun);
-    s.G->Activate("confirm_start");
+    ASSERT_EQ(s.G->Screen, ScreenId::Question);
+    s.G->Activate("confirm_yes");
     EXPECT_EQ(s.G->Mode, RunMode::DailyPractice);
 
     // Abandoning the scored attempt ends it with what it reached; it never comes back either.
@@ -159,6 +164,7 @@ TEST(DailyChallenge, QuittingOrACrashGivesNoSecondScoredTry) {
     t.G->Run->Stats.Kills = 9;
     t.G->Screen = ScreenId::Pause;
     t.G->Activate("abandon");
+    t.G->Activate("confirm_yes");
     const auto r = DailyRun::Load(&t.Store, t.Date);
     ASSERT_TRUE(r.has_value());
     EXPECT_TRUE(r->Finished);
@@ -351,6 +357,7 @@ TEST(Statistics, AScriptedSessionCountsKillsByKindBoonsTimeAndTheKiller) {
     g.Run->Stats.Time = 30.0f;
     g.Screen = ScreenId::Pause;
     g.Activate("abandon");
+    g.Activate("confirm_yes");
     EXPECT_EQ(g.Lifetime.Stats.Runs, 2);
     EXPECT_EQ(g.Lifetime.Stats.DeathsOther, 1);
     s.Open();
@@ -441,6 +448,63 @@ TEST(SeedEntryScreen, TypedAndPickedCharactersMakeASeedAndABadEntrySaysWhy) {
     EXPECT_EQ(g.Screen, ScreenId::Title);
 }
 
+// Return and the highlight agree: with a complete, valid code Return starts the run wherever on the grid
+// the arrow focus was left (which then moves to 开始); with the field not ready it presses the focused
+// key; a focus walked to 删除 keeps Return. Exactly one button looks highlighted in each case.
+TEST(SeedEntryScreen, ReturnDoesWhatTheOneHighlightShows) {
+    const struct {
+        const char* What;
+        const char* Typed;
+        int Downs;  // arrow presses down from the first key (each row of the grid, then the buttons)
+        int Lefts;  // then left
+        bool Starts;
+        const char* Highlight;
+        const char* Field;  // after Return, when the run does not start
+    } cases[] = {
+        {"a ready code, focus on a key", "3K2G-E2WR", 1, 0, true, "seed_go", nullptr},
+        {"a ready code, no focus", "3K2GE2WR", -1, 0, true, "seed_go", nullptr},
+        {"an unfinished code, focus on a key", "3K2G", 1, 0, false, "seed_char8", "3K2G-8___"},
+        {"a ready code, focus walked to 删除", "3K2GE2WR", 0, 1, false, "seed_erase", "3K2G-E2W_"},
+        {"a full code that is no seed", "3K2GE2WX", 1, 0, false, "seed_char8", "3K2G-E2WX"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Entry e;
+        Game& g = *e.G;
+        e.Click("seed");
+        e.Type(c.Typed);
+        for (int i = 0; i <= c.Downs; ++i) {
+            InputFrame nav;
+            nav.NavY = 1;
+            e.Step(nav);  // the first shows the focus on the first key, each next goes a row down
+        }
+        for (int i = 0; i < c.Lefts; ++i) {
+            InputFrame nav;
+            nav.NavX = -1;
+            e.Step(nav);
+        }
+        g.RebuildButtons();
+        int lit = 0;
+        std::string litId;
+        for (const UiButton& b : g.Buttons) {
+            if (!b.Hover && b.Style != UiButton::StylePrimary) continue;
+            ++lit;
+            litId = b.Id;
+        }
+        EXPECT_EQ(lit, 1);
+        EXPECT_EQ(litId, c.Highlight);
+        e.Press(&InputFrame::ConfirmPressed);
+        if (c.Starts) {
+            ASSERT_EQ(g.Screen, ScreenId::Run);
+            EXPECT_EQ(g.Mode, RunMode::Seeded);
+            EXPECT_EQ(g.Run->Seed, 482674443);
+        } else {
+            EXPECT_EQ(g.Screen, ScreenId::SeedEntry);
+            EXPECT_EQ(g.Entry.Field(), c.Field);
+        }
+    }
+}
+
 TEST(SeedEntryScreen, TheDevicesTypeAndErase) {
     InputMapper mapper;
     InputMapper::Context ctx;
@@ -454,6 +518,63 @@ TEST(SeedEntryScreen, TheDevicesTypeAndErase) {
     DeviceState pad;
     pad.Pad.Press(PadButton::X);
     EXPECT_TRUE(mapper.Map(pad, ctx, Frame).ErasePressed);
+}
+
+// Pasting a seed (Ctrl+V on the desktop, the browser's paste event: DeviceState::PastedText) puts the
+// clipboard's code in the field in place of what was there, read as forgivingly as typing; a clipboard
+// holding anything else says why, and a huge one is read only as far as a seed could go.
+TEST(SeedEntryScreen, APastedCodeFillsTheField) {
+    const struct {
+        const char* What;
+        std::string Pasted;
+        const char* Field;
+        bool Ready;
+        const char* Message;
+        int32_t Seed = 482674443;
+    } cases[] = {
+        {"a copied code", "3K2G-E2WR", "3K2G-E2WR", true, ""},
+        {"a copied line in lower case", "  3k2g e2wr\r\n", "3K2G-E2WR", true, ""},
+        {"look-alikes", "oxdw-t5e5", "0XDW-T5E5", true, "", 123456789},
+        {"a half", "3K2G", "3K2G-____", false, ""},
+        {"words around it", "种子 3K2G-E2WR", "3K2G-E2WR", true, ""},
+        {"words in it", "3K2G 或 E2WR", "3K2G-E2WR", true, ""},
+        {"another code", "7K3M-QX2D", "7K3M-QX2D", false, "种子校验不符，请检查是否输错。"},
+        {"a whole document", std::string(100000, '7'), "7777-7777", false, "种子超过 8 位。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Entry e;
+        Game& g = *e.G;
+        e.Click("seed");
+        e.Type("ZZ");
+        InputMapper mapper;
+        InputMapper::Context ctx;
+        ctx.Screen = ScreenId::SeedEntry;
+        DeviceState dev;
+        dev.PastedText = c.Pasted;
+        const InputFrame in = mapper.Map(dev, ctx, Frame);
+        EXPECT_LE(in.PastedText.size(), InputFrame::MaxPasted);
+        e.Step(in);
+        EXPECT_EQ(g.Entry.Field(), c.Field);
+        EXPECT_EQ(g.Entry.Check().Ok(), c.Ready);
+        if (std::string(c.Message).empty()) {
+            EXPECT_FALSE(g.Entry.MessageIsError) << g.Entry.Message;
+        } else {
+            EXPECT_EQ(g.Entry.Message, c.Message);
+        }
+        if (c.Ready) {
+            e.Press(&InputFrame::ConfirmPressed);
+            ASSERT_EQ(g.Screen, ScreenId::Run);
+            EXPECT_EQ(g.Run->Seed, c.Seed);
+        }
+    }
+    // Elsewhere a paste does nothing.
+    Entry t;
+    InputFrame in;
+    in.PastedText = "3K2G-E2WR";
+    t.Step(in);
+    EXPECT_EQ(t.G->Screen, ScreenId::Title);
+    EXPECT_EQ(t.G->Run, nullptr);
 }
 
 TEST(CopySeed, TheHostGetsTheRunsSeedForTheClipboardOnce) {

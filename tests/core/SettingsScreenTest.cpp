@@ -171,6 +171,11 @@ TEST(SettingsScreen, RestoreDefaultsSavesOnceAndSaysSo) {
     s.G->Settings.TouchControls = GameSettings::TouchChoice::Off;
     const RectI reset = s.Button("settings_reset").Rect;
     s.Click(reset.X + 5, reset.Y + 5);
+    ASSERT_EQ(s.G->Screen, ScreenId::Question);
+    EXPECT_EQ(s.Store.Commits, 0);
+    const RectI yes = s.Button("confirm_yes").Rect;
+    s.Click(yes.X + 5, yes.Y + 5);
+    EXPECT_EQ(s.G->Screen, ScreenId::Settings);
     EXPECT_EQ(s.Store.Commits, 1);
     EXPECT_EQ(s.G->Settings.Volume, GameSettings::DefaultVolume);
     EXPECT_TRUE(s.G->Settings.ShakeOn);

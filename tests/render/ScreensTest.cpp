@@ -3,6 +3,7 @@
 // level pips, the key binding page while a key is awaited, and the screens drawn without their data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -291,3 +292,41 @@ TEST(ScreensClouds, CloudsStayInTheirLoopAndComeBackEvery130Seconds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The texts a frame draws, as the fit check records them.
+std::vector<std::string> TextsDrawn(GameRenderer& renderer, const Game& game) {
+    Halvane::Core::Rendering::TextAudit audit;
+    renderer.C.Audit = &audit;
+    renderer.Render(game, 0.0f);
+    renderer.C.Audit = nullptr;
+    std::vector<std::string> texts;
+    for (const auto& e : audit.Entries) texts.push_back(e.Text);
+    return texts;
+}
+
+bool Has(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+}  // namespace
+
+// The replay's summary names the run's seed by its code, as the pause and the summaries do, never by
+// its number.
+TEST_F(ScreensFixture, TheReplaySummaryNamesTheSeedByItsCode) {
+    game.StartRun(482674443, false);
+    for (int i = 0; i < 20; ++i) game.Update(InputFrame{}, 1.0f / 60.0f);
+    game.EnterDeath();
+    const std::vector<uint8_t> bytes = game.Keeper.LastReplay;
+    ASSERT_EQ(game.OpenReplay(bytes), "");
+    std::vector<SfxId> sounds;
+    while (game.Viewer->StepOnce(sounds)) {
+    }
+    game.RebuildButtons();
+    const std::vector<std::string> texts = TextsDrawn(*renderer, game);
+    EXPECT_TRUE(Has(texts, "回放结束"));
+    EXPECT_TRUE(Has(texts, SeedCode::Format(482674443)));
+    EXPECT_EQ(SeedCode::Format(482674443), "3K2G-E2WR");
+    EXPECT_FALSE(Has(texts, "482674443"));
+}

@@ -78,6 +78,10 @@ int32_t halvane_page_toggle_fullscreen() { return 0; }
 void halvane_page_want_fullscreen(int32_t) {}
 int32_t halvane_page_fullscreen_change() { return -1; }
 void halvane_page_copy_text(const char*) {}
+int32_t halvane_page_take_paste(char** text, int32_t) {
+    *text = nullptr;
+    return 0;
+}
 int32_t halvane_page_download(const uint8_t*, int32_t, const char* name) {
     if (!TheReplays().DownloadsWork) return 0;
     TheReplays().Downloads.push_back(name);

@@ -152,7 +152,7 @@ InputFrame AutoPlayer::Decide(const Core::Game& game, float dt) {
         case Core::ScreenId::Death:
         case Core::ScreenId::Victory:
         case Core::ScreenId::Replay:
-        case Core::ScreenId::ConfirmNewRun:
+        case Core::ScreenId::Question:
             // The session decides what comes after a run; the player waits.
             _intent = "wait";
             break;

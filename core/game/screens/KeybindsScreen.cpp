@@ -28,7 +28,7 @@ constexpr ButtonName Names[] = {
     {Act::PadBind, "pad_bind", "", ButtonName::Numbered::Number},
     {Act::PadReset, "pad_reset"},  // the catalogue's PadDefaultsLabel
 };
-constexpr std::string_view WaitingLabel = "请按新键...";
+constexpr std::string_view WaitingLabel = "按新键...";
 
 void Enter(Game& g, ScreenId from) {
     g.KeybindsReturn = from;
@@ -76,12 +76,9 @@ void Press(Game& g, const ButtonPress& p) {
             g.AddSfx(SfxId::UiSelect);
             break;
         case Act::Reset:
-            g.Bindings.ResetDefaults();
-            g.Bindings.Save(g.Save);
             g.RebindingIndex = -1;
             g.PadRebindingIndex = -1;
-            g.ShowToast("已恢复默认键位。");
-            g.AddSfx(SfxId::UiSelect);
+            g.Ask(QuestionKind::ResetBindings);
             break;
         case Act::PadReset:
             g.PadBinds.ResetDefaults();

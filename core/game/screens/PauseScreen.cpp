@@ -1,5 +1,5 @@
 // The pause menu over a run: back to the run, the key bindings, the help, the two sound switches, the
-// settings, the run's seed and giving the run up.
+// settings, the run's seed, saving it to go on later and giving it up.
 #include "core/game/Game.hpp"
 #include "core/game/SettingsMenu.hpp"
 #include "core/game/screens/ScreenCommon.hpp"
@@ -9,7 +9,7 @@ namespace Halvane::Core {
 
 namespace {
 
-enum class Act : int32_t { Resume, Keys, Help, Music, Sfx, Shake, Abandon, Settings, CopySeed };
+enum class Act : int32_t { Resume, Keys, Help, Music, Sfx, Shake, Abandon, Settings, CopySeed, SaveQuit };
 
 constexpr ButtonName Names[] = {
     {Act::Resume, "resume", "继续探索"},
@@ -21,6 +21,7 @@ constexpr ButtonName Names[] = {
     {Act::Abandon, "abandon", "放弃本局"},
     {Act::Settings, "pause_settings", "设置"},
     {Act::CopySeed, "copy_seed", "复制种子"},
+    {Act::SaveQuit, "save_quit"},  // MsgId::PauseSaveQuit
 };
 constexpr std::string_view MusicOnLabel = "音乐：开";
 constexpr std::string_view MusicOffLabel = "音乐：关";
@@ -30,7 +31,12 @@ constexpr std::string_view SfxOffLabel = "音效：关";
 void Resume(Game& g) { ScreenCommon::GoTo(g, g.RunScreen(), SfxId::UiMove); }
 
 void Update(Game& g, const InputFrame& input, float) {
-    if (input.PausePressed || input.CancelPressed) Resume(g);
+    if (input.PausePressed || input.CancelPressed) {
+        Resume(g);
+    } else if (input.HelpPressed) {
+        // H or F1 (the pad's Back), as on the title; the help's 返回 comes back here.
+        g.OpenScreen(ScreenId::Help, ScreenId::Pause);
+    }
 }
 
 void Build(Game& g) {
@@ -41,7 +47,11 @@ void Build(Game& g) {
     b.Add(Act::Music, 0, g.Settings.MusicOn ? MusicOnLabel : MusicOffLabel, RectI(122, 117, 140, 16),
           UiButton::StyleNormal);
     b.Add(Act::Sfx, 0, g.Settings.SfxOn ? SfxOnLabel : SfxOffLabel, RectI(122, 136, 140, 16), UiButton::StyleNormal);
-    b.Add(Act::Abandon, RectI(122, 155, 140, 16), UiButton::StyleDanger);
+    // The two ways out share the last row; the one that keeps the run comes first, so the down arrow
+    // from "音效" lands on it.
+    b.Add(Act::SaveQuit, 0, Tr(g.Settings.TextLanguage(), MsgId::PauseSaveQuit), RectI(122, 155, 68, 16),
+          UiButton::StyleNormal, g.Run != nullptr);
+    b.Add(Act::Abandon, RectI(194, 155, 68, 16), UiButton::StyleDanger);
     // In the panel's top-right corner, as on the title: the rows keep their places, and the up arrow
     // from "继续探索" reaches it.
     b.Add(Act::Settings, RectI(238, 20, 36, 14), UiButton::StyleNormal);
@@ -57,9 +67,10 @@ void Press(Game& g, const ButtonPress& p) {
         case Act::Music: g.PressSetting(SettingRow::Music, SettingsMenu::Press::Confirm); break;
         case Act::Sfx: g.PressSetting(SettingRow::Sfx, SettingsMenu::Press::Confirm); break;
         case Act::Shake: g.PressSetting(SettingRow::Shake, SettingsMenu::Press::Confirm); break;
-        case Act::Abandon: g.ExitToTitle(); break;  // queues its own "uiMove"
+        case Act::Abandon: g.Ask(QuestionKind::AbandonRun); break;
         case Act::Settings: g.OpenScreen(ScreenId::Settings, ScreenId::Pause); break;
         case Act::CopySeed: g.CopySeed(); break;
+        case Act::SaveQuit: g.SaveAndQuit(); break;
     }
 }
 

@@ -68,11 +68,16 @@ struct ScreenPart {
     // The music that plays: Menu when null.
     EngineLayer::MusicMood (*Mood)(const Game& g) = nullptr;
     bool MusicPaused = false;  // the music ducks under it
-    bool TakesText = false;    // it reads typed text: the mute and volume keys are letters and signs there
-    bool VolumeKeys = true;    // the volume keys step the volume (false: the screen reads them itself)
+    // Whether the music ducks, for a screen that decides it by the game's state; null: MusicPaused.
+    bool (*Ducks)(const Game& g) = nullptr;
+    bool TakesText = false;  // it reads typed text: the mute and volume keys are letters and signs there
+    bool VolumeKeys = true;  // the volume keys step the volume (false: the screen reads them itself)
     MenuKeys Keys = MenuKeys::Walk;
     // Left and right while the focus is shown, before the focus walks; true when the screen used them.
     bool (*Sideways)(Game& g, int32_t navX) = nullptr;
+    // True while Return (the pad's confirm) is the screen's own, whatever button the focus is on: the
+    // focus then does not press its button. Null: the focused button takes it.
+    bool (*OwnsConfirm)(const Game& g) = nullptr;
     // The reminder in the bottom-right corner, with the keyboard ("Esc 暂停") and with a gamepad in hand
     // ("Start 暂停"); empty for none. Never drawn with the touch controls.
     std::string_view KeyHint{};

@@ -1,6 +1,7 @@
 // The seed entry: typed text or the on-screen grid of the seed alphabet fills the field (SeedEntry),
 // erase and confirm, and back to the title. A seed that is no seed says why.
 #include <string>
+#include <vector>
 
 #include "core/game/Game.hpp"
 #include "core/game/screens/ScreenCommon.hpp"
@@ -47,9 +48,27 @@ void Update(Game& g, const InputFrame& input, float) {
             g.AddSfx(SfxId::UiMove);
         }
     }
+    if (!input.PastedText.empty()) {
+        // A ready seed sounds as one, whatever was read past around it.
+        const bool refused = g.Entry.Paste(input.PastedText);
+        g.AddSfx(g.Entry.Check().Ok() ? SfxId::UiSelect : (refused ? SfxId::Deny : SfxId::UiMove));
+    }
     if (input.ErasePressed) g.AddSfx(g.Entry.Erase() ? SfxId::UiMove : SfxId::Deny);
     if (input.ConfirmPressed) Confirm(g);
 }
+
+// A complete, valid code.
+bool Ready(const Game& g) { return g.Entry.Check().Ok(); }
+
+// The keyboard focus is on 删除 or 返回, which the player walked to on purpose.
+bool FocusOnAnAction(const Game& g) {
+    return g.Focus.Shown && g.Focus.Screen == ScreenId::SeedEntry && !g.Focus.Id.starts_with("seed_char") &&
+           g.Focus.Id != "seed_go";
+}
+
+// While the code is ready Return starts it, unless the focus was walked to 删除 or 返回: a key of the
+// grid (which can add nothing to a full field) does not hold it.
+bool OwnsConfirm(const Game& g) { return Ready(g) && !FocusOnAnAction(g); }
 
 void Build(Game& g) {
     ScreenButtons b(g.Buttons, ScreenId::SeedEntry, Names);
@@ -59,8 +78,31 @@ void Build(Game& g) {
     }
     const int32_t y = SeedEntry::ButtonY;
     b.Add(Act::Erase, RectI(80, y, 70, 18), UiButton::StyleNormal, !g.Entry.Text.empty());
-    b.Add(Act::Go, RectI(157, y, 70, 18), UiButton::StylePrimary);
+    // One highlight at a time, on what Return does: while the code is ready that is 开始, drawn as the
+    // primary action and taking over a focus left on a key of the grid.
+    const RectI go(157, y, 70, 18);
+    const bool ready = Ready(g);
+    if (ready && g.Focus.Shown && g.Focus.Screen == ScreenId::SeedEntry && g.Focus.Id.starts_with("seed_char")) {
+        g.Focus.Id = "seed_go";
+        g.Focus.Rect = go;
+    }
+    b.Add(Act::Go, go, ready && !FocusOnAnAction(g) ? UiButton::StylePrimary : UiButton::StyleNormal);
     b.Add(Act::Back, RectI(234, y, 70, 18), UiButton::StyleNormal);
+}
+
+// Left and right along the row of 删除, 开始 and 返回 stay in that row (the grid's last keys lie nearer
+// above it).
+bool Sideways(Game& g, int32_t navX) {
+    if (g.Focus.Id.starts_with("seed_char")) return false;
+    std::vector<UiButton> row;
+    for (const UiButton& b : g.Buttons) {
+        if (!b.Id.starts_with("seed_char")) row.push_back(b);
+    }
+    if (g.Focus.Navigate(row, g.Screen, navX, 0)) {
+        g.AddSfx(SfxId::UiMove);
+        g.Focus.ApplyHover(g.Buttons, g.Screen);
+    }
+    return true;
 }
 
 void Press(Game& g, const ButtonPress& p) {
@@ -86,6 +128,8 @@ constinit const ScreenPart SeedEntryPart{
     .Buttons = Names,
     .Enter = &Enter,
     .TakesText = true,
+    .Sideways = &Sideways,
+    .OwnsConfirm = &OwnsConfirm,
 };
 
 }  // namespace Halvane::Core

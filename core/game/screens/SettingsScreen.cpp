@@ -54,7 +54,7 @@ void Press(Game& g, const ButtonPress& p) {
                     *row, p.Clicked ? SettingsMenu::ClickPress(*row, p.Rect, p.ClickX) : SettingsMenu::Press::Confirm);
             }
             break;
-        case Act::Reset: g.RestoreSettings(); break;
+        case Act::Reset: g.Ask(QuestionKind::ResetSettings); break;
         case Act::Back: ScreenCommon::GoTo(g, g.SettingsReturn, SfxId::UiMove); break;
     }
 }

@@ -83,7 +83,14 @@ void Press(Game& g, const ButtonPress& p) {
             if (g.Host.CanQuit) g.QuitRequested = true;
             break;
         case Act::Settings: g.OpenScreen(ScreenId::Settings, ScreenId::Title); break;
-        case Act::Daily: g.StartDailyRun(); break;
+        case Act::Daily:
+            // The day's first attempt is its only scored one: asked first. Practice starts at once.
+            if (g.Lifetime.DailyAttempted(g.CalendarToday()) || !g.CalendarToday().Valid()) {
+                g.StartDailyRun();
+            } else {
+                g.Ask(QuestionKind::ScoredDaily);
+            }
+            break;
         case Act::Seed: g.OpenScreen(ScreenId::SeedEntry, ScreenId::Title); break;
         case Act::Stats: g.OpenScreen(ScreenId::Stats, ScreenId::Title); break;
         case Act::History: g.OpenScreen(ScreenId::History, ScreenId::Title); break;
