@@ -257,18 +257,18 @@ TEST_F(ScreensFixture, TheGamepadHelpReplacesOnlyTheKeyLinesTheTwoKeyboardTipsAn
 TEST_F(ScreensFixture, TheGamepadHelpNamesThePadButtonsAsBound) {
     game.GamepadActive = true;
     const Canvas& defaults = Show(ScreenId::Help);
-    const auto attackLine = Region(defaults, 32, 42, 156, 12);
-    const auto dashLine = Region(defaults, 32, 54, 156, 12);
+    const auto attackLine = Region(defaults, 32, 43, 156, 12);
+    const auto dashLine = Region(defaults, 32, 56, 156, 12);
     const auto skills = Region(defaults, 32, 130, 320, 12);
     // The attack onto LB: its line names LB, the skills line names X for the pulse; the dash is as it was.
     game.PadBinds.Set(KeyAction::Attack, PadControl::LB);
     const Canvas& rebound = Show(ScreenId::Help);
-    EXPECT_NE(attackLine, Region(rebound, 32, 42, 156, 12));
+    EXPECT_NE(attackLine, Region(rebound, 32, 43, 156, 12));
     EXPECT_NE(skills, Region(rebound, 32, 130, 320, 12));
-    EXPECT_EQ(dashLine, Region(rebound, 32, 54, 156, 12));
+    EXPECT_EQ(dashLine, Region(rebound, 32, 56, 156, 12));
     game.PadBinds.ResetDefaults();
     const Canvas& back = Show(ScreenId::Help);
-    EXPECT_EQ(attackLine, Region(back, 32, 42, 156, 12));
+    EXPECT_EQ(attackLine, Region(back, 32, 43, 156, 12));
     EXPECT_EQ(skills, Region(back, 32, 130, 320, 12));
 }
 
