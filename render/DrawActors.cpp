@@ -45,6 +45,7 @@ const Sprite& GameRenderer::EnemySprite(EnemyKind kind) {
         case EnemyKind::Splitter: return Sprites::Splitter();
         case EnemyKind::Colossus: return Sprites::Colossus();
         case EnemyKind::AbyssCore: return Sprites::AbyssCore();
+        case EnemyKind::Count: break;  // not a kind
     }
     return Sprites::Warden();
 }
@@ -61,6 +62,7 @@ int GameRenderer::EnemyFoot(EnemyKind kind) {
         case EnemyKind::Splitter: return 7;
         case EnemyKind::Colossus: return 14;
         case EnemyKind::AbyssCore: return 16;
+        case EnemyKind::Count: break;  // not a kind
     }
     return 12;
 }

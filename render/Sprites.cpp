@@ -794,6 +794,7 @@ const Sprite& Sprites::Enemy(EnemyKind kind) {
         case EnemyKind::Splitter: return k.Splitter;
         case EnemyKind::Colossus: return k.Colossus;
         case EnemyKind::AbyssCore: return k.AbyssCore;
+        case EnemyKind::Count: break;  // not a kind
     }
     return k.Crawler;
 }

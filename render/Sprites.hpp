@@ -14,7 +14,7 @@ namespace Halvane::Core::Rendering {
 // Every enemy faces right; where each sprite sits relative to its entity is the world drawing's business.
 struct Sprites {
     static constexpr int BulletCount = 4;
-    static constexpr int BoonIconCount = 13;
+    static constexpr int BoonIconCount = static_cast<int>(Core::BoonId::Count);  // one icon a boon
     static constexpr int SkillIconCount = 5;
 
     // The 30-entry sprite palette of the character art (its own table, though many entries equal Palette's).

@@ -15,7 +15,7 @@ struct Player;
 
 // The thirteen boons and the draw of an offer.
 struct Boons {
-    static constexpr int32_t Count = 13;
+    static constexpr int32_t Count = static_cast<int32_t>(BoonId::Count);
     // A rare boon is passed over on the first pass with this chance, so rares show up less often.
     static constexpr float RareSkipChance = 0.45f;
 

@@ -16,6 +16,7 @@ std::string EnemyNames::Name(EnemyKind kind) {
         case EnemyKind::Warden:
         case EnemyKind::Colossus:
         case EnemyKind::AbyssCore: return BossTable::Name(kind);
+        case EnemyKind::Count: break;  // not a kind
     }
     return "?";
 }

@@ -35,6 +35,7 @@ EnemyStats EnemyTable::Stats(EnemyKind kind, int32_t depth, int32_t ascension) {
         case EnemyKind::Splitter: return EnemyStats{28.0f * n, 32.0f, d, 8.0f, 2, 4};
         case EnemyKind::Colossus: return EnemyStats{330.0f * b, 28.0f, d + 2, 15.0f, 0, 0};
         case EnemyKind::AbyssCore: return EnemyStats{460.0f * b, 24.0f, d + 2, 16.0f, 0, 0};
+        case EnemyKind::Count: break;  // not a kind
     }
     return EnemyStats{};
 }

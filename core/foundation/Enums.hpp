@@ -104,6 +104,7 @@ enum class EnemyKind : int32_t {
     Splitter = 7,
     Colossus = 8,
     AbyssCore = 9,
+    Count  // the number of kinds: keep it last
 };
 
 enum class PickupKind : int32_t {
@@ -126,6 +127,7 @@ enum class BoonId : int32_t {
     OverloadCore = 10,
     ScavengerInstinct = 11,
     Finisher = 12,
+    Count  // the number of boons: keep it last
 };
 
 enum class MetaUpgrade : int32_t {
@@ -134,6 +136,7 @@ enum class MetaUpgrade : int32_t {
     MoveSpeed = 2,
     DashCooldown = 3,
     StartScrap = 4,
+    Count  // the number of upgrades: keep it last
 };
 
 enum class ShopItemKind : int32_t {
@@ -177,6 +180,7 @@ enum class KeyAction : int32_t {
     Skill1 = 10,
     Skill2 = 11,
     Skill3 = 12,
+    Count  // the number of bindable actions: keep it last
 };
 
 }  // namespace Halvane::Core

@@ -16,7 +16,7 @@ class ISaveStore;
 // bound to two actions through it.
 class KeyBindings {
 public:
-    static constexpr int32_t ActionCount = 13;
+    static constexpr int32_t ActionCount = static_cast<int32_t>(KeyAction::Count);
 
     // Labels on the key-binding page, indexed by KeyAction.
     static constexpr std::array<std::string_view, ActionCount> ActionNames = {

@@ -12,7 +12,7 @@ namespace Halvane::Core {
 // The table of the five permanent upgrades. An upgrade's position in All() is its index in
 // MetaProgress::Levels and in its store key.
 struct MetaUpgrades {
-    static constexpr int32_t Count = 5;
+    static constexpr int32_t Count = static_cast<int32_t>(MetaUpgrade::Count);
 
     // Built once, on first use.
     static const std::array<MetaUpgradeDef, Count>& All();

@@ -454,6 +454,7 @@ void RunState::UpdateEnemyAi(Enemy& e, float dt) {
         case EnemyKind::Warden:
         case EnemyKind::Colossus:
         case EnemyKind::AbyssCore: UpdateWarden(e, dt, dir, dist); break;
+        case EnemyKind::Count: break;  // not a kind
     }
 }
 
