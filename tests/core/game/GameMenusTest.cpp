@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/Core.hpp"
-#include "tests/core/MenuFixtures.hpp"
+#include "tests/core/game/MenuFixtures.hpp"
 
 using namespace Halvane::Core;
 using namespace Halvane::Core::MenuFixtures;

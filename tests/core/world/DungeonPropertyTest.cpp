@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/Core.hpp"
-#include "tests/core/WorldFixtures.hpp"
+#include "tests/core/world/WorldFixtures.hpp"
 
 using namespace Halvane::Core;
 using namespace Halvane::Core::WorldFixtures;

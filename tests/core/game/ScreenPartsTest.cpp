@@ -10,7 +10,7 @@
 
 #include "core/Core.hpp"
 #include "core/game/screens/Screens.hpp"
-#include "tests/core/MenuFixtures.hpp"
+#include "tests/core/game/MenuFixtures.hpp"
 
 using namespace Halvane::Core;
 using namespace Halvane::Core::MenuFixtures;

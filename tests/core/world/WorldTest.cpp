@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/Core.hpp"
-#include "tests/core/WorldFixtures.hpp"
+#include "tests/core/world/WorldFixtures.hpp"
 
 using namespace Halvane::Core;
 using namespace Halvane::Core::WorldFixtures;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/Core.hpp"
-#include "tests/core/MenuFixtures.hpp"
+#include "tests/core/game/MenuFixtures.hpp"
 
 using namespace Halvane::Core;
 
