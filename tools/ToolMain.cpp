@@ -25,8 +25,7 @@ const std::vector<Command>& CommandTable() {
         {"icon", "draw the application icon at one size as a PNG", Halvane::Tools::RunIcon},
         {"replay", "play a replay file headless, write chosen frames as PNGs and print its end",
          Halvane::Tools::RunReplay},
-        {"fit", "check that every text of every screen stays inside its box, in one language",
-         Halvane::Tools::RunFit},
+        {"fit", "check that every text of every screen stays inside its box, in one language", Halvane::Tools::RunFit},
     };
     return table;
 }

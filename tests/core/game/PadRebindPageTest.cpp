@@ -181,7 +181,7 @@ TEST(PadRebindPage, ThePadDefaultsComeBackSavedAndTheKeysStay) {
     EXPECT_EQ(p.G->Sfx, std::vector<SfxId>{SfxId::UiSelect});
     EXPECT_EQ(p.Store.GetString(PadBindings::StoreKey(KeyAction::Attack), ""), "X");
     EXPECT_EQ(p.G->Bindings.Get(KeyAction::Attack), "J");  // the keyboard's reset is its own button
-    p.G->Activate("key_reset");  // asks first
+    p.G->Activate("key_reset");                            // asks first
     p.G->Activate("confirm_yes");
     EXPECT_EQ(p.G->Bindings.Get(KeyAction::Attack), "Space");
     EXPECT_EQ(p.G->ToastText, "已恢复默认键位。");
