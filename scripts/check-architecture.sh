@@ -2,9 +2,9 @@
 # Checks that docs/ARCHITECTURE.md names every source file of the project, so that the document cannot
 # go stale silently. Its section "## Every file" has a heading per folder (### `core/game/`, the top
 # level as ### `./`) and under each a table whose first cell names the folder's files by their plain
-# names in backticks (`Game.hpp`, `Game.cpp`; a row may name several). A source file is every tracked
-# file ending in .cpp .hpp .h .js .mjs .sh .cmake .po .pot .md or named CMakeLists.txt, except the
-# golden pictures' folder, web/node_modules/ and the fuzzers' corpus. The check also reports a row that
+# names in backticks (`Game.hpp`, `Game.cpp`; a row may name several). A source file is every file of
+# the project (tracked, or new and not ignored) ending in .cpp .hpp .h .js .mjs .sh .cmake .po .pot .md
+# or named CMakeLists.txt, except the golden pictures' folder, web/node_modules/ and the fuzzers' corpus. The check also reports a row that
 # names a file or folder the project no longer has.
 #
 # Whatever is missing is printed as the very lines to add, under the heading they go under, and the
@@ -22,11 +22,12 @@ if [[ ! -r "$doc" ]]; then
   exit 2
 fi
 
-# Every tracked file, one a line, paths from the root. Outside a git checkout (a source tarball) the
-# tree itself, without build folders.
+# Every file of the project, one a line, paths from the root: the tracked ones and the new ones not yet
+# added (but not what .gitignore leaves out: build folders, node_modules). Outside a git checkout (a
+# source tarball) the tree itself, without build folders.
 list_all() {
   if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git -C "$root" ls-files
+    git -C "$root" ls-files --cached --others --exclude-standard | sort -u
   else
     (cd "$root" && find . \( -name 'build*' -o -name node_modules -o -name .git \) -prune -o -type f -print |
       sed 's|^\./||')
