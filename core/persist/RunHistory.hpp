@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/foundation/Enums.hpp"
 #include "core/persist/RunRecord.hpp"
 
 namespace Halvane::Core {
@@ -37,8 +38,8 @@ struct HistoryEntry {
     static constexpr int32_t MaxBoons = 64;    // boons kept of one run; a longer endless run keeps its first
     static constexpr int32_t MaxDepth = 9999;  // a stored depth beyond it reads as it
     static constexpr size_t MaxFileName = 96;  // bytes of a replay file's name
-    static constexpr int32_t EnemyKinds = 10;  // EnemyKind 0..9
-    static constexpr int32_t BoonKinds = 13;   // BoonId 0..12
+    static constexpr int32_t EnemyKinds = static_cast<int32_t>(EnemyKind::Count);
+    static constexpr int32_t BoonKinds = 13;  // BoonId 0..12
 
     int32_t Id = 0;    // 1 for the first run the history kept, counting up
     std::string Date;  // the day it ended, "2026-01-01"; an old record's "03-07"

@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/foundation/Enums.hpp"
+
 namespace Halvane::Core {
 
 // Counters of one run, shown on the death and victory screens and turned into shards at its end.
@@ -16,7 +18,7 @@ struct RunStats {
     int32_t BoonsTaken = 0;
     int32_t RoomsCleared = 0;
     // Kills by EnemyKind (0..9); they add up to Kills.
-    static constexpr int32_t EnemyKinds = 10;
+    static constexpr int32_t EnemyKinds = static_cast<int32_t>(EnemyKind::Count);
     std::array<int32_t, EnemyKinds> KillsBy{};
 
     // Shards the finished run earns, before the death bonus the game adds.
