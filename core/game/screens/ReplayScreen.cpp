@@ -55,9 +55,11 @@ bool DragBar(Game& g, ReplayViewer& viewer, const InputFrame& input) {
         return true;
     }
     // On the way the picture follows a forward drag, which plays on from where it is; a seek back plays
-    // from the start and waits for the release.
+    // from the start and waits for the release. So does the very end: reached on the way it would end the
+    // replay under the held bar and put its summary over it.
     if (pressed) return true;
-    if (++drag.FramesSinceSeek >= ReplayBarLayout::DragSeekFrames && drag.Frame > viewer.Frame()) {
+    if (++drag.FramesSinceSeek >= ReplayBarLayout::DragSeekFrames && drag.Frame > viewer.Frame() &&
+        drag.Frame < viewer.FrameCount()) {
         viewer.Seek(drag.Frame);
         drag.FramesSinceSeek = 0;
     }

@@ -232,6 +232,20 @@ TEST(ReplayScreenSeek, ADragShowsWhereItIsHeldAtOnceAndOnlyForwardIsFollowedOnTh
         EXPECT_EQ(r.V().Frame(), AtX(r.V(), 80));
     }
     {
+        // Forward past the track's end: the bar shows the end at once, the replay is not ended under the
+        // held bar (its summary would cover it), and letting go there ends it.
+        Replay r(0);
+        r.Frame(Press(200));
+        for (int32_t i = 0; i < 3 * ReplayBarLayout::DragSeekFrames; ++i) r.Frame(Hold(383));
+        EXPECT_EQ(r.V().Drag.Frame, r.V().FrameCount());
+        EXPECT_FALSE(r.V().Finished());
+        r.G.RebuildButtons();
+        for (const UiButton& b : r.G.Buttons) EXPECT_NE(b.Id, "replay_again") << "the strip stays while it is held";
+        r.Frame(Release(383));
+        EXPECT_TRUE(r.V().Finished());
+        EXPECT_EQ(StateHash(*r.V().Run()), playing.back());
+    }
+    {
         // Leaving while the bar is held leaves.
         Replay r(100);
         r.Frame(Press(200));
