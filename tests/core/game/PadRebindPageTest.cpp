@@ -126,6 +126,33 @@ TEST(PadRebindPage, APressBindsSwapsOrIsRefusedAloud) {
     }
 }
 
+// With the pad alone: the d-pad to the attack's pad box, A to make it wait (that A is not taken as the
+// new button), then the new button.
+TEST(PadRebindPage, ThePadAloneReachesABoxAndRebindsIt) {
+    PadPage p;
+    // The first press shows the focus on the first box, the next four walk down to the attack's row.
+    for (int32_t i = 0; i < 5; ++i) {
+        p.Button(PadButton::DpadDown);
+        p.Pad([](PadState&) {});
+    }
+    ASSERT_EQ(p.G->Focus.Id, "key_bind4");
+    p.Button(PadButton::DpadRight);
+    p.Pad([](PadState&) {});
+    ASSERT_EQ(p.G->Focus.Id, "pad_bind4");
+    p.Button(PadButton::A);
+    EXPECT_TRUE(p.G->IsWaitingForPad());
+    EXPECT_EQ(p.G->PadRebindingIndex, static_cast<int32_t>(KeyAction::Attack));
+    EXPECT_EQ(p.Layout(), TodaysLayout);
+    // A held on into the next frame is no new press either.
+    p.Pad([](PadState& s) { s.Held |= PadState::Bit(PadButton::A); });
+    EXPECT_TRUE(p.G->IsWaitingForPad());
+    p.Button(PadButton::RightStick);
+    EXPECT_FALSE(p.G->IsWaitingForPad());
+    EXPECT_EQ(p.G->ToastText, "已绑定：攻击 -> RS");
+    EXPECT_EQ(p.Layout(), (std::vector<std::string>{"RS", "A", "B", "Y", "RT", "LB", "RB", "LT"}));
+    EXPECT_EQ(p.Store.GetString(PadBindings::StoreKey(KeyAction::Attack), ""), "RS");
+}
+
 TEST(PadRebindPage, EscapeCancelsAndTheDpadOrAKeyDoNothing) {
     PadPage p;
     p.Await(KeyAction::Overdrive);
