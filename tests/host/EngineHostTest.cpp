@@ -703,6 +703,8 @@ TEST(EngineHostFullscreen, TheSettingFollowsTheWindowWhateverMovedIt) {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(host.Step(1.0f / 60.0f));
     EXPECT_FALSE(host.IsFullscreen()) << "forced back";
     EXPECT_FALSE(g.Settings.Fullscreen);
+    // Read while the game runs: the commit is on the store's writer thread until it settles.
+    static_cast<Halvane::Core::CachedStore*>(g.Save)->Settle();
     const EngineSaveStore saved(db);
     EXPECT_EQ(saved.GetInt("halvane_rogue_fullscreen", -1), 0);
     Quit(host);
