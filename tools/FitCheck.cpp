@@ -195,6 +195,13 @@ const std::vector<BuiltState>& BuiltStates() {
              g.Ask(Core::QuestionKind::ResetBindings);
          },
          {}},
+        {"question: the default pad buttons",
+         3,
+         [](Game& g) {
+             g.OpenScreen(ScreenId::Keybinds, ScreenId::Title);
+             g.Ask(Core::QuestionKind::ResetPadBindings);
+         },
+         {}},
         {"question: the default settings",
          3,
          [](Game& g) {

@@ -16,6 +16,7 @@ enum class QuestionKind : int32_t {
     ScoredDaily = 2,       // today's daily challenge is about to take its one scored attempt
     ResetBindings = 3,     // 恢复默认 on the key-binding page
     ResetSettings = 4,     // 恢复默认 on the settings screen
+    ResetPadBindings = 5,  // 手柄默认 on the key-binding page
 };
 
 // A question being asked, and the screen it was asked from (where "返回" leads, and what is drawn

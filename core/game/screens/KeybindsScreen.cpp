@@ -81,12 +81,9 @@ void Press(Game& g, const ButtonPress& p) {
             g.Ask(QuestionKind::ResetBindings);
             break;
         case Act::PadReset:
-            g.PadBinds.ResetDefaults();
-            g.PadBinds.Save(g.Save);
             g.RebindingIndex = -1;
             g.PadRebindingIndex = -1;
-            g.ShowToast(Tr(g.Settings.TextLanguage(), MsgId::PadDefaultsRestored));
-            g.AddSfx(SfxId::UiSelect);
+            g.Ask(QuestionKind::ResetPadBindings);
             break;
         case Act::Back: Leave(g); break;
     }

@@ -1,8 +1,9 @@
 // A question before the player loses something, over the screen it was asked from: giving up the
 // suspended run for a new one, abandoning the run, taking the day's one scored daily attempt, putting
-// the default keys or settings back. Every kind is one row of the table below: what it says, its two
+// the default keys, pad buttons or settings back. Every kind is one row of the table below: what it says, its two
 // answers, which one the focus starts on and what each does.
 #include "core/foundation/KeyBindings.hpp"
+#include "core/foundation/PadBindings.hpp"
 #include "core/game/Game.hpp"
 #include "core/game/Question.hpp"
 #include "core/game/screens/ScreenCommon.hpp"
@@ -49,6 +50,15 @@ void ResetBindings(Game& g) {
     g.AddSfx(SfxId::UiSelect);
 }
 
+void ResetPadBindings(Game& g) {
+    g.PadBinds.ResetDefaults();
+    g.PadBinds.Save(g.Save);
+    g.RebindingIndex = -1;
+    g.PadRebindingIndex = -1;
+    g.ShowToast(Tr(g.Settings.TextLanguage(), MsgId::PadDefaultsRestored));
+    g.AddSfx(SfxId::UiSelect);
+}
+
 void AbandonRun(Game& g) { g.ExitToTitle(); }  // queues its own "uiMove"
 void StartDaily(Game& g) { g.StartDailyRun(); }
 void ResetSettings(Game& g) { g.RestoreSettings(); }
@@ -65,6 +75,8 @@ constexpr QuestionDef Table[] = {
      Answer::No, &ResetBindings, nullptr},
     {MsgId::QuestionResetSettingsTitle, MsgId::QuestionResetSettingsDetail, MsgId::QuestionResetYes,
      MsgId::QuestionBack, Answer::No, &ResetSettings, nullptr},
+    {MsgId::QuestionResetPadTitle, MsgId::QuestionResetPadDetail, MsgId::QuestionResetYes, MsgId::QuestionBack,
+     Answer::No, &ResetPadBindings, nullptr},
 };
 
 // The screen the answer goes back to: never the question itself.

@@ -1,7 +1,7 @@
 // Pad rebinding on the bindings page, through the host's frame as a pad player does it: a pad box waits,
 // the next control pressed is bound (a clash swaps and the toast names both), Start, A and B are refused
-// aloud, Escape cancels, 手柄默认 restores the layout; every change is in the store at once and a new game
-// over it plays with it, while a profile from before keeps today's layout and its keys.
+// aloud, Escape cancels, 手柄默认 asks and then restores the layout; every change is in the store at once
+// and a new game over it plays with it, while a profile from before keeps today's layout and its keys.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -201,8 +201,12 @@ TEST(PadRebindPage, ThePadDefaultsComeBackSavedAndTheKeysStay) {
     ASSERT_EQ(p.G->Bindings.Get(KeyAction::Attack), "J");
     ASSERT_EQ(p.Layout()[0], "LB");
 
+    p.G->Activate("pad_reset");  // asks first, as the keyboard's reset does
+    EXPECT_EQ(p.G->Screen, ScreenId::Question);
+    EXPECT_EQ(p.Layout()[0], "LB");
     p.G->Sfx.clear();
-    p.G->Activate("pad_reset");
+    p.G->Activate("confirm_yes");
+    EXPECT_EQ(p.G->Screen, ScreenId::Keybinds);
     EXPECT_EQ(p.Layout(), TodaysLayout);
     EXPECT_EQ(p.G->ToastText, "已恢复默认手柄按键。");
     EXPECT_EQ(p.G->Sfx, std::vector<SfxId>{SfxId::UiSelect});

@@ -92,6 +92,17 @@ const std::vector<Asked>& Cases() {
          },
          "key_reset", QuestionKind::ResetBindings, ScreenId::Keybinds, MsgId::QuestionResetKeysTitle,
          [](const Session& s) { return s.G->Bindings.Get(0) + " " + s.Store.GetString("halvane_rogue_key_0", "-"); }},
+        {"the default pad buttons",
+         [](Session& s) {
+             s.G->PadBinds.Set(KeyAction::Attack, PadControl::LB);
+             s.G->PadBinds.Save(&s.Store);
+             s.G->Activate("keys");
+         },
+         "pad_reset", QuestionKind::ResetPadBindings, ScreenId::Keybinds, MsgId::QuestionResetPadTitle,
+         [](const Session& s) {
+             return std::string(PadBindings::Name(s.G->PadBinds.Get(KeyAction::Attack))) + " " +
+                    s.Store.GetString(PadBindings::StoreKey(KeyAction::Attack), "-");
+         }},
         {"the default settings",
          [](Session& s) {
              s.G->Settings.Volume = 0.2f;
