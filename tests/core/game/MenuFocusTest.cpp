@@ -52,9 +52,9 @@ UiButton Button(const char* id, int32_t x, int32_t y, int32_t w, int32_t h, bool
 }  // namespace
 
 // The title's column of five with "endless" off to the lower right and three buttons in the sky's top
-// corners, and the key page's grid of three columns above its two bottom buttons: the nearest button in
-// the pressed direction, straight ahead preferred over a closer one off to the side, and nothing past
-// the edge.
+// corners, and the key page's two columns of key and pad boxes above its three bottom buttons: the
+// nearest button in the pressed direction, straight ahead preferred over a closer one off to the side,
+// and nothing past the edge.
 TEST(MenuFocusDirection, NearestButtonInThePressedDirection) {
     struct Case {
         ScreenId Screen;
