@@ -41,6 +41,9 @@ void GameRenderer::DrawPause(const Game& g) {
     }
     Text::DrawCentered(C, "本局进度会在死亡时重置。", 192, 182, Opaque(120, 118, 108));
 
+    // Over the seed's panel, for as long as nothing is saved.
+    DrawNoSaveMark(g, 12, 139);
+
     // The run's seed in a small panel of its own beside the menu, above its copy button.
     if (g.Run) {
         Panel(10, 154, 88, 52);

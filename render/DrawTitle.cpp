@@ -189,6 +189,8 @@ void GameRenderer::DrawTitle(const Game& g) {
 
     const std::string version = "v1.7 " + g.BuildTag;
     Text::Draw(C, version, 380 - Text::Measure(version, 1), 205, Opaque(80, 80, 76));
+    // Under the record panel, left of the version, for as long as nothing is saved.
+    DrawNoSaveMark(g, 236, 202);
 
     DrawRecordPanel(g);
     DrawTodayDaily(g);

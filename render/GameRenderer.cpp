@@ -160,6 +160,13 @@ void GameRenderer::Panel(int x, int y, int w, int h) {
     C.FillRect(x + w - 1, y + h - 4, 1, 4, Rgba(120, 100, 60, 255));
 }
 
+void GameRenderer::DrawNoSaveMark(const Game& g, int x, int y) {
+    if (!g.SavesNothing()) return;
+    const TextAudit::Scope free(C.Audit, RectI(0, 0, Canvas::Width, Canvas::Height), TextAudit::BoxKind::Screen);
+    C.FillRect(x, y + 4, 4, 4, Palette::Danger);
+    Text::Draw(_face, C, Tr(g.Settings.TextLanguage(), MsgId::NoSaveMark), x + 7, y, Palette::Danger);
+}
+
 void GameRenderer::DrawSectionTitle(std::string_view title, int y) {
     Text::DrawCenteredShadow(C, title, 192, y, Palette::Gold, Rgba(8, 8, 12, 255), 1);
     const int width = Text::Measure(title, 1);

@@ -168,6 +168,8 @@ private:
     void DrawButtons(const Game& g);
     void DrawButton(const UiButton& b);
     void DrawSectionTitle(std::string_view title, int y);
+    // While the session saves nothing: a red dot and "不保存" with its left edge at x, text top at y.
+    void DrawNoSaveMark(const Game& g, int x, int y);
     void DrawToast(const Game& g);
     void DrawControlHint(const Game& g);
     void DrawRunFade(const RunState* r);

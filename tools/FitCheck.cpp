@@ -11,6 +11,7 @@
 #include "core/Core.hpp"
 #include "render/GameRenderer.hpp"
 #include "tools/Script.hpp"
+#include "tools/SecondCopyProfile.hpp"
 
 namespace Halvane::Tools {
 
@@ -28,6 +29,7 @@ struct BuiltState {
     int Frames;  // frames stepped and drawn; the last one is checked
     std::function<void(Game&)> Setup;
     std::function<void(Game&)> LastFrame;  // before the last frame's update; may be empty
+    bool SecondCopy = false;               // the profile is another copy's: the session saves nothing
 };
 
 void Descend(Core::RunState& r, int depth) {
@@ -232,6 +234,15 @@ const std::vector<BuiltState>& BuiltStates() {
              }
          },
          {}},
+        {"title of a copy that saves nothing", 160, [](Game&) {}, {}, true},
+        {"pause of a copy that saves nothing",
+         160,
+         [](Game& g) {
+             g.StartRun(6, false);
+             g.Screen = ScreenId::Pause;
+         },
+         {},
+         true},
         {"a long toast",
          3,
          [](Game& g) { g.ShowToast("未完成的一局来自 v1.6.3-rc2，无法继续，已存为回放：replays/old-v1.6.3-rc2.hvr"); },
@@ -329,7 +340,9 @@ std::string RunFitCheck(const std::string& goldenDir, Core::Language language, F
         if (!ran) return path.filename().string() + ": " + error;
     }
     for (const BuiltState& state : BuiltStates()) {
-        Core::MemorySaveStore store;
+        Core::MemorySaveStore memory;
+        Core::CachedStore secondCopy(std::make_unique<SecondCopyProfile>());
+        Core::ISaveStore& store = state.SecondCopy ? static_cast<Core::ISaveStore&>(secondCopy) : memory;
         ChooseLanguage(store, language);
         Game game(&store, 1u);
         game.Today = [] { return std::string("01-01"); };

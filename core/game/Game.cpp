@@ -75,6 +75,8 @@ Game::Game(ISaveStore* store, uint32_t clock, const HostCaps& host)
     if (const std::string notice = Keeper.FindSuspended(); !notice.empty()) ShowToast(notice);
 }
 
+bool Game::SavesNothing() const { return Save != nullptr && Save->SavesNothing(); }
+
 bool Game::IsWaitingForKey() const { return Screen == ScreenId::Keybinds && RebindingIndex >= 0; }
 
 bool Game::IsWaitingForPad() const { return Screen == ScreenId::Keybinds && PadRebindingIndex >= 0; }

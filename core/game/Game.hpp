@@ -169,6 +169,9 @@ struct Game {
     // The system cursor shows unless the touch controls show, the run draws its own crosshair or a
     // gamepad plays the run.
     bool ShowsCursor() const;
+    // This session's progress is not being saved (ISaveStore::SavesNothing): the title and the pause
+    // menu show a lasting mark.
+    bool SavesNothing() const;
 
     // One frame as a host delivers it: `events` are what happened to the window and the devices since
     // the last frame and what the host learned after acting on the last output, `devices` their state

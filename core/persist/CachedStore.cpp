@@ -35,7 +35,8 @@ CachedStore::CachedStore(std::unique_ptr<StoreBackEnd> backEnd) : _backEnd(std::
         Tell(ProfileNotices::PutAside(opened.Aside, opened.AsideName));
     }
     _persistent = opened.Persistent;
-    if (!_persistent && opened.Trouble != StoreTrouble::None) Tell(ProfileNotices::PlaysInMemory(opened.Trouble));
+    _cannotSave = !_persistent && opened.Trouble != StoreTrouble::None;
+    if (_cannotSave) Tell(ProfileNotices::PlaysInMemory(opened.Trouble));
     std::erase_if(_values, [](const auto& entry) { return entry.second.Empty(); });
 }
 
@@ -113,6 +114,8 @@ void CachedStore::DeleteKey(std::string_view key) {
     // Recorded even for a key never read: the storage may hold it under a name start-up does not read.
     Touch(key) = StoredValue{};
 }
+
+bool CachedStore::SavesNothing() const { return _cannotSave || (_persistent && _saveTrouble != StoreTrouble::None); }
 
 void CachedStore::Save() {
     if (!_persistent) return;

@@ -56,6 +56,11 @@ public:
     void DeleteKey(std::string_view key) override;
     void Save() override;
     std::string TakeNotice() override;
+    // Nothing this session plays reaches the profile: it could not be opened for saving (another copy
+    // holds it, the storage refused it: what PlaysInMemory told), or the last batch failed and none has
+    // been written since. A session meant to live in memory (no back end, or one that opened without
+    // trouble and without saving) says false.
+    bool SavesNothing() const override;
 
     // Saves reach durable storage this session.
     bool IsPersistent() const { return _persistent; }
@@ -107,6 +112,7 @@ private:
     StoreTrouble _saveTrouble = StoreTrouble::None;  // why the last batch failed; None once one is written
     std::string _troubleDetail;
     bool _persistent = false;
+    bool _cannotSave = false;  // opening found trouble that keeps this session from saving
     bool _finished = false;
     std::string _movedAside;
     std::string _lastWarning;

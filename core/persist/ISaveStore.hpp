@@ -38,6 +38,10 @@ public:
     // A line for the player about the store itself, in the game's voice, handed out once; empty when
     // there is nothing new to tell. The game shows it as a toast.
     virtual std::string TakeNotice() { return std::string(); }
+    // True while this session's progress cannot reach the profile although it was meant to (another copy
+    // of the game holds it, the storage refused it, saving fails now): the title and the pause menu keep
+    // a small mark for as long as it lasts. A store meant to live in memory (tests, tools) says false.
+    virtual bool SavesNothing() const { return false; }
 
 protected:
     ISaveStore() = default;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "tests/render/GoldenFiles.hpp"
 #include "tools/PngWriter.hpp"
 #include "tools/Script.hpp"
+#include "tools/SecondCopyProfile.hpp"
 
 namespace {
 
@@ -34,6 +36,7 @@ struct ScreenCase {
     int Frames;                            // frames stepped and drawn; the last one is compared
     std::function<void(Game&)> Setup;      // before the first frame
     std::function<void(Game&)> LastFrame;  // before the last frame's update (may be empty)
+    bool SecondCopy = false;               // the profile is another copy's: the session saves nothing
 };
 
 void DescendTo(RunState& r, int depth) {
@@ -83,13 +86,27 @@ const std::vector<ScreenCase>& Cases() {
              g.GamepadActive = true;
          },
          {}},
+        // A second copy of the game, once its toast has gone: the lasting "不保存" mark under the record
+        // board on the title …
+        {"screens-nosave-title.png", 160, [](Game&) {}, {}, true},
+        // … and over the seed's panel on the pause menu.
+        {"screens-nosave-pause.png",
+         160,
+         [](Game& g) {
+             g.StartRun(6, false);
+             g.Screen = ScreenId::Pause;
+         },
+         {},
+         true},
     };
     return cases;
 }
 
 // Steps and draws the case, and returns the presented pixels of its last frame.
 std::vector<uint8_t> Play(const ScreenCase& c) {
-    MemorySaveStore store;
+    MemorySaveStore memory;
+    CachedStore secondCopy(std::make_unique<Halvane::Tools::SecondCopyProfile>());
+    ISaveStore& store = c.SecondCopy ? static_cast<ISaveStore&>(secondCopy) : memory;
     Game game(&store, 1u);
     game.Today = [] { return std::string("01-01"); };
     c.Setup(game);

@@ -268,6 +268,45 @@ TEST(CachedStore, WhatOpeningFoundIsToldInOrder) {
     EXPECT_EQ(store.Finish(1500), "");
 }
 
+// The lasting "saves nothing" mark follows the store: a session that could not open the profile for
+// saving, and one whose last batch failed until a batch is written again; never a store meant to live in
+// memory.
+TEST(CachedStore, SavesNothingWhileNothingReachesTheProfile) {
+    const struct {
+        const char* Name;
+        bool Persistent;
+        StoreTrouble Opening;
+        bool Expected;
+    } openings[] = {
+        {"saving", true, StoreTrouble::None, false},
+        {"another copy holds it", false, StoreTrouble::SecondCopy, true},
+        {"the storage refused it", false, StoreTrouble::StorageRefused, true},
+        {"memory only, as asked", false, StoreTrouble::None, false},
+    };
+    for (const auto& o : openings) {
+        SCOPED_TRACE(o.Name);
+        Script s;
+        s.Opening.Persistent = o.Persistent;
+        s.Opening.Trouble = o.Opening;
+        Opened opened(s);
+        EXPECT_EQ(opened.Store->SavesNothing(), o.Expected);
+    }
+
+    Script s;
+    Opened o(s);
+    CachedStore& store = *o.Store;
+    s.Refuse = StoreTrouble::DiskFull;
+    store.SetInt("n", 1);
+    store.Save();
+    EXPECT_TRUE(store.SavesNothing()) << "the last batch failed";
+    s.Refuse = StoreTrouble::None;
+    store.Save();
+    EXPECT_FALSE(store.SavesNothing()) << "written again";
+
+    const MemorySaveStore memory;
+    EXPECT_FALSE(memory.SavesNothing());
+}
+
 // Quitting: what is on its way is waited for; after a failure one last try gets the quitting wait,
 // and what still cannot be written is said, to the player and (with the keys) to the log.
 TEST(CachedStore, QuittingTriesOnceMoreAndSaysWhatIsLost) {
