@@ -293,6 +293,7 @@ void GameRenderer::DrawTouchControls(Canvas& c, const Game& g, const TouchPlaces
 void ScreenDrawings::Run(GameRenderer& r, const Game& g) {
     r.DrawRun(g);
     r.DrawHud(g);
+    r.DrawFirstRunHint(g);
     r.DrawRunFade(g.Run.get());
 }
 

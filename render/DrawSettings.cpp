@@ -35,9 +35,9 @@ std::string_view HintText(const Game& g) {
 void GameRenderer::DrawSettings(const Game& g) {
     using M = SettingsMenu;
     Panel(M::PanelX, M::PanelY, M::PanelW, M::PanelH);
-    DrawSectionTitle("设 置", 14);
-    Text::DrawCentered(C, HintText(g), 192, 27, Opaque(156, 152, 138));
-    C.FillRect(M::PanelX + 12, 41, M::PanelW - 24, 1, Opaque(44, 52, 64));
+    DrawSectionTitle("设 置", M::TitleY);
+    Text::DrawCentered(C, HintText(g), 192, M::KeysY, Opaque(156, 152, 138));
+    C.FillRect(M::PanelX + 12, M::RuleY, M::PanelW - 24, 1, Opaque(44, 52, 64));
 
     const GameSettings& s = g.Settings;
     const std::vector<SettingRow> rows = M::Rows(g.Host.CanFullscreen);
@@ -50,7 +50,9 @@ void GameRenderer::DrawSettings(const Game& g) {
         const TextAudit::Scope band(C.Audit, RectI(M::PanelX + 12, box.Y, M::PanelW - 24, box.H),
                                     TextAudit::BoxKind::Band);
         if (chosen) C.FillRect(M::PanelX + 12, box.Y, 2, box.H, Palette::Gold);
-        Text::Draw(C, M::Label(row), M::LabelX, box.Y + (box.H - Text::Height) / 2,
+        // The rows of the catalogue in the language's face; the older ones keep the grid's.
+        const TextFace face = row == SettingRow::Hints ? _face : TextFace::Grid;
+        Text::Draw(face, C, M::Label(row, g.Settings.TextLanguage()), M::LabelX, box.Y + (box.H - Text::Height) / 2,
                    chosen ? Palette::Gold : Palette::TextMain);
         if (!M::IsLevel(row)) continue;
         // Ten pips, lit up to the level; grey while that sound is switched off.

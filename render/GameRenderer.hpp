@@ -170,6 +170,8 @@ private:
     void DrawSectionTitle(std::string_view title, int y);
     // While the session saves nothing: a red dot and "不保存" with its left edge at x, text top at y.
     void DrawNoSaveMark(const Game& g, int x, int y);
+    // The first-run hint over the run, if one shows (DrawHints.cpp).
+    void DrawFirstRunHint(const Game& g);
     void DrawToast(const Game& g);
     void DrawControlHint(const Game& g);
     void DrawRunFade(const RunState* r);

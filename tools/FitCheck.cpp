@@ -54,6 +54,14 @@ void EndRun(Game& g, bool won) {
     }
 }
 
+// A new profile's run, on a device, with the hints before `hint` done: `hint` is the one that shows.
+void HintRun(Game& g, Core::HintId hint, bool pad, bool touch) {
+    for (int32_t i = 0; i < static_cast<int32_t>(hint); ++i) g.Hints.Done[static_cast<size_t>(i)] = true;
+    g.GamepadActive = pad;
+    g.TouchMode = touch;
+    g.StartRun(6, false);
+}
+
 void Ask(Game& g, ScreenId from, Core::QuestionKind kind) {
     if (from == ScreenId::Pause) g.StartRun(6, false);
     g.Screen = from;
@@ -232,6 +240,28 @@ const std::vector<BuiltState>& BuiltStates() {
              std::vector<Core::SfxId> sounds;
              while (g.Viewer != nullptr && g.Viewer->StepOnce(sounds)) {
              }
+         },
+         {}},
+        {"hint: move, on the keyboard", 3, [](Game& g) { HintRun(g, Core::HintId::Move, false, false); }, {}},
+        {"hint: attack, on the keyboard", 3, [](Game& g) { HintRun(g, Core::HintId::Attack, false, false); }, {}},
+        {"hint: skills, on the keyboard", 3, [](Game& g) { HintRun(g, Core::HintId::Skills, false, false); }, {}},
+        {"hint: move, on a pad", 3, [](Game& g) { HintRun(g, Core::HintId::Move, true, false); }, {}},
+        {"hint: dash, on a pad", 3, [](Game& g) { HintRun(g, Core::HintId::Dash, true, false); }, {}},
+        {"hint: attack, by touch", 3, [](Game& g) { HintRun(g, Core::HintId::Attack, false, true); }, {}},
+        {"hint: skills, by touch, the hero high",
+         3,
+         [](Game& g) {
+             HintRun(g, Core::HintId::Skills, false, true);
+             g.Run->Hero.Pos.Y = 24.0f;
+         },
+         {}},
+        {"hint: interact, beside a chest",
+         60,
+         [](Game& g) {
+             HintRun(g, Core::HintId::Move, false, false);
+             const Core::Vec2 at = g.Run->Hero.Pos + Core::Vec2(14.0f, 0.0f);
+             g.Run->Current->Props.push_back(
+                 std::make_unique<Core::Prop>(Core::Prop::Create(Core::PropKind::Chest, at, 1)));
          },
          {}},
         {"title of a copy that saves nothing", 160, [](Game&) {}, {}, true},

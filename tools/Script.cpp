@@ -314,6 +314,8 @@ std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
             s.Touch = true;
         } else if (cmd == "fullscreen" && w.size() == 1) {
             s.HostCanFullscreen = true;
+        } else if (cmd == "hints" && w.size() == 1) {
+            s.Hints = true;
         } else if (cmd == "replays") {
             // The replay files the host keeps, as the history's entries name them.
             if (s.HostReplayFiles.has_value()) return fail("replays given twice");
@@ -581,6 +583,9 @@ bool RunScript(const Script& script, Core::ISaveStore& store, const std::functio
     Core::HostCaps caps;
     caps.CanFullscreen = script.HostCanFullscreen;
     caps.TouchFromStart = script.Touch;
+    // The pictures pin what they are about: the first-run hints only where the script asks for them (or
+    // its profile says).
+    if (!script.Hints && !store.HasKey(Core::GameSettings::HintsKey())) store.SetInt(Core::GameSettings::HintsKey(), 0);
     Core::Game game(&store, 1u, caps);
     game.Today = [] { return std::string("01-01"); };
     game.Calendar = [] { return Core::CalendarDate{2026, 1, 1}; };

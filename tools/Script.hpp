@@ -22,6 +22,8 @@ namespace Halvane::Tools {
 //   endless                the seeded run is an endless one
 //   touch                  the game is in touch mode (no keyboard hints)
 //   fullscreen             the host has a fullscreen mode (the settings screen shows 全屏)
+//   hints                  the first-run hints show over the run, as on a new profile (without it, and
+//                          without a profile that says, the session's profile has them off)
 //   dt 0.016667            the time step of every frame in s, clamped as the host clamps it
 //   frames 120             how many frames to run (default: one past the last frame named)
 //   hold <input> A B       the input is on in every frame from A to B (both included)
@@ -67,6 +69,7 @@ struct Script {
     bool Endless = false;
     bool Touch = false;
     bool HostCanFullscreen = false;
+    bool Hints = false;  // the first-run hints as a new profile has them; otherwise off
     std::optional<std::vector<std::string>> HostReplayFiles;  // `replays`: the files the host keeps
     float Dt = DefaultDt;
     int Frames = 0;  // 0: one past the last frame any line names

@@ -69,6 +69,12 @@ Game::Game(ISaveStore* store, uint32_t clock, const HostCaps& host)
     Settings.HostLanguage = host.SystemLanguage;
     Settings.StartLanguage = host.StartLanguage;
     Settings.Load(store);
+    // A profile without the hints' key keeps what it read as (on for a new one) with its next commit, so
+    // that its first counted run does not turn them off on the next start.
+    if (store != nullptr && !store->HasKey(GameSettings::HintsKey())) {
+        store->SetInt(GameSettings::HintsKey(), Settings.Hints ? 1 : 0);
+    }
+    Hints.Load(store);
     Bindings.Load(store);
     PadBinds.Load(store);
     Lifetime.Load();
@@ -76,6 +82,16 @@ Game::Game(ISaveStore* store, uint32_t clock, const HostCaps& host)
 }
 
 bool Game::SavesNothing() const { return Save != nullptr && Save->SavesNothing(); }
+
+std::optional<HintId> Game::ShownHint() const {
+    if (Screen != ScreenId::Run || Run == nullptr || Run->Hero.Dead) return std::nullopt;
+    return Hints.Showing(Settings.Hints, !Run->PromptText.empty());
+}
+
+void Game::ObserveHints(const InputFrame& input, bool inReach) {
+    if (!Settings.Hints || Hints.AllDone()) return;
+    if (Hints.Observe(input, inReach)) Hints.Save(Save);
+}
 
 bool Game::IsWaitingForKey() const { return Screen == ScreenId::Keybinds && RebindingIndex >= 0; }
 

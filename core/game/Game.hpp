@@ -15,6 +15,7 @@
 #include "core/foundation/KeyBindings.hpp"
 #include "core/foundation/PadBindings.hpp"
 #include "core/foundation/Rng.hpp"
+#include "core/game/FirstRunHints.hpp"
 #include "core/game/FrameOutput.hpp"
 #include "core/game/HostSeam.hpp"
 #include "core/game/JournalKeeper.hpp"
@@ -145,6 +146,8 @@ struct Game {
     MenuFocus Focus;
     // The question on the question screen, and the screen it was asked from.
     Question Asking;
+    // The first-run hints the profile has done (the 新手提示 setting turns them off).
+    FirstRunHints Hints;
 
     // Seeds the generator from the wall clock and the steady clock (LaunchSeed::Now), so that every
     // launch draws other run seeds. `host`: what the host that makes the game can do.
@@ -172,6 +175,12 @@ struct Game {
     // This session's progress is not being saved (ISaveStore::SavesNothing): the title and the pause
     // menu show a lasting mark.
     bool SavesNothing() const;
+    // The first-run hint to draw over the run now: only on the run screen of a run under way, while the
+    // setting is on and a hint is left.
+    std::optional<HintId> ShownHint() const;
+    // What the run screen's frame did, for the hints (`inReach`: something could be interacted with as
+    // the frame began); a hint done is saved at once. Never changes the run.
+    void ObserveHints(const InputFrame& input, bool inReach);
 
     // One frame as a host delivers it: `events` are what happened to the window and the devices since
     // the last frame and what the host learned after acting on the last output, `devices` their state

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "core/text/Catalogue.hpp"
+
 namespace Halvane::Core {
 
 namespace {
@@ -9,7 +11,7 @@ namespace {
 using TouchChoice = GameSettings::TouchChoice;
 
 constexpr std::string_view Labels[] = {
-    "主音量", "音乐", "音乐音量", "音效", "音效音量", "屏幕震动", "减弱闪光", "全屏", "触屏按键",
+    "主音量", "音乐", "音乐音量", "音效", "音效音量", "屏幕震动", "减弱闪光", "全屏", "触屏按键", "新手提示",
 };
 static_assert(std::size(Labels) == static_cast<size_t>(SettingsMenu::RowCount), "a label for every row");
 
@@ -35,6 +37,7 @@ bool GameSettings::*SwitchOf(SettingRow row) {
         case SettingRow::Shake: return &GameSettings::ShakeOn;
         case SettingRow::ReduceFlashes: return &GameSettings::ReduceFlashes;
         case SettingRow::Fullscreen: return &GameSettings::Fullscreen;
+        case SettingRow::Hints: return &GameSettings::Hints;
         default: return nullptr;
     }
 }
@@ -60,7 +63,8 @@ std::vector<SettingRow> SettingsMenu::Rows(bool canFullscreen) {
     return rows;
 }
 
-std::string_view SettingsMenu::Label(SettingRow row) {
+std::string_view SettingsMenu::Label(SettingRow row, Language language) {
+    if (row == SettingRow::Hints) return Tr(language, MsgId::SettingHints);
     const size_t i = Index(row);
     return i < std::size(Labels) ? Labels[i] : std::string_view();
 }

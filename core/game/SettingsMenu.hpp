@@ -8,6 +8,7 @@
 #include "core/foundation/RectI.hpp"
 #include "core/foundation/SoundIds.hpp"
 #include "core/persist/GameSettings.hpp"
+#include "core/text/Language.hpp"
 
 namespace Halvane::Core {
 
@@ -22,7 +23,8 @@ enum class SettingRow : int32_t {
     ReduceFlashes = 6,
     Fullscreen = 7,
     TouchControls = 8,
-    Count  // not a row: how many there are
+    Hints = 9,  // the first-run hints over the run
+    Count       // not a row: how many there are
 };
 
 // The settings screen without any drawing: which rows it shows, where their value boxes lie, what each
@@ -37,10 +39,14 @@ struct SettingsMenu {
     // Layout, canvas px. Each shown row is RowStep below the one before; its value box is the row's
     // button (the label and the level pips beside it are drawn by the renderer).
     static constexpr int32_t PanelX = 64;
-    static constexpr int32_t PanelY = 8;
+    static constexpr int32_t PanelY = 6;
     static constexpr int32_t PanelW = 256;
-    static constexpr int32_t PanelH = 192;
-    static constexpr int32_t RowTop = 44;
+    static constexpr int32_t PanelH = 200;
+    // The title, the line of keys under it and the rule above the rows.
+    static constexpr int32_t TitleY = 10;
+    static constexpr int32_t KeysY = 23;
+    static constexpr int32_t RuleY = 36;
+    static constexpr int32_t RowTop = 38;
     static constexpr int32_t RowStep = 14;
     static constexpr int32_t RowH = 13;
     static constexpr int32_t LabelX = 82;
@@ -48,8 +54,8 @@ struct SettingsMenu {
     static constexpr int32_t BoxX = 208;
     static constexpr int32_t BoxW = 96;
     // "恢复默认" and "返回".
-    static constexpr RectI ResetRect = RectI(104, 176, 82, 18);
-    static constexpr RectI BackRect = RectI(198, 176, 82, 18);
+    static constexpr RectI ResetRect = RectI(104, 182, 82, 18);
+    static constexpr RectI BackRect = RectI(198, 182, 82, 18);
 
     enum class Press : int32_t {
         Left = 0,     // left arrow, d-pad left, a click on the left half of a level or choice box
@@ -60,7 +66,9 @@ struct SettingsMenu {
     // The rows shown, top to bottom: all of them, except 全屏 where the host has no fullscreen mode
     // (HostCaps::CanFullscreen).
     static std::vector<SettingRow> Rows(bool canFullscreen);
-    static std::string_view Label(SettingRow row);
+    // The row's name in `language` (the rows from before the catalogue have theirs in Chinese only, until
+    // they are moved into it).
+    static std::string_view Label(SettingRow row, Language language = Language::Chinese);
     static bool IsLevel(SettingRow row);
     static bool IsSwitch(SettingRow row);
     // A level row's value, 0..1; 0 for the other rows.

@@ -37,6 +37,7 @@ void GameSettings::Load(const ISaveStore* store) {
     Fullscreen = store->GetInt(Key("fullscreen"), 0) != 0;
     const int32_t touch = std::clamp<int32_t>(store->GetInt(Key("touch_controls"), 0), 0, TouchChoiceCount - 1);
     TouchControls = static_cast<TouchChoice>(touch);
+    Hints = store->GetInt(HintsKey(), HintsFor(*store) ? 1 : 0) != 0;
     if (store->HasKey(Key("language"))) ChosenLanguage = LanguageOfTag(store->GetString(Key("language"), ""));
 }
 
@@ -51,8 +52,15 @@ void GameSettings::Save(ISaveStore* store) const {
     store->SetInt(Key("reduce_flashes"), ReduceFlashes ? 1 : 0);
     store->SetInt(Key("fullscreen"), Fullscreen ? 1 : 0);
     store->SetInt(Key("touch_controls"), static_cast<int32_t>(TouchControls));
+    store->SetInt(HintsKey(), Hints ? 1 : 0);
     if (ChosenLanguage) store->SetString(Key("language"), LanguageCode(*ChosenLanguage));
     store->Save();
+}
+
+std::string GameSettings::HintsKey() { return Key("hints"); }
+
+bool GameSettings::HintsFor(const ISaveStore& store) {
+    return store.GetInt(Key("runs"), 0) <= 0 && store.GetInt(Key("stats.runs"), 0) <= 0;
 }
 
 float GameSettings::StepLevel(float level, int32_t step, float fallback) {

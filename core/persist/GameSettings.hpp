@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/text/Language.hpp"
@@ -44,6 +45,10 @@ struct GameSettings {
     bool ReduceFlashes = false;
     bool Fullscreen = false;  // wanted; a host without a fullscreen mode ignores it
     TouchChoice TouchControls = TouchChoice::Auto;
+    // The first-run hints over the run (新手提示). Stored under HintsKey; a profile without the key reads
+    // as on when it has no run played yet, and as off when it has: a player from before the hints knows
+    // the controls, and the row turns them on again.
+    bool Hints = true;
 
     // The language of every text (TextLanguage): the player's choice when there is one, stored as the
     // language's code; with none, what the system asks for. A choice read back that names no shipped
@@ -64,6 +69,11 @@ struct GameSettings {
         ChosenLanguage = language;
         StartLanguage.reset();
     }
+
+    static std::string HintsKey();
+    // The hints' value for a profile without HintsKey: on unless it has a run played (the profile's or
+    // the statistics' run count above 0).
+    static bool HintsFor(const ISaveStore& store);
 
     // Missing keys (or no store) give the defaults above. A volume outside 0..1 reads as the nearest
     // end, one that is not a number as its default; a touch choice outside its range as the nearest end.

@@ -64,6 +64,7 @@ const std::vector<ScreenCase>& Cases() {
         // (gold slot with its breathing top rule) and a shield recharging.
         {"screens-hud-boons.png", 40,
          [](Game& g) {
+             g.Settings.Hints = false;
              g.StartRun(6, false);
              g.Run->Hero.Boons = {BoonId::HeavyHammer, BoonId::HeavyHammer, BoonId::HeavyHammer,   BoonId::QuickWrench,
                                   BoonId::QuickWrench, BoonId::ArmorPlate,  BoonId::MagnetClaw,    BoonId::SparkPlug,
@@ -84,6 +85,41 @@ const std::vector<ScreenCase>& Cases() {
              g.Screen = ScreenId::Help;
              g.HelpReturn = ScreenId::Title;
              g.GamepadActive = true;
+         },
+         {}},
+        // A new profile's first run, on the keyboard: the first hint names the bound movement keys.
+        {"screens-hint-keyboard.png", 20, [](Game& g) { g.StartRun(6, false); }, {}},
+        // On a gamepad, once the hero has moved: the attack on the pad's bound button.
+        {"screens-hint-pad.png",
+         20,
+         [](Game& g) {
+             g.GamepadActive = true;
+             g.Hints.Done[static_cast<size_t>(HintId::Move)] = true;
+             g.StartRun(6, false);
+         },
+         {}},
+        // With the touch controls, moved, attacked and dashed, the hero high in the room: the skills by
+        // their buttons' own labels, in the middle band (the top one is the hero's, the bottom one the
+        // controls').
+        {"screens-hint-touch.png",
+         20,
+         [](Game& g) {
+             g.TouchMode = true;
+             for (const HintId h : {HintId::Move, HintId::Attack, HintId::Dash}) {
+                 g.Hints.Done[static_cast<size_t>(h)] = true;
+             }
+             g.StartRun(6, false);
+             g.Run->Hero.Pos.Y = 24.0f;
+         },
+         {}},
+        // Beside a chest, before anything else is learnt: the interaction's hint comes first, over the
+        // prompt's own line.
+        {"screens-hint-interact.png",
+         60,
+         [](Game& g) {
+             g.StartRun(6, false);
+             const Vec2 at = g.Run->Hero.Pos + Vec2(14.0f, 0.0f);
+             g.Run->Current->Props.push_back(std::make_unique<Prop>(Prop::Create(PropKind::Chest, at, 1)));
          },
          {}},
         // A second copy of the game, once its toast has gone: the lasting "不保存" mark under the record

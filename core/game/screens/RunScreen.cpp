@@ -23,8 +23,10 @@ void Update(Game& g, const InputFrame& frame, float dt) {
     }
     if (input.MouseRightPressed && !g.Bindings.IsBound("MouseRight")) input.SecondaryPressed = true;
 
+    const bool inReach = !g.Run->PromptText.empty();
     g.Keeper.Journal.RecordFrame(input, dt, g.Settings.ShakeOn);
     g.Run->Update(input, dt);
+    g.ObserveHints(input, inReach);
     g.RefreshRunSfx();
     g.Keeper.AfterRunFrame(g.Run.get(), dt);
 

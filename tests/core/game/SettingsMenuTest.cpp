@@ -150,13 +150,14 @@ TEST(GameSettingsStore, LevelStepsOnTheGridOfTenths) {
 
 TEST(SettingsMenuRows, FullscreenShowsOnlyWhereTheHostHasIt) {
     const std::vector<SettingRow> without = SettingsMenu::Rows(false);
-    ASSERT_EQ(without.size(), 8u);
+    ASSERT_EQ(without.size(), 9u);
     for (SettingRow r : without) EXPECT_NE(r, SettingRow::Fullscreen);
     const std::vector<SettingRow> with = SettingsMenu::Rows(true);
-    ASSERT_EQ(with.size(), 9u);
+    ASSERT_EQ(with.size(), 10u);
     EXPECT_EQ(with.front(), SettingRow::MasterVolume);
     EXPECT_EQ(with[7], SettingRow::Fullscreen);
-    EXPECT_EQ(with.back(), SettingRow::TouchControls);
+    EXPECT_EQ(with[8], SettingRow::TouchControls);
+    EXPECT_EQ(with.back(), SettingRow::Hints);
     // The boxes stack without gaps, above the two buttons.
     for (size_t i = 0; i < with.size(); ++i) {
         const RectI box = SettingsMenu::BoxRect(static_cast<int32_t>(i));
@@ -191,6 +192,8 @@ TEST(SettingsMenuPress, EachRowChangesItsOwnSetting) {
         {SettingRow::TouchControls, Press::Right, true, "< 开 >", SfxId::UiSelect},
         {SettingRow::TouchControls, Press::Confirm, true, "< 开 >", SfxId::UiSelect},
         {SettingRow::TouchControls, Press::Left, true, "< 关 >", SfxId::UiSelect},  // going round
+        {SettingRow::Hints, Press::Confirm, true, "关", SfxId::UiSelect},
+        {SettingRow::Hints, Press::Left, true, "关", SfxId::UiSelect},
     };
     for (const auto& c : cases) {
         GameSettings s;
@@ -260,7 +263,7 @@ TEST(SettingsMenuIds, ButtonIdsNameTheirRowsAndNothingElse) {
         const auto row = static_cast<SettingRow>(i);
         EXPECT_EQ(SettingsMenu::RowOfButton(SettingsMenu::ButtonId(row)), row);
     }
-    for (const char* id : {"setting9", "setting", "setting-1", "setting10", "settings1", "back", ""}) {
+    for (const char* id : {"settingA", "setting", "setting-1", "setting10", "settings1", "back", ""}) {
         EXPECT_FALSE(SettingsMenu::RowOfButton(id).has_value()) << id;
     }
 }
