@@ -425,6 +425,29 @@ TEST(EngineHostWindow, MuteCaptureAndFocus) {
     }
 }
 
+// Ctrl+V (or Cmd+V) on the seed entry puts the system clipboard's code in the field, read as typing is;
+// a V alone is only a key, and Ctrl+Alt+V is not a paste.
+TEST(EngineHostWindow, CtrlVPastesTheClipboardIntoTheSeedEntry) {
+    const ScratchDir dir("halvane-host-paste-test");
+    EngineHost host((dir / "profile.sqlite3").string());
+    if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << SDL_GetError();
+    if (SDL_SetClipboardText(" 3k2g-e2wr\n") != 0) GTEST_SKIP() << "no clipboard: " << SDL_GetError();
+    Halvane::Core::Game& g = *host.GameState();
+    ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    g.OpenScreen(Halvane::Core::ScreenId::SeedEntry, Halvane::Core::ScreenId::Title);
+    ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    PushKey(SDLK_v, KMOD_LALT | KMOD_LCTRL);
+    ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    EXPECT_EQ(g.Entry.Field(), "____-____");
+    PushKey(SDLK_v, KMOD_LCTRL);
+    ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    EXPECT_EQ(g.Entry.Field(), "3K2G-E2WR");
+    EXPECT_TRUE(g.Entry.Check().Ok());
+    PushKey(SDLK_v, KMOD_LGUI);  // a Mac keyboard's Cmd+V
+    ASSERT_TRUE(host.Step(1.0f / 60.0f));
+    EXPECT_EQ(g.Entry.Field(), "3K2G-E2WR");
+}
+
 namespace {
 
 void PushFinger(Uint32 type, SDL_FingerID id, float x, float y) {

@@ -571,6 +571,24 @@ for (const engine of engines) {
     await context.close();
   });
 
+  // Firefox hands a paste event made by a script an empty copy of its data, so only Chromium can show
+  // what the page does with one; a real Ctrl+V is the same event in both.
+  if (!firefox) await check(named('a pasted seed fills the seed entry, read as typing is'), async () => {
+    const { context, page } = await openGame(browser);
+    await click(page, await pagePoint(page, 92, 11));
+    await waitScreen(page, 'SeedEntry');
+    // What Ctrl+V makes the browser fire (the page leaves Ctrl shortcuts to it): a paste event.
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      data.setData('text/plain', '  oxdw t5e5\n');
+      document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+    });
+    await page.keyboard.press('Enter');
+    await waitScreen(page, 'Run');
+    expect(number(await gameState(page), 'seed') === 123456789, 'the run was not started on the pasted seed');
+    await context.close();
+  });
+
   await check(named('a dropped replay file plays; a file that is no replay is refused with a toast'), async () => {
     const scratch = mkdtempSync(join(tmpdir(), 'halvane-replay-'));
     try {
