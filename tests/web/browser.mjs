@@ -733,7 +733,9 @@ for (const engine of engines) {
     await waitScreen(page, 'Run');
     await page.keyboard.press('Escape');
     await waitScreen(page, 'Pause');
-    await click(page, await pagePoint(page, 192, 163)); // 放弃本局
+    await click(page, await pagePoint(page, 228, 163)); // 放弃本局, which asks first
+    await waitScreen(page, 'Question');
+    await click(page, await pagePoint(page, 156, 132)); // 放弃
     await waitScreen(page, 'Title');
   };
   await check(named('a finished run is watched from the history, also after a reload'), async () => {
