@@ -9,6 +9,7 @@
 #include "core/game/Game.hpp"
 #include "core/game/screens/Screens.hpp"
 #include "core/persist/GameSettings.hpp"
+#include "render/LatinFace.hpp"
 #include "render/Palette.hpp"
 #include "render/RoomArt.hpp"
 #include "render/ScreenDrawings.hpp"
@@ -142,7 +143,16 @@ void GameRenderer::DrawButton(const UiButton& b) {
         const TextAudit::Scope box(C.Audit, b.Rect, TextAudit::BoxKind::Button);
         // In the language's face: the grid on the Chinese screens, so their labels are as they always were.
         const int width = Text::Measure(_face, b.Label, 1);
-        Text::Draw(_face, C, b.Label, x + (w - width) / 2, y + (h - Text::Height) / 2, text, 1);
+        int tx = x + (w - width) / 2;
+        int ty = y + (h - Text::Height) / 2;
+        const bool latinOnly = std::all_of(b.Label.begin(), b.Label.end(), [](char c) { return (c & 0x80) == 0; });
+        if (_face == TextFace::Latin && latinOnly) {
+            // A Latin line's advance ends in its last glyph's blank column, and its descenders drop into the
+            // row under the 12 px line: the ink is centred, and that row kept off a low button's frame.
+            tx = x + (w - (width - LatinFace::Gap)) / 2;
+            ty = std::min(ty, y + h - Text::Height - 2);
+        }
+        Text::Draw(_face, C, b.Label, tx, ty, text, 1);
     }
 }
 
