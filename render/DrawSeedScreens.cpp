@@ -1,9 +1,12 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/board/BoardTexts.hpp"
 #include "core/game/Game.hpp"
 #include "core/persist/SeedCode.hpp"
+#include "core/text/Catalogue.hpp"
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
 #include "render/ScreenDrawings.hpp"
@@ -86,6 +89,7 @@ void GameRenderer::DrawSeedLine(const Game& g, int x, int y) {
 void GameRenderer::DrawTodayDaily(const Game& g) {
     const std::optional<DailyRun::Result> today = g.Lifetime.DailyResult(g.CalendarToday());
     if (!today) return;
+    DrawTodayUpload(g);
     // Short lines stacked left of the moon.
     const DailyRun::Result& r = *today;
     const Rgba dim = Opaque(150, 142, 126);
@@ -98,6 +102,36 @@ void GameRenderer::DrawTodayDaily(const Game& g) {
     Text::Draw(C, head, 4, 20, r.Won ? Palette::Gold : Opaque(196, 188, 168));
     Text::Draw(C, std::to_string(r.Kills) + "杀", 4, 33, dim);
     Text::Draw(C, FormatTime(static_cast<float>(r.Seconds)), 4, 46, dim);
+}
+
+void GameRenderer::DrawTodayUpload(const Game& g) {
+    const BoardClient::Submission* s = g.Board.SubmissionOf(g.CalendarToday());
+    if (s == nullptr) return;
+    // Under the day's result, below the moon: two short lines at most, the rest of a long reason on the
+    // 排行榜 page.
+    const Language lang = g.Settings.TextLanguage();
+    const std::string line = s->State == UploadState::Uploaded && s->Rank > 0
+                                 ? Tr(lang, MsgId::BoardUploadRank, {{"rank", s->Rank}})
+                                 : BoardTexts::UploadLine(lang, s->State, s->Code);
+    const Rgba color = s->State == UploadState::Uploaded  ? Palette::Good
+                       : s->State == UploadState::Refused ? Palette::Danger
+                                                          : Opaque(214, 190, 120);
+    // Clear of the moon above and the game's name to the right.
+    constexpr int Width = 66;
+    const std::vector<std::string> lines = Text::Wrap(line, Width);
+    for (size_t i = 0; i < lines.size() && i < 2; ++i) {
+        std::string shown = lines[i];
+        if (i == 1 && lines.size() > 2) {
+            // The rest does not fit: the second line ends in "…".
+            while (!shown.empty() && Text::Measure(shown + "…") > Width) {
+                size_t end = shown.size() - 1;
+                while (end > 0 && (static_cast<unsigned char>(shown[end]) & 0xC0) == 0x80) --end;
+                shown.erase(end);
+            }
+            shown += "…";
+        }
+        Text::Draw(C, shown, 4, 61 + 13 * static_cast<int>(i), color);
+    }
 }
 
 std::string_view GameRenderer::RunModeNote(const Game& g) {

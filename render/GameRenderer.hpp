@@ -247,6 +247,7 @@ private:
     void DrawTower(int x, int y, int w, int h);
     void DrawTitle(const Game& g);
     void DrawRecordPanel(const Game& g);
+    void DrawTodayUpload(const Game& g);  // DrawSeedScreens.cpp: the day's attempt on the board
     void DrawMeta(const Game& g);
     void DrawHelp(const Game& g);
     void DrawKeybinds(const Game& g);

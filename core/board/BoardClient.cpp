@@ -670,9 +670,11 @@ BoardClient::BoardView& BoardClient::ViewFor(const CalendarDate& date) {
 
 void BoardClient::RequestReplay(int64_t entryId) {
     if (entryId <= 0) return;
-    if (_download.EntryId == entryId &&
-        (_download.What == ReplayDownload::State::Loading || _now - _download.AnsweredAt < MinAskAgainSeconds)) {
-        return;
+    // The same replay under way or waiting to be taken is not asked for again, nor one that failed a
+    // moment ago; one already taken (watched) may be asked for at once.
+    if (_download.EntryId == entryId) {
+        if (_download.What == ReplayDownload::State::Loading || _download.What == ReplayDownload::State::Ready) return;
+        if (_download.What == ReplayDownload::State::Failed && _now - _download.AnsweredAt < MinAskAgainSeconds) return;
     }
     std::erase_if(_wanted, [](const Wanted& w) { return w.What == Purpose::Replay; });
     _replay.clear();

@@ -170,7 +170,8 @@ public:
     // Nothing before it was asked for (or after MaxBoards newer dates were).
     const BoardView* BoardOf(const CalendarDate& date) const;
     // Asks for an entry's replay; an earlier download under way is dropped. Nothing while that replay
-    // is being read, or came (or failed) less than MinAskAgainSeconds ago.
+    // is being read or waits to be taken, or failed less than MinAskAgainSeconds ago; once taken it
+    // may be asked for again at once (watched twice).
     void RequestReplay(int64_t entryId);
     const ReplayDownload& Download() const { return _download; }
     // The downloaded replay's bytes, once (Game::OpenReplay plays them); empty before it is Ready.

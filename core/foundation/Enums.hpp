@@ -15,24 +15,27 @@ namespace Halvane::Core {
 // A new screen is a new line with the next number. The screen machine then looks for its part,
 // <Name>Part (core/game/screens/), and the renderer for its drawing, ScreenDrawings::<Name>
 // (render/ScreenDrawings.hpp): the build names what is still missing.
-#define HALVANE_SCREENS(SCREEN)                                                       \
-    SCREEN(Title, 0)                                                                  \
-    SCREEN(Meta, 1)                                                                   \
-    SCREEN(Help, 2)                                                                   \
-    SCREEN(Keybinds, 3)                                                               \
-    SCREEN(Run, 4)                                                                    \
-    SCREEN(BoonChoice, 5)                                                             \
-    SCREEN(Shop, 6)                                                                   \
-    SCREEN(Pause, 7)                                                                  \
-    SCREEN(Death, 8)                                                                  \
-    SCREEN(Victory, 9)                                                                \
-    SCREEN(Settings, 10)                                                              \
-    SCREEN(SeedEntry, 11) /* typing or picking a seed to play */                      \
-    SCREEN(Stats, 12)     /* the player's statistics */                               \
-    SCREEN(SeedRules, 13) /* what seeded runs and the daily challenge count toward */ \
-    SCREEN(Replay, 14)    /* a replay file played back */                             \
-    SCREEN(Question, 15)  /* a question before the player loses something */          \
-    SCREEN(History, 16)   /* the last finished runs: watch, play the seed again, copy it */
+#define HALVANE_SCREENS(SCREEN)                                                                 \
+    SCREEN(Title, 0)                                                                            \
+    SCREEN(Meta, 1)                                                                             \
+    SCREEN(Help, 2)                                                                             \
+    SCREEN(Keybinds, 3)                                                                         \
+    SCREEN(Run, 4)                                                                              \
+    SCREEN(BoonChoice, 5)                                                                       \
+    SCREEN(Shop, 6)                                                                             \
+    SCREEN(Pause, 7)                                                                            \
+    SCREEN(Death, 8)                                                                            \
+    SCREEN(Victory, 9)                                                                          \
+    SCREEN(Settings, 10)                                                                        \
+    SCREEN(SeedEntry, 11)     /* typing or picking a seed to play */                            \
+    SCREEN(Stats, 12)         /* the player's statistics */                                     \
+    SCREEN(SeedRules, 13)     /* what seeded runs and the daily challenge count toward */       \
+    SCREEN(Replay, 14)        /* a replay file played back */                                   \
+    SCREEN(Question, 15)      /* a question before the player loses something */                \
+    SCREEN(History, 16)       /* the last finished runs: watch, play the seed again, copy it */ \
+    SCREEN(Board, 17)         /* the daily board (排行榜) of one day */                      \
+    SCREEN(BoardQuestion, 18) /* on the board or not, and the display name */                   \
+    SCREEN(BoardSettings, 19) /* the board's settings: on or off, the name, the server */
 
 enum class ScreenId : int32_t {
 #define HALVANE_SCREEN_ID(name, number) name = number,

@@ -15,6 +15,7 @@
 #include "core/foundation/KeyBindings.hpp"
 #include "core/foundation/PadBindings.hpp"
 #include "core/foundation/Rng.hpp"
+#include "core/game/BoardPages.hpp"
 #include "core/game/FirstRunHints.hpp"
 #include "core/game/FrameOutput.hpp"
 #include "core/game/HostSeam.hpp"
@@ -132,6 +133,7 @@ struct Game {
     // attempts waiting to go on the board; set up from HostCaps::Board, stepped by HostFrame, handed
     // each scored daily that ends (HandOverScoredDaily).
     BoardClient Board;
+    BoardPages BoardUi;  // the board's screens: the name field, the 排行榜 page's day
     // What the current or last run is (RunModes.cpp): its kind, its seed and, for the daily challenge,
     // the day it belongs to (the day it started).
     RunMode Mode = RunMode::Normal;

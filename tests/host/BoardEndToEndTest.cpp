@@ -83,7 +83,7 @@ TEST(BoardEndToEnd, TheGamesDailyGoesOnTheBoardAndComesBackAsItWasSent) {
     ASSERT_TRUE(Pump(game, http, [&] { return game.Board.SubmissionOf(Day)->State != UploadState::Waiting; }));
     const BoardClient::Submission uploaded = *game.Board.SubmissionOf(Day);
     ASSERT_EQ(uploaded.State, UploadState::Uploaded)
-        << Halvane::Core::BoardTexts::UploadLine(uploaded.State, uploaded.Code);
+        << Halvane::Core::BoardTexts::UploadLine(Halvane::Core::Language::Chinese, uploaded.State, uploaded.Code);
     EXPECT_EQ(uploaded.Rank, 1);
     EXPECT_TRUE(game.Board.Status().SameBuild);
 
@@ -160,7 +160,8 @@ TEST(BoardEndToEnd, TheDesktopKeepsAnAttemptWhileTheServerIsDownAndSendsItAfterA
     const BoardClient::Submission& refused = *game.Board.SubmissionOf(Day.Previous());
     EXPECT_EQ(refused.State, UploadState::Refused);
     EXPECT_EQ(refused.Code, "other_date");
-    EXPECT_EQ(Halvane::Core::BoardTexts::UploadLine(refused.State, refused.Code), "被拒绝：不是这一天的挑战");
+    EXPECT_EQ(Halvane::Core::BoardTexts::UploadLine(Halvane::Core::Language::Chinese, refused.State, refused.Code),
+              "被拒绝：不是这一天的挑战");
     EXPECT_EQ(game.Board.Server(), server.Url());  // the command line's server is the profile's now
 }
 

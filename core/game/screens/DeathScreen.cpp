@@ -1,5 +1,6 @@
 // The summary of a lost run, over the frozen room: another run of the same kind, the workshop, the
 // title, the run's seed and its replay.
+#include "core/game/BoardPages.hpp"
 #include "core/game/Game.hpp"
 #include "core/game/screens/ScreenCommon.hpp"
 #include "core/game/screens/ScreenPart.hpp"
@@ -19,6 +20,7 @@ constexpr ButtonName Names[] = {
 };
 
 void Update(Game& g, const InputFrame& input, float) {
+    if (BoardScreens::AskIfDue(g)) return;
     if (input.ConfirmPressed) g.StartRun();  // always a normal run; the retry button repeats the mode
     if (input.CancelPressed) g.ExitToTitle();
 }

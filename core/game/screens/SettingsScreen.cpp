@@ -4,22 +4,25 @@
 #include <optional>
 #include <vector>
 
+#include "core/game/BoardPages.hpp"
 #include "core/game/Game.hpp"
 #include "core/game/SettingsMenu.hpp"
 #include "core/game/screens/ScreenCommon.hpp"
 #include "core/game/screens/ScreenPart.hpp"
 #include "core/game/screens/Screens.hpp"
+#include "core/text/Catalogue.hpp"
 
 namespace Halvane::Core {
 
 namespace {
 
-enum class Act : int32_t { Row, Reset, Back };
+enum class Act : int32_t { Row, Reset, Back, Board };
 
 constexpr ButtonName Names[] = {
     {Act::Row, "setting", "", ButtonName::Numbered::OneDigit},  // "setting3": the row's value (SettingsMenu)
     {Act::Reset, "settings_reset", "恢复默认"},
     {Act::Back, "back", "返回"},
+    {Act::Board, "settings_board"},  // BoardButton
 };
 
 std::optional<SettingRow> RowOf(const ButtonAction& a) {
@@ -43,6 +46,11 @@ void Build(Game& g) {
     }
     b.Add(Act::Reset, SettingsMenu::ResetRect, UiButton::StyleNormal);
     b.Add(Act::Back, SettingsMenu::BackRect, UiButton::StyleNormal);
+    // The board's own settings, in the panel's top right corner, once there is a board.
+    if (BoardScreens::Shown(g)) {
+        b.Add(Act::Board, 0, Tr(g.Settings.TextLanguage(), MsgId::BoardButton), RectI(266, 12, 48, 14),
+              UiButton::StyleNormal);
+    }
 }
 
 void Press(Game& g, const ButtonPress& p) {
@@ -56,6 +64,7 @@ void Press(Game& g, const ButtonPress& p) {
             break;
         case Act::Reset: g.Ask(QuestionKind::ResetSettings); break;
         case Act::Back: ScreenCommon::GoTo(g, g.SettingsReturn, SfxId::UiMove); break;
+        case Act::Board: g.OpenScreen(ScreenId::BoardSettings, ScreenId::Settings); break;
     }
 }
 

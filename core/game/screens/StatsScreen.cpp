@@ -1,5 +1,6 @@
 // The statistics page (drawn by the renderer from the lifetime counters and the last days of the daily
 // challenge, read as it opens) and back to the title.
+#include "core/game/BoardPages.hpp"
 #include "core/game/Game.hpp"
 #include "core/game/screens/ScreenCommon.hpp"
 #include "core/game/screens/ScreenPart.hpp"
@@ -9,10 +10,12 @@ namespace Halvane::Core {
 
 namespace {
 
-enum class Act : int32_t { Back, History };
+enum class Act : int32_t { Back, History, Day };
 
 constexpr ButtonName Names[] = {
-    {Act::Back, "back", "返回"}, {Act::History, "stats_history"},  // the catalogue's HistoryButton
+    {Act::Back, "back", "返回"},
+    {Act::History, "stats_history"},                            // the catalogue's HistoryButton
+    {Act::Day, "stats_day", "", ButtonName::Numbered::Number},  // "stats_day0": the oldest day's board
 };
 
 void Enter(Game& g, ScreenId) { g.Lifetime.ReadRecentDaily(g.CalendarToday()); }
@@ -26,12 +29,24 @@ void Build(Game& g) {
     b.Add(Act::Back, RectI(320, 8, 44, 14), UiButton::StyleNormal);
     b.Add(Act::History, 0, Tr(g.Settings.TextLanguage(), MsgId::HistoryButton), RectI(272, 8, 44, 14),
           UiButton::StyleNormal);
+    // With a board, each day of the daily challenge along the bottom (oldest on the left) opens its board.
+    if (!BoardScreens::Shown(g)) return;
+    const int32_t count = static_cast<int32_t>(g.Lifetime.RecentDaily.size());
+    for (int32_t n = 0; n < count; ++n)
+        b.Add(Act::Day, n, "", RectI(32 + 11 * n, 193, 10, 12), UiButton::StyleBoonCard);
 }
 
 void Press(Game& g, const ButtonPress& p) {
     switch (static_cast<Act>(p.Action.Code)) {
         case Act::Back: ScreenCommon::GoTo(g, ScreenId::Title, SfxId::UiMove); break;
         case Act::History: g.OpenScreen(ScreenId::History, ScreenId::Stats); break;
+        case Act::Day: {
+            const auto& days = g.Lifetime.RecentDaily;
+            const int32_t n = p.Action.Arg;
+            if (n < 0 || n >= static_cast<int32_t>(days.size())) return;
+            BoardScreens::OpenBoard(g, days[days.size() - 1 - static_cast<size_t>(n)].Date, ScreenId::Stats);
+            break;
+        }
     }
 }
 

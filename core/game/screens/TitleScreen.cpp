@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game/BoardPages.hpp"
 #include "core/game/Game.hpp"
 #include "core/game/screens/ScreenCommon.hpp"
 #include "core/game/screens/ScreenPart.hpp"
@@ -12,16 +13,36 @@ namespace Halvane::Core {
 
 namespace {
 
-enum class Act : int32_t { Continue, Start, Endless, Meta, Keys, Help, Quit, Settings, Daily, Seed, Stats, History };
+enum class Act : int32_t {
+    Continue,
+    Start,
+    Endless,
+    Meta,
+    Keys,
+    Help,
+    Quit,
+    Settings,
+    Daily,
+    Seed,
+    Stats,
+    History,
+    Board
+};
 
 constexpr ButtonName Names[] = {
     {Act::Continue, "continue"},  // "继续·3层": the suspended run's depth
-    {Act::Start, "start", "开始下潜"},   {Act::Endless, "endless", "无尽模式"},
-    {Act::Meta, "meta", "维 修 台"},     {Act::Keys, "keys", "键位设置"},
-    {Act::Help, "help", "操作说明"},     {Act::Quit, "quit", "退出游戏"},
-    {Act::Settings, "settings", "设置"}, {Act::Daily, "daily", "每日挑战"},
-    {Act::Seed, "seed", "种子"},         {Act::Stats, "stats", "统计"},
+    {Act::Start, "start", "开始下潜"},
+    {Act::Endless, "endless", "无尽模式"},
+    {Act::Meta, "meta", "维 修 台"},
+    {Act::Keys, "keys", "键位设置"},
+    {Act::Help, "help", "操作说明"},
+    {Act::Quit, "quit", "退出游戏"},
+    {Act::Settings, "settings", "设置"},
+    {Act::Daily, "daily", "每日挑战"},
+    {Act::Seed, "seed", "种子"},
+    {Act::Stats, "stats", "统计"},
     {Act::History, "history"},  // the catalogue's HistoryButton
+    {Act::Board, "board"},      // the catalogue's BoardButton
 };
 
 std::string ContinueLabel(int32_t depth) { return "继续·" + std::to_string(depth) + "层"; }
@@ -69,6 +90,11 @@ void Build(Game& g) {
     // Beside 统计, in the gap the subtitle "A PIXEL SCRAP-FANTASY" (x 129 to 255) leaves.
     b.Add(Act::History, 0, Tr(g.Settings.TextLanguage(), MsgId::HistoryButton), RectI(258, 4, 34, 14),
           UiButton::StyleNormal);
+    // Today's board, under the day's result and its upload state in the sky's left corner.
+    if (BoardScreens::Shown(g)) {
+        b.Add(Act::Board, 0, Tr(g.Settings.TextLanguage(), MsgId::BoardButton), RectI(4, 88, 52, 14),
+              UiButton::StyleNormal);
+    }
 }
 
 void Press(Game& g, const ButtonPress& p) {
@@ -94,6 +120,7 @@ void Press(Game& g, const ButtonPress& p) {
         case Act::Seed: g.OpenScreen(ScreenId::SeedEntry, ScreenId::Title); break;
         case Act::Stats: g.OpenScreen(ScreenId::Stats, ScreenId::Title); break;
         case Act::History: g.OpenScreen(ScreenId::History, ScreenId::Title); break;
+        case Act::Board: BoardScreens::OpenBoard(g, g.CalendarToday(), ScreenId::Title); break;
     }
 }
 

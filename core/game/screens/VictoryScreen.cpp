@@ -1,4 +1,5 @@
 // The summary of a won run: the next run, the title, the run's seed and its replay.
+#include "core/game/BoardPages.hpp"
 #include "core/game/Game.hpp"
 #include "core/game/screens/ScreenCommon.hpp"
 #include "core/game/screens/ScreenPart.hpp"
@@ -17,6 +18,7 @@ constexpr ButtonName Names[] = {
 };
 
 void Update(Game& g, const InputFrame& input, float) {
+    if (BoardScreens::AskIfDue(g)) return;
     if (input.ConfirmPressed) g.StartRun();
     if (input.CancelPressed) g.ExitToTitle();
 }

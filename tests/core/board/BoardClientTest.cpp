@@ -197,12 +197,14 @@ TEST(BoardClient, SubmissionsEndAsTheServerSaysAndRetryOnlyWhatMayPass) {
 }
 
 TEST(BoardClient, StatesReadAsThePlayerSeesThem) {
-    EXPECT_EQ(BoardTexts::UploadLine(UploadState::Uploaded, ""), "已上传");
-    EXPECT_EQ(BoardTexts::UploadLine(UploadState::Waiting, ""), "等待上传");
-    EXPECT_EQ(BoardTexts::UploadLine(UploadState::Refused, "other_version"), "被拒绝：游戏版本与服务器不同");
-    EXPECT_EQ(BoardTexts::UploadLine(UploadState::Refused, "who_knows"), "被拒绝：服务器拒绝了这一局");
-    EXPECT_EQ(BoardTexts::ProblemLine(BoardProblem::Unreadable), "服务器的回答无法读懂");
-    EXPECT_EQ(BoardTexts::ProblemLine(BoardProblem::None), "");
+    EXPECT_EQ(BoardTexts::UploadLine(Language::Chinese, UploadState::Uploaded, ""), "已上传");
+    EXPECT_EQ(BoardTexts::UploadLine(Language::Chinese, UploadState::Waiting, ""), "等待上传");
+    EXPECT_EQ(BoardTexts::UploadLine(Language::Chinese, UploadState::Refused, "other_version"),
+              "被拒绝：游戏版本与服务器不同");
+    EXPECT_EQ(BoardTexts::UploadLine(Language::Chinese, UploadState::Refused, "who_knows"),
+              "被拒绝：服务器拒绝了这一局");
+    EXPECT_EQ(BoardTexts::ProblemLine(Language::Chinese, BoardProblem::Unreadable), "服务器的回答无法读懂");
+    EXPECT_EQ(BoardTexts::ProblemLine(Language::Chinese, BoardProblem::None), "");
 }
 
 TEST(BoardClient, AnAcceptedAttemptStaysAcceptedWhateverTheServerSaysLater) {
@@ -364,7 +366,8 @@ TEST(BoardClient, AHeldNameGoesAgainAfterARename) {
     Consented(d);
     d.Run(30);
     EXPECT_EQ(d.Client->SubmissionOf(Day)->State, UploadState::HeldForName);
-    EXPECT_EQ(BoardTexts::UploadLine(UploadState::HeldForName, "bad_name"), "等待上传：名字不被接受");
+    EXPECT_EQ(BoardTexts::UploadLine(Language::Chinese, UploadState::HeldForName, "bad_name"),
+              "等待上传：名字不被接受");
     EXPECT_EQ(d.Client->Rename("a\x01"), DisplayName::Problem::BadText);
     EXPECT_EQ(d.Client->Rename("Bo"), DisplayName::Problem::None);
     d.Run(1);
