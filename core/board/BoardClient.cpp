@@ -244,7 +244,8 @@ BoardProblem BoardClient::ProblemOf(const BoardAnswer& a, std::string* code) {
     if (a.Status >= 400 && a.Status <= 499) {
         if (const std::optional<BoardApi::Refusal> r = BoardApi::ReadRefusal(a.Body); r.has_value()) {
             if (code != nullptr) *code = r->Code;
-            return BoardProblem::Refused;
+            // "not_found" is the server's word for nothing there (a removed entry's replay): no refusal.
+            return r->Code == "not_found" ? BoardProblem::NotFound : BoardProblem::Refused;
         }
         if (a.Status == 404) return BoardProblem::NotFound;
     }

@@ -389,8 +389,8 @@ TEST(BoardClient, BoardsAndReplaysShowWhatCameOrWhatWentWrong) {
     const Case cases[] = {
         {"the replay", Reply::Ok(bytes), BoardClient::ReplayDownload::State::Ready, BoardProblem::None},
         {"no replay at all", Reply::Ok("<html>"), BoardClient::ReplayDownload::State::Failed, BoardProblem::Unreadable},
-        {"removed", Reply::With(404, RefusalJson("not_found")), BoardClient::ReplayDownload::State::Failed,
-         BoardProblem::Refused},
+        {"removed, as the server words it", Reply::With(404, RefusalJson("not_found")),
+         BoardClient::ReplayDownload::State::Failed, BoardProblem::NotFound},
         {"not found, in plain words", Reply::With(404, "gone"), BoardClient::ReplayDownload::State::Failed,
          BoardProblem::NotFound},
         {"too large", Reply::Ok(std::string(BoardApi::MaxReplayBytes + 1, 'H')),
