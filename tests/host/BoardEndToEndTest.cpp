@@ -2,9 +2,12 @@
 // plays the day's scored daily in the game, the game's client submits it over the desktop's HTTP
 // worker, reads the board back with its rank and downloads the replay, equal to the one sent; on the
 // desktop host itself (SQLite profile, dummy video driver) an attempt made while the server is down
-// waits in the profile through a restart and goes when the server is up, and a refusal keeps its reason.
+// waits in the profile through a restart and goes when the server is up, and a refusal keeps its reason;
+// the player's screens on the desktop host (the question, the title's line, the 排行榜 page with the
+// rank, 观看), and the page's clear lines while a hostile stand-in server answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -14,6 +17,7 @@
 #include "core/board/BoardTexts.hpp"
 #include "host/EngineHost.hpp"
 #include "host/HttpWorker.hpp"
+#include "tests/core/board/BoardFixtures.hpp"
 #include "tests/host/BoardTesting.hpp"
 #include "tests/host/HostTesting.hpp"
 #include "tools/autoplay/AutoplaySession.hpp"
@@ -163,6 +167,169 @@ TEST(BoardEndToEnd, TheDesktopKeepsAnAttemptWhileTheServerIsDownAndSendsItAfterA
     EXPECT_EQ(Halvane::Core::BoardTexts::UploadLine(Halvane::Core::Language::Chinese, refused.State, refused.Code),
               "被拒绝：不是这一天的挑战");
     EXPECT_EQ(game.Board.Server(), server.Url());  // the command line's server is the profile's now
+}
+
+}  // namespace
+
+namespace {
+
+// What the player does on the desktop host's screens, against the real server: the question after the
+// day's scored daily (a name picked on the on-screen keys, 上榜), the title's line for the attempt, the
+// 排行榜 page from the title with the player's rank, 观看 on the entry → the replay screen; a refusal's
+// reason on the title and the page.
+TEST(BoardEndToEnd, ThePlayerAnswersSeesTheBoardWithTheirRankAndWatchesOnTheDesktop) {
+    if (!HaveServer()) GTEST_SKIP() << "halvane-server is not built";
+    using Halvane::Core::ScreenId;
+    Halvane::Tools::AutoplayOptions options;
+    options.DailyDate = Today;
+    const std::vector<uint8_t> daily = [&] {
+        Halvane::Tools::AutoplaySession session(options);
+        while (!session.Done()) session.Step();
+        return session.Game().Keeper.LastReplay;
+    }();
+    ASSERT_FALSE(daily.empty());
+
+    const HalvaneTest::ScratchDir dir("halvane-board-screens");
+    HalvaneTest::BoardServerProcess server(HALVANE_SERVER_BIN, (dir / "board.sqlite3").string(), Today);
+    ASSERT_NE(server.Port(), 0) << server.Log();
+    Halvane::EngineLayer::HostOptions o;
+    o.Server = server.Url();
+    EngineHost host(Halvane::EngineLayer::EngineSaveStore::Location{(dir / "profile.sqlite3").string(), ""}, o);
+    ASSERT_TRUE(host.Ok());
+    Halvane::Core::Game& game = *host.GameState();
+    game.Calendar = [] { return Day; };
+    const auto has = [&](std::string_view id) {
+        game.RebuildButtons();
+        return std::any_of(game.Buttons.begin(), game.Buttons.end(),
+                           [&](const Halvane::Core::UiButton& b) { return b.Id == id && b.Enabled; });
+    };
+
+    // The day's scored daily ended as the run's end hands it over (the scripted player's journal), and
+    // the summary asks.
+    game.DailyDate = Day;
+    game.Board.ScoredDailyEnded(daily, Day);
+    game.Board.ScoredDailyEnded(daily, Day.Previous());  // not that day's run: the server refuses it
+    game.Screen = ScreenId::Death;
+    ASSERT_TRUE(StepUntil(host, [&] { return game.Screen == ScreenId::BoardQuestion && has("board_yes"); }));
+    for (const char* key : {"name_char0", "name_char3", "name_char0"}) game.Activate(key);  // A D A
+    EXPECT_EQ(game.BoardUi.Name, "ADA");
+    game.Activate("board_yes");
+    EXPECT_EQ(game.Screen, ScreenId::Death);
+    EXPECT_EQ(game.Board.Consent(), Halvane::Core::BoardConsent::Yes);
+
+    const auto settled = [&](const CalendarDate& d) {
+        const UploadState s = game.Board.SubmissionOf(d)->State;
+        return s == UploadState::Uploaded || s == UploadState::Refused;
+    };
+    ASSERT_TRUE(StepUntil(host, [&] { return settled(Day) && settled(Day.Previous()); }));
+    const BoardClient::Submission uploaded = *game.Board.SubmissionOf(Day);
+    EXPECT_EQ(uploaded.State, UploadState::Uploaded);
+    EXPECT_EQ(uploaded.Rank, 1);
+    const BoardClient::Submission& refused = *game.Board.SubmissionOf(Day.Previous());
+    EXPECT_EQ(refused.State, UploadState::Refused);
+    EXPECT_EQ(Halvane::Core::BoardTexts::UploadLine(Halvane::Core::Language::Chinese, refused.State, refused.Code),
+              "被拒绝：不是这一天的挑战");
+
+    game.ExitToTitle();
+    ASSERT_TRUE(has("board"));
+    game.Activate("board");
+    ASSERT_EQ(game.Screen, ScreenId::Board);
+    ASSERT_TRUE(StepUntil(host, [&] { return has("board_watch0"); }));
+    const BoardClient::BoardView& view = *game.Board.BoardOf(Day);
+    ASSERT_TRUE(view.Page.has_value());
+    ASSERT_TRUE(view.Page->You.has_value());
+    EXPECT_EQ(view.Page->You->Rank, 1);
+    EXPECT_EQ(view.Page->Entries.at(0).Name, "ADA");
+
+    game.Activate("board_watch0");
+    ASSERT_TRUE(StepUntil(host, [&] { return game.Screen != ScreenId::Board; }));
+    EXPECT_EQ(game.Screen, ScreenId::Replay);
+    ASSERT_NE(game.Viewer, nullptr);
+    EXPECT_EQ(game.ToastText.find("回放下载失败"), std::string::npos) << game.ToastText;  // no failed download
+
+    // Yesterday's board from the statistics page: the refused attempt's reason under an empty board.
+    game.Viewer.reset();
+    game.Screen = ScreenId::Title;
+    game.OpenScreen(ScreenId::Stats, ScreenId::Title);
+    const auto days = static_cast<int32_t>(game.Lifetime.RecentDaily.size());
+    game.Activate("stats_day" + std::to_string(days - 2));
+    ASSERT_EQ(game.Screen, ScreenId::Board);
+    EXPECT_EQ(game.BoardUi.Date, Day.Previous());
+    ASSERT_TRUE(StepUntil(host, [&] {
+        const BoardClient::BoardView* v = game.Board.BoardOf(Day.Previous());
+        return v != nullptr && v->What == BoardClient::BoardView::State::Ready;
+    }));
+    EXPECT_TRUE(game.Board.BoardOf(Day.Previous())->Page->Entries.empty());
+    EXPECT_FALSE(has("board_watch0"));
+}
+
+}  // namespace
+
+namespace {
+
+// The 排行榜 page on the desktop host while a hostile server answers: each case ends in its clear line,
+// and while the server holds a request the host goes on stepping frames (no frame waits for it; the
+// longest frame meanwhile is a bench figure, bench/bench_board).
+TEST(BoardEndToEnd, AHostileServerGetsAClearLineOnTheBoardPageAndTheFramesGoOn) {
+    using Halvane::Core::BoardProblem;
+    using Halvane::Core::ScreenId;
+    using View = BoardClient::BoardView;
+    struct Case {
+        const char* Name;
+        std::function<void(const HalvaneTest::StubServer::Connection&)> Board;  // how the board is answered
+        std::string Health;
+        View::State Expected;  // Loading: the server holds the request
+        BoardProblem Problem = BoardProblem::None;
+        bool SameBuild = true;  // false: the page's line says the server runs another version
+    };
+    namespace Fixture = Halvane::Core::TestSupport;
+    const std::string health = Fixture::HealthJson();
+    std::string otherVersion = health;
+    const std::string ours = Halvane::Core::BoardApi::FingerprintText(Halvane::Core::BuildInfo::Fingerprint);
+    otherVersion.replace(otherVersion.find(ours), ours.size(), "0x0000000000000001");
+    const std::string empty = Fixture::PageJson(Day, "");
+    const Case cases[] = {
+        {"garbage", [](const auto& c) { c.Answer(200, "<html>It works!</html>"); }, health, View::State::Failed,
+         BoardProblem::Unreadable},
+        {"a huge body", [](const auto& c) { c.Answer(200, std::string(400 * 1024, '[')); }, health, View::State::Failed,
+         BoardProblem::TooLarge},
+        {"another version", [&](const auto& c) { c.Answer(200, empty); }, otherVersion, View::State::Ready,
+         BoardProblem::None, false},
+        {"slow: holds the request", [](const auto& c) { c.Hold(); }, health, View::State::Loading},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        HalvaneTest::StubServer stub([&](const HalvaneTest::StubServer::Connection& conn) {
+            if (conn.Path.ends_with("/api/v1/health")) return conn.Answer(200, c.Health);
+            c.Board(conn);
+        });
+        const HalvaneTest::ScratchDir dir("halvane-board-hostile");
+        Halvane::EngineLayer::HostOptions o;
+        o.Server = stub.Url();
+        EngineHost host(Halvane::EngineLayer::EngineSaveStore::Location{(dir / "profile.sqlite3").string(), ""}, o);
+        ASSERT_TRUE(host.Ok());
+        Halvane::Core::Game& game = *host.GameState();
+        game.Calendar = [] { return Day; };
+        ASSERT_TRUE(
+            StepUntil(host, [&] { return game.Board.Status().What == BoardClient::ServerStatus::State::Ready; }));
+        EXPECT_EQ(game.Board.Status().SameBuild, c.SameBuild);
+        game.Activate("board");
+        ASSERT_EQ(game.Screen, ScreenId::Board);
+        if (c.Expected == View::State::Loading) {
+            ASSERT_TRUE(StepUntil(host, [&] { return stub.Open() == 1; }));  // the board's request, held
+            for (int frame = 0; frame < 120; ++frame) ASSERT_TRUE(host.Step(1.0f / 60.0f));
+            EXPECT_EQ(game.Board.BoardOf(Day)->What, View::State::Loading);
+            game.Activate("back");  // the player leaves while it is still held
+            EXPECT_EQ(game.Screen, ScreenId::Title);
+            continue;
+        }
+        ASSERT_TRUE(StepUntil(host, [&] { return game.Board.BoardOf(Day)->What != View::State::Loading; }));
+        const View& view = *game.Board.BoardOf(Day);
+        EXPECT_EQ(view.What, c.Expected);
+        EXPECT_EQ(view.Problem, c.Problem)
+            << Halvane::Core::BoardTexts::ProblemLine(Halvane::Core::Language::Chinese, view.Problem);
+        EXPECT_EQ(view.Page.has_value(), c.Expected == View::State::Ready);
+    }
 }
 
 }  // namespace
