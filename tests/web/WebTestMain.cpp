@@ -22,6 +22,7 @@
 #include "tests/web/TestPage.hpp"
 #include "tools/Script.hpp"
 #include "tools/autoplay/AutoPlayer.hpp"
+#include "tools/autoplay/AutoplaySession.hpp"
 #include "web/WebGame.hpp"
 #include "web/WebHost.hpp"
 
@@ -115,10 +116,60 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* WebGameState() {
         });
         line += " historyWatch=" + std::to_string(watchable);
         line += " board=" + std::to_string(static_cast<int32_t>(g.Board.Status().What));
+        // The day's attempt (UploadState, its refusal's code, its rank), the question's hold, and the
+        // board page's day as the client read it: its rows and the player's rank (0: none).
+        const Halvane::Core::CalendarDate today = g.CalendarToday();
+        if (const Halvane::Core::BoardClient::Submission* s = g.Board.SubmissionOf(today)) {
+            line += " upload=" + std::to_string(static_cast<int32_t>(s->State)) +
+                    " uploadRank=" + std::to_string(s->Rank) +
+                    " uploadCode=" + (s->Code.empty() ? std::string("-") : s->Code);
+        }
+        if (const Halvane::Core::BoardClient::Submission* s = g.Board.SubmissionOf(today.Previous())) {
+            line += " uploadBefore=" + std::to_string(static_cast<int32_t>(s->State)) +
+                    " uploadBeforeCode=" + (s->Code.empty() ? std::string("-") : s->Code);
+        }
+        line += " askHeld=" + std::to_string(g.BoardUi.Hold > 0 ? 1 : 0);
+        if (const Halvane::Core::BoardClient::BoardView* v = g.Board.BoardOf(g.BoardUi.Date); v && v->Page) {
+            line += " boardRows=" + std::to_string(v->Page->Entries.size()) +
+                    " boardYou=" + std::to_string(v->Page->You ? v->Page->You->Rank : 0);
+        }
     }
     char* out = static_cast<char*>(std::malloc(line.size() + 1));
     if (out != nullptr) std::memcpy(out, line.c_str(), line.size() + 1);
     return out;
+}
+
+// The board's test: the scripted player plays the daily of `date` (YYYYMMDD) headless, and the game's
+// calendar stands on that day; the run's end is handed over as a scored daily's end hands it (and, when
+// `alsoBefore`, the same journal as the day before's, which the server refuses), and the summary shows.
+// The game is the page's own (made non-const here only, for the test). 1 when the run ended.
+extern "C" EMSCRIPTEN_KEEPALIVE int32_t WebTestBoardDaily(int32_t date, int32_t alsoBefore) {
+    using namespace Halvane;
+    WebHost* host = WebLayer::RunningHost();
+    const Core::CalendarDate day{date / 10000, date / 100 % 100, date % 100};
+    if (host == nullptr || !day.Valid()) return 0;
+    Tools::AutoplayOptions options;
+    options.DailyDate = day.Text();
+    Tools::AutoplaySession session(options);
+    while (!session.Done()) session.Step();
+    const std::vector<uint8_t> journal = session.Game().Keeper.LastReplay;
+    if (journal.empty()) return 0;
+    auto& g = const_cast<Core::Game&>(host->GameState());
+    g.Calendar = [day] { return day; };
+    g.DailyDate = day;
+    g.Board.ScoredDailyEnded(journal, day);
+    if (alsoBefore != 0) g.Board.ScoredDailyEnded(journal, day.Previous());
+    g.Screen = Core::ScreenId::Death;
+    return 1;
+}
+
+// Presses a button of the current screen by its name, as a click on it would (Game::Activate): 0 the
+// summary's 返回标题, 1 the title's 排行榜, 2 the board's first 观看.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebTestActivate(int32_t which) {
+    static constexpr const char* Ids[] = {"title", "board", "board_watch0"};
+    WebHost* host = Halvane::WebLayer::RunningHost();
+    if (host == nullptr || which < 0 || which >= static_cast<int32_t>(std::size(Ids))) return;
+    const_cast<Halvane::Core::Game&>(host->GameState()).Activate(Ids[which]);
 }
 
 // What the scripted player (tools/autoplay) would do now, for a player who has only the touch controls:

@@ -788,6 +788,40 @@ for (const engine of engines) {
     await plain.context.close();
   });
 
+  await check(named("the day's scored daily goes on the page's board, shows its rank and is watched"), async () => {
+    expect(board !== null && board.port !== 0, `no board server to serve the page (${boardProgram})`);
+    const { context, page } = await openGame(browser, DefaultViewport, board.url);
+    try {
+      await waitFor(page, () => HalvaneTest.gameState().board === '2');
+      // The scripted player's run of the server's day, ended as a scored daily ends; the same journal
+      // handed over as the day before's too, which the server refuses with its reason.
+      const played = await page.evaluate(() => Module._WebTestBoardDaily(20260302, 1));
+      expect(played === 1, 'the scripted daily did not end');
+      // The question over the summary, typed into once its hold is over; Return says yes.
+      await waitFor(page, () => {
+        const s = HalvaneTest.gameState();
+        return s.screen === 'BoardQuestion' && s.askHeld === '0';
+      });
+      await page.keyboard.type('Ada');
+      await page.keyboard.press('Enter');
+      await waitFor(page, () => HalvaneTest.gameState().upload === '2' && HalvaneTest.gameState().uploadBefore === '3');
+      const state = await page.evaluate(() => HalvaneTest.gameState());
+      expect(state.screen === 'Death', `answered, the game shows ${state.screen}`);
+      expect(state.uploadRank === '1', `uploaded at rank ${state.uploadRank}`);
+      expect(state.uploadBeforeCode === 'other_date', `refused for ${state.uploadBeforeCode}`);
+      // The title's 排行榜 button opens today's board with the player's rank; 观看 plays the entry.
+      const press = (id) => page.evaluate((n) => Module._WebTestActivate(n), ['title', 'board', 'board_watch0'].indexOf(id));
+      await press('title');
+      await waitFor(page, () => HalvaneTest.gameState().screen === 'Title');
+      await press('board');
+      await waitFor(page, () => HalvaneTest.gameState().boardYou === '1' && HalvaneTest.gameState().boardRows === '1');
+      await press('board_watch0');
+      await waitFor(page, () => HalvaneTest.gameState().screen === 'Replay');
+    } finally {
+      await context.close();
+    }
+  });
+
   await check(named('a setting survives a reload'), async () => {
     const { context, page } = await openGame(browser);
     const storedVolume = () => {
