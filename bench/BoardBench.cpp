@@ -1,7 +1,8 @@
 // The daily board's cost to the frame while its server misbehaves: whole game frames (Game::HostFrame
 // plus what the desktop host does with the board's requests and answers: HttpWorker::Send and Take),
-// each given the real time since the last, with the client reading the board, downloading a replay
-// and sending waiting attempts as fast as its rules let it. The server is a stand-in on loopback that
+// each given the real time since the last, and drawn (GameRenderer::Render), with the 排行榜 page open
+// (it asks for its board every frame; the client keeps the pace), a replay asked for every frame and
+// waiting attempts sent as fast as the client's rules let it. The server is a stand-in on loopback that
 // answers the health call as a board and every other request in one hostile way: holding it without
 // a word (slow), non-HTTP garbage, an endless body (cut at the limit), 255 KiB of valid JSON of the wrong
 // shape (parsed whole on the frame, then refused), or a refusal of the version. `worst_ms` is the
@@ -18,10 +19,12 @@
 
 #include "core/board/BoardApi.hpp"
 #include "core/foundation/BuildInfo.hpp"
+#include "core/game/BoardPages.hpp"
 #include "core/game/Game.hpp"
 #include "core/journal/RunJournal.hpp"
 #include "core/persist/MemorySaveStore.hpp"
 #include "host/HttpWorker.hpp"
+#include "render/GameRenderer.hpp"
 #include "tests/host/BoardTesting.hpp"
 
 namespace {
@@ -91,15 +94,14 @@ void RunFrames(benchmark::State& state, const std::string& server) {
         game.Board.ScoredDailyEnded(Journal(day), Halvane::Core::CalendarDate{2026, 2, day});
     Halvane::EngineLayer::HttpWorker http;
     const Halvane::Core::CalendarDate today{2026, 3, 2};
+    game.Calendar = [today] { return today; };
+    Halvane::Core::BoardScreens::OpenBoard(game, today, Halvane::Core::ScreenId::Title);
+    Halvane::Core::Rendering::GameRenderer renderer;
     double worstMs = 0.0;
     double answers = 0.0;
     auto last = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        // What the screens would do: keep asking for the board and a replay.
-        const Halvane::Core::BoardClient::BoardView* view = game.Board.BoardOf(today);
-        if (view == nullptr || view->What != Halvane::Core::BoardClient::BoardView::State::Loading) {
-            game.Board.RequestBoard(today);
-        }
+        // The page asks for its board itself; a replay is asked for every frame besides.
         if (game.Board.Download().What != Halvane::Core::BoardClient::ReplayDownload::State::Loading) {
             game.Board.RequestReplay(17);
         }
@@ -111,6 +113,7 @@ void RunFrames(benchmark::State& state, const std::string& server) {
         answers += static_cast<double>(events.Board.Answers.size());
         const Halvane::Core::FrameOutput out = game.HostFrame(Halvane::Core::DeviceState{}, events, seconds);
         http.Send(out.Board);
+        renderer.Render(game, out.Dt);
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
         worstMs = std::max(worstMs, took.count());
         benchmark::DoNotOptimize(out);

@@ -134,6 +134,13 @@ void GameRenderer::DrawStats(const Game& g) {
             C.FillRect(x - 1, top + 11, 12, 1, Palette::Gold);
         }
         if (!mark.empty()) Text::Draw(C, mark, x + 2, top, Palette::White);
+        // With a board, the day under the pointer or the focus opens its board: it is framed.
+        if (const UiButton* b = FindButton(g, "stats_day" + std::to_string(n)); b != nullptr && b->Hover) {
+            C.FillRect(x - 1, top - 1, 12, 1, Palette::White);
+            C.FillRect(x - 1, top + 12, 12, 1, Palette::White);
+            C.FillRect(x - 1, top, 1, 12, Palette::White);
+            C.FillRect(x + 10, top, 1, 12, Palette::White);
+        }
     }
 }
 
