@@ -59,7 +59,8 @@ bool Shown(const Game& g) {
 }
 
 bool AskIfDue(Game& g) {
-    if (!g.Board.QuestionDue() || g.BoardUi.AskedFor == g.DailyDate) return false;
+    // Only over a scored daily's end: left for later, it waits for the next one.
+    if (g.Mode != RunMode::Daily || !g.Board.QuestionDue() || g.BoardUi.AskedFor == g.DailyDate) return false;
     BoardPages& p = g.BoardUi;
     p.AskedFor = g.DailyDate;
     p.Mode = BoardPages::NameMode::Ask;

@@ -207,6 +207,7 @@ TEST(BoardEndToEnd, ThePlayerAnswersSeesTheBoardWithTheirRankAndWatchesOnTheDesk
     // The day's scored daily ended as the run's end hands it over (the scripted player's journal), and
     // the summary asks.
     game.DailyDate = Day;
+    game.Mode = Halvane::Core::RunMode::Daily;
     game.Board.ScoredDailyEnded(daily, Day);
     game.Board.ScoredDailyEnded(daily, Day.Previous());  // not that day's run: the server refuses it
     game.Screen = ScreenId::Death;

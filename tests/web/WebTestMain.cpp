@@ -157,6 +157,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int32_t WebTestBoardDaily(int32_t date, int32_t 
     auto& g = const_cast<Core::Game&>(host->GameState());
     g.Calendar = [day] { return day; };
     g.DailyDate = day;
+    g.Mode = Core::RunMode::Daily;
     g.Board.ScoredDailyEnded(journal, day);
     if (alsoBefore != 0) g.Board.ScoredDailyEnded(journal, day.Previous());
     g.Screen = Core::ScreenId::Death;

@@ -176,6 +176,22 @@ TEST(BoardScreens, TheQuestionsAnswersDoWhatTheySay) {
     }
 }
 
+TEST(BoardScreens, AQuestionLeftForLaterWaitsForTheNextScoredDaily) {
+    BoardGame b;
+    b.Rule = [](const BoardRequest&) { return Reply::None(); };
+    b.LoseTheDaily();
+    b.PastTheHold();
+    b.Press(Key(&InputFrame::CancelPressed));
+    ASSERT_EQ(b.G->Screen, ScreenId::Death);
+    b.Steps(3);
+    EXPECT_EQ(b.G->Screen, ScreenId::Death);  // not asked again over the same summary
+    b.G->StartRun();
+    b.G->EnterDeath();
+    b.Steps(3);
+    EXPECT_EQ(b.G->Screen, ScreenId::Death);  // nor over a normal run's
+    EXPECT_TRUE(b.G->Board.QuestionDue());
+}
+
 TEST(BoardScreens, TheNameFieldTakesKeysAndTypingWithinTheNamesRule) {
     BoardGame b;
     b.LoseTheDaily();
