@@ -807,14 +807,19 @@ for (const engine of engines) {
       await waitFor(page, () => HalvaneTest.gameState().upload === '2' && HalvaneTest.gameState().uploadBefore === '3');
       const state = await page.evaluate(() => HalvaneTest.gameState());
       expect(state.screen === 'Death', `answered, the game shows ${state.screen}`);
-      expect(state.uploadRank === '1', `uploaded at rank ${state.uploadRank}`);
+      // Each engine's page is a player of its own on the one server: the first at 1, the next at 2.
+      expect(Number(state.uploadRank) >= 1, `uploaded at rank ${state.uploadRank}`);
       expect(state.uploadBeforeCode === 'other_date', `refused for ${state.uploadBeforeCode}`);
       // The title's 排行榜 button opens today's board with the player's rank; 观看 plays the entry.
       const press = (id) => page.evaluate((n) => Module._WebTestActivate(n), ['title', 'board', 'board_watch0'].indexOf(id));
       await press('title');
       await waitFor(page, () => HalvaneTest.gameState().screen === 'Title');
       await press('board');
-      await waitFor(page, () => HalvaneTest.gameState().boardYou === '1' && HalvaneTest.gameState().boardRows === '1');
+      await waitFor(
+        page,
+        (rank) => HalvaneTest.gameState().boardYou === rank && Number(HalvaneTest.gameState().boardRows) >= Number(rank),
+        state.uploadRank,
+      );
       await press('board_watch0');
       await waitFor(page, () => HalvaneTest.gameState().screen === 'Replay');
     } finally {
