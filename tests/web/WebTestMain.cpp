@@ -116,13 +116,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* WebGameState() {
         });
         line += " historyWatch=" + std::to_string(watchable);
         line += " board=" + std::to_string(static_cast<int32_t>(g.Board.Status().What));
-        // The day's attempt (UploadState, its refusal's code, its rank), the question's hold, and the
-        // board page's day as the client read it: its rows and the player's rank (0: none).
+        // The day's attempt (UploadState, its refusal's code, its rank, what went wrong with its last try), the
+        // question's hold, and the board page's day as the client read it: its rows and the player's rank (0: none).
         const Halvane::Core::CalendarDate today = g.CalendarToday();
         if (const Halvane::Core::BoardClient::Submission* s = g.Board.SubmissionOf(today)) {
             line += " upload=" + std::to_string(static_cast<int32_t>(s->State)) +
                     " uploadRank=" + std::to_string(s->Rank) +
-                    " uploadCode=" + (s->Code.empty() ? std::string("-") : s->Code);
+                    " uploadCode=" + (s->Code.empty() ? std::string("-") : s->Code) +
+                    " uploadProblem=" + std::to_string(static_cast<int32_t>(s->Problem));
         }
         if (const Halvane::Core::BoardClient::Submission* s = g.Board.SubmissionOf(today.Previous())) {
             line += " uploadBefore=" + std::to_string(static_cast<int32_t>(s->State)) +

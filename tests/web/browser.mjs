@@ -124,10 +124,11 @@ const testServer = await countingServer(testSite, { '/golden/': goldenDir });
 
 // The real board server on a free loopback port, serving the test page as its site: the page's own
 // origin is then a board. Null when the native build has no server.
-async function boardServer() {
+// `port`: that port again (a server started again where the page was served from).
+async function boardServer(wanted = 0) {
   if (!existsSync(boardProgram)) return null;
   const data = mkdtempSync(join(tmpdir(), 'halvane-board-'));
-  const child = spawn(boardProgram, ['--port', '0', '--database', `sqlite:${join(data, 'board.sqlite3')}`, '--site',
+  const child = spawn(boardProgram, ['--port', String(wanted), '--database', `sqlite:${join(data, 'board.sqlite3')}`, '--site',
     testSite, '--today', '2026-03-02'], { stdio: ['ignore', 'pipe', 'inherit'] });
   let log = '';
   const port = await new Promise((done) => {
@@ -824,6 +825,36 @@ for (const engine of engines) {
       await waitFor(page, () => HalvaneTest.gameState().screen === 'Replay');
     } finally {
       await context.close();
+    }
+  });
+
+  await check(named('a daily ended while the board is down waits, and goes once it is up again'), async () => {
+    const first = await boardServer();
+    expect(first !== null && first.port !== 0, `no board server to serve the page (${boardProgram})`);
+    const { context, page } = await openGame(browser, DefaultViewport, first.url);
+    let again = null;
+    try {
+      await waitFor(page, () => HalvaneTest.gameState().board === '2');
+      await first.stop(); // down during the run
+      const played = await page.evaluate(() => Module._WebTestBoardDaily(20260302, 0));
+      expect(played === 1, 'the scripted daily did not end');
+      await waitFor(page, () => {
+        const s = HalvaneTest.gameState();
+        return s.screen === 'BoardQuestion' && s.askHeld === '0';
+      });
+      await page.keyboard.type('Ada');
+      await page.keyboard.press('Enter');
+      // Waiting (等待上传) once a try found the server unreachable (BoardProblem::Offline).
+      await waitFor(page, () => HalvaneTest.gameState().upload === '1' && HalvaneTest.gameState().uploadProblem === '2');
+      again = await boardServer(first.port);
+      expect(again !== null && again.port === first.port, 'the board did not start again on its port');
+      // The client's backoff (5 s doubling, jittered) decides when: the guard only ends a hung check.
+      await waitFor(page, () => HalvaneTest.gameState().upload === '2', undefined, 4 * Patience);
+      const state = await page.evaluate(() => HalvaneTest.gameState());
+      expect(state.uploadRank === '1', `uploaded at rank ${state.uploadRank}`);
+    } finally {
+      await context.close();
+      if (again) await again.stop();
     }
   });
 
