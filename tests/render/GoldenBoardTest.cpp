@@ -1,8 +1,8 @@
 // Golden pictures of the daily board's screens: the 排行榜 page with a full board and the player's own
 // rank, the same page when the server cannot be reached, the question after a scored daily with its
-// name field, the board's settings, and the title's line for the day's attempt in each upload state
-// (等待上传, 已上传 with its rank, 被拒绝 with the reason). Each case answers the board's client as a server
-// would, then steps and draws the game frame by frame and compares the last frame byte for byte with
+// name field, the board's settings (and 设置's button to them), and the title's line for the day's attempt in each
+// upload state (等待上传, 已上传 with its rank, 被拒绝 with the reason). Each case answers the board's client as a
+// server would, then steps and draws the game frame by frame and compares the last frame byte for byte with
 // tests/render/golden/<file> (HALVANE_UPDATE_GOLDEN=1 rewrites them; look at them before committing).
 #include <gtest/gtest.h>
 
@@ -165,6 +165,12 @@ const std::vector<BoardCase>& Cases() {
              g.OpenScreen(ScreenId::Settings, ScreenId::Title);
              g.OpenScreen(ScreenId::BoardSettings, ScreenId::Settings);
          }},
+        // 设置 with a board: its 排行榜 button in the panel's top right corner.
+        {"board-settings-button.png",
+         [](Game& g) {
+             Serve(g, Server{});
+             g.OpenScreen(ScreenId::Settings, ScreenId::Title);
+         }},
         // The title's corner after the day's scored daily, in each of the three upload states.
         {"board-title-waiting.png",
          [](Game& g) {
@@ -216,10 +222,11 @@ TEST_P(GoldenBoardTest, LastFrameMatchesTheCommittedPicture) {
     const BoardCase& c = Cases()[GetParam()];
     const Played p = Play(c);
     const std::string file = c.File;
-    const ScreenId expected = file.starts_with("board-page")       ? ScreenId::Board
-                              : file.starts_with("board-question") ? ScreenId::BoardQuestion
-                              : file.starts_with("board-settings") ? ScreenId::BoardSettings
-                                                                   : ScreenId::Title;
+    const ScreenId expected = file.starts_with("board-page")        ? ScreenId::Board
+                              : file.starts_with("board-question")  ? ScreenId::BoardQuestion
+                              : file == "board-settings-button.png" ? ScreenId::Settings
+                              : file.starts_with("board-settings")  ? ScreenId::BoardSettings
+                                                                    : ScreenId::Title;
     EXPECT_EQ(p.Screen, expected);
     HalvaneGolden::ExpectGolden(c.File, p.Pixels, "halvane_golden_board");
 }

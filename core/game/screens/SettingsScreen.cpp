@@ -46,9 +46,9 @@ void Build(Game& g) {
     }
     b.Add(Act::Reset, SettingsMenu::ResetRect, UiButton::StyleNormal);
     b.Add(Act::Back, SettingsMenu::BackRect, UiButton::StyleNormal);
-    // The board's own settings, in the panel's top right corner, once there is a board.
+    // The board's own settings, in the panel's top right corner above the hint line, once there is a board.
     if (BoardScreens::Shown(g)) {
-        b.Add(Act::Board, 0, Tr(g.Settings.TextLanguage(), MsgId::BoardButton), RectI(266, 12, 48, 14),
+        b.Add(Act::Board, 0, Tr(g.Settings.TextLanguage(), MsgId::BoardButton), RectI(270, 9, 46, 13),
               UiButton::StyleNormal);
     }
 }
