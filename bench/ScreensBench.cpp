@@ -65,7 +65,7 @@ void BM_RenderRunHud(benchmark::State& state) {
     Game game(&store, 1u);
     game.StartRun(20240611, false);
     game.Run->Hero.Boons = {BoonId::HeavyHammer, BoonId::HeavyHammer, BoonId::SparkPlug, BoonId::MagnetClaw};
-    game.Run->AddMessage("进入深度 1");
+    game.Run->AddMessage(MsgText(MsgId::RunDepthEntered, {MsgText::Arg("depth", 1)}));
     game.Screen = ScreenId::Run;
     RenderScreen(state, game);
 }

@@ -518,7 +518,8 @@ void EngineHost::QuitGame() {
     // What the game saved reaches the disk before the process ends. When saving had failed (another
     // program holding the profile locked), the last try waits a little, and the player is shown what
     // could not be saved rather than losing it without a word.
-    const std::string unsaved = _store ? _store->Finish(EngineSaveStore::QuitLockWaitMs) : std::string();
+    const Core::Language language = _game ? _game->Settings.TextLanguage() : Core::Language::Chinese;
+    const std::string unsaved = _store ? _store->Finish(EngineSaveStore::QuitLockWaitMs, language) : std::string();
     if (!unsaved.empty() && ShowLastNotice(unsaved)) return;
     _quit = true;
 }

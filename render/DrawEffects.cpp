@@ -95,7 +95,12 @@ void GameRenderer::DrawFloatTexts(const RunState& r) {
         // reaches the stored alpha byte.
         const float k = ft.MaxLife > 0.0f ? Util::Clamp01(1.5f * ft.Life / ft.MaxLife) : 0.0f;
         const Rgba shadow = Rgba(8, 8, 12, 255).WithAlpha(static_cast<int>(180.0f * k));
-        Text::DrawCenteredShadow(C, ft.Text, SX(ft.Pos.X), SY(ft.Pos.Y), ft.Color.WithAlpha(k), shadow, ft.Scale);
+        if (ft.Word != MsgId::Count) {
+            Text::DrawCenteredShadow(Face(), C, Txt(ft.Word), SX(ft.Pos.X), SY(ft.Pos.Y), ft.Color.WithAlpha(k), shadow,
+                                     ft.Scale);
+        } else {
+            Text::DrawCenteredShadow(C, ft.Text, SX(ft.Pos.X), SY(ft.Pos.Y), ft.Color.WithAlpha(k), shadow, ft.Scale);
+        }
     }
 }
 

@@ -27,33 +27,32 @@ void GameRenderer::DrawGamepadHelp(const Game& g) {
     // controls the player bound.
     const auto pad = [&g](KeyAction a) { return std::string(PadBindings::Name(g.PadBinds.Get(a))); };
     C.FillRect(28, 28, 162, 2 + 7 * HelpLineStep, PanelFill);
-    const std::string lines[7] = {
-        "移动      左摇杆 / 十字键",
-        "攻击      " + pad(KeyAction::Attack) + " 或右摇杆",
-        "冲刺      " + pad(KeyAction::Dash),
-        "互动      " + pad(KeyAction::Interact),
-        "副武器    " + pad(KeyAction::Secondary),
-        "超载      " + pad(KeyAction::Overdrive) + "（击杀充能）",
-        "暂停      Start",
+    const HelpLine lines[7] = {
+        {MsgId::HelpMove, std::string(Txt(MsgId::HelpPadMove))},
+        {MsgId::ActionAttack, Txt(MsgId::HelpPadAttack, {{"button", pad(KeyAction::Attack)}})},
+        {MsgId::ActionDash, pad(KeyAction::Dash)},
+        {MsgId::ActionInteract, pad(KeyAction::Interact)},
+        {MsgId::ActionSidearm, pad(KeyAction::Secondary)},
+        {MsgId::ActionOverdrive, Txt(MsgId::HelpOverdriveKeys, {{"key", pad(KeyAction::Overdrive)}})},
+        {MsgId::HelpPause, "Start"},
     };
-    for (int k = 0; k < 7; ++k) {
-        Text::Draw(C, lines[k], 32, 30 + HelpLineStep * k, k == 1 ? Palette::Gold : Palette::TextMain);
-    }
+    for (int k = 0; k < 7; ++k)
+        DrawHelpLine(lines[k], 30 + HelpLineStep * k, k == 1 ? Palette::Gold : Palette::TextMain);
     C.FillRect(28, 128, 328, 14, PanelFill);
-    Text::Draw(C,
-               "技能      " + pad(KeyAction::Skill1) + " 脉冲 · " + pad(KeyAction::Skill2) + " 护盾 · " +
-                   pad(KeyAction::Skill3) + " 炮台",
-               32, 130, Palette::Energy);
+    DrawHelpLine({MsgId::HelpSkills, Txt(MsgId::HelpSkillKeys, {{"pulse", pad(KeyAction::Skill1)},
+                                                                {"shield", pad(KeyAction::Skill2)},
+                                                                {"turret", pad(KeyAction::Skill3)}})},
+                 130, Palette::Energy);
 
     // The two tips that speak of the mouse and the R key.
     C.FillRect(190, 70, 162, 28, PanelFill);
-    Text::Draw(C, "右摇杆推出即朝该方向连击。", 192, 72, Opaque(176, 170, 152));
-    Text::Draw(C, "命中充能，满后按 " + pad(KeyAction::Overdrive) + " 超载。", 192, 86, Opaque(176, 170, 152));
+    Text::Draw(Face(), C, Txt(MsgId::HelpPadTipAim), 192, 72, Opaque(176, 170, 152));
+    Text::Draw(Face(), C, Txt(MsgId::HelpPadTipOverdrive, {{"button", pad(KeyAction::Overdrive)}}), 192, 86,
+               Opaque(176, 170, 152));
 
     // The closing paragraph becomes the menu controls.
     C.FillRect(28, 150, 328, 34, PanelFill);
-    Text::DrawWrapped(C, "菜单：十字键或左摇杆选择，A 确认，B 返回。\n暂停菜单里按 LB / RB 调节音量。", 32, 152, 320,
-                      Opaque(150, 146, 132));
+    Text::DrawWrapped(Face(), C, Txt(MsgId::HelpPadClosing), 32, 152, 320, Opaque(150, 146, 132));
 }
 
 }  // namespace Halvane::Core::Rendering

@@ -139,7 +139,8 @@ void GameRenderer::DrawHistory(const Game& g) {
                 break;
             case HistoryEntry::Ending::Lost:
                 if (e.Killer >= 0) {
-                    Text::Draw(C, EnemyNames::Name(static_cast<EnemyKind>(e.Killer)), EndingX, y, Palette::Danger);
+                    Text::Draw(face, C, Txt(EnemyNames::Name(static_cast<EnemyKind>(e.Killer))), EndingX, y,
+                               Palette::Danger);
                 } else {
                     Text::Draw(face, C, Tr(lang, MsgId::HistoryLost), EndingX, y, Palette::Danger);
                 }

@@ -8,6 +8,7 @@
 #include "core/foundation/TouchLayout.hpp"
 #include "core/foundation/Util.hpp"
 #include "core/game/Game.hpp"
+#include "core/game/KeyTexts.hpp"
 #include "core/run/RunState.hpp"
 #include "render/GameRenderer.hpp"
 #include "render/Palette.hpp"
@@ -55,7 +56,7 @@ std::string GameRenderer::HudKeyText(const Game& g, KeyAction action) {
         const std::string_view pad = GamepadButtonName(g.PadBinds, action);
         if (!pad.empty()) return std::string(pad);
     }
-    return KeyBindings::Display(g.Bindings.Get(action));
+    return KeyTexts::Key(g.Settings.TextLanguage(), g.Bindings.Get(action));
 }
 
 void GameRenderer::DrawHud(const Game& g) {
@@ -81,9 +82,9 @@ void GameRenderer::DrawHud(const Game& g, const RunState& r) {
     // Depth.
     C.FillRectBlend(4, 30, 50, 13, Opaque(8, 10, 14), 0.72f);
     C.DrawSprite(Sprites::DepthIcon(), 6, 33);
-    const std::string depth = r.Endless ? "无尽 " + std::to_string(r.Depth) + "层"
-                                        : std::to_string(r.Depth) + "/" + std::to_string(Cfg::MaxDepth) + "层";
-    Text::Draw(C, depth, 17, 30, Opaque(210, 206, 190));
+    const std::string depth = r.Endless ? Txt(MsgId::HudDepthEndless, {{"depth", r.Depth}})
+                                        : Txt(MsgId::HudDepth, {{"depth", r.Depth}, {"max", Cfg::MaxDepth}});
+    Text::Draw(Face(), C, depth, 17, 30, Opaque(210, 206, 190));
 
     // Boons: two columns, one icon per level held, at most ten icons.
     const size_t shown = std::min(p.Boons.size(), static_cast<size_t>(MaxHudBoonIcons));
@@ -103,7 +104,7 @@ void GameRenderer::DrawHud(const Game& g, const RunState& r) {
         for (const auto& ep : r.Current->Enemies) {
             const Enemy& e = *ep;
             if (!e.IsBoss() || e.Dead) continue;
-            Text::DrawCentered(C, e.BossName(), 192, 1, Palette::Danger);
+            Text::DrawCentered(Face(), C, Txt(e.BossName()), 192, 1, Palette::Danger);
             C.FillRect(111, 13, 162, 8, Opaque(10, 8, 12));
             C.FillRect(112, 14, 160, 6, Opaque(40, 20, 26));
             // A boss with no maximum (never made by the tables) shows an empty bar instead of dividing by 0.
@@ -118,23 +119,25 @@ void GameRenderer::DrawHud(const Game& g, const RunState& r) {
     int my = 149;
     for (const Message& m : r.Messages) {
         const float a = Util::Clamp01(m.Life / 0.6f);
-        const int w = Text::Measure(m.Text, 1);
+        const std::string text = Tr(Lang(), m.Text);
+        const int w = Text::Measure(Face(), text, 1);
         C.FillRectBlend(4, my + 1, w + 10, 12, Opaque(6, 8, 12), a * 0.55f);
-        Text::Draw(C, m.Text, 8, my, m.Color.WithAlpha(a));
+        Text::Draw(Face(), C, text, 8, my, m.Color.WithAlpha(a));
         my += 13;
     }
 
     // Interaction prompt with the interact key in a cap.
-    if (!r.PromptText.empty()) {
+    if (r.PromptText != MsgId::Count) {
+        const std::string_view prompt = Txt(r.PromptText);
         const std::string key = HudKeyText(g, KeyAction::Interact);
         const int kw = std::max(14, Text::Measure(key, 1) + 6);
-        const int total = Text::Measure(r.PromptText, 1) + kw;
+        const int total = Text::Measure(Face(), prompt, 1) + kw;
         const int left = (372 - total) / 2;
         C.FillRect(left, 198, total + 12, 15, Opaque(8, 10, 14));
         C.FillRect(left, 198, total + 12, 1, Palette::Gold);
         C.FillRect(left + 2, 200, kw, 11, Opaque(60, 50, 30));
         Text::Draw(C, key, left + 3, 200, Palette::Gold);
-        Text::Draw(C, r.PromptText, left + kw + 8, 199, Palette::TextMain);
+        Text::Draw(Face(), C, prompt, left + kw + 8, 199, Palette::TextMain);
     }
 
     if (!g.TouchMode) {
@@ -149,7 +152,7 @@ void GameRenderer::DrawHud(const Game& g, const RunState& r) {
         if (g.Settings.ReduceFlashes) pulse = 1.0f - FlashStrength(&g.Settings, 1.0f - pulse);
         // A replay's position bar and buttons take the bottom rows: the warning goes above the skill bar.
         const int y = g.Screen == ScreenId::Replay ? 162 : 190;
-        Text::DrawCentered(C, "生命值低", 192, y, Palette::Danger.WithAlpha(pulse));
+        Text::DrawCentered(Face(), C, Txt(MsgId::HudLowHealth), 192, y, Palette::Danger.WithAlpha(pulse));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/foundation/KeyBindings.hpp"
 #include "core/game/Game.hpp"
+#include "core/game/KeyTexts.hpp"
 #include "core/game/screens/KeybindsLayout.hpp"
 #include "core/persist/MetaUpgrades.hpp"
 #include "core/text/Catalogue.hpp"
@@ -18,7 +19,9 @@ namespace Halvane::Core::Rendering {
 
 namespace {
 
-std::string KeyDisplay(const Game& g, KeyAction action) { return KeyBindings::Display(g.Bindings.Get(action)); }
+std::string KeyDisplay(const Game& g, KeyAction action) {
+    return KeyTexts::Key(g.Settings.TextLanguage(), g.Bindings.Get(action));
+}
 
 // The movement keys as the help page names them: the usual WASD spelled out, anything else listed
 // up / left / down / right.
@@ -26,7 +29,7 @@ std::string MoveKeysText(const Game& g) {
     const KeyBindings& k = g.Bindings;
     if (k.Get(KeyAction::MoveUp) == "W" && k.Get(KeyAction::MoveDown) == "S" && k.Get(KeyAction::MoveLeft) == "A" &&
         k.Get(KeyAction::MoveRight) == "D") {
-        return "WASD / 方向键";
+        return std::string(Tr(g.Settings.TextLanguage(), MsgId::HelpMoveKeysDefault));
     }
     return KeyDisplay(g, KeyAction::MoveUp) + "/" + KeyDisplay(g, KeyAction::MoveLeft) + "/" +
            KeyDisplay(g, KeyAction::MoveDown) + "/" + KeyDisplay(g, KeyAction::MoveRight);
@@ -36,13 +39,13 @@ std::string MoveKeysText(const Game& g) {
 
 void GameRenderer::DrawMeta(const Game& g) {
     Panel(18, 4, 348, 208);
-    DrawSectionTitle("维 修 台", 8);
+    DrawSectionTitle(Txt(MsgId::ButtonWorkshop), 8);
 
     const MetaProgress& meta = g.Meta;
     C.DrawSprite(Sprites::ShardIcon(), 44, 28);
-    Text::Draw(C, "残响碎片 " + std::to_string(meta.Shards), 56, 28, Palette::Gold);
-    const std::string standing = "轮回 " + std::to_string(meta.Ascension) + "   最深 " + std::to_string(meta.BestDepth);
-    Text::Draw(C, standing, 344 - Text::Measure(standing, 1), 28, Opaque(160, 150, 132));
+    Text::Draw(Face(), C, Txt(MsgId::MetaShards, {{"shards", meta.Shards}}), 56, 28, Palette::Gold);
+    const std::string standing = Txt(MsgId::MetaStanding, {{"ascension", meta.Ascension}, {"deepest", meta.BestDepth}});
+    Text::Draw(Face(), C, standing, 344 - Text::Measure(Face(), standing, 1), 28, Opaque(160, 150, 132));
     C.FillRect(40, 42, 304, 1, Opaque(52, 60, 72));
 
     // One row per upgrade: name, description, then one pip per level, lit up to the bought level.
@@ -53,10 +56,12 @@ void GameRenderer::DrawMeta(const Game& g) {
         const int top = 47 + 27 * i;
         if (i % 2 == 0) C.FillRect(38, top, 308, 25, Opaque(20, 24, 31));
         const TextAudit::Scope row(C.Audit, RectI(38, top, 308, 25), TextAudit::BoxKind::Band);
-        const int nameW = Text::Measure(def.Name, 1);
-        const int descW = Text::Measure(def.Desc, 1);
-        Text::Draw(C, def.Name, 46, 50 + 27 * i, Palette::TextMain);
-        Text::Draw(C, def.Desc, 56 + nameW, 50 + 27 * i, Opaque(132, 130, 118));
+        const std::string_view name = Txt(def.Name);
+        const std::string_view desc = Txt(def.Desc);
+        const int nameW = Text::Measure(Face(), name, 1);
+        const int descW = Text::Measure(Face(), desc, 1);
+        Text::Draw(Face(), C, name, 46, 50 + 27 * i, Palette::TextMain);
+        Text::Draw(Face(), C, desc, 56 + nameW, 50 + 27 * i, Opaque(132, 130, 118));
         const int level = meta.GetLevel(def.Id);
         const int pipX = nameW + descW + 64;
         for (int j = 0; j < def.MaxLevel; ++j) {
@@ -71,35 +76,33 @@ void GameRenderer::DrawMeta(const Game& g) {
 
 void GameRenderer::DrawHelp(const Game& g) {
     Panel(18, 6, 348, 204);
-    DrawSectionTitle("操 作 说 明", 12);
+    DrawSectionTitle(Txt(MsgId::HelpTitle), 12);
 
-    const std::string lines[7] = {
-        "移动      " + MoveKeysText(g),
-        "攻击      " + KeyDisplay(g, KeyAction::Attack),
-        "冲刺      " + KeyDisplay(g, KeyAction::Dash),
-        "互动      " + KeyDisplay(g, KeyAction::Interact),
-        "副武器    " + KeyDisplay(g, KeyAction::Secondary) + "（右键）",
-        "超载      " + KeyDisplay(g, KeyAction::Overdrive) + "（击杀充能）",
-        "暂停      Esc",
+    const HelpLine lines[7] = {
+        {MsgId::HelpMove, MoveKeysText(g)},
+        {MsgId::ActionAttack, KeyDisplay(g, KeyAction::Attack)},
+        {MsgId::ActionDash, KeyDisplay(g, KeyAction::Dash)},
+        {MsgId::ActionInteract, KeyDisplay(g, KeyAction::Interact)},
+        {MsgId::ActionSidearm, Txt(MsgId::HelpSidearmKeys, {{"key", KeyDisplay(g, KeyAction::Secondary)}})},
+        {MsgId::ActionOverdrive, Txt(MsgId::HelpOverdriveKeys, {{"key", KeyDisplay(g, KeyAction::Overdrive)}})},
+        {MsgId::HelpPause, "Esc"},
     };
-    for (int k = 0; k < 7; ++k) {
-        Text::Draw(C, lines[k], 32, 30 + HelpLineStep * k, k == 1 ? Palette::Gold : Palette::TextMain);
-    }
-    const std::string skills = "技能      " + KeyDisplay(g, KeyAction::Skill1) + " 脉冲 · " +
-                               KeyDisplay(g, KeyAction::Skill2) + " 护盾 · " + KeyDisplay(g, KeyAction::Skill3) +
-                               " 炮台";
-    Text::Draw(C, skills, 32, 130, Palette::Energy);
+    for (int k = 0; k < 7; ++k)
+        DrawHelpLine(lines[k], 30 + HelpLineStep * k, k == 1 ? Palette::Gold : Palette::TextMain);
+    DrawHelpLine({MsgId::HelpSkills, Txt(MsgId::HelpSkillKeys, {{"pulse", KeyDisplay(g, KeyAction::Skill1)},
+                                                                {"shield", KeyDisplay(g, KeyAction::Skill2)},
+                                                                {"turret", KeyDisplay(g, KeyAction::Skill3)}})},
+                 130, Palette::Energy);
 
-    Text::Draw(C, "生存提示", 192, 30, Palette::Energy);
-    static constexpr std::string_view tips[6] = {
-        "清空敌人才能打开房门。",    "宝箱与祭坛给三选一回响。", "鼠标瞄准，左键朝鼠标挥击。",
-        "命中充能，满后按 R 超载。", "九层尽头是最终 Boss。",    "每局含 1 次濒死应急重启。",
+    Text::Draw(Face(), C, Txt(MsgId::HelpTipsTitle), 192, 30, Palette::Energy);
+    static constexpr MsgId tips[6] = {
+        MsgId::HelpTipDoors,     MsgId::HelpTipBoons, MsgId::HelpTipAim,
+        MsgId::HelpTipOverdrive, MsgId::HelpTipBoss,  MsgId::HelpTipReboot,
     };
-    for (int k = 0; k < 6; ++k) Text::Draw(C, tips[k], 192, 44 + 14 * k, Opaque(176, 170, 152));
+    for (int k = 0; k < 6; ++k) Text::Draw(Face(), C, Txt(tips[k]), 192, 44 + 14 * k, Opaque(176, 170, 152));
 
     C.FillRect(32, 146, 320, 1, Opaque(40, 46, 56));
-    Text::DrawWrapped(C, "清空房间才能开门，每次下潜都会重排房间、敌人与商店。中途退出不会丢局：标题点「继续」接着打。",
-                      32, 152, 320, Opaque(150, 146, 132));
+    Text::DrawWrapped(Face(), C, Txt(MsgId::HelpClosing), 32, 152, 320, Opaque(150, 146, 132));
     // With a gamepad in hand the key lines are replaced by the pad's layout.
     if (g.GamepadActive) DrawGamepadHelp(g);
 }
@@ -107,13 +110,13 @@ void GameRenderer::DrawHelp(const Game& g) {
 void GameRenderer::DrawKeybinds(const Game& g) {
     const Language language = g.Settings.TextLanguage();
     Panel(22, 8, 340, 200);
-    DrawSectionTitle("键 位 设 置", 14);
+    DrawSectionTitle(Txt(MsgId::KeybindsTitle), 14);
     if (g.IsWaitingForKey()) {
-        Text::DrawCentered(C, "请按下要绑定的新按键...（Esc 取消）", 192, 32, Palette::Gold);
+        Text::DrawCentered(Face(), C, Txt(MsgId::KeybindsAwaitKey), 192, 32, Palette::Gold);
     } else if (g.IsWaitingForPad()) {
         Text::DrawCentered(Face(), C, Tr(language, MsgId::KeybindsAwaitPad), 192, 32, Palette::Gold);
     } else {
-        Text::DrawCentered(C, "点击右侧按键框后按新键（支持右键 / 方向键）", 192, 32, Opaque(156, 152, 138));
+        Text::DrawCentered(Face(), C, Txt(MsgId::KeybindsHint), 192, 32, Opaque(156, 152, 138));
     }
     C.FillRect(34, 46, 316, 1, Opaque(44, 52, 64));
 
@@ -134,7 +137,7 @@ void GameRenderer::DrawKeybinds(const Game& g) {
         C.FillRect(band.X, band.Y, band.W, band.H, even ? Opaque(20, 24, 31) : Opaque(16, 20, 26));
         const TextAudit::Scope row(C.Audit, band, TextAudit::BoxKind::Band);
         const bool awaited = i == g.RebindingIndex || i == g.PadRebindingIndex;
-        Text::Draw(C, KeyBindings::ActionNames[static_cast<size_t>(i)], band.X + KeybindsLayout::NameDx,
+        Text::Draw(Face(), C, KeyTexts::ActionOnPage(language, i), band.X + KeybindsLayout::NameDx,
                    band.Y + KeybindsLayout::NameDy, awaited ? Palette::Gold : Palette::TextMain);
     }
 }

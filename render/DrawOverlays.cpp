@@ -20,9 +20,9 @@ namespace Halvane::Core::Rendering {
 namespace {
 
 // One label/value row of the death and victory summaries.
-void SummaryRow(Canvas& c, std::string_view label, const std::string& value, int y, int valueX) {
-    Text::Draw(c, label, 80, y, Opaque(140, 138, 126));
-    Text::Draw(c, value, valueX, y, Palette::TextMain);
+void SummaryRow(TextFace face, Canvas& c, std::string_view label, const std::string& value, int y, int valueX) {
+    Text::Draw(face, c, label, 80, y, Opaque(140, 138, 126));
+    Text::Draw(face, c, value, valueX, y, Palette::TextMain);
 }
 
 }  // namespace
@@ -31,15 +31,15 @@ void GameRenderer::DrawPause(const Game& g) {
     C.FillRectBlend(0, 0, Canvas::Width, Canvas::Height, Opaque(4, 5, 8), 0.7f);
     AuditLayer();
     Panel(104, 16, 176, 192);
-    DrawSectionTitle("暂 停", 23);
+    DrawSectionTitle(Txt(MsgId::PauseTitle), 23);
     if (g.Run) {
         const RunState& r = *g.Run;
-        std::string line = r.Endless ? "深度 无尽 " + std::to_string(r.Depth)
-                                     : "深度 " + std::to_string(r.Depth) + "/" + std::to_string(Cfg::MaxDepth);
-        line += " · 废料 " + std::to_string(r.Hero.Scrap);
-        Text::DrawCentered(C, line, 192, 41, Opaque(166, 162, 148));
+        const std::string line =
+            r.Endless ? Txt(MsgId::PauseLineEndless, {{"depth", r.Depth}, {"scrap", r.Hero.Scrap}})
+                      : Txt(MsgId::PauseLine, {{"depth", r.Depth}, {"max", Cfg::MaxDepth}, {"scrap", r.Hero.Scrap}});
+        Text::DrawCentered(Face(), C, line, 192, 41, Opaque(166, 162, 148));
     }
-    Text::DrawCentered(C, "本局进度会在死亡时重置。", 192, 182, Opaque(120, 118, 108));
+    Text::DrawCentered(Face(), C, Txt(MsgId::PauseNote), 192, 182, Opaque(120, 118, 108));
 
     // Over the seed's panel, for as long as nothing is saved.
     DrawNoSaveMark(g, 12, 139);
@@ -47,7 +47,7 @@ void GameRenderer::DrawPause(const Game& g) {
     // The run's seed in a small panel of its own beside the menu, above its copy button.
     if (g.Run) {
         Panel(10, 154, 88, 52);
-        Text::Draw(C, "本局种子", 18, 158, Opaque(140, 138, 126));
+        Text::Draw(Face(), C, Txt(MsgId::PauseSeed), 18, 158, Opaque(140, 138, 126));
         Text::Draw(C, SeedCode::Format(g.Run->Seed), 18, 172, Palette::TextMain);
     }
 }
@@ -56,8 +56,8 @@ void GameRenderer::DrawBoonChoice(const Game& g) {
     C.FillRectBlend(0, 0, Canvas::Width, Canvas::Height, Opaque(4, 5, 8), 0.82f);
     C.FillRectBlend(0, 6, Canvas::Width, 46, Opaque(4, 5, 8), 0.55f);
     AuditLayer();
-    Text::DrawCenteredShadow(C, "选 择 一 项 回 响", 192, 12, Palette::Gold, Opaque(6, 8, 12), 2);
-    Text::DrawCentered(C, "普通回响可升 3 级 · 稀有回响每局仅一次", 192, 38, Opaque(150, 144, 128));
+    Text::DrawCenteredShadow(Face(), C, Txt(MsgId::BoonChoiceTitle), 192, 12, Palette::Gold, Opaque(6, 8, 12), 2);
+    Text::DrawCentered(Face(), C, Txt(MsgId::BoonChoiceRule), 192, 38, Opaque(150, 144, 128));
     if (!g.Run) return;
     const RunState& r = *g.Run;
     for (size_t i = 0; i < 3 && i < r.BoonChoices.size(); ++i) {
@@ -91,17 +91,17 @@ void GameRenderer::DrawBoonCard(const BoonDef& def, const UiButton& b, int key, 
     C.DrawSprite(s, ix, y + 11, false, 1.0f, 2);
     C.AdditiveGlow(x + w / 2, y + d + 14, 20, a, 0.2f);
 
-    Text::DrawCentered(C, def.Name, x + w / 2, y + 47, def.Rare ? Palette::Purple : Palette::Gold);
-    Text::DrawWrapped(C, def.Desc, x + 8, y + 64, w - 16, Opaque(190, 186, 170));
+    Text::DrawCentered(Face(), C, Txt(def.Name), x + w / 2, y + 47, def.Rare ? Palette::Purple : Palette::Gold);
+    Text::DrawWrapped(Face(), C, Txt(def.Desc), x + 8, y + 64, w - 16, Opaque(190, 186, 170));
 
     // Key number top-left; rarity or the level it would reach top-right.
     C.FillRect(x + 5, y + 5, 12, 12, Opaque(10, 12, 16));
     Text::Draw(C, std::to_string(key), x + 8, y + 5, a);
     if (def.Rare) {
-        Text::Draw(C, "稀有", x + w - 30, y + 5, Opaque(230, 210, 255));
+        Text::Draw(Face(), C, Txt(MsgId::BoonRare), x + w - 30, y + 5, Opaque(230, 210, 255));
     } else {
-        const std::string level = "升" + std::to_string(owned + 1);
-        Text::Draw(C, level, x + w - Text::Measure(level, 1) - 5, y + 5, Palette::Energy);
+        const std::string level = Txt(MsgId::BoonNextLevel, {{"level", owned + 1}});
+        Text::Draw(Face(), C, level, x + w - Text::Measure(Face(), level, 1) - 5, y + 5, Palette::Energy);
     }
 }
 
@@ -114,21 +114,21 @@ const Sprite& GameRenderer::ShopIcon(ShopItemKind kind) {
     }
 }
 
-std::string GameRenderer::ShopName(ShopItemKind kind) {
+MsgId GameRenderer::ShopName(ShopItemKind kind) {
     switch (kind) {
-        case ShopItemKind::HealHearts: return "修复凝胶";
-        case ShopItemKind::RandomBoon: return "回响盲盒";
-        case ShopItemKind::MaxHp: return "生命扩容";
-        default: return "急救包";
+        case ShopItemKind::HealHearts: return MsgId::WareRepairGel;
+        case ShopItemKind::RandomBoon: return MsgId::WareMysteryBoon;
+        case ShopItemKind::MaxHp: return MsgId::WareMaxHealth;
+        default: return MsgId::WareFirstAid;
     }
 }
 
-std::string GameRenderer::ShopDesc(ShopItemKind kind) {
+MsgId GameRenderer::ShopDesc(ShopItemKind kind) {
     switch (kind) {
-        case ShopItemKind::HealHearts: return "回复 2 点生命";
-        case ShopItemKind::RandomBoon: return "随机获得一项未满级回响";
-        case ShopItemKind::MaxHp: return "最大生命 +1，可重复购买";
-        default: return "回复 1 点生命";
+        case ShopItemKind::HealHearts: return MsgId::WareRepairGelText;
+        case ShopItemKind::RandomBoon: return MsgId::WareMysteryBoonText;
+        case ShopItemKind::MaxHp: return MsgId::WareMaxHealthText;
+        default: return MsgId::WareFirstAidText;
     }
 }
 
@@ -136,13 +136,13 @@ void GameRenderer::DrawShop(const Game& g) {
     C.FillRectBlend(0, 0, Canvas::Width, Canvas::Height, Opaque(4, 5, 8), 0.72f);
     AuditLayer();
     Panel(42, 12, 300, 188);
-    DrawSectionTitle("维 修 售 货 机", 18);
+    DrawSectionTitle(Txt(MsgId::ShopTitle), 18);
     if (!g.Run) return;
     const RunState& r = *g.Run;
     const int scrap = r.Hero.Scrap;
-    const std::string wallet = "废料 " + std::to_string(scrap);
-    Text::Draw(C, wallet, 328 - Text::Measure(wallet, 1), 18, Palette::ScrapCol);
-    Text::Draw(C, "本局货币，死亡带入 35% 至下局", 56, 36, Opaque(120, 118, 108));
+    const std::string wallet = Txt(MsgId::ShopWallet, {{"scrap", scrap}});
+    Text::Draw(Face(), C, wallet, 328 - Text::Measure(Face(), wallet, 1), 18, Palette::ScrapCol);
+    Text::Draw(Face(), C, Txt(MsgId::ShopNote), 56, 36, Opaque(120, 118, 108));
     if (r.ShopRoom == nullptr) return;
 
     const std::vector<ShopItem>& stock = r.ShopRoom->Stock;
@@ -163,13 +163,14 @@ void GameRenderer::DrawShop(const Game& g) {
 
         const Sprite& s = ShopIcon(item.Kind);
         C.DrawSprite(s, x + (16 - s.W) / 2 + 4, y + (h - s.H) / 2, false, sold ? 0.4f : 1.0f);
-        Text::Draw(C, ShopName(item.Kind), x + 24, y + 2, sold ? Opaque(100, 100, 96) : Palette::TextMain);
+        Text::Draw(Face(), C, Txt(ShopName(item.Kind)), x + 24, y + 2, sold ? Opaque(100, 100, 96) : Palette::TextMain);
         // A pixel of the row under the description, as the rule gives one over the name.
-        Text::Draw(C, ShopDesc(item.Kind), x + 24, y + 14, Opaque(120, 120, 112));
+        Text::Draw(Face(), C, Txt(ShopDesc(item.Kind)), x + 24, y + 14, Opaque(120, 120, 112));
 
-        const std::string price = sold ? std::string("已售") : std::to_string(item.Price) + " 废料";
+        const std::string price =
+            sold ? std::string(Txt(MsgId::ShopSold)) : Txt(MsgId::ShopPrice, {{"price", item.Price}});
         const Rgba priceColor = sold ? Opaque(100, 100, 96) : (scrap < item.Price ? Palette::Danger : Palette::Gold);
-        Text::Draw(C, price, x + w - Text::Measure(price, 1) - 8, y + 8, priceColor);
+        Text::Draw(Face(), C, price, x + w - Text::Measure(Face(), price, 1) - 8, y + 8, priceColor);
     }
 }
 
@@ -177,37 +178,40 @@ void GameRenderer::DrawDeath(const Game& g) {
     C.FillRectBlend(0, 0, Canvas::Width, Canvas::Height, Opaque(10, 4, 6), 0.8f);
     AuditLayer();
     Panel(52, 20, 280, 182);
-    Text::DrawCenteredShadow(C, "你 倒 下 了", 192, 28, Palette::Danger, Opaque(6, 4, 6), 2);
+    Text::DrawCenteredShadow(Face(), C, Txt(MsgId::DeathTitle), 192, 28, Palette::Danger, Opaque(6, 4, 6), 2);
     if (!g.LastStats) return;
     const RunStats& s = *g.LastStats;
 
-    const std::string depth = g.LastEndless ? "无尽 " + std::to_string(s.DepthReached)
-                                            : std::to_string(s.DepthReached) + " / " + std::to_string(Cfg::MaxDepth);
-    SummaryRow(C, "抵达深度", depth, 58, 160);
-    SummaryRow(C, "击倒敌人", std::to_string(s.Kills), 72, 160);
-    SummaryRow(C, "清理房间", std::to_string(s.RoomsCleared), 86, 160);
-    SummaryRow(C, "存活时间", FormatTime(s.Time), 100, 160);
-    SummaryRow(C, "拾取废料", std::to_string(s.ScrapEarned), 114, 160);
+    const std::string depth = g.LastEndless
+                                  ? Txt(MsgId::SummaryDepthEndless, {{"depth", s.DepthReached}})
+                                  : Txt(MsgId::SummaryDepthOf, {{"depth", s.DepthReached}, {"max", Cfg::MaxDepth}});
+    SummaryRow(Face(), C, Txt(MsgId::SummaryDepth), depth, 58, 160);
+    SummaryRow(Face(), C, Txt(MsgId::SummaryKills), std::to_string(s.Kills), 72, 160);
+    SummaryRow(Face(), C, Txt(MsgId::SummaryRooms), std::to_string(s.RoomsCleared), 86, 160);
+    SummaryRow(Face(), C, Txt(MsgId::SummarySurvived), FormatTime(s.Time), 100, 160);
+    SummaryRow(Face(), C, Txt(MsgId::SummaryScrap), std::to_string(s.ScrapEarned), 114, 160);
 
     // Who dealt the last blow, and the seed to try again.
     if (g.LastKiller >= 0) {
-        Text::Draw(C, "被 " + EnemyNames::Name(static_cast<EnemyKind>(g.LastKiller)) + " 击倒", 216, 58,
-                   Palette::Danger);
+        Text::Draw(Face(), C,
+                   Txt(MsgId::DeathKilledBy, {{"enemy", Txt(EnemyNames::Name(static_cast<EnemyKind>(g.LastKiller)))}}),
+                   216, 58, Palette::Danger);
     }
     DrawSeedLine(g, 216, 78);
 
     C.DrawSprite(Sprites::ShardIcon(), 80, 136);
-    Text::Draw(C, "残响碎片 +" + std::to_string(g.LastShards), 94, 134, Palette::Gold);
-    Text::Draw(C, "回廊会记住这一次。", 200, 134, Opaque(150, 140, 124));
+    Text::Draw(Face(), C, Txt(MsgId::SummaryShards, {{"shards", g.LastShards}}), 94, 134, Palette::Gold);
+    Text::Draw(Face(), C, Txt(MsgId::DeathNote), 200, 134, Opaque(150, 140, 124));
 
     // What a run that is not a normal one counted toward takes the whole line under it: such a run
     // never carries scrap, so it stands where the advice would.
-    const std::string_view note = RunModeNote(g);
+    const MsgId note = RunModeNote(g);
     if (g.LastCarryScrap > 0) {
         C.DrawSprite(Sprites::ScrapIcon(), 80, 152);
-        Text::Draw(C, "保留废料 +" + std::to_string(g.LastCarryScrap) + "（带入下局）", 94, 150, Palette::ScrapCol);
+        Text::Draw(Face(), C, Txt(MsgId::DeathCarriedScrap, {{"scrap", g.LastCarryScrap}}), 94, 150, Palette::ScrapCol);
     } else {
-        Text::Draw(C, note.empty() ? std::string_view("去维修台强化后再下潜。") : note, 80, 150, Opaque(150, 140, 124));
+        Text::Draw(Face(), C, Txt(note == MsgId::Count ? MsgId::DeathUpgradeHint : note), 80, 150,
+                   Opaque(150, 140, 124));
     }
 }
 
@@ -216,21 +220,20 @@ void GameRenderer::DrawVictory(const Game& g) {
     C.AdditiveGlow(192, 100, 140, Opaque(255, 210, 120), 0.12f);
     AuditLayer();
     Panel(52, 18, 280, 186);
-    Text::DrawCenteredShadow(C, "核 心 归 位", 192, 26, Palette::Gold, Opaque(10, 8, 4), 2);
-    Text::DrawCentered(C, "残响号重新启动了。", 192, 56, Opaque(190, 184, 164));
+    Text::DrawCenteredShadow(Face(), C, Txt(MsgId::VictoryTitle), 192, 26, Palette::Gold, Opaque(10, 8, 4), 2);
+    Text::DrawCentered(Face(), C, Txt(MsgId::VictoryLine), 192, 56, Opaque(190, 184, 164));
     if (!g.LastStats) return;
     const RunStats& s = *g.LastStats;
 
-    SummaryRow(C, "总用时", FormatTime(s.Time), 78, 170);
-    SummaryRow(C, "击倒敌人", std::to_string(s.Kills), 96, 170);
-    SummaryRow(C, "恩赐数量", std::to_string(s.BoonsTaken), 114, 170);
+    SummaryRow(Face(), C, Txt(MsgId::SummaryTime), FormatTime(s.Time), 78, 170);
+    SummaryRow(Face(), C, Txt(MsgId::SummaryKills), std::to_string(s.Kills), 96, 170);
+    SummaryRow(Face(), C, Txt(MsgId::SummaryBoons), std::to_string(s.BoonsTaken), 114, 170);
     DrawSeedLine(g, 220, 78);
 
     C.DrawSprite(Sprites::ShardIcon(), 80, 136);
-    Text::Draw(C, "残响碎片 +" + std::to_string(g.LastShards), 94, 134, Palette::Gold);
-    const std::string_view note = RunModeNote(g);
-    Text::Draw(C, note.empty() ? std::string_view("轮回 +1 · 下一次下潜会更危险") : note, 80, 152,
-               Opaque(200, 180, 140));
+    Text::Draw(Face(), C, Txt(MsgId::SummaryShards, {{"shards", g.LastShards}}), 94, 134, Palette::Gold);
+    const MsgId note = RunModeNote(g);
+    Text::Draw(Face(), C, Txt(note == MsgId::Count ? MsgId::VictoryNote : note), 80, 152, Opaque(200, 180, 140));
 }
 
 void ScreenDrawings::BoonChoice(GameRenderer& r, const Game& g) {

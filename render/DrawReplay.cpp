@@ -16,14 +16,14 @@ namespace Halvane::Core::Rendering {
 
 namespace {
 
-std::string_view OutcomeTitle(JournalOutcome outcome) {
+MsgId OutcomeTitle(JournalOutcome outcome) {
     switch (outcome) {
-        case JournalOutcome::Death: return "倒 下";
-        case JournalOutcome::Victory: return "核 心 归 位";
-        case JournalOutcome::Abandon: return "放 弃";
+        case JournalOutcome::Death: return MsgId::ReplayOutcomeDeath;
+        case JournalOutcome::Victory: return MsgId::VictoryTitle;
+        case JournalOutcome::Abandon: return MsgId::ReplayOutcomeAbandon;
         case JournalOutcome::None: break;
     }
-    return "记 录 到 此";
+    return MsgId::ReplayOutcomeCut;
 }
 
 }  // namespace
@@ -57,12 +57,14 @@ void GameRenderer::DrawReplayBar(const ReplayViewer& viewer, const RunState&) {
     C.FillRect(knob - 1, Bar::StripTop, 3, Bar::TrackH + 2, dragged ? Opaque(255, 236, 180) : Palette::Gold);
 
     Text::DrawCentered(C, std::to_string(viewer.Speed()) + "×", 74, 201, Palette::Gold);
-    if (viewer.Paused) Text::Draw(C, "已暂停", 150, 201, Palette::Danger);
-    const std::string where = FormatTime(static_cast<float>(viewer.SecondsAt(shown))) + " / " +
-                              FormatTime(static_cast<float>(viewer.DurationSeconds())) + "  帧 " +
-                              std::to_string(shown);
-    Text::Draw(C, where, 340 - Text::Measure(where, 1), 201, dragged ? Opaque(255, 236, 180) : Opaque(180, 174, 158));
-    Text::Draw(C, "回放", 4, Bar::StripTop - 14, Opaque(150, 142, 126).WithAlpha(0.8f));
+    if (viewer.Paused) Text::Draw(Face(), C, Txt(MsgId::ReplayPaused), 150, 201, Palette::Danger);
+    const std::string where =
+        Txt(MsgId::ReplayWhere, {{"time", FormatTime(static_cast<float>(viewer.SecondsAt(shown)))},
+                                 {"length", FormatTime(static_cast<float>(viewer.DurationSeconds()))},
+                                 {"frame", shown}});
+    Text::Draw(Face(), C, where, 340 - Text::Measure(Face(), where, 1), 201,
+               dragged ? Opaque(255, 236, 180) : Opaque(180, 174, 158));
+    Text::Draw(Face(), C, Txt(MsgId::ReplayMark), 4, Bar::StripTop - 14, Opaque(150, 142, 126).WithAlpha(0.8f));
 }
 
 void GameRenderer::DrawReplaySummary(const ReplayViewer& viewer, const RunState& run) {
@@ -70,22 +72,22 @@ void GameRenderer::DrawReplaySummary(const ReplayViewer& viewer, const RunState&
     AuditLayer();
     Panel(96, 36, 192, 138);
     const JournalInfo& info = viewer.Info();
-    Text::DrawCentered(C, "回放结束", 192, 42, Opaque(150, 142, 126));
+    Text::DrawCentered(Face(), C, Txt(MsgId::ReplayEnded), 192, 42, Opaque(150, 142, 126));
     const Rgba titleColour = info.Outcome == JournalOutcome::Victory ? Palette::Gold : Palette::Danger;
-    Text::DrawCenteredShadow(C, OutcomeTitle(info.Outcome), 192, 58, titleColour, Opaque(6, 4, 6), 2);
-    const std::string depth = run.Endless
-                                  ? "无尽 " + std::to_string(run.Stats.DepthReached)
-                                  : std::to_string(run.Stats.DepthReached) + " / " + std::to_string(Cfg::MaxDepth);
-    const auto row = [&](std::string_view label, const std::string& value, int y) {
-        Text::Draw(C, label, 116, y, Opaque(140, 138, 126));
-        Text::Draw(C, value, 196, y, Palette::TextMain);
+    Text::DrawCenteredShadow(Face(), C, Txt(OutcomeTitle(info.Outcome)), 192, 58, titleColour, Opaque(6, 4, 6), 2);
+    const std::string depth =
+        run.Endless ? Txt(MsgId::SummaryDepthEndless, {{"depth", run.Stats.DepthReached}})
+                    : Txt(MsgId::SummaryDepthOf, {{"depth", run.Stats.DepthReached}, {"max", Cfg::MaxDepth}});
+    const auto row = [&](MsgId label, const std::string& value, int y) {
+        Text::Draw(Face(), C, Txt(label), 116, y, Opaque(140, 138, 126));
+        Text::Draw(Face(), C, value, 196, y, Palette::TextMain);
     };
-    row("抵达深度", depth, 84);
-    row("击倒敌人", std::to_string(run.Stats.Kills), 97);
-    row("用时", FormatTime(run.Stats.Time), 110);
-    row("种子", SeedCode::Format(info.Header.Seed), 123);
+    row(MsgId::SummaryDepth, depth, 84);
+    row(MsgId::SummaryKills, std::to_string(run.Stats.Kills), 97);
+    row(MsgId::ReplayTime, FormatTime(run.Stats.Time), 110);
+    row(MsgId::SeedLineLabel, SeedCode::Format(info.Header.Seed), 123);
     const std::string failure = viewer.FailureText();
-    if (!failure.empty()) Text::DrawCentered(C, "记录与这一局对不上，提前结束", 192, 136, Palette::Danger);
+    if (!failure.empty()) Text::DrawCentered(Face(), C, Txt(MsgId::ReplayMismatch), 192, 136, Palette::Danger);
 }
 
 void ScreenDrawings::Replay(GameRenderer& r, const Game& g) { r.DrawReplay(g); }

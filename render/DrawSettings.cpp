@@ -24,10 +24,10 @@ bool LevelHeard(const GameSettings& s, SettingRow row) {
     return true;
 }
 
-std::string_view HintText(const Game& g) {
-    if (g.TouchMode) return "点数值的左右两侧调低或调高";
-    if (g.GamepadActive) return "↑↓ 选择   ←→ 调整   B 返回";
-    return "↑↓ 选择   ←→ 调整   Esc 返回";
+MsgId HintText(const Game& g) {
+    if (g.TouchMode) return MsgId::SettingsHintTouch;
+    if (g.GamepadActive) return MsgId::SettingsHintPad;
+    return MsgId::SettingsHintKeys;
 }
 
 }  // namespace
@@ -35,8 +35,8 @@ std::string_view HintText(const Game& g) {
 void GameRenderer::DrawSettings(const Game& g) {
     using M = SettingsMenu;
     Panel(M::PanelX, M::PanelY, M::PanelW, M::PanelH);
-    DrawSectionTitle("设 置", M::TitleY);
-    Text::DrawCentered(C, HintText(g), 192, M::KeysY, Opaque(156, 152, 138));
+    DrawSectionTitle(Txt(MsgId::SettingsTitle), M::TitleY);
+    Text::DrawCentered(Face(), C, Txt(HintText(g)), 192, M::KeysY, Opaque(156, 152, 138));
     C.FillRect(M::PanelX + 12, M::RuleY, M::PanelW - 24, 1, Opaque(44, 52, 64));
 
     const GameSettings& s = g.Settings;
@@ -50,9 +50,7 @@ void GameRenderer::DrawSettings(const Game& g) {
         const TextAudit::Scope band(C.Audit, RectI(M::PanelX + 12, box.Y, M::PanelW - 24, box.H),
                                     TextAudit::BoxKind::Band);
         if (chosen) C.FillRect(M::PanelX + 12, box.Y, 2, box.H, Palette::Gold);
-        // The rows of the catalogue in the language's face; the older ones keep the grid's.
-        const TextFace face = row == SettingRow::Hints ? _face : TextFace::Grid;
-        Text::Draw(face, C, M::Label(row, g.Settings.TextLanguage()), M::LabelX, box.Y + (box.H - Text::Height) / 2,
+        Text::Draw(Face(), C, M::Label(row, g.Settings.TextLanguage()), M::LabelX, box.Y + (box.H - Text::Height) / 2,
                    chosen ? Palette::Gold : Palette::TextMain);
         if (!M::IsLevel(row)) continue;
         // Ten pips, lit up to the level; grey while that sound is switched off.

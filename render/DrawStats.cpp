@@ -26,8 +26,8 @@ constexpr int TableTop = 39;  // the first enemy row
 constexpr int DailyRule = 183;
 constexpr int MaxBoonRows = 6;
 
-void DrawRight(Canvas& c, const std::string& text, int right, int y, Rgba color) {
-    Text::Draw(c, text, right - Text::Measure(text, 1), y, color);
+void DrawRight(TextFace face, Canvas& c, std::string_view text, int right, int y, Rgba color) {
+    Text::Draw(face, c, text, right - Text::Measure(face, text, 1), y, color);
 }
 
 // Hours when there are any: "12:05:09"; below an hour as minutes and seconds.
@@ -46,75 +46,79 @@ std::string Percent(float share) { return std::to_string(static_cast<int32_t>(sh
 
 void GameRenderer::DrawStats(const Game& g) {
     Panel(8, 4, 368, 208);
-    DrawSectionTitle("统 计", 8);
+    DrawSectionTitle(Txt(MsgId::StatsTitle), 8);
     const PlayerStats& s = g.Lifetime.Stats;
+    const TextFace face = Face();
 
     // Lifetime figures.
     const struct {
-        std::string_view Label;
+        MsgId Label;
         std::string Value;
     } rows[] = {
-        {"下潜", std::to_string(s.Runs)},
-        {"通关", std::to_string(s.Wins)},
-        {"胜率", s.Runs > 0 ? Percent(s.WinRate()) : std::string("—")},
-        {"最深", std::to_string(s.BestDepth) + "层"},
-        {"最快通关", s.FastestWin > 0 ? FormatTime(static_cast<float>(s.FastestWin)) : std::string("—")},
-        {"击倒总数", std::to_string(s.Kills)},
-        {"游玩时间", Duration(s.TimePlayed)},
+        {MsgId::StatsRuns, std::to_string(s.Runs)},
+        {MsgId::StatsWins, std::to_string(s.Wins)},
+        {MsgId::StatsWinRate, s.Runs > 0 ? Percent(s.WinRate()) : std::string("—")},
+        {MsgId::StatsDeepest, Txt(MsgId::StatsDeepestValue, {{"depth", s.BestDepth}})},
+        {MsgId::StatsFastestWin, s.FastestWin > 0 ? FormatTime(static_cast<float>(s.FastestWin)) : std::string("—")},
+        {MsgId::StatsKills, std::to_string(s.Kills)},
+        {MsgId::StatsTimePlayed, Duration(s.TimePlayed)},
     };
     int y = 28;
     for (const auto& row : rows) {
-        Text::Draw(C, row.Label, 20, y, LabelColor);
-        DrawRight(C, row.Value, 136, y, Palette::TextMain);
+        Text::Draw(face, C, Txt(row.Label), 20, y, LabelColor);
+        DrawRight(face, C, row.Value, 136, y, Palette::TextMain);
         y += 14;
     }
 
     // Kills by enemy and the lost runs each ended.
     C.FillRect(146, 26, 1, DailyRule - 28, Opaque(40, 46, 56));
-    Text::Draw(C, "敌人", 154, 26, HeaderColor);
-    DrawRight(C, "击倒", 244, 26, HeaderColor);
-    DrawRight(C, "倒于", 280, 26, HeaderColor);
+    Text::Draw(face, C, Txt(MsgId::StatsEnemy), 154, 26, HeaderColor);
+    DrawRight(face, C, Txt(MsgId::StatsEnemyKills), 244, 26, HeaderColor);
+    DrawRight(face, C, Txt(MsgId::StatsEnemyDeaths), 280, 26, HeaderColor);
     y = TableTop;
     for (int32_t k = 0; k < PlayerStats::EnemyKinds; ++k) {
         const auto i = static_cast<size_t>(k);
         if (k % 2 == 0) C.FillRect(150, y, 134, RowStep, Opaque(20, 24, 31));
         const TextAudit::Scope row(C.Audit, RectI(150, y, 134, RowStep), TextAudit::BoxKind::Band);
-        Text::Draw(C, EnemyNames::Name(static_cast<EnemyKind>(k)), 154, y, Palette::TextMain);
-        DrawRight(C, std::to_string(s.KillsBy[i]), 244, y, Opaque(186, 180, 160));
-        DrawRight(C, std::to_string(s.DeathsBy[i]), 280, y, s.DeathsBy[i] > 0 ? Palette::Danger : Palette::TextFaint);
+        Text::Draw(face, C, Txt(EnemyNames::Name(static_cast<EnemyKind>(k))), 154, y, Palette::TextMain);
+        DrawRight(face, C, std::to_string(s.KillsBy[i]), 244, y, Opaque(186, 180, 160));
+        DrawRight(face, C, std::to_string(s.DeathsBy[i]), 280, y,
+                  s.DeathsBy[i] > 0 ? Palette::Danger : Palette::TextFaint);
         y += RowStep;
     }
     {
         // The last row, unbanded, reaches down to the rule: a pixel lower, its brackets (as tall as the
         // line) stay clear of the row above.
         const TextAudit::Scope other(C.Audit, RectI(150, y, 134, DailyRule - y), TextAudit::BoxKind::Band);
-        Text::Draw(C, "其他（放弃）", 154, y + 1, Palette::TextDim);
-        DrawRight(C, std::to_string(s.DeathsOther), 280, y + 1,
+        Text::Draw(face, C, Txt(MsgId::StatsOtherEnding), 154, y + 1, Palette::TextDim);
+        DrawRight(face, C, std::to_string(s.DeathsOther), 280, y + 1,
                   s.DeathsOther > 0 ? Palette::Danger : Palette::TextFaint);
     }
 
     // The boons taken most often.
     C.FillRect(286, 26, 1, DailyRule - 28, Opaque(40, 46, 56));
-    Text::Draw(C, "常选回响", 290, 26, HeaderColor);
+    Text::Draw(face, C, Txt(MsgId::StatsTopBoons), 290, 26, HeaderColor);
     int32_t taken = 0;
     const auto order = s.BoonsByCount(taken);
-    if (taken == 0) Text::Draw(C, "尚无", 290, 40, Palette::TextFaint);
+    if (taken == 0) Text::Draw(face, C, Txt(MsgId::StatsNoBoons), 290, 40, Palette::TextFaint);
     for (int32_t n = 0; n < taken && n < MaxBoonRows; ++n) {
         const int32_t b = order[static_cast<size_t>(n)];
         const BoonDef& def = Boons::Get(static_cast<BoonId>(b));
         const int row = 40 + 14 * n;
-        Text::Draw(C, def.Name, 290, row, def.Rare ? Palette::Purple : Palette::TextMain);
-        DrawRight(C, std::to_string(s.BoonsTaken[static_cast<size_t>(b)]), 370, row, Opaque(186, 180, 160));
+        Text::Draw(face, C, Txt(def.Name), 290, row, def.Rare ? Palette::Purple : Palette::TextMain);
+        DrawRight(face, C, std::to_string(s.BoonsTaken[static_cast<size_t>(b)]), 370, row, Opaque(186, 180, 160));
     }
 
     // The daily challenge, oldest day on the left: gold for a win, red for a loss with the depth reached,
     // grey for an attempt that never ended, dark for a day not played; today framed.
     C.FillRect(20, DailyRule, 344, 1, Opaque(40, 46, 56));
-    Text::Draw(C, "每日挑战 · 近 30 日", 20, DailyRule + 1, HeaderColor);
+    Text::Draw(face, C, Txt(MsgId::StatsDailyHeading, {{"days", LifetimeRecords::DailyDays}}), 20, DailyRule + 1,
+               HeaderColor);
     const std::vector<DailyRun::DayEntry>& days = g.Lifetime.RecentDaily;
     if (!days.empty()) {
-        const std::string span = days.back().Date.MonthDay() + " 至 " + days.front().Date.MonthDay();
-        DrawRight(C, span, 364, DailyRule + 1, Palette::TextDim);
+        const std::string span =
+            Txt(MsgId::StatsDailySpan, {{"from", MonthDay(days.back().Date)}, {"to", MonthDay(days.front().Date)}});
+        DrawRight(face, C, span, 364, DailyRule + 1, Palette::TextDim);
     }
     const int count = static_cast<int>(days.size());
     for (int n = 0; n < count; ++n) {

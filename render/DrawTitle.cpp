@@ -176,15 +176,17 @@ void GameRenderer::DrawTitle(const Game& g) {
     // The English title and the tagline keep a clear pixel between them, and the tagline one above the
     // rule of the button column.
     Text::DrawCenteredShadow(C, "HALVANE: DUSKHOLLOW", 192, 69, Opaque(190, 220, 216), Opaque(6, 10, 12), 2);
-    Text::DrawCenteredShadow(C, "每一次下潜，都是新的回廊。", 192, 89, Opaque(180, 168, 144), Opaque(6, 7, 10));
+    Text::DrawCenteredShadow(Face(), C, Txt(MsgId::TitleTagline), 192, 89, Opaque(180, 168, 144), Opaque(6, 7, 10));
 
     // Rules framing the button column, and the keyboard shortcut under it.
     C.FillRect(44, 103, 118, 1, Opaque(90, 76, 48));
     C.FillRect(44, 196, 118, 1, Opaque(90, 76, 48));
     // With a gamepad in hand the shortcut is Start, which begins a run from the title.
     // While a suspended run waits, that key continues it.
-    const std::string_view action = g.Keeper.Suspended.has_value() ? "继续" : "开始下潜";
-    Text::Draw(C, std::string(g.GamepadActive ? "START " : "ENTER ") + std::string(action), 44, 200,
+    const std::string_view action =
+        Txt(g.Keeper.Suspended.has_value() ? MsgId::TitleShortcutContinue : MsgId::TitleStart);
+    Text::Draw(Face(), C,
+               Txt(g.GamepadActive ? MsgId::TitleShortcutPad : MsgId::TitleShortcutKeys, {{"action", action}}), 44, 200,
                Opaque(150, 142, 126));
 
     const std::string version = "v1.7 " + g.BuildTag;
@@ -203,21 +205,24 @@ void GameRenderer::DrawRecordPanel(const Game& g) {
     C.FillRect(196, 197, 168, 1, Opaque(44, 40, 32));
     C.FillRect(363, 102, 1, 96, Opaque(44, 40, 32));
     C.FillRect(196, 102, 1, 96, Opaque(70, 60, 40));
-    Text::Draw(C, "记 录 榜", 204, 106, Palette::Gold);
+    Text::Draw(Face(), C, Txt(MsgId::RecordsTitle), 204, 106, Palette::Gold);
 
     const std::vector<RunRecord>& records = g.Meta.Records;
     if (records.empty()) {
-        Text::Draw(C, "尚无记录。", 204, 124, Opaque(170, 164, 148));
-        Text::Draw(C, "开始下潜或无尽模式吧。", 204, 140, Opaque(130, 126, 112));
+        Text::Draw(Face(), C, Txt(MsgId::RecordsEmpty), 204, 124, Opaque(170, 164, 148));
+        Text::Draw(Face(), C, Txt(MsgId::RecordsEmptyHint), 204, 140, Opaque(130, 126, 112));
         return;
     }
     // The board is kept best first; the panel has room for the top three.
     for (size_t k = 0; k < 3 && k < records.size(); ++k) {
         const RunRecord& rec = records[k];
-        const std::string line = "#" + std::to_string(k + 1) + " " + std::string(rec.ModeLabel()) + " " +
-                                 std::to_string(rec.Depth) + "层 " + std::to_string(rec.Kills) + "杀 " +
-                                 FormatTime(rec.Time);
-        Text::Draw(C, line, 204, 122 + 15 * static_cast<int>(k), k == 0 ? Palette::Gold : Opaque(180, 174, 158));
+        const std::string line = Txt(MsgId::RecordsLine, {{"place", static_cast<int32_t>(k + 1)},
+                                                          {"mode", rec.ModeLabel(Lang())},
+                                                          {"depth", rec.Depth},
+                                                          {"kills", rec.Kills},
+                                                          {"time", FormatTime(rec.Time)}});
+        Text::Draw(Face(), C, line, 204, 122 + 15 * static_cast<int>(k),
+                   k == 0 ? Palette::Gold : Opaque(180, 174, 158));
     }
 }
 

@@ -71,7 +71,8 @@ int GameRenderer::SY(float localY) const { return _shakeY + RoundEven(static_cas
 
 void GameRenderer::Render(const Game& game, float dt) {
     _time += dt;
-    _face = FaceFor(game.Settings.TextLanguage());
+    _language = game.Settings.TextLanguage();
+    _face = FaceFor(_language);
     if (C.Audit != nullptr) C.Audit->Begin(game.Screen);
     if (const ScreenDrawings::Draw draw = ScreenDrawings::Of(game.Screen)) draw(*this, game);
     // The buttons, the toast and the hint lie over the screen's layers, outside its boxes.
@@ -144,13 +145,12 @@ void GameRenderer::DrawButton(const UiButton& b) {
         // In the language's face: the grid on the Chinese screens, so their labels are as they always were.
         const int width = Text::Measure(_face, b.Label, 1);
         int tx = x + (w - width) / 2;
-        int ty = y + (h - Text::Height) / 2;
+        const int ty = y + (h - Text::Height) / 2;
         const bool latinOnly = std::all_of(b.Label.begin(), b.Label.end(), [](char c) { return (c & 0x80) == 0; });
         if (_face == TextFace::Latin && latinOnly) {
-            // A Latin line's advance ends in its last glyph's blank column, and its descenders drop into the
-            // row under the 12 px line: the ink is centred, and that row kept off a low button's frame.
+            // A Latin line's advance ends in its last glyph's blank column: the ink is centred. Its ink
+            // stays inside the 12 px line (LatinFace), so it is placed as the grid's is.
             tx = x + (w - (width - LatinFace::Gap)) / 2;
-            ty = std::min(ty, y + h - Text::Height - 2);
         }
         Text::Draw(_face, C, b.Label, tx, ty, text, 1);
     }
@@ -170,6 +170,22 @@ void GameRenderer::Panel(int x, int y, int w, int h) {
     C.FillRect(x + w - 1, y + h - 4, 1, 4, Rgba(120, 100, 60, 255));
 }
 
+std::string GameRenderer::MonthDay(const CalendarDate& date) const {
+    static constexpr MsgId Months[12] = {
+        MsgId::MonthShort1, MsgId::MonthShort2,  MsgId::MonthShort3,  MsgId::MonthShort4,
+        MsgId::MonthShort5, MsgId::MonthShort6,  MsgId::MonthShort7,  MsgId::MonthShort8,
+        MsgId::MonthShort9, MsgId::MonthShort10, MsgId::MonthShort11, MsgId::MonthShort12,
+    };
+    const int month = date.Month >= 1 && date.Month <= 12 ? date.Month : 1;
+    return Txt(MsgId::DateMonthDay, {{"month", Txt(Months[month - 1])}, {"day", Text::PadNumber(date.Day, 2)}});
+}
+
+void GameRenderer::DrawHelpLine(const HelpLine& line, int y, Rgba color) {
+    // The keys start 60 px right of the action's name: the width of four Chinese characters' cells.
+    Text::Draw(_face, C, Txt(line.Action), 32, y, color);
+    Text::Draw(_face, C, line.Keys, 92, y, color);
+}
+
 void GameRenderer::DrawNoSaveMark(const Game& g, int x, int y) {
     if (!g.SavesNothing()) return;
     const TextAudit::Scope free(C.Audit, RectI(0, 0, Canvas::Width, Canvas::Height), TextAudit::BoxKind::Screen);
@@ -178,8 +194,8 @@ void GameRenderer::DrawNoSaveMark(const Game& g, int x, int y) {
 }
 
 void GameRenderer::DrawSectionTitle(std::string_view title, int y) {
-    Text::DrawCenteredShadow(C, title, 192, y, Palette::Gold, Rgba(8, 8, 12, 255), 1);
-    const int width = Text::Measure(title, 1);
+    Text::DrawCenteredShadow(_face, C, title, 192, y, Palette::Gold, Rgba(8, 8, 12, 255), 1);
+    const int width = Text::Measure(_face, title, 1);
     const Rgba rule(120, 100, 60, 255);
     C.FillRect(174 - width / 2, y + 6, 14, 1, rule);
     C.FillRect(196 + width / 2, y + 6, 14, 1, rule);
@@ -217,8 +233,8 @@ void GameRenderer::DrawToast(const Game& g) {
     const std::vector<std::string> lines = Text::Wrap(_face, text, ToastMaxTextW);
     int width = 0;
     for (const std::string& line : lines) width = std::max(width, Text::Measure(_face, line, 1));
-    // The Latin face's descenders reach a row below the 12 px line: the box grows by it.
-    const RectI box = ToastBox(width, static_cast<int>(lines.size()), g.Buttons, _face == TextFace::Latin ? 1 : 0);
+    // Both faces keep their ink inside the 12 px line.
+    const RectI box = ToastBox(width, static_cast<int>(lines.size()), g.Buttons, 0);
     // Over whatever it covers: its own layer.
     AuditLayer();
     const TextAudit::Scope audit(C.Audit, box, TextAudit::BoxKind::Toast);
@@ -235,10 +251,11 @@ void GameRenderer::DrawControlHint(const Game& g) {
     // The hints name Esc literally: it is the fixed pause and cancel key, never rebound. With a gamepad
     // in hand they name Start, which does the same on every screen that has a hint.
     const ScreenPart& part = Screens::Part(g.Screen);
-    const std::string_view text = g.GamepadActive ? part.PadHint : part.KeyHint;
-    if (text.empty()) return;
-    const int width = Text::Measure(text, 1);
-    Text::Draw(C, text, 378 - width, 202, Rgba(130, 128, 118, 200), 1);
+    const MsgId hint = g.GamepadActive ? part.PadHint : part.KeyHint;
+    if (hint == ButtonName::NoLabel) return;
+    const std::string_view text = Txt(hint);
+    const int width = Text::Measure(_face, text, 1);
+    Text::Draw(_face, C, text, 378 - width, 202, Rgba(130, 128, 118, 200), 1);
 }
 
 float GameRenderer::FlashStrength(const GameSettings* settings, float strength) {

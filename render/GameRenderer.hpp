@@ -16,6 +16,8 @@
 #include "core/foundation/Rgba.hpp"
 #include "core/foundation/Vec2.hpp"
 #include "core/game/UiButton.hpp"
+#include "core/persist/DailyRun.hpp"
+#include "core/text/Catalogue.hpp"
 #include "render/Canvas.hpp"
 #include "render/DepthTheme.hpp"
 #include "render/RoomArtCache.hpp"
@@ -86,6 +88,16 @@ public:
     bool DrawBars(const Game& game);
     int32_t BarsLeft() const { return _barsLeft; }
 
+    // A day of the year as the language writes it: "03-01", "Mar 01".
+    std::string MonthDay(const CalendarDate& date) const;
+
+    // One line of the help page: the action's name, then its keys.
+    struct HelpLine {
+        MsgId Action;
+        std::string Keys;
+    };
+    void DrawHelpLine(const HelpLine& line, int y, Rgba color);
+
     // The framed panel behind every menu and overlay.
     void Panel(int x, int y, int w, int h);
 
@@ -108,6 +120,12 @@ public:
     // start of Render: texts of the catalogue are drawn in it, the grid's own Latin (the title, key hints,
     // numbers on the Chinese screens) keeps TextFace::Grid.
     TextFace Face() const { return _face; }
+    // The language of this frame, taken with the face, and a text of the catalogue in it.
+    Language Lang() const { return _language; }
+    std::string_view Txt(MsgId id) const { return Halvane::Core::Tr(_language, id); }
+    std::string Txt(MsgId id, std::initializer_list<TextArg> args) const {
+        return Halvane::Core::Tr(_language, id, args);
+    }
     // Seconds of animation clock, the sum of every dt passed to Render.
     float Time() const { return _time; }
     // Sets the animation clock; tools and tests use it to draw a chosen moment.
@@ -146,6 +164,7 @@ public:
 private:
     float _time = 0.0f;
     TextFace _face = TextFace::Grid;
+    Language _language = Language::Chinese;
     int32_t _barsLeft = 0;
     int _shakeX = 0;
     int _shakeY = 0;
@@ -236,8 +255,8 @@ private:
     void DrawDeath(const Game& g);
     void DrawVictory(const Game& g);
     static const Sprite& ShopIcon(ShopItemKind kind);
-    static std::string ShopName(ShopItemKind kind);
-    static std::string ShopDesc(ShopItemKind kind);
+    static MsgId ShopName(ShopItemKind kind);
+    static MsgId ShopDesc(ShopItemKind kind);
 
     // ---- title backdrop (DrawTitle.cpp) and menu screens (DrawMenus.cpp, DrawSettings.cpp) ----
     void DrawSkyBackdrop(float intensity);
@@ -262,7 +281,7 @@ private:
     void DrawTodayDaily(const Game& g);
     // What the ended run counts toward, for the summaries of the runs that are not normal ones; empty
     // for a normal run.
-    static std::string_view RunModeNote(const Game& g);
+    static MsgId RunModeNote(const Game& g);
     void DrawStats(const Game& g);
     // The history of finished runs (DrawHistory.cpp).
     void DrawHistory(const Game& g);

@@ -18,7 +18,7 @@ struct Ink {
     int Index = -1;         // glyph in the table; −1: not set by ink (Chinese, outside the table, no ink)
     int Left = 0;           // first lit column
     int Width = 0;          // lit columns from Left to the last one
-    int Drop = 0;           // rows the glyph is drawn lower than the table has it
+    int Drop = 0;           // rows the glyph is drawn lower than the table has it (negative: higher)
     uint16_t Mask = 0xFFF;  // the columns drawn
 };
 
@@ -40,7 +40,9 @@ Ink InkOf(char32_t c) {
     ink.Left = std::countr_zero(lit);
     ink.Width = std::bit_width(lit) - ink.Left;
     ink.Mask = static_cast<uint16_t>(lit);
-    ink.Drop = LiftedDescender(c) ? 1 : 0;
+    // A glyph with an empty top row (the letters, most punctuation) goes a row up, so that a 12 px line
+    // holds all of its ink; a lifted descender then goes back down to where the table has it.
+    ink.Drop = rows[0] == 0 && !LiftedDescender(c) ? -1 : 0;
     return ink;
 }
 

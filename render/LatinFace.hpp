@@ -7,9 +7,10 @@ namespace Halvane::Core::Rendering {
 // The proportional face of texts in Latin letters (TextFace::Latin), drawn from the 12 × 12 glyph table
 // (CjkFontData), which holds mixed-case Latin letters, digits and punctuation beside the hanzi. Every
 // character that is not Chinese (Text::IsCjk) is set as narrow as its ink: the glyph's lit columns, then
-// one blank column. Rows stay where the table has them in the 12 px cell (capitals on rows 3–10, the
-// x-height from row 5, the baseline under row 10); the descenders of J, g, j, p, q and y, which the table
-// lifts to fit its cell, go back down one row into the line gap. Chinese characters and characters
+// one blank column. A glyph whose top row is empty is set a row higher than the table has it in the 12 px
+// cell (capitals on rows 2–9, the x-height from row 4, the baseline under row 9), except the descenders
+// of J, g, j, p, q and y, which the table lifts a row to fit its cell and so stay where it has them: their
+// tails end on the line's last row and all the ink of a line stays inside its 12 px. Chinese characters and characters
 // outside the table keep their 12 px cells (the latter show the fallback square). Digits are all 6 px
 // wide, as on the grid, so numbers line up and keep their width.
 struct LatinFace {

@@ -275,7 +275,10 @@ const std::vector<BuiltState>& BuiltStates() {
          true},
         {"a long toast",
          3,
-         [](Game& g) { g.ShowToast("未完成的一局来自 v1.6.3-rc2，无法继续，已存为回放：replays/old-v1.6.3-rc2.hvr"); },
+         [](Game& g) {
+             g.ShowToast(Core::Tr(g.Settings.TextLanguage(), Core::MsgId::SuspendedOtherBuildKept,
+                                  {{"version", "v1.6.3-rc2"}, {"where", "replays/old-v1.6.3-rc2.hvr"}}));
+         },
          {}},
     };
     return states;

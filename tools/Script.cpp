@@ -316,6 +316,14 @@ std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
             s.HostCanFullscreen = true;
         } else if (cmd == "hints" && w.size() == 1) {
             s.Hints = true;
+        } else if (cmd == "lang") {
+            // A shipped language's code, as --lang takes it.
+            std::optional<Core::Language> language;
+            for (int32_t i = 0; w.size() == 2 && i < Core::LanguageCount; ++i) {
+                if (Core::LanguageCode(Core::LanguageAt(i)) == w[1]) language = Core::LanguageAt(i);
+            }
+            if (!language) return fail("lang <code of a shipped language>");
+            s.Lang = language;
         } else if (cmd == "replays") {
             // The replay files the host keeps, as the history's entries name them.
             if (s.HostReplayFiles.has_value()) return fail("replays given twice");
@@ -589,6 +597,7 @@ bool RunScript(const Script& script, Core::ISaveStore& store, const std::functio
     Core::Game game(&store, 1u, caps);
     game.Today = [] { return std::string("01-01"); };
     game.Calendar = [] { return Core::CalendarDate{2026, 1, 1}; };
+    if (script.Lang) game.Settings.StartLanguage = script.Lang;
     if (script.HasSeed) game.StartRun(script.Seed, script.Endless);
     // What a host would have said of its replay files (the runner keeps none of its own).
     if (script.HostReplayFiles.has_value()) game.HostReplayFiles = script.HostReplayFiles;

@@ -71,6 +71,7 @@ struct Script {
     bool HostCanFullscreen = false;
     bool Hints = false;  // the first-run hints as a new profile has them; otherwise off
     std::optional<std::vector<std::string>> HostReplayFiles;  // `replays`: the files the host keeps
+    std::optional<Core::Language> Lang;                       // `lang <code>`: the language, as --lang gives it
     float Dt = DefaultDt;
     int Frames = 0;  // 0: one past the last frame any line names
     std::vector<ScriptEvent> Events;

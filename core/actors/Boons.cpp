@@ -6,11 +6,11 @@
 
 namespace Halvane::Core {
 
-BoonDef Boons::Def(BoonId id, std::string name, std::string desc, bool rare, int32_t icon) {
+BoonDef Boons::Def(BoonId id, MsgId name, MsgId desc, bool rare, int32_t icon) {
     BoonDef def;
     def.Id = id;
-    def.Name = std::move(name);
-    def.Desc = std::move(desc);
+    def.Name = name;
+    def.Desc = desc;
     def.Rare = rare;
     def.Icon = icon;
     return def;
@@ -18,19 +18,19 @@ BoonDef Boons::Def(BoonId id, std::string name, std::string desc, bool rare, int
 
 const std::array<BoonDef, Boons::Count>& Boons::All() {
     static const std::array<BoonDef, Count> table = {
-        Def(BoonId::HeavyHammer, "重锤", "每级伤害 +22%", false, 0),
-        Def(BoonId::QuickWrench, "快速拆卸", "每级攻速 +18%", false, 1),
-        Def(BoonId::ArmorPlate, "加固外壳", "每级生命+1", false, 2),
-        Def(BoonId::HydraulicBoots, "液压靴", "每级移速 +12%，冲刺 -15%", false, 3),
-        Def(BoonId::MagnetClaw, "磁力爪", "每级拾取 +26，废料 +20%", false, 4),
-        Def(BoonId::SparkPlug, "火花塞", "每级 25% 火花爆炸（上限 75%）", false, 5),
-        Def(BoonId::OrbitGear, "环绕齿轮", "额外一颗齿轮环绕自身，持续伤害", true, 6),
-        Def(BoonId::CoolantLoop, "冷却回路", "每级击杀 -0.8s 冲刺冷却", false, 7),
-        Def(BoonId::ChainLightning, "连锁电击", "每第 3 次命中闪电链最多 2 个敌人", true, 8),
-        Def(BoonId::ThornsArmor, "逆伤装甲", "受击反弹伤害并延长无敌", true, 9),
-        Def(BoonId::OverloadCore, "过载核心", "常驻 +10% 伤，低血再 +35%", true, 10),
-        Def(BoonId::ScavengerInstinct, "拾荒者直觉", "每级暴击 +15%，废料 +15%", false, 11),
-        Def(BoonId::Finisher, "终结重击", "第三段重击；升级强化伤害/范围", false, 12),
+        Def(BoonId::HeavyHammer, MsgId::BoonHeavyHammer, MsgId::BoonHeavyHammerText, false, 0),
+        Def(BoonId::QuickWrench, MsgId::BoonQuickWrench, MsgId::BoonQuickWrenchText, false, 1),
+        Def(BoonId::ArmorPlate, MsgId::BoonArmorPlate, MsgId::BoonArmorPlateText, false, 2),
+        Def(BoonId::HydraulicBoots, MsgId::BoonHydraulicBoots, MsgId::BoonHydraulicBootsText, false, 3),
+        Def(BoonId::MagnetClaw, MsgId::BoonMagnetClaw, MsgId::BoonMagnetClawText, false, 4),
+        Def(BoonId::SparkPlug, MsgId::BoonSparkPlug, MsgId::BoonSparkPlugText, false, 5),
+        Def(BoonId::OrbitGear, MsgId::BoonOrbitGear, MsgId::BoonOrbitGearText, true, 6),
+        Def(BoonId::CoolantLoop, MsgId::BoonCoolantLoop, MsgId::BoonCoolantLoopText, false, 7),
+        Def(BoonId::ChainLightning, MsgId::BoonChainLightning, MsgId::BoonChainLightningText, true, 8),
+        Def(BoonId::ThornsArmor, MsgId::BoonThornsArmor, MsgId::BoonThornsArmorText, true, 9),
+        Def(BoonId::OverloadCore, MsgId::BoonOverloadCore, MsgId::BoonOverloadCoreText, true, 10),
+        Def(BoonId::ScavengerInstinct, MsgId::BoonScavengerInstinct, MsgId::BoonScavengerInstinctText, false, 11),
+        Def(BoonId::Finisher, MsgId::BoonFinisher, MsgId::BoonFinisherText, false, 12),
     };
     return table;
 }

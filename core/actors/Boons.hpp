@@ -22,7 +22,7 @@ struct Boons {
     // Table order is part of the offer draw: keep it.
     static const std::array<BoonDef, Count>& All();
 
-    static BoonDef Def(BoonId id, std::string name, std::string desc, bool rare, int32_t icon);
+    static BoonDef Def(BoonId id, MsgId name, MsgId desc, bool rare, int32_t icon);
     // The entry with that id; the first entry for an id outside the table.
     static const BoonDef& Get(BoonId id);
     // True for the thirteen ids of the table.

@@ -9,11 +9,11 @@ EnemyKind BossTable::Kind(int32_t depth) {
     return EnemyKind::Warden;
 }
 
-std::string BossTable::Name(EnemyKind kind) {
+MsgId BossTable::Name(EnemyKind kind) {
     switch (kind) {
-        case EnemyKind::Colossus: return "熔炉巨像";
-        case EnemyKind::AbyssCore: return "深渊核心";
-        default: return "典狱长";
+        case EnemyKind::Colossus: return MsgId::BossColossus;
+        case EnemyKind::AbyssCore: return MsgId::BossAbyssCore;
+        default: return MsgId::BossWarden;
     }
 }
 

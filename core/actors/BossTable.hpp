@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "core/text/MsgId.hpp"
 
 #include "core/foundation/Enums.hpp"
 
@@ -12,7 +13,7 @@ struct BossTable {
     // endless depth (12 Warden, 15 Colossus, ...). Depths below 3 give the Warden.
     static EnemyKind Kind(int32_t depth);
     // The Warden's name for any kind that is not one of the other two bosses.
-    static std::string Name(EnemyKind kind);
+    static MsgId Name(EnemyKind kind);
 };
 
 }  // namespace Halvane::Core

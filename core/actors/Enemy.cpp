@@ -25,6 +25,6 @@ Enemy Enemy::Create(EnemyKind kind, Vec2 pos, int32_t depth, int32_t ascension, 
     return e;
 }
 
-std::string Enemy::BossName() const { return BossTable::Name(Kind); }
+MsgId Enemy::BossName() const { return BossTable::Name(Kind); }
 
 }  // namespace Halvane::Core

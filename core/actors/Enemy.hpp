@@ -5,6 +5,7 @@
 #include "core/foundation/Enums.hpp"
 #include "core/foundation/Rng.hpp"
 #include "core/foundation/Vec2.hpp"
+#include "core/text/MsgId.hpp"
 
 namespace Halvane::Core {
 
@@ -66,7 +67,7 @@ struct Enemy {
         return kind == EnemyKind::Warden || kind == EnemyKind::Colossus || kind == EnemyKind::AbyssCore;
     }
     bool IsBoss() const { return IsBossKind(Kind); }
-    std::string BossName() const;
+    MsgId BossName() const;
 };
 
 }  // namespace Halvane::Core

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/foundation/Rgba.hpp"
+#include "core/text/Catalogue.hpp"
 
 namespace Halvane::Core {
 
@@ -9,7 +10,7 @@ namespace Halvane::Core {
 struct Message {
     static constexpr float StartLife = 2.8f;  // s on screen
 
-    std::string Text;
+    MsgText Text;  // said in the language of the frame that draws it
     float Life = StartLife;
     Rgba Color;
 };

@@ -78,14 +78,14 @@ Game::Game(ISaveStore* store, uint32_t clock, const HostCaps& host)
     Bindings.Load(store);
     PadBinds.Load(store);
     Lifetime.Load();
-    if (const std::string notice = Keeper.FindSuspended(); !notice.empty()) ShowToast(notice);
+    if (const std::string notice = Keeper.FindSuspended(Settings.TextLanguage()); !notice.empty()) ShowToast(notice);
 }
 
 bool Game::SavesNothing() const { return Save != nullptr && Save->SavesNothing(); }
 
 std::optional<HintId> Game::ShownHint() const {
     if (Screen != ScreenId::Run || Run == nullptr || Run->Hero.Dead) return std::nullopt;
-    return Hints.Showing(Settings.Hints, !Run->PromptText.empty());
+    return Hints.Showing(Settings.Hints, Run->PromptText != MsgId::Count);
 }
 
 void Game::ObserveHints(const InputFrame& input, bool inReach) {
@@ -330,7 +330,7 @@ void Game::BuyShop(int32_t index) {
     RefreshRunSfx();
     // The message log lies under the vending machine's panel: what the purchase says ("废料不足。") is
     // shown as a toast, which is drawn over every screen.
-    if (Run->Messages.size() > said) ShowToast(Run->Messages.back().Text);
+    if (Run->Messages.size() > said) ShowToast(Tr(Settings.TextLanguage(), Run->Messages.back().Text));
 }
 
 void Game::BuyMeta(int32_t index) {
@@ -338,15 +338,16 @@ void Game::BuyMeta(int32_t index) {
     const MetaUpgradeDef& def = MetaUpgrades::All()[static_cast<size_t>(index)];
     const int32_t cost = Meta.Cost(def.Id);
     if (cost < 0) {
-        ShowToast("已经升到满级。");
+        ShowToast(Tr(Settings.TextLanguage(), MsgId::UpgradeMaxed));
         AddSfx(SfxId::Deny);
     } else if (Meta.Shards >= cost) {
         Meta.Buy(def.Id);
         Meta.Save(Save);
-        ShowToast("升级完成：" + def.Name);
+        ShowToast(
+            Tr(Settings.TextLanguage(), MsgId::UpgradeDone, {{"upgrade", Tr(Settings.TextLanguage(), def.Name)}}));
         AddSfx(SfxId::Buy);
     } else {
-        ShowToast("残响碎片不足。");
+        ShowToast(Tr(Settings.TextLanguage(), MsgId::UpgradeNoShards));
         AddSfx(SfxId::Deny);
     }
 }

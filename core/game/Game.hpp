@@ -281,7 +281,7 @@ struct Game {
     // 0..1. A value between two tenths steps to the neighbouring tenth in the pressed direction.
     static float StepVolume(float volume, int32_t step);
     // The toast of a volume step: "音量 70%".
-    static std::string VolumeText(float volume);
+    static std::string VolumeText(Language language, float volume);
 
     // ---- the settings (GameSettingsMenu.cpp) ----
     // One press on a row: the setting changes at once, is saved with one commit and is heard (a volume's

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/game/Game.hpp"
+#include "core/game/KeyTexts.hpp"
 #include "core/game/screens/Screens.hpp"
 #include "core/input/KeyNames.hpp"
 #include "core/persist/ISaveStore.hpp"
@@ -84,7 +85,7 @@ void Game::ApplyHostEvents(const HostEvents& events) {
         Settings.Save(Save);
     }
     for (const ReplayKept& kept : events.ReplaysKept) {
-        const std::string notice = Keeper.Kept(kept.What, kept.Ok, kept.Where);
+        const std::string notice = Keeper.Kept(kept.What, kept.Ok, kept.Where, Settings.TextLanguage());
         if (!notice.empty()) ShowToast(notice);
     }
     HearReplayFiles(events);
@@ -140,15 +141,16 @@ void Game::ApplyAudioKeys(const InputFrame& input) {
 
 void Game::ToggleMute() {
     Muted = !Muted;
-    const std::string key = KeyBindings::Display(Bindings.Get(KeyAction::Mute));
-    ShowToast(Muted ? "音频已静音（按 " + key + " 恢复）" : "音频已恢复");
+    const Language language = Settings.TextLanguage();
+    const std::string key = KeyTexts::Key(language, Bindings.Get(KeyAction::Mute));
+    ShowToast(Muted ? Tr(language, MsgId::ToastMuted, {{"key", key}}) : std::string(Tr(language, MsgId::ToastUnmuted)));
 }
 
 void Game::ChangeVolume(int32_t step) {
     if (step == 0) return;
     Settings.Volume = StepVolume(Settings.Volume, step > 0 ? 1 : -1);
     Settings.Save(Save);
-    ShowToast(VolumeText(Settings.Volume));
+    ShowToast(VolumeText(Settings.TextLanguage(), Settings.Volume));
     AddSfx(SfxId::UiMove);
 }
 
@@ -157,7 +159,9 @@ float Game::StepVolume(float volume, int32_t step) {
     return GameSettings::StepLevel(volume, step, GameSettings::DefaultVolume);
 }
 
-std::string Game::VolumeText(float volume) { return "音量 " + std::to_string(GameSettings::Percent(volume)) + "%"; }
+std::string Game::VolumeText(Language language, float volume) {
+    return Tr(language, MsgId::ToastVolume, {{"percent", GameSettings::Percent(volume)}});
+}
 
 void Game::ShowStoreNotice() {
     if (Save == nullptr) return;
@@ -165,7 +169,7 @@ void Game::ShowStoreNotice() {
     // start-up several may wait (a damaged profile moved aside, then one that cannot be saved), and
     // each gets its full time.
     if (!ToastText.empty() && ToastText == _storeNotice) return;
-    std::string notice = Save->TakeNotice();
+    std::string notice = Save->TakeNotice(Settings.TextLanguage());
     if (notice.empty()) return;
     ShowToast(notice);
     _storeNotice = std::move(notice);

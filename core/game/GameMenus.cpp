@@ -4,6 +4,7 @@
 
 #include "core/foundation/KeyBindings.hpp"
 #include "core/game/Game.hpp"
+#include "core/game/KeyTexts.hpp"
 #include "core/game/screens/Screens.hpp"
 #include "core/input/KeyNames.hpp"
 
@@ -17,32 +18,6 @@ bool IsFixedKey(std::string_view name) {
     return key != nullptr && !key->Bindable;
 }
 
-// A fixed key as the player knows it.
-std::string FixedKeyText(std::string_view name) {
-    struct Shown {
-        std::string_view Name;
-        std::string_view Text;
-    };
-    static constexpr Shown table[] = {
-        {"Escape", "Esc"},
-        {"Return", "回车"},
-        {"KeypadEnter", "小键盘回车"},
-        {"Keypad1", "小键盘 1"},
-        {"Keypad2", "小键盘 2"},
-        {"Keypad3", "小键盘 3"},
-        {"Minus", "-"},
-        {"Equals", "="},
-        {"Plus", "+"},
-        {"KeypadMinus", "小键盘 -"},
-        {"KeypadPlus", "小键盘 +"},
-    };
-    const KeyNames::Key* key = KeyNames::Find(name);
-    const std::string_view spelled = key != nullptr ? key->Name : name;
-    for (const Shown& s : table) {
-        if (s.Name == spelled) return std::string(s.Text);
-    }
-    return std::string(spelled);
-}
 }  // namespace
 
 void Game::AddButton(std::string_view id, std::string_view label, int32_t x, int32_t y, int32_t w, int32_t h,
@@ -131,7 +106,8 @@ bool Game::HandleRebindInput(const InputFrame& input) {
     if (IsFixedKey(input.PressedKey)) {
         // Confirm, help and the volume keys keep their meaning on every screen: say so, and keep waiting
         // for another key.
-        ShowToast(FixedKeyText(input.PressedKey) + " 是保留按键，不能绑定。");
+        ShowToast(Tr(Settings.TextLanguage(), MsgId::KeyReserved,
+                     {{"key", KeyTexts::FixedKey(Settings.TextLanguage(), input.PressedKey)}}));
         AddSfx(SfxId::Deny);
         return true;
     }
@@ -139,13 +115,18 @@ bool Game::HandleRebindInput(const InputFrame& input) {
     Bindings.Set(i, input.PressedKey);
     Bindings.Save(Save);
     RebindingIndex = -1;
-    std::string toast = "已绑定：" + std::string(KeyBindings::ActionNames[static_cast<size_t>(i)]) + " -> " +
-                        KeyBindings::Display(input.PressedKey);
+    const Language language = Settings.TextLanguage();
+    const std::string_view action = KeyTexts::Action(language, i);
+    const std::string key = KeyTexts::Key(language, input.PressedKey);
+    std::string toast = Tr(language, MsgId::KeyBound, {{"action", action}, {"key", key}});
     // A key another action used is swapped, never shared: the other action's new key is named too.
     for (int32_t j = 0; j < KeyBindings::ActionCount; ++j) {
         if (j == i || before.Get(j) == Bindings.Get(j)) continue;
-        toast += "（" + std::string(KeyBindings::ActionNames[static_cast<size_t>(j)]) + " 改为 " +
-                 KeyBindings::Display(Bindings.Get(j)) + "）";
+        toast = Tr(language, MsgId::KeyBoundSwapped,
+                   {{"action", action},
+                    {"key", key},
+                    {"other", KeyTexts::Action(language, j)},
+                    {"was", KeyTexts::Key(language, Bindings.Get(j))}});
     }
     ShowToast(toast);
     AddSfx(SfxId::UiSelect);

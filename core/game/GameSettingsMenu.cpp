@@ -21,7 +21,7 @@ void Game::RestoreSettings() {
     SettingsMenu::RestoreDefaults(Settings, Host.CanFullscreen);
     Settings.Save(Save);
     AfterSettingsChange();
-    ShowToast("已恢复默认设置。");
+    ShowToast(Tr(Settings.TextLanguage(), MsgId::ToastSettingsRestored));
     AddSfx(SfxId::UiSelect);
 }
 

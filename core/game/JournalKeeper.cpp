@@ -82,7 +82,7 @@ JournalKeeper::JournalKeeper(ISaveStore* save) : _save(save) {}
 
 JournalKeeper::~JournalKeeper() = default;
 
-std::string JournalKeeper::FindSuspended() {
+std::string JournalKeeper::FindSuspended(Language language) {
     Suspended.reset();
     _found.reset();
     if (_save == nullptr || !RunJournal::HasStored(*_save, Key())) return std::string();
@@ -102,11 +102,11 @@ std::string JournalKeeper::FindSuspended() {
     std::string version;
     if (RunJournal::ReadStored(*_save, Key(), bytes).IsOk()) version = JournalReader(bytes).Header().GameVersion;
     const bool otherBuild = e.Status == JournalStatus::OtherBuild || e.Status == JournalStatus::UnsupportedFormat;
-    return KeepSuspendedAsReplay(otherBuild && !version.empty() ? "未完成的一局来自 " + version + "，无法继续"
-                                                                : std::string("未完成的一局已损坏，无法继续"));
+    return KeepSuspendedAsReplay(otherBuild && !version.empty() ? Refusal::OtherBuild : Refusal::Damaged, version,
+                                 language);
 }
 
-std::string JournalKeeper::KeepSuspendedAsReplay(const std::string& notice) {
+std::string JournalKeeper::KeepSuspendedAsReplay(Refusal why, const std::string& version, Language language) {
     Suspended.reset();
     _found.reset();
     std::vector<uint8_t> bytes;
@@ -114,10 +114,17 @@ std::string JournalKeeper::KeepSuspendedAsReplay(const std::string& notice) {
         std::string version = JournalReader(bytes).Header().GameVersion;
         Queue(std::move(bytes), "old-" + FileNamePart(version) + std::string(RunJournal::ReplayFileExtension),
               ReplaySave::Kind::Refused);
-        _refusedNotice = notice;
+        _refused = why;
+        _refusedVersion = version;
     }
     // Until the host has kept it, the journal stays in the store: a new run's first flush replaces it.
-    return notice;
+    switch (why) {
+        case Refusal::OtherBuild: return Tr(language, MsgId::SuspendedOtherBuild, {{"version", version}});
+        case Refusal::Damaged: return std::string(Tr(language, MsgId::SuspendedDamaged));
+        case Refusal::Unbuildable:
+        case Refusal::None: break;
+    }
+    return std::string(Tr(language, MsgId::SuspendedUnbuildable));
 }
 
 void JournalKeeper::Begin(int32_t seed, int32_t ascension, const MetaProgress* profile, bool endless, RunMode mode,
@@ -148,7 +155,8 @@ JournalKeeper::Continued JournalKeeper::Continue(MetaProgress* meta, GameSetting
         e = rebuilt.Error;
     }
     if (!e.IsOk()) {
-        out.Notice = KeepSuspendedAsReplay("未完成的一局无法继续");
+        out.Notice = KeepSuspendedAsReplay(Refusal::Unbuildable, std::string(),
+                                           settings != nullptr ? settings->TextLanguage() : Language::Chinese);
         return out;
     }
     // The run was counted and its carried scrap spent when it began: nothing of that is done again.
@@ -168,7 +176,7 @@ void JournalKeeper::Store(const RunState* run) {
     if (_save == nullptr || run == nullptr || !Journal.Begun() || Journal.Ended()) return;
     Journal.SaveTo(*_save, Key());
     _save->SetInt(DepthKey(), run->Depth);
-    _refusedNotice.clear();  // an older journal under the key, if any, is replaced now
+    _refused = Refusal::None;  // an older journal under the key, if any, is replaced now
     _clock = 0.0f;
     _room = run->Current;
     _depth = run->Depth;
@@ -234,7 +242,7 @@ void JournalKeeper::SetAside(const RunState* run) {
     if (run == nullptr || !Journal.Begun() || Journal.Ended()) return;
     Flush(run);
     Journal = RunJournal{};
-    FindSuspended();  // it is this very journal, which this build continues
+    FindSuspended(Language::Chinese);  // it is this very journal, which this build continues: no notice
 }
 
 bool JournalKeeper::KeepLastReplay() {
@@ -259,22 +267,38 @@ void JournalKeeper::Queue(std::vector<uint8_t> bytes, std::string fileName, Repl
     if (ReplaySaves.size() > MaxPendingReplays) ReplaySaves.erase(ReplaySaves.begin());
 }
 
-std::string JournalKeeper::Kept(ReplaySave::Kind kind, bool ok, std::string_view where) {
+std::string JournalKeeper::Kept(ReplaySave::Kind kind, bool ok, std::string_view where, Language language) {
     switch (kind) {
-        case ReplaySave::Kind::Own: return ok ? "回放已保存：" + std::string(where) : std::string("回放没能保存。");
+        case ReplaySave::Kind::Own:
+            return ok ? Tr(language, MsgId::ReplayKept, {{"where", where}})
+                      : std::string(Tr(language, MsgId::ReplayNotKept));
         case ReplaySave::Kind::Automatic: break;  // kept quietly; a failure costs only the spare copy
         case ReplaySave::Kind::Refused: {
             // Only while the store still holds that journal: a run begun since has replaced it.
-            if (_refusedNotice.empty()) break;
-            std::string notice;
-            if (ok && _save != nullptr) {
+            if (_refused == Refusal::None) break;
+            const bool kept = ok && _save != nullptr;
+            if (kept) {
                 ForgetStored();
                 _save->Save();
-                notice = _refusedNotice + "，已存为回放：" + std::string(where);
-            } else {
-                notice = _refusedNotice + "；它留在存档里，直到开始新的一局。";
             }
-            _refusedNotice.clear();
+            const TextArg version("version", _refusedVersion);
+            const TextArg place("where", where);
+            std::string notice;
+            switch (_refused) {
+                case Refusal::OtherBuild:
+                    notice = kept ? Tr(language, MsgId::SuspendedOtherBuildKept, {version, place})
+                                  : Tr(language, MsgId::SuspendedOtherBuildStays, {version});
+                    break;
+                case Refusal::Damaged:
+                    notice = Tr(language, kept ? MsgId::SuspendedDamagedKept : MsgId::SuspendedDamagedStays, {place});
+                    break;
+                case Refusal::Unbuildable:
+                case Refusal::None:
+                    notice = Tr(language, kept ? MsgId::SuspendedUnbuildableKept : MsgId::SuspendedUnbuildableStays,
+                                {place});
+                    break;
+            }
+            _refused = Refusal::None;
             return notice;
         }
     }

@@ -76,7 +76,7 @@ struct JournalKeeper {
 
     // Looks in the store for a suspended run: one this build can continue is offered (Suspended); one it
     // cannot is handed to the host as a replay file, and the notice says so.
-    std::string FindSuspended();
+    std::string FindSuspended(Language language);
     // Rebuilds the suspended run from its journal, which then records on; a journal that does not
     // rebuild is kept as a replay instead (Continued::Notice).
     Continued Continue(MetaProgress* meta, GameSettings* settings);
@@ -103,12 +103,15 @@ struct JournalKeeper {
     // 保存回放: LastReplay for the host to keep as the player's own file; false when there is none.
     bool KeepLastReplay();
     // The host wrote (or could not write) a replay file: what the player is told, empty for nothing.
-    std::string Kept(ReplaySave::Kind kind, bool ok, std::string_view where);
+    std::string Kept(ReplaySave::Kind kind, bool ok, std::string_view where, Language language);
 
 private:
     // The stored journal's run rebuilt, read with `meta` and `settings` afterwards; an error otherwise.
     ReplayResult Rebuild(RunJournal& journal, MetaProgress* meta, GameSettings* settings) const;
-    std::string KeepSuspendedAsReplay(const std::string& notice);
+    // Why a suspended run cannot go on: a journal of another build (its version named), a damaged one,
+    // or one that does not rebuild.
+    enum class Refusal : int32_t { None, OtherBuild, Damaged, Unbuildable };
+    std::string KeepSuspendedAsReplay(Refusal why, const std::string& version, Language language);
     void Queue(std::vector<uint8_t> bytes, std::string fileName, ReplaySave::Kind kind, int32_t runId = 0);
     void ForgetStored();
 
@@ -118,7 +121,8 @@ private:
     int32_t _depth = 0;
     // While the store holds a journal this build cannot continue and the host has not yet kept it as a
     // replay file: what the title said about it.
-    std::string _refusedNotice;
+    Refusal _refused = Refusal::None;  // the suspended run handed to the host as a replay, until it is kept
+    std::string _refusedVersion;
     std::string _lastReplayName;  // the suggested file name of LastReplay
     int32_t _lastRunId = 0;       // the history's entry of LastReplay's run
     // The suspended run's journal as FindSuspended read and checked it: Continue takes it while the store

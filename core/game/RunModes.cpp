@@ -19,7 +19,7 @@ void Game::StartSeededRun(int32_t seed, bool endless) {
     BeginRun(seed, Meta.Ascension, &Meta, endless, RunMode::Seeded);
     Meta.CarryScrap = carried;
     Keeper.Flush(Run.get());  // nothing else of the start is saved
-    ShowToast("种子 " + SeedCode::Format(seed) + "：不计碎片、轮回与统计");
+    ShowToast(Tr(Settings.TextLanguage(), MsgId::ToastSeededRun, {{"seed", SeedCode::Format(seed)}}));
 }
 
 void Game::StartDailyRun() {
@@ -27,7 +27,7 @@ void Game::StartDailyRun() {
     const CalendarDate date = CalendarToday();
     if (!date.Valid()) {
         // A clock that gives no date has no daily challenge.
-        ShowToast("无法读取今天的日期。");
+        ShowToast(Tr(Settings.TextLanguage(), MsgId::ToastNoDate));
         AddSfx(SfxId::Deny);
         return;
     }
@@ -37,20 +37,20 @@ void Game::StartDailyRun() {
     BeginRun(DailyRun::Seed(date), 0, nullptr, false, scored ? RunMode::Daily : RunMode::DailyPractice);
     if (!scored) {
         Keeper.Flush(Run.get());  // nothing else of the start is saved
-        ShowToast("今日已计分：本局为练习，不计入任何进度");
+        ShowToast(Tr(Settings.TextLanguage(), MsgId::ToastDailyPractice));
         return;
     }
     // The attempt is taken now, in the store, so that quitting or a crash gives no second scored try.
     Lifetime.TakeDailyAttempt(date);
     CountRunStarted();
     Meta.Save(Save);
-    ShowToast("每日挑战 " + date.Text() + "：本次计分");
+    ShowToast(Tr(Settings.TextLanguage(), MsgId::ToastDailyScored, {{"date", date.Text()}}));
 }
 
 void Game::CopySeed() {
     if (Run == nullptr) return;
     Clipboard = SeedCode::Format(Run->Seed);
-    ShowToast("种子已复制");
+    ShowToast(Tr(Settings.TextLanguage(), MsgId::ToastSeedCopied));
     AddSfx(SfxId::UiSelect);
 }
 

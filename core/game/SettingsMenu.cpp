@@ -10,8 +10,10 @@ namespace {
 
 using TouchChoice = GameSettings::TouchChoice;
 
-constexpr std::string_view Labels[] = {
-    "主音量", "音乐", "音乐音量", "音效", "音效音量", "屏幕震动", "减弱闪光", "全屏", "触屏按键", "新手提示",
+constexpr MsgId Labels[] = {
+    MsgId::SettingMasterVolume,  MsgId::SettingMusic, MsgId::SettingMusicVolume,   MsgId::SettingSfx,
+    MsgId::SettingSfxVolume,     MsgId::SettingShake, MsgId::SettingReduceFlashes, MsgId::SettingFullscreen,
+    MsgId::SettingTouchControls, MsgId::SettingHints, MsgId::SettingLanguage,
 };
 static_assert(std::size(Labels) == static_cast<size_t>(SettingsMenu::RowCount), "a label for every row");
 
@@ -42,11 +44,11 @@ bool GameSettings::*SwitchOf(SettingRow row) {
     }
 }
 
-std::string_view TouchText(TouchChoice c) {
+MsgId TouchText(TouchChoice c) {
     switch (c) {
-        case TouchChoice::On: return "开";
-        case TouchChoice::Off: return "关";
-        default: return "自动";
+        case TouchChoice::On: return MsgId::SettingOn;
+        case TouchChoice::Off: return MsgId::SettingOff;
+        default: return MsgId::SettingAuto;
     }
 }
 
@@ -64,9 +66,8 @@ std::vector<SettingRow> SettingsMenu::Rows(bool canFullscreen) {
 }
 
 std::string_view SettingsMenu::Label(SettingRow row, Language language) {
-    if (row == SettingRow::Hints) return Tr(language, MsgId::SettingHints);
     const size_t i = Index(row);
-    return i < std::size(Labels) ? Labels[i] : std::string_view();
+    return i < std::size(Labels) ? Tr(language, Labels[i]) : std::string_view();
 }
 
 bool SettingsMenu::IsLevel(SettingRow row) { return LevelOf(row) != nullptr; }
@@ -79,9 +80,16 @@ float SettingsMenu::Level(const GameSettings& s, SettingRow row) {
 }
 
 std::string SettingsMenu::ValueText(const GameSettings& s, SettingRow row) {
-    if (const auto level = LevelOf(row)) return "< " + std::to_string(GameSettings::Percent(s.*level)) + "% >";
-    if (const auto on = SwitchOf(row)) return s.*on ? "开" : "关";
-    if (row == SettingRow::TouchControls) return "< " + std::string(TouchText(s.TouchControls)) + " >";
+    const Language language = s.TextLanguage();
+    if (const auto level = LevelOf(row)) {
+        return Tr(language, MsgId::SettingLevel, {{"percent", GameSettings::Percent(s.*level)}});
+    }
+    if (const auto on = SwitchOf(row)) return std::string(Tr(language, s.*on ? MsgId::SettingOn : MsgId::SettingOff));
+    if (row == SettingRow::TouchControls) {
+        return Tr(language, MsgId::SettingChoice, {{"choice", Tr(language, TouchText(s.TouchControls))}});
+    }
+    if (row == SettingRow::Language)
+        return Tr(language, MsgId::SettingChoice, {{"choice", LanguageSelfName(language)}});
     return std::string();
 }
 
@@ -99,6 +107,13 @@ bool SettingsMenu::Apply(GameSettings& s, SettingRow row, Press press) {
         const int32_t step = press == Press::Left ? GameSettings::TouchChoiceCount - 1 : 1;
         const int32_t now = static_cast<int32_t>(s.TouchControls);
         s.TouchControls = static_cast<TouchChoice>((now + step) % GameSettings::TouchChoiceCount);
+        return true;
+    }
+    if (row == SettingRow::Language) {
+        // Going round the shipped languages; choosing makes it the player's own (saved, and past --lang).
+        const int32_t step = press == Press::Left ? LanguageCount - 1 : 1;
+        const int32_t now = static_cast<int32_t>(s.TextLanguage());
+        s.ChooseLanguage(LanguageAt((now + step) % LanguageCount));
         return true;
     }
     return false;
@@ -127,10 +142,18 @@ RectI SettingsMenu::BoxRect(int32_t index) { return RectI(BoxX, RowTop + RowStep
 std::string SettingsMenu::ButtonId(SettingRow row) { return std::string(IdPrefix) + std::to_string(Index(row)); }
 
 std::optional<SettingRow> SettingsMenu::RowOfButton(std::string_view id) {
-    // "setting" and exactly one digit naming a row.
-    if (id.size() != IdPrefix.size() + 1 || id.substr(0, IdPrefix.size()) != IdPrefix) return std::nullopt;
-    const int32_t n = id.back() - '0';
-    if (n < 0 || n >= RowCount) return std::nullopt;
+    // "setting" and the row's number in decimal, without leading zeros.
+    if (id.size() <= IdPrefix.size() || id.size() > IdPrefix.size() + 2 || id.substr(0, IdPrefix.size()) != IdPrefix) {
+        return std::nullopt;
+    }
+    const std::string_view digits = id.substr(IdPrefix.size());
+    if (digits.size() > 1 && digits.front() == '0') return std::nullopt;
+    int32_t n = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = 10 * n + (c - '0');
+    }
+    if (n >= RowCount) return std::nullopt;
     return static_cast<SettingRow>(n);
 }
 

@@ -24,17 +24,19 @@ enum class SettingRow : int32_t {
     Fullscreen = 7,
     TouchControls = 8,
     Hints = 9,  // the first-run hints over the run
-    Count       // not a row: how many there are
+    Language = 10,
+    Count  // not a row: how many there are
 };
 
 // The settings screen without any drawing: which rows it shows, where their value boxes lie, what each
 // shows and what a press does to the settings. Three kinds of row: levels (the volumes, 0–100 % in
-// steps of 10, clamped at both ends), switches (开 / 关) and the touch choice (自动 / 开 / 关, going
-// round). The game turns a row's button into Apply calls and saves; the renderer draws the labels.
+// steps of 10, clamped at both ends), switches (开 / 关) and the choices, going round: the touch
+// controls (自动 / 开 / 关) and the language (each shipped language by its own name, 中文 / English). The game turns a
+// row's button into Apply calls and saves; the renderer draws the labels.
 struct SettingsMenu {
     static constexpr int32_t RowCount = static_cast<int32_t>(SettingRow::Count);
-    // A row's button is "setting" and one digit.
-    static_assert(RowCount <= 10);
+    // A row's button is "setting" and its number (two digits at most).
+    static_assert(RowCount <= 100);
 
     // Layout, canvas px. Each shown row is RowStep below the one before; its value box is the row's
     // button (the label and the level pips beside it are drawn by the renderer).
@@ -47,7 +49,7 @@ struct SettingsMenu {
     static constexpr int32_t KeysY = 23;
     static constexpr int32_t RuleY = 36;
     static constexpr int32_t RowTop = 38;
-    static constexpr int32_t RowStep = 14;
+    static constexpr int32_t RowStep = 13;  // the value boxes stack without a gap
     static constexpr int32_t RowH = 13;
     static constexpr int32_t LabelX = 82;
     static constexpr int32_t PipsX = 142;  // ten 4 px pips, 6 px apart
@@ -66,14 +68,13 @@ struct SettingsMenu {
     // The rows shown, top to bottom: all of them, except 全屏 where the host has no fullscreen mode
     // (HostCaps::CanFullscreen).
     static std::vector<SettingRow> Rows(bool canFullscreen);
-    // The row's name in `language` (the rows from before the catalogue have theirs in Chinese only, until
-    // they are moved into it).
+    // The row's name in `language`.
     static std::string_view Label(SettingRow row, Language language = Language::Chinese);
     static bool IsLevel(SettingRow row);
     static bool IsSwitch(SettingRow row);
     // A level row's value, 0..1; 0 for the other rows.
     static float Level(const GameSettings& s, SettingRow row);
-    // What the row's box says: "< 70% >", "开", "关", "< 自动 >".
+    // What the row's box says, in the settings' language: "< 70% >", "开", "关", "< 自动 >", "< 中文 >".
     static std::string ValueText(const GameSettings& s, SettingRow row);
 
     // Left and Right step a level by a tenth (stopping at 0 % and 100 %), flip a switch and move the
@@ -86,7 +87,8 @@ struct SettingsMenu {
     // game plays it at the new level, so the change is heard), the refusal when nothing changed.
     static SfxId Sound(SettingRow row, bool changed);
 
-    // Every row that is shown back to its default; rows that are hidden keep what the player stored.
+    // Every row that is shown back to its default; rows that are hidden keep what the player stored, and
+    // so does the language: a player who chose one they read is never sent back to one they may not.
     static void RestoreDefaults(GameSettings& s, bool canFullscreen);
 
     // The value box of the shown row at `index` (0 = top).

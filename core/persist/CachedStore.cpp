@@ -48,7 +48,7 @@ CachedStore& CachedStore::operator=(const CachedStore& other) {
 }
 
 CachedStore::~CachedStore() {
-    if (!_finished) Finish(0);
+    if (!_finished) Finish(0, Language::Chinese);  // the line it gives is said to nobody
 }
 
 StoredValue& CachedStore::Touch(std::string_view key) {
@@ -198,9 +198,9 @@ void CachedStore::Forget(const std::string& key) {
     if (it != _values.end() && it->second.Empty()) _values.erase(it);
 }
 
-std::string CachedStore::TakeNotice() {
+std::string CachedStore::TakeNotice(Language language) {
     Pump(false);
-    return _notices.Take();
+    return Tr(language, _notices.Take());
 }
 
 size_t CachedStore::UnsavedCount() const {
@@ -231,7 +231,7 @@ void CachedStore::Settle() {
     }
 }
 
-std::string CachedStore::Finish(int32_t lockWaitMs) {
+std::string CachedStore::Finish(int32_t lockWaitMs, Language language) {
     _finished = true;
     if (!_persistent) return std::string();
     Settle();
@@ -251,10 +251,10 @@ std::string CachedStore::Finish(int32_t lockWaitMs) {
     const std::string more = n > named ? Joined({" and ", std::to_string(n - named), " more"}) : std::string();
     Warn(Joined({"quitting while the profile cannot be saved (", _troubleDetail, "); not saved: ", std::to_string(n),
                  n == 1 ? " key (" : " keys (", lost, more, ")"}));
-    return ProfileNotices::NotSavedAtQuit(_saveTrouble);
+    return Tr(language, ProfileNotices::NotSavedAtQuit(_saveTrouble));
 }
 
-void CachedStore::Tell(std::string notice) { _notices.Tell(std::move(notice)); }
+void CachedStore::Tell(MsgText notice) { _notices.Tell(std::move(notice)); }
 
 void CachedStore::Warn(std::string line) {
     _lastWarning = std::move(line);

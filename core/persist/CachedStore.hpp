@@ -55,7 +55,7 @@ public:
     bool HasKey(std::string_view key) const override;
     void DeleteKey(std::string_view key) override;
     void Save() override;
-    std::string TakeNotice() override;
+    std::string TakeNotice(Language language) override;
     // Nothing this session plays reaches the profile: it could not be opened for saving (another copy
     // holds it, the storage refused it: what PlaysInMemory told), or the last batch failed and none has
     // been written since. A session meant to live in memory (no back end, or one that opened without
@@ -76,9 +76,10 @@ public:
     // Waits until every batch handed over has its outcome (and the player's notice, if any, is queued).
     void Settle();
     // Quitting: waits for what is on its way; when the last save had failed, tries once more with
-    // `lockWaitMs` of patience for another program's lock. Returns the player's last notice, saying
-    // what could not be saved (also logged, with the keys), or empty when everything saved is written.
-    std::string Finish(int32_t lockWaitMs);
+    // `lockWaitMs` of patience for another program's lock. Returns the player's last notice in
+    // `language`, saying what could not be saved (also logged, with the keys), or empty when everything
+    // saved is written.
+    std::string Finish(int32_t lockWaitMs, Language language);
 
 protected:
     // A copy holds the same values in memory only: no back end, nothing to tell (MemorySaveStore).
@@ -100,7 +101,7 @@ private:
     void Apply(const CommitOutcome& outcome);
     // The key's entry is gone from memory once it holds nothing and no change of it is pending.
     void Forget(const std::string& key);
-    void Tell(std::string notice);
+    void Tell(MsgText notice);
     void Warn(std::string line);
 
     std::unique_ptr<StoreBackEnd> _backEnd;

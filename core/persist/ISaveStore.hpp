@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text/Language.hpp"
+
 namespace Halvane::Core {
 
 // The key-value store everything persistent goes through: the profile, the record board, the
@@ -37,7 +39,11 @@ public:
     virtual void Save() = 0;
     // A line for the player about the store itself, in the game's voice, handed out once; empty when
     // there is nothing new to tell. The game shows it as a toast.
-    virtual std::string TakeNotice() { return std::string(); }
+    // The oldest notice not yet taken, said in `language`; empty when there is none.
+    virtual std::string TakeNotice(Language language) {
+        (void)language;
+        return std::string();
+    }
     // True while this session's progress cannot reach the profile although it was meant to (another copy
     // of the game holds it, the storage refused it, saving fails now): the title and the pause menu keep
     // a small mark for as long as it lasts. A store meant to live in memory (tests, tools) says false.

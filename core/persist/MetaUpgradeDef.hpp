@@ -4,14 +4,15 @@
 #include <vector>
 
 #include "core/foundation/Enums.hpp"
+#include "core/text/MsgId.hpp"
 
 namespace Halvane::Core {
 
 // One permanent upgrade bought with shards between runs.
 struct MetaUpgradeDef {
     MetaUpgrade Id = MetaUpgrade::MaxHp;
-    std::string Name;
-    std::string Desc;
+    MsgId Name = MsgId::Count;  // texts of the catalogue
+    MsgId Desc = MsgId::Count;
     int32_t MaxLevel = 0;
     // Costs[n] is the shard price of going from level n to n + 1; MaxLevel entries.
     std::vector<int32_t> Costs;

@@ -7,11 +7,11 @@ namespace Halvane::Core {
 
 const std::array<MetaUpgradeDef, MetaUpgrades::Count>& MetaUpgrades::All() {
     static const std::array<MetaUpgradeDef, Count> all = {
-        Def(MetaUpgrade::MaxHp, "强化骨架", "最大生命 +1 / 级", 3, {20, 40, 75}),
-        Def(MetaUpgrade::Damage, "磨利扳手", "扳手伤害 +8% / 级", 3, {25, 50, 85}),
-        Def(MetaUpgrade::MoveSpeed, "轻量步法", "移动速度 +6% / 级", 3, {20, 40, 70}),
-        Def(MetaUpgrade::DashCooldown, "冷却改装", "冲刺冷却 -8% / 级", 3, {25, 50, 85}),
-        Def(MetaUpgrade::StartScrap, "拾荒本能", "开局废料 +20 / 级", 2, {15, 35}),
+        Def(MetaUpgrade::MaxHp, MsgId::UpgradeMaxHp, MsgId::UpgradeMaxHpText, 3, {20, 40, 75}),
+        Def(MetaUpgrade::Damage, MsgId::UpgradeDamage, MsgId::UpgradeDamageText, 3, {25, 50, 85}),
+        Def(MetaUpgrade::MoveSpeed, MsgId::UpgradeMoveSpeed, MsgId::UpgradeMoveSpeedText, 3, {20, 40, 70}),
+        Def(MetaUpgrade::DashCooldown, MsgId::UpgradeDashCooldown, MsgId::UpgradeDashCooldownText, 3, {25, 50, 85}),
+        Def(MetaUpgrade::StartScrap, MsgId::UpgradeStartScrap, MsgId::UpgradeStartScrapText, 2, {15, 35}),
     };
     return all;
 }
@@ -26,12 +26,11 @@ int32_t MetaUpgrades::Index(MetaUpgrade id) {
 
 const MetaUpgradeDef& MetaUpgrades::Get(MetaUpgrade id) { return All()[static_cast<size_t>(Index(id))]; }
 
-MetaUpgradeDef MetaUpgrades::Def(MetaUpgrade id, std::string_view name, std::string_view desc, int32_t max,
-                                 std::vector<int32_t> costs) {
+MetaUpgradeDef MetaUpgrades::Def(MetaUpgrade id, MsgId name, MsgId desc, int32_t max, std::vector<int32_t> costs) {
     MetaUpgradeDef def;
     def.Id = id;
-    def.Name = std::string(name);
-    def.Desc = std::string(desc);
+    def.Name = name;
+    def.Desc = desc;
     def.MaxLevel = max;
     def.Costs = std::move(costs);
     return def;

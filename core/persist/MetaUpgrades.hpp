@@ -22,8 +22,7 @@ struct MetaUpgrades {
     // The position of that entry; 0 when there is none.
     static int32_t Index(MetaUpgrade id);
 
-    static MetaUpgradeDef Def(MetaUpgrade id, std::string_view name, std::string_view desc, int32_t max,
-                              std::vector<int32_t> costs);
+    static MetaUpgradeDef Def(MetaUpgrade id, MsgId name, MsgId desc, int32_t max, std::vector<int32_t> costs);
 };
 
 }  // namespace Halvane::Core

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text/Catalogue.hpp"
+
 namespace Halvane::Core {
 
 // Why the profile cannot be saved, now or for the whole session. The back ends name the cause; what
@@ -32,19 +34,21 @@ enum class ProfileAside : int32_t {
     Count
 };
 
-// Every line the player reads about the profile. Each fits one toast line.
+// Every line the player reads about the profile, as ids of the catalogue (and the name a profile was put
+// aside under): the store keeps them and says them in the language of the moment it hands one out.
+// Each fits one toast line.
 namespace ProfileNotices {
 
 // The session plays with its profile in memory only, for this reason.
-std::string PlaysInMemory(StoreTrouble why);
+MsgText PlaysInMemory(StoreTrouble why);
 // A save did not reach the storage; what it held is kept for the next save.
-std::string SaveFailed(StoreTrouble why);
+MsgText SaveFailed(StoreTrouble why);
 // Saving works again after it failed: what was kept is written.
-std::string SavedAgain();
+MsgText SavedAgain();
 // A profile put aside at start-up; `where` is the name it has now (a file name or a storage key).
-std::string PutAside(ProfileAside how, std::string_view where);
+MsgText PutAside(ProfileAside how, std::string_view where);
 // The game quits while the last of the player's progress could not be saved.
-std::string NotSavedAtQuit(StoreTrouble why);
+MsgText NotSavedAtQuit(StoreTrouble why);
 
 }  // namespace ProfileNotices
 

@@ -1,5 +1,7 @@
 #include "core/persist/RunRecord.hpp"
 
+#include "core/text/Catalogue.hpp"
+
 #include <array>
 
 #include "core/foundation/Util.hpp"
@@ -16,11 +18,11 @@ void AppendTextField(std::string& out, std::string_view field) {
 }
 }  // namespace
 
-std::string_view RunRecord::ModeLabel() const {
-    if (Mode == EndlessMode) return "无尽";
-    if (Mode == Daily) return "每日";
-    if (IsSeeded()) return "种子";
-    return "标准";
+std::string_view RunRecord::ModeLabel(Language language) const {
+    if (Mode == EndlessMode) return Tr(language, MsgId::RecordModeEndless);
+    if (Mode == Daily) return Tr(language, MsgId::RecordModeDaily);
+    if (IsSeeded()) return Tr(language, MsgId::RecordModeSeeded);
+    return Tr(language, MsgId::RecordModeStandard);
 }
 
 std::string_view RunRecord::KnownMode(std::string_view mode) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include "core/text/Language.hpp"
 
 namespace Halvane::Core {
 
@@ -29,7 +30,7 @@ struct RunRecord {
     static constexpr std::string_view SeededEndless = "SE";
 
     // "无尽" for an endless run, "每日" for a daily one, "种子" for a chosen seed, "标准" otherwise.
-    std::string_view ModeLabel() const;
+    std::string_view ModeLabel(Language language) const;
     bool IsEndless() const { return Mode == EndlessMode || Mode == SeededEndless; }
     bool IsSeeded() const { return Mode == Seeded || Mode == SeededEndless; }
     // One of the modes above; any other text reads as standard, as it always has.

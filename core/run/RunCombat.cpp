@@ -145,7 +145,7 @@ void RunState::DoMeleeHit() {
         AddShake(finisher ? 3.2f : 0.9f);
         if (finisher) {
             HitStop = std::max(HitStop, 0.05f);
-            AddFloatText(p.Pos + Vec2(0.0f, -20.0f), "重击!", Palette::Gold, 2);
+            AddFloatWord(p.Pos + Vec2(0.0f, -20.0f), MsgId::FloatHeavyStrike, Palette::Gold, 2);
         }
     } else if (finisher) {
         sparks(10, 1.2f, 24.0f, 42.0f, 60.0f, 0.2f);
@@ -236,7 +236,7 @@ void RunState::KillEnemy(Enemy& e) {
 
     if (boss) {
         Sfx(SfxId::BossRoar);
-        AddMessage(e.BossName() + "倒下了。", Palette::MessageGold);
+        AddMessage(MsgText(MsgId::RunBossDown, {MsgText::Arg("boss", e.BossName())}), Palette::MessageGold);
         SpawnBurst(e.Pos, Palette::Gold, 40, 80.0f, 1.0f, 3.0f, true);
     }
 }
@@ -256,7 +256,7 @@ void RunState::SplitEnemy(Enemy& e) {
         room.Enemies.push_back(std::move(child));
         SpawnBurst(at, Palette::Rust, 8, 40.0f, 0.4f, 2.0f, false);
     }
-    AddMessage("裂解体分裂了。", Palette::MessageBad);
+    AddMessage(MsgId::RunSplitterSplits, Palette::MessageBad);
 }
 
 void RunState::ChainBurst(Enemy& source) {
@@ -365,7 +365,7 @@ void RunState::DamagePlayer(int32_t dmg, Vec2 fromDir, Vec2 sourcePos) {
         Sfx(SfxId::Deny);
         AddShake(2.2f);
         SpawnBurst(p.Pos, Palette::Energy, 20, 70.0f, 0.5f, 2.0f, true);
-        AddFloatText(p.Pos + Vec2(0.0f, -16.0f), "格挡", Palette::Energy, 2);
+        AddFloatWord(p.Pos + Vec2(0.0f, -16.0f), MsgId::FloatBlocked, Palette::Energy, 2);
         return;
     }
 
@@ -416,8 +416,8 @@ void RunState::DamagePlayer(int32_t dmg, Vec2 fromDir, Vec2 sourcePos) {
     Sfx(SfxId::Shrine);
     AddShake(4.0f);
     SpawnBurst(p.Pos, Palette::Energy, 24, 80.0f, 0.6f, 2.5f, true);
-    AddFloatText(p.Pos + Vec2(0.0f, -16.0f), "应急重启!", Palette::Energy, 1);
-    AddMessage("应急电容触发！震退周围敌人并回复 2 血。", Palette::MessageGood);
+    AddFloatWord(p.Pos + Vec2(0.0f, -16.0f), MsgId::FloatReboot, Palette::Energy, 1);
+    AddMessage(MsgId::RunReboot, Palette::MessageGood);
 }
 
 void RunState::DamagePlayerBy(EnemyKind by, int32_t dmg, Vec2 fromDir, Vec2 sourcePos) {
@@ -448,7 +448,7 @@ void RunState::Die() {
     Sfx(SfxId::Death);
     AddShake(6.0f);
     SpawnBurst(Hero.Pos, Palette::PlayerSuit, 26, 65.0f, 0.9f, 2.0f, false);
-    AddMessage("你倒在了回廊里。", Palette::MessageBad);
+    AddMessage(MsgId::RunYouFell, Palette::MessageBad);
 }
 
 }  // namespace Halvane::Core

@@ -569,7 +569,7 @@ void RunState::UpdateWarden(Enemy& e, float dt, Vec2 dir, float dist) {
         e.Phase2 = true;
         Sfx(SfxId::BossRoar);
         AddShake(5.0f);
-        AddMessage(e.BossName() + "进入第二阶段！", Palette::MessageBad);
+        AddMessage(MsgText(MsgId::RunBossPhaseTwo, {MsgText::Arg("boss", e.BossName())}), Palette::MessageBad);
         SpawnBurst(e.Pos, Palette::Purple, 24, 75.0f, 0.7f, 3.0f, true);
     }
 
@@ -629,7 +629,7 @@ void RunState::UpdateWarden(Enemy& e, float dt, Vec2 dir, float dist) {
                     room.Enemies.push_back(std::make_unique<Enemy>(minion));
                     SpawnBurst(minion.Pos, Palette::Rust, 8, 40.0f, 0.4f, 2.0f, false);
                 }
-                AddMessage(e.BossName() + "召来了增援。", Palette::MessageBad);
+                AddMessage(MsgText(MsgId::RunBossCallsHelp, {MsgText::Arg("boss", e.BossName())}), Palette::MessageBad);
             }
             e.State = Enemy::StateMove;
             e.SpecialTimer = e.Phase2 ? T::SummonCooldown2 : T::SummonCooldown;

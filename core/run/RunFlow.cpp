@@ -89,7 +89,7 @@ void RunState::BuildFloor() {
     // Everything that points into the old floor goes before the floor itself does.
     Current = nullptr;
     PromptProp = nullptr;
-    PromptText.clear();
+    PromptText = MsgId::Count;
     ShopRoom = nullptr;
     DashHits.clear();
     Rooms.clear();
@@ -129,7 +129,7 @@ void RunState::PlaceArrivingHero(Vec2 pos, Vec2 face, int32_t dir, float invuln,
     RoomFade = 1.0f;
     TransitionLock = lock;
     PromptProp = nullptr;
-    PromptText.clear();
+    PromptText = MsgId::Count;
 }
 
 RoomRuntime* RunState::RoomOf(const DungeonCell* cell) {
@@ -265,22 +265,26 @@ void RunState::Sfx(SfxId sfx) {
     if (IsSfx(sfx)) SfxEvents.push_back(sfx);
 }
 
-void RunState::AddMessage(const std::string& text, Rgba color) {
-    if (text.empty()) return;
+void RunState::AddMessage(MsgText text, Rgba color) {
+    if (text.Id == MsgId::Count && Tr(Language::Chinese, text).empty()) return;
     Message m;
-    m.Text = text;
+    m.Text = std::move(text);
     m.Life = Message::StartLife;
     m.Color = color;
     Messages.push_back(std::move(m));
 }
 
-void RunState::AddMessage(const std::string& text) { AddMessage(text, Palette::MessageText); }
+void RunState::AddMessage(MsgText text) { AddMessage(std::move(text), Palette::MessageText); }
 
 void RunState::AddShake(float amount) {
     if (amount > 0.0f && amount > Shake) Shake = amount;
 }
 
-void RunState::AddFloatText(Vec2 pos, const std::string& text, Rgba color, int32_t scale) {
+void RunState::AddFloatWord(Vec2 pos, MsgId word, Rgba color, int32_t scale) {
+    AddFloatText(pos, std::string(), color, scale, word);
+}
+
+void RunState::AddFloatText(Vec2 pos, const std::string& text, Rgba color, int32_t scale, MsgId word) {
     if (_quietEffects) {
         _quietText = true;
         return;
@@ -289,6 +293,7 @@ void RunState::AddFloatText(Vec2 pos, const std::string& text, Rgba color, int32
     FloatText t;
     t.Pos = pos;
     t.Text = text;
+    t.Word = word;
     t.Color = color;
     t.Life = FloatText::StartLife;
     t.MaxLife = FloatText::StartLife;
@@ -397,23 +402,23 @@ void RunState::ClearCurrentRoom() {
         const int32_t seed = Rng.NextInt(9999);
         room.Props.push_back(
             std::make_unique<Prop>(Prop::Create(PropKind::Chest, Vec2(c.X, c.Y + ChestOffsetY), seed)));
-        AddMessage("精英已倒下，出现宝箱。", Palette::MessageGold);
+        AddMessage(MsgId::RunEliteDown, Palette::MessageGold);
     } else if (type == RoomType::Boss) {
         room.BossDefeated = true;
         Stats.BossKilled = true;
         AddShake(7.0f);
-        const std::string name = BossTable::Name(BossTable::Kind(Depth));
+        const MsgId name = BossTable::Name(BossTable::Kind(Depth));
         if (Endless || Depth < Cfg::MaxDepth) {
             room.Props.push_back(std::make_unique<Prop>(Prop::Create(PropKind::Stairs, c, 0)));
-            AddMessage(name + "倒下。通往更深处的楼梯开启。", Palette::MessageGold);
+            AddMessage(MsgText(MsgId::RunBossDownStairs, {MsgText::Arg("boss", name)}), Palette::MessageGold);
             Sfx(SfxId::Door);
         } else {
             room.Props.push_back(std::make_unique<Prop>(Prop::Create(PropKind::Core, c, 0)));
-            AddMessage("最终 Boss「" + name + "」倒下。取回残响核心。", Palette::MessageGold);
+            AddMessage(MsgText(MsgId::RunFinalBossDown, {MsgText::Arg("boss", name)}), Palette::MessageGold);
             Sfx(SfxId::Victory);
         }
     } else {
-        AddMessage("房间已清理。", Palette::MessageGood);
+        AddMessage(MsgId::RunRoomCleared, Palette::MessageGood);
     }
 
     if (type != RoomType::Boss && type != RoomType::Shop && Stats.RoomsCleared % AltarEvery == 0) {
@@ -425,7 +430,7 @@ void RunState::ClearCurrentRoom() {
             const int32_t seed = Rng.NextInt(9999);
             room.Props.push_back(
                 std::make_unique<Prop>(Prop::Create(PropKind::Altar, Vec2(c.X + AltarOffsetX, c.Y), seed)));
-            AddMessage("回响凝聚，祭坛出现了。", Palette::MessageGold);
+            AddMessage(MsgId::RunAltarAppears, Palette::MessageGold);
             Sfx(SfxId::Shrine);
         }
     }
@@ -496,7 +501,8 @@ void RunState::EnterRoom(DungeonCell* cell, DoorSide entry) {
     if (room->Type() == RoomType::Boss && !room->Cleared) {
         Sfx(SfxId::BossRoar);
         AddShake(5.0f);
-        AddMessage(BossTable::Name(BossTable::Kind(Depth)) + "苏醒了。", Palette::MessageBad);
+        AddMessage(MsgText(MsgId::RunBossWakes, {MsgText::Arg("boss", BossTable::Name(BossTable::Kind(Depth)))}),
+                   Palette::MessageBad);
     }
 }
 
@@ -510,37 +516,37 @@ void RunState::Descend() {
     BuildFloor();
     FloorFade = 1.0f;
     Hero.Heal(2);
-    AddMessage("进入第 " + std::to_string(Depth) + " 层，回复 2 点生命。", Palette::MessageGood);
+    AddMessage(MsgText(MsgId::RunDepthEntered, {MsgText::Arg("depth", Depth)}), Palette::MessageGood);
 }
 
 // ---- names ----
 
-std::string RunState::DepthTitle(int32_t depth) {
-    if (depth >= 10) return "无尽回廊 " + std::to_string(depth);
+MsgText RunState::DepthTitle(int32_t depth) {
+    if (depth >= 10) return MsgText(MsgId::DepthEndless, {MsgText::Arg("depth", depth)});
     switch (depth) {
-        case 1: return "锈蚀回廊";
-        case 2: return "冷却泵站";
-        case 3: return "焚化层";
-        case 4: return "熔渣栈道";
-        case 5: return "静默档案";
-        case 6: return "熔炉核心";
-        case 7: return "锈海裂隙";
-        case 8: return "虚空栈桥";
-        case 9: return "深渊核心";
-        default: return "回廊深处";
+        case 1: return MsgText(MsgId::Depth1);
+        case 2: return MsgText(MsgId::Depth2);
+        case 3: return MsgText(MsgId::Depth3);
+        case 4: return MsgText(MsgId::Depth4);
+        case 5: return MsgText(MsgId::Depth5);
+        case 6: return MsgText(MsgId::Depth6);
+        case 7: return MsgText(MsgId::Depth7);
+        case 8: return MsgText(MsgId::Depth8);
+        case 9: return MsgText(MsgId::Depth9);
+        default: return MsgText(MsgId::DepthOther);
     }
 }
 
-std::string RunState::RoomTitle(RoomType type) {
+MsgId RunState::RoomTitle(RoomType type) {
     switch (type) {
-        case RoomType::Start: return "起始舱";
-        case RoomType::Combat: return "战斗房";
-        case RoomType::Elite: return "精英房";
-        case RoomType::Treasure: return "宝箱间";
-        case RoomType::Shop: return "维修站";
-        case RoomType::Shrine: return "回响祭坛";
-        case RoomType::Stairs: return "下行楼梯";
-        default: return "首领房";
+        case RoomType::Start: return MsgId::RoomStart;
+        case RoomType::Combat: return MsgId::RoomCombat;
+        case RoomType::Elite: return MsgId::RoomElite;
+        case RoomType::Treasure: return MsgId::RoomTreasure;
+        case RoomType::Shop: return MsgId::RoomShop;
+        case RoomType::Shrine: return MsgId::RoomShrine;
+        case RoomType::Stairs: return MsgId::RoomStairs;
+        default: return MsgId::RoomBoss;
     }
 }
 

@@ -17,8 +17,9 @@ constexpr int32_t MaxedOfferScrap = 25;   // scrap instead of an offer when ever
 constexpr int32_t SkipScrap = 15;         // scrap for turning an offer down
 constexpr int32_t MaxHpPriceStep = 20;    // each bought heart container costs this much more
 
-std::string BoonGainText(const BoonDef& def, int32_t level) {
-    return "获得回响：" + def.Name + " Lv." + std::to_string(level) + "/" + std::to_string(def.MaxLevel());
+MsgText BoonGainText(const BoonDef& def, int32_t level) {
+    return MsgText(MsgId::RunBoonGained,
+                   {MsgText::Arg("boon", def.Name), MsgText::Arg("level", level), MsgText::Arg("max", def.MaxLevel())});
 }
 
 }  // namespace
@@ -36,19 +37,19 @@ bool RunState::IsInteractable(PropKind kind) {
     }
 }
 
-std::string RunState::PromptFor(PropKind kind) {
+MsgId RunState::PromptFor(PropKind kind) {
     switch (kind) {
-        case PropKind::Chest: return "打开宝箱";
-        case PropKind::Altar: return "触碰回响祭坛";
-        case PropKind::Pedestal: return "查看维修售货机";
-        case PropKind::Stairs: return "下降到更深一层";
-        default: return "取回残响核心";
+        case PropKind::Chest: return MsgId::PromptChest;
+        case PropKind::Altar: return MsgId::PromptAltar;
+        case PropKind::Pedestal: return MsgId::PromptVendor;
+        case PropKind::Stairs: return MsgId::PromptStairs;
+        default: return MsgId::PromptCore;
     }
 }
 
 void RunState::UpdatePrompt() {
     PromptProp = nullptr;
-    PromptText.clear();
+    PromptText = MsgId::Count;
     if (Current == nullptr) return;
     float best = PromptRangeSq;
     for (size_t i = 0; i < Current->Props.size(); ++i) {
@@ -76,14 +77,14 @@ void RunState::Interact(Prop* prop) {
             prop->Used = true;
             if (Current != nullptr) Current->ChestOpened = true;
             Sfx(SfxId::Chest);
-            OfferBoon("宝箱里是一枚回响齿轮。");
+            OfferBoon(MsgId::RunChestBoon);
             break;
         case PropKind::Altar:
             if (prop->Used) return;
             prop->Used = true;
             if (Current != nullptr) Current->AltarUsed = true;
             Sfx(SfxId::Shrine);
-            OfferBoon("祭坛回应了你的触碰。");
+            OfferBoon(MsgId::RunAltarBoon);
             break;
         case PropKind::Pedestal: OpenShop(); break;
         case PropKind::Stairs:
@@ -98,7 +99,7 @@ void RunState::Interact(Prop* prop) {
             Sfx(SfxId::Victory);
             AddShake(8.0f);
             SpawnBurst(prop->Pos, Palette::Energy, 40, 70.0f, 0.9f, 2.0f, true);
-            AddMessage("你取回了残响核心。", Palette::MessageGood);
+            AddMessage(MsgId::RunCoreTaken, Palette::MessageGood);
             break;
         default: break;
     }
@@ -106,7 +107,7 @@ void RunState::Interact(Prop* prop) {
 
 // ---- boon offers ----
 
-void RunState::OfferBoon(const std::string& message) {
+void RunState::OfferBoon(MsgId message) {
     BoonChoices = Boons::RollChoices(Rng, 3, &Hero);
     if (!BoonChoices.empty()) {
         BoonPending = true;
@@ -117,7 +118,7 @@ void RunState::OfferBoon(const std::string& message) {
     BoonPending = false;
     Hero.Scrap += MaxedOfferScrap;
     Stats.ScrapEarned += MaxedOfferScrap;
-    AddMessage("所有回响都已满级，获得废料 ×25。", Palette::MessageGold);
+    AddMessage(MsgText(MsgId::RunBoonsMaxedScrap, {MsgText::Arg("scrap", MaxedOfferScrap)}), Palette::MessageGold);
     Sfx(SfxId::Scrap);
 }
 
@@ -140,7 +141,7 @@ void RunState::SkipBoon() {
     Hero.Scrap += SkipScrap;
     Stats.ScrapEarned += SkipScrap;
     Sfx(SfxId::UiSelect);
-    AddMessage("跳过恩赐，获得废料 ×15。", Palette::MessageText);
+    AddMessage(MsgText(MsgId::RunBoonSkipped, {MsgText::Arg("scrap", SkipScrap)}), Palette::MessageText);
 }
 
 void RunState::AddSfxDeny() { Sfx(SfxId::Deny); }
@@ -179,7 +180,7 @@ void RunState::BuyShopItem(int32_t index) {
     }
     if (Hero.Scrap < w.Price) {
         Sfx(SfxId::Deny);
-        AddMessage("废料不足。", Palette::MessageBad);
+        AddMessage(MsgId::RunNotEnoughScrap, Palette::MessageBad);
         return;
     }
     Hero.Scrap -= w.Price;
@@ -198,7 +199,7 @@ void RunState::BuyShopItem(int32_t index) {
             } else {
                 Hero.Scrap += w.Price;
                 w.Sold = false;
-                AddMessage("所有回响都已满级，无法购买。", Palette::MessageBad);
+                AddMessage(MsgId::RunBoonsMaxedNoSale, Palette::MessageBad);
                 Sfx(SfxId::Deny);
             }
             break;
@@ -209,7 +210,7 @@ void RunState::BuyShopItem(int32_t index) {
             // Stays on sale, dearer each time.
             w.Sold = false;
             w.Price += MaxHpPriceStep;
-            AddMessage("生命上限 +1（当前上限 " + std::to_string(Hero.MaxHp) + "）", Palette::MessageGood);
+            AddMessage(MsgText(MsgId::RunMaxHealthUp, {MsgText::Arg("max", Hero.MaxHp)}), Palette::MessageGood);
             Sfx(SfxId::Buy);
             break;
         case ShopItemKind::Heart:

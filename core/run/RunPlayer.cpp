@@ -206,7 +206,7 @@ void RunState::TryRaiseShield(const InputFrame& input) {
     p.ShieldFlash = 0.35f;
     Sfx(SfxId::Heal);
     SpawnBurst(p.Pos, Palette::Energy, 18, 60.0f, 0.45f, 1.8f, true);
-    AddFloatText(p.Pos + Vec2(0.0f, -18.0f), "护盾", Palette::Energy, 1);
+    AddFloatWord(p.Pos + Vec2(0.0f, -18.0f), MsgId::FloatShield, Palette::Energy, 1);
 }
 
 // Skill 3: a turret dropped just below the hero, wherever that is.
@@ -223,7 +223,7 @@ void RunState::TryDropTurret(const InputFrame& input) {
     Turrets.push_back(t);
     Sfx(SfxId::UiSelect);
     SpawnBurst(t.Pos, Palette::Gold, 12, 45.0f, 0.4f, 1.8f, true);
-    AddFloatText(t.Pos + Vec2(0.0f, -14.0f), "炮台", Palette::Gold, 1);
+    AddFloatWord(t.Pos + Vec2(0.0f, -14.0f), MsgId::FloatTurret, Palette::Gold, 1);
 }
 
 // Once the meter is full.
@@ -237,8 +237,8 @@ void RunState::TryStartOverdrive(const InputFrame& input) {
     Sfx(SfxId::Shrine);
     AddShake(4.5f);
     SpawnBurst(p.Pos, Palette::Energy, 30, 95.0f, 0.7f, 2.6f, true);
-    AddFloatText(p.Pos + Vec2(0.0f, -22.0f), "过 载 启 动", Palette::Energy, 2);
-    AddMessage("过载启动：攻击更快、伤害更高。", Palette::MessageGood);
+    AddFloatWord(p.Pos + Vec2(0.0f, -22.0f), MsgId::FloatOverdrive, Palette::Energy, 2);
+    AddMessage(MsgId::RunOverdrive, Palette::MessageGood);
 }
 
 // The next step of the combo while its window is open, else a fresh first step. A press that does
@@ -318,7 +318,7 @@ void RunState::UpdateLowHpWarning(float dt) {
     LowHpTimer -= dt;
     LowHpBeat -= dt;
     if (LowHpTimer <= 0.0f) {
-        AddMessage("生命值过低，寻找冷却凝胶。", Palette::MessageBad);
+        AddMessage(MsgId::RunLowHealth, Palette::MessageBad);
         LowHpTimer = LowHpMessageEvery;
     }
     if (LowHpBeat <= 0.0f) {

@@ -219,7 +219,7 @@ void RunState::UpdateProps(float dt) {
         if (!p.Dead) continue;
         if (PromptProp == &p) {
             PromptProp = nullptr;
-            PromptText.clear();
+            PromptText = MsgId::Count;
         }
         props.erase(props.begin() + static_cast<std::ptrdiff_t>(i));
     }
@@ -256,14 +256,15 @@ void RunState::UpdatePickups(float dt) {
 
 void RunState::CollectPickup(Pickup& p) {
     if (p.Kind == PickupKind::Heart) {
-        std::string label = "+1";
+        // "+1", or the container's word when the heart raised the maximum.
+        MsgId word = MsgId::Count;
         if (Hero.Hp >= Hero.MaxHp) {
             Hero.MaxHp += 1;
-            label = "上限+1";
+            word = MsgId::FloatMaxHealthUp;
         }
         Hero.Heal(1);
         Sfx(SfxId::Heal);
-        AddFloatText(p.Pos + Vec2(0.0f, -8.0f), label, Palette::HeartCol, 1);
+        AddFloatText(p.Pos + Vec2(0.0f, -8.0f), word == MsgId::Count ? "+1" : "", Palette::HeartCol, 1, word);
         SpawnBurst(p.Pos, Palette::HeartCol, 6, 35.0f, 0.3f, 1.0f, false);
     } else if (p.Kind == PickupKind::Scrap) {
         const int32_t amount = std::max(1, Util::RoundToInt(static_cast<float>(p.Value) * Hero.ScrapMultiplier()));

@@ -70,7 +70,7 @@ struct RunState {
     bool ShopOpen = false;
     RoomRuntime* ShopRoom = nullptr;  // the shop room last opened
     Prop* PromptProp = nullptr;       // what Interact would use; a prop of the current room
-    std::string PromptText;           // empty when there is no prompt
+    MsgId PromptText = MsgId::Count;  // MsgId::Count when there is no prompt
     bool Victory = false;
     float VictoryTimer = 0.0f;
     float RoomFade = 0.0f;
@@ -115,10 +115,13 @@ struct RunState {
     void UpdateFloatTexts(float dt);
 
     void Sfx(SfxId sfx);
-    void AddMessage(const std::string& text, Rgba color);
-    void AddMessage(const std::string& text);
+    void AddMessage(MsgText text, Rgba color);
+    void AddMessage(MsgText text);
+    void AddMessage(MsgId id, Rgba color) { AddMessage(MsgText(id), color); }
     void AddShake(float amount);
-    void AddFloatText(Vec2 pos, const std::string& text, Rgba color, int32_t scale);
+    void AddFloatText(Vec2 pos, const std::string& text, Rgba color, int32_t scale, MsgId word = MsgId::Count);
+    // A word of the catalogue rising from pos ("格挡"), drawn in the frame's language.
+    void AddFloatWord(Vec2 pos, MsgId word, Rgba color, int32_t scale);
     void SpawnParticle(Vec2 pos, Vec2 vel, Rgba color, float life, float size, int32_t kind, bool additive, float drag);
     // Particles and floating numbers are only seen, never read by the run. While quiet, new ones are not
     // kept (whatever decides them, the random draws included, still happens): rebuilding a run from its
@@ -145,8 +148,8 @@ struct RunState {
     // The settings' screen-shake switch; off when the run has no settings.
     bool ShakeEnabled() const;
 
-    static std::string DepthTitle(int32_t depth);
-    static std::string RoomTitle(RoomType type);
+    static MsgText DepthTitle(int32_t depth);
+    static MsgId RoomTitle(RoomType type);
 
     // ---- player control and collision (RunPlayer.cpp) ----
     void UpdateAim(const InputFrame& input);
@@ -219,11 +222,11 @@ struct RunState {
 
     // ---- interactions, boon offers and the shop (RunInteract.cpp) ----
     static bool IsInteractable(PropKind kind);
-    static std::string PromptFor(PropKind kind);
+    static MsgId PromptFor(PropKind kind);
     void UpdatePrompt();
     void CheckInteraction(const InputFrame& input);
     void Interact(Prop* prop);
-    void OfferBoon(const std::string& message);
+    void OfferBoon(MsgId message);
     void ApplyBoon(BoonId id);
     void SkipBoon();
     void AddSfxDeny();

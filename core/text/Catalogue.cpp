@@ -50,6 +50,16 @@ std::string FormatText(std::string_view pattern, std::span<const TextArg> args) 
     return out;
 }
 
+std::string Tr(Language language, const MsgText& text) {
+    if (text.Id == MsgId::Count) return text.Values.empty() ? std::string() : text.Values.front().Text;
+    std::vector<TextArg> args;
+    args.reserve(text.Values.size());
+    for (const MsgText::Value& v : text.Values) {
+        args.emplace_back(v.Name, v.Msg != MsgId::Count ? Tr(language, v.Msg) : std::string_view(v.Text));
+    }
+    return FormatText(Tr(language, text.Id), std::span<const TextArg>(args.data(), args.size()));
+}
+
 std::string FormatText(std::string_view pattern, std::initializer_list<TextArg> args) {
     return FormatText(pattern, std::span<const TextArg>(args.begin(), args.size()));
 }

@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/text/Language.hpp"
 #include "core/text/MsgId.hpp"  // generated from po/halvane.pot: enum class MsgId
@@ -44,6 +46,36 @@ std::string Tr(Language language, MsgId id, std::initializer_list<TextArg> args)
 // closes none, are kept as written, so a gap shows on screen instead of vanishing.
 std::string FormatText(std::string_view pattern, std::span<const TextArg> args);
 std::string FormatText(std::string_view pattern, std::initializer_list<TextArg> args);
+
+// A text said now and drawn later, in the language of the moment it is drawn: the run's message log
+// keeps these, so a change of language redraws it at once. A value is a text as it is, a whole number,
+// or another message of the catalogue (a boss's name), itself read in the language of the moment. An id
+// of MsgId::Count says its one value as it is (a number, a text that is no player text).
+struct MsgText {
+    struct Value {
+        std::string_view Name;
+        std::string Text;
+        MsgId Msg = MsgId::Count;
+        bool operator==(const Value&) const = default;
+    };
+
+    MsgId Id = MsgId::Count;
+    std::vector<Value> Values;
+
+    MsgText() = default;
+    explicit MsgText(MsgId id) : Id(id) {}
+    MsgText(MsgId id, std::vector<Value> values) : Id(id), Values(std::move(values)) {}
+    // The value of a placeholder: a whole number, a text, or a message.
+    static Value Arg(std::string_view name, int64_t number) { return Value{name, std::to_string(number)}; }
+    static Value Arg(std::string_view name, std::string text) { return Value{name, std::move(text)}; }
+    static Value Arg(std::string_view name, MsgId msg) { return Value{name, std::string(), msg}; }
+    // A text that is not in the catalogue, said as it is ("+12").
+    static MsgText Plain(std::string text) { return MsgText(MsgId::Count, {Value{{}, std::move(text)}}); }
+
+    bool operator==(const MsgText&) const = default;
+};
+// The text in `language`, its values filled in.
+std::string Tr(Language language, const MsgText& text);
 
 // The key of a message as the catalogue writes it ("SeedErrorEmpty"); empty outside the catalogue.
 std::string_view MsgKey(MsgId id);

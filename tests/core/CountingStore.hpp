@@ -44,7 +44,7 @@ public:
     bool HasKey(std::string_view k) const override { return _m.HasKey(k); }
     void DeleteKey(std::string_view k) override { _m.DeleteKey(k); }
     void Save() override { ++Commits; }
-    std::string TakeNotice() override {
+    std::string TakeNotice(Language) override {
         if (Notices.empty()) return std::string();
         std::string n = std::move(Notices.front());
         Notices.pop_front();

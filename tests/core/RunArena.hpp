@@ -60,12 +60,13 @@ inline int CountSfx(const RunState& run, SfxId sfx) {
 }
 
 inline bool HasMessage(const RunState& run, const std::string& text) {
-    return std::any_of(run.Messages.begin(), run.Messages.end(), [&](const Message& m) { return m.Text == text; });
+    return std::any_of(run.Messages.begin(), run.Messages.end(),
+                       [&](const Message& m) { return Tr(Language::Chinese, m.Text) == text; });
 }
 
 inline const FloatText* FindText(const RunState& run, const std::string& text) {
     for (const FloatText& t : run.FloatTexts) {
-        if (t.Text == text) return &t;
+        if (t.Text == text || (t.Word != MsgId::Count && Tr(Language::Chinese, t.Word) == text)) return &t;
     }
     return nullptr;
 }

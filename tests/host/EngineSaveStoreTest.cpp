@@ -63,7 +63,7 @@ std::string ReadFile(const fs::path& p) {
 // The store's next notice for the player; it is shown as a toast, so it has to fit the toast's line.
 std::string TakeToast(EngineSaveStore& store) {
     constexpr int ToastTextWidth = 368;  // px at scale 1: the widest text the toast box holds on the canvas
-    std::string notice = store.TakeNotice();
+    std::string notice = store.TakeNotice(Halvane::Core::Language::Chinese);
     EXPECT_LE(Halvane::Core::Rendering::Text::Measure(notice, 1), ToastTextWidth) << notice;
     return notice;
 }
@@ -226,7 +226,7 @@ TEST_F(EngineSaveStoreTest, KindsAreSeparateAndDeleteRemovesAll) {
     EXPECT_EQ(store.GetInt("k", 7), 7);
     store.DeleteKey("never-there");
     EXPECT_TRUE(store.LastWarning().empty());
-    EXPECT_EQ(store.TakeNotice(), "");
+    EXPECT_EQ(store.TakeNotice(Halvane::Core::Language::Chinese), "");
 }
 
 TEST_F(EngineSaveStoreTest, OnlySavedValuesSurviveAReopen) {
@@ -286,14 +286,14 @@ TEST_F(EngineSaveStoreTest, DamagedDatabaseIsMovedAsideNotDeleted) {
         const std::string notice = TakeToast(store);
         EXPECT_TRUE(Has(notice, "损坏"));
         EXPECT_TRUE(Has(notice, "profile.sqlite3.damaged-1"));
-        EXPECT_EQ(store.TakeNotice(), "");                   // told once
-        EXPECT_EQ(store.GetInt(GameKey("shards"), -1), -1);  // a fresh profile
+        EXPECT_EQ(store.TakeNotice(Halvane::Core::Language::Chinese), "");  // told once
+        EXPECT_EQ(store.GetInt(GameKey("shards"), -1), -1);                 // a fresh profile
         store.SetInt(GameKey("shards"), 5);
         store.Save();
     }
     EngineSaveStore again(Db());
     EXPECT_TRUE(again.LastWarning().empty());
-    EXPECT_EQ(again.TakeNotice(), "");
+    EXPECT_EQ(again.TakeNotice(Halvane::Core::Language::Chinese), "");
     EXPECT_EQ(again.GetInt(GameKey("shards"), 0), 5);
 }
 
@@ -337,7 +337,7 @@ TEST_F(EngineSaveStoreTest, ForeignLayoutsAreMovedAsideNothingDeleted) {
             EXPECT_TRUE(store.IsPersistent());
             if (c.Ours) {
                 EXPECT_TRUE(store.MovedAsidePath().empty());
-                EXPECT_EQ(store.TakeNotice(), "");
+                EXPECT_EQ(store.TakeNotice(Halvane::Core::Language::Chinese), "");
             } else {
                 ASSERT_EQ(store.MovedAsidePath(), Db() + ".damaged-1");
                 EXPECT_EQ(ReadFile(store.MovedAsidePath()), before);  // moved whole, not a byte changed
@@ -369,17 +369,17 @@ TEST_F(EngineSaveStoreTest, UnusableLocationStillPlaysInMemory) {
     EXPECT_FALSE(store.IsPersistent());
     EXPECT_TRUE(Has(store.LastWarning(), "No such file or directory"));
     EXPECT_TRUE(Has(TakeToast(store), "本次进度不会保存"));
-    EXPECT_EQ(store.TakeNotice(), "");
+    EXPECT_EQ(store.TakeNotice(Halvane::Core::Language::Chinese), "");
     store.SetInt("a", 1);
     store.Save();
     EXPECT_EQ(store.GetInt("a", 0), 1);
-    EXPECT_EQ(store.TakeNotice(), "");  // said once, not at every save
+    EXPECT_EQ(store.TakeNotice(Halvane::Core::Language::Chinese), "");  // said once, not at every save
     EXPECT_FALSE(fs::exists(_dir / "missing-dir"));
 
     EngineSaveStore memory("");
     EXPECT_FALSE(memory.IsPersistent());
     EXPECT_TRUE(memory.LastWarning().empty());
-    EXPECT_EQ(memory.TakeNotice(), "");
+    EXPECT_EQ(memory.TakeNotice(Halvane::Core::Language::Chinese), "");
 }
 
 // Where the default location cannot be had, the path is empty and the reason is named; a store given
@@ -415,7 +415,7 @@ TEST_F(EngineSaveStoreTest, DefaultLocationWithoutADataDirectoryIsSaid) {
             EXPECT_EQ(where.Path, (_dir / "data" / "Halvane" / "Duskhollow" / "profile.sqlite3").string());
             EXPECT_TRUE(where.Problem.empty());
             EXPECT_TRUE(store.IsPersistent());
-            EXPECT_EQ(store.TakeNotice(), "");
+            EXPECT_EQ(store.TakeNotice(Halvane::Core::Language::Chinese), "");
             continue;
         }
         EXPECT_TRUE(where.Path.empty());
@@ -424,7 +424,7 @@ TEST_F(EngineSaveStoreTest, DefaultLocationWithoutADataDirectoryIsSaid) {
         EXPECT_TRUE(Has(store.LastWarning(), c.Problem));
         EXPECT_TRUE(Has(store.LastWarning(), "will not be saved"));
         EXPECT_TRUE(Has(TakeToast(store), "本次进度不会保存"));
-        EXPECT_EQ(store.TakeNotice(), "");
+        EXPECT_EQ(store.TakeNotice(Halvane::Core::Language::Chinese), "");
     }
 }
 
@@ -446,15 +446,18 @@ TEST_F(EngineSaveStoreTest, ReadOnlyDataDirectoryIsSaid) {
         EngineSaveStore store(Db());
         if (store.IsPersistent()) return "a profile in a read-only directory counts as saved";
         if (store.GetInt(GameKey("shards"), 0) != 42) return "the read-only profile's values were not read";
-        if (store.TakeNotice().find("本次进度不会保存") == std::string::npos) return "the player was not told";
+        if (store.TakeNotice(Halvane::Core::Language::Chinese).find("本次进度不会保存") == std::string::npos)
+            return "the player was not told";
         if (store.LastWarning().find("will not be saved") == std::string::npos)
             return "warning: " + store.LastWarning();
         store.SetInt(GameKey("shards"), 1);
         store.Save();
-        if (store.GetInt(GameKey("shards"), 0) != 1 || !store.TakeNotice().empty()) return "play in memory failed";
+        if (store.GetInt(GameKey("shards"), 0) != 1 || !store.TakeNotice(Halvane::Core::Language::Chinese).empty())
+            return "play in memory failed";
 
         EngineSaveStore none((empty / "profile.sqlite3").string());
-        if (none.IsPersistent() || none.TakeNotice().find("无法写入") == std::string::npos ||
+        if (none.IsPersistent() ||
+            none.TakeNotice(Halvane::Core::Language::Chinese).find("无法写入") == std::string::npos ||
             none.LastWarning().find("not writable") == std::string::npos) {
             return "an uncreatable profile was not said: " + none.LastWarning();
         }
@@ -512,7 +515,7 @@ TEST_F(EngineSaveStoreTest, KilledMidSaveReopensWithOneWholeSave) {
 
         EngineSaveStore store(Db());
         EXPECT_TRUE(store.LastWarning().empty()) << store.LastWarning();
-        EXPECT_EQ(store.TakeNotice(), "");
+        EXPECT_EQ(store.TakeNotice(Halvane::Core::Language::Chinese), "");
         const int32_t n = store.GetInt(GameKey("k0"), 0);
         EXPECT_GT(n, 0);
         for (int k = 1; k < Keys; ++k) EXPECT_EQ(store.GetInt(GameKey("k" + std::to_string(k)), -1), n);
@@ -548,14 +551,14 @@ TEST_F(EngineSaveStoreTest, SaveUnderAnotherProcesssLockGivesUpAndRetries) {
         store.Save();  // still locked: kept again, not told again
         store.Settle();
         EXPECT_EQ(store.UnsavedCount(), 3u);
-        EXPECT_EQ(store.TakeNotice(), "");
+        EXPECT_EQ(store.TakeNotice(Halvane::Core::Language::Chinese), "");
 
         ASSERT_TRUE(other.Release());
         store.Save();
         store.Settle();
         EXPECT_EQ(store.UnsavedCount(), 0u);
         EXPECT_TRUE(Has(TakeToast(store), "已保存"));
-        EXPECT_EQ(store.TakeNotice(), "");
+        EXPECT_EQ(store.TakeNotice(Halvane::Core::Language::Chinese), "");
 
         ASSERT_TRUE(other.HoldWriteLock());
         store.SetInt(GameKey("wins"), 1);
@@ -639,7 +642,7 @@ TEST_F(EngineSaveStoreTest, FullDiskKeepsTheChangeAndTheOldProfile) {
         store.SetString(GameKey("records"), std::string(1 << 20, 'x'));
         store.Save();
         store.Settle();
-        const std::string notice = store.TakeNotice();
+        const std::string notice = store.TakeNotice(Halvane::Core::Language::Chinese);
         const bool told = notice.find("未能保存") != std::string::npos;
         const bool kept = store.UnsavedCount() == 2 && store.GetInt(GameKey("shards"), 0) == 5;
         if (!told || !kept)
@@ -757,7 +760,7 @@ TEST_F(EngineSaveStoreTest, QuittingUnderALockTriesOnceMoreThenSaysWhatIsLost) {
         store.SetInt(GameKey("shards"), 2);
         store.SetString(GameKey("journal_0"), "the run so far");
         store.Save();
-        EXPECT_EQ(store.Finish(50), "未能保存退出前的进度：存档正被别的程序占用");
+        EXPECT_EQ(store.Finish(50, Halvane::Core::Language::Chinese), "未能保存退出前的进度：存档正被别的程序占用");
         EXPECT_TRUE(Has(store.LastWarning(), "database is locked"));
         EXPECT_TRUE(Has(store.LastWarning(), "not saved: 2 keys (" + GameKey("journal_0") + ", " + GameKey("shards")));
         ASSERT_TRUE(other.Release());
@@ -774,7 +777,7 @@ TEST_F(EngineSaveStoreTest, QuittingUnderALockTriesOnceMoreThenSaysWhatIsLost) {
         EXPECT_TRUE(Has(TakeToast(store), "暂未保存"));
         // The last try waits as long as it takes here; the lock goes while it waits (or before).
         std::string last = "not finished";
-        std::thread quitting([&] { last = store.Finish(60000); });
+        std::thread quitting([&] { last = store.Finish(60000, Halvane::Core::Language::Chinese); });
         ASSERT_TRUE(other.Release());
         quitting.join();
         EXPECT_EQ(last, "");

@@ -1,7 +1,8 @@
 // Golden pictures: each tests/render/golden/<name>.script is played by the headless runner's script code
 // (the same code halvane-tool run uses) and every frame it shoots is compared byte for byte with the
-// committed PNG beside it. With HALVANE_UPDATE_GOLDEN=1 in the environment the PNGs are rewritten
-// instead, for when a picture changes on purpose; look at them before committing.
+// committed PNG beside it. Every script is played a second time in English, its frames compared with
+// the English set in golden/en/ (the same file names). With HALVANE_UPDATE_GOLDEN=1 in the environment
+// the PNGs are rewritten instead, for when a picture changes on purpose; look at them before committing.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -73,14 +74,15 @@ std::vector<fs::path> GoldenScripts() {
     return scripts;
 }
 
-class GoldenTest : public ::testing::TestWithParam<fs::path> {};
-
-TEST_P(GoldenTest, FramesMatchTheCommittedPictures) {
-    const fs::path scriptPath = GetParam();
+// Plays the script (in `language` when one is given) and compares every shot with the PNG of its name
+// in `dir`.
+void PlayAndCompare(const fs::path& scriptPath, std::optional<Halvane::Core::Language> language, const fs::path& dir,
+                    const std::string& scratchName) {
     std::string error;
-    const std::optional<Script> script = Script::Load(scriptPath.string(), error);
+    std::optional<Script> script = Script::Load(scriptPath.string(), error);
     ASSERT_TRUE(script.has_value()) << error;
     ASSERT_FALSE(script->Shots.empty()) << "a golden script must shoot at least one frame";
+    if (language) script->Lang = language;
 
     Halvane::Core::MemorySaveStore store;
     fs::path profile = scriptPath;
@@ -90,14 +92,15 @@ TEST_P(GoldenTest, FramesMatchTheCommittedPictures) {
     }
 
     const bool update = UpdateRequested();
-    const fs::path scratch = fs::temp_directory_path() / "halvane_golden" / scriptPath.stem();
+    const fs::path scratch = fs::temp_directory_path() / scratchName / scriptPath.stem();
     fs::create_directories(scratch);
+    if (update) fs::create_directories(dir);
     int shots = 0;
     const bool ran = Halvane::Tools::RunScript(
         *script, store,
         [&](const ShotInfo& shot) {
             ++shots;
-            const fs::path golden = GoldenDir() / shot.File;
+            const fs::path golden = dir / shot.File;
             const fs::path out = update ? golden : scratch / shot.File;
             const std::vector<uint8_t> px = Halvane::Tools::PresentedPixels(*shot.Canvas);
             EXPECT_TRUE(Halvane::Tools::WritePng(out.string(), px, shot.Canvas->W, shot.Canvas->H)) << out;
@@ -115,6 +118,17 @@ TEST_P(GoldenTest, FramesMatchTheCommittedPictures) {
         error);
     EXPECT_TRUE(ran) << error;
     EXPECT_EQ(shots, static_cast<int>(script->Shots.size()));
+}
+
+class GoldenTest : public ::testing::TestWithParam<fs::path> {};
+
+TEST_P(GoldenTest, FramesMatchTheCommittedPictures) {
+    PlayAndCompare(GetParam(), std::nullopt, GoldenDir(), "halvane_golden");
+}
+
+// The same screens in English: every text of the catalogue in the Latin face.
+TEST_P(GoldenTest, FramesMatchTheEnglishPictures) {
+    PlayAndCompare(GetParam(), Halvane::Core::Language::English, GoldenDir() / "en", "halvane_golden_en");
 }
 
 std::string ScriptName(const ::testing::TestParamInfo<fs::path>& info) {

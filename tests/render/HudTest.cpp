@@ -247,7 +247,7 @@ TEST_F(HudFixture, TheMinimapLinksVisitedNeighboursAndOutlinesTheCurrentRoom) {
 TEST_F(HudFixture, LowHealthWarningShowsAtTwoOrLessWhileAlive) {
     // "生命值低" centred on x = 192 at y = 190: x 168..215.
     const int x = 166, y = 190, w = 52, h = 8;
-    Run().PromptText.clear();
+    Run().PromptText = MsgId::Count;
     Run().Hero.MaxHp = 6;
     Run().Hero.Hp = 3;
     const auto three = Region(Draw(), x, y, w, h);
@@ -307,7 +307,7 @@ TEST_F(HudFixture, TheOverdriveSlotShowsTheChargeAndIsGoldWhenFullAndEnergyWhile
 }
 
 TEST_F(HudFixture, ThePromptKeyCapShowsTheWholeKeyAndIsAtLeast14PixelsWide) {
-    // "打开" is 24 px wide. The box is centred: left = (372 − (24 + kw)) / 2, the cap at (left + 2, 200, kw, 11).
+    // "打开宝箱" is 48 px wide. The box is centred: left = (372 − (48 + kw)) / 2, the cap at (left + 2, 200, kw, 11).
     const Rgba cap{60, 50, 30, 255};
     const Rgba box{8, 10, 14, 255};
     struct Case {
@@ -318,8 +318,8 @@ TEST_F(HudFixture, ThePromptKeyCapShowsTheWholeKeyAndIsAtLeast14PixelsWide) {
     for (const Case& k : cases) {
         game.Bindings.Set(static_cast<int32_t>(KeyAction::Interact), k.Key);
         Run().Messages.clear();
-        Run().PromptText = "打开";
-        const int left = (372 - (24 + k.Kw)) / 2;
+        Run().PromptText = MsgId::PromptChest;
+        const int left = (372 - (48 + k.Kw)) / 2;  // "打开宝箱" is 48 px
         const Canvas& c = Draw();
         EXPECT_EQ(c.GetPixel(left + 2, 210), cap) << k.Key;
         EXPECT_EQ(c.GetPixel(left + 1 + k.Kw, 210), cap) << k.Key;
@@ -374,11 +374,11 @@ TEST(HudKeyText, GamepadButtonsWhileThePadWasUsedLastElseTheBoundKeys) {
 }
 
 TEST_F(HudFixture, WithThePadTheSkillBarAndPromptShowItsButtonsAsKeysOfTheSameNamesWould) {
-    // The five skill slots and the prompt box of "打开" (the cap of a one-letter key is 14 px wide).
+    // The five skill slots and the prompt box of "打开宝箱" (the cap of a one-letter key is 14 px wide).
     const int sx = 194, sy = 176, sw = 180, sh = 20;
-    const int px = (372 - (24 + 14)) / 2, py = 198, pw = 24 + 14 + 12, ph = 15;
+    const int px = (372 - (48 + 14)) / 2, py = 198, pw = 48 + 14 + 12, ph = 15;
     Run().Messages.clear();
-    Run().PromptText = "打开";
+    Run().PromptText = MsgId::PromptChest;
     game.GamepadActive = false;
     const auto keysBar = Region(Draw(), sx, sy, sw, sh);
     const auto keysPrompt = Region(Draw(), px, py, pw, ph);

@@ -95,22 +95,22 @@ TEST(LatinFace, DrawsExactlyWhereMeasureSays) {
     EXPECT_EQ(Text::Measure(L, ""), 0);
 }
 
-TEST(LatinFace, LettersSitOnOneBaselineAndDescendIntoTheGap) {
+TEST(LatinFace, LettersSitOnOneBaselineAndStayInTheirLine) {
     struct Case {
         const char* Text;
         int Top;  // rows below the line's top
         int Bottom;
     };
     const Case cases[] = {
-        {"a", 5, 10}, {"x", 5, 10}, {"H", 3, 10}, {"b", 3, 10}, {"g", 5, 12},       {"p", 5, 12},     {"q", 5, 12},
-        {"y", 5, 12}, {"j", 3, 12}, {"J", 3, 12}, {"i", 3, 10}, {"Halvane", 3, 10}, {"jumpy", 3, 12},
+        {"a", 4, 9},  {"x", 4, 9},  {"H", 2, 9},  {"b", 2, 9}, {"g", 4, 11},      {"p", 4, 11},     {"q", 4, 11},
+        {"y", 4, 11}, {"j", 2, 11}, {"J", 2, 11}, {"i", 2, 9}, {"Halvane", 2, 9}, {"jumpy", 2, 11},
     };
     for (const Case& c : cases) {
         const Box b = Drawn(c.Text, 40, 30);
         EXPECT_EQ(b.Top - 30, c.Top) << c.Text;
         EXPECT_EQ(b.Bottom - 30, c.Bottom) << c.Text;
-        // Within the 12 px cell and the 3 px gap below it: never on the next line.
-        EXPECT_LT(b.Bottom - 30, Text::LineStep);
+        // Within the 12 px line, as the grid's glyphs are: a box as tall as the line holds all of it.
+        EXPECT_LT(b.Bottom - 30, Text::Height);
     }
 }
 

@@ -1,4 +1,4 @@
-// Every line the player reads about the profile fits the toast it is shown in.
+// Every line the player reads about the profile fits the toast it is shown in, in every language.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +6,7 @@
 
 #include "core/persist/ProfileNotices.hpp"
 #include "render/Text.hpp"
+#include "render/TextFace.hpp"
 
 namespace {
 
@@ -16,7 +17,7 @@ using namespace Halvane::Core;
 constexpr int ToastTextWidth = 368;
 
 TEST(ProfileNotices, EveryLineFitsTheToast) {
-    std::vector<std::string> lines{ProfileNotices::SavedAgain()};
+    std::vector<MsgText> lines{ProfileNotices::SavedAgain()};
     for (int32_t t = 0; t < static_cast<int32_t>(StoreTrouble::Count); ++t) {
         const auto why = static_cast<StoreTrouble>(t);
         lines.push_back(ProfileNotices::PlaysInMemory(why));
@@ -29,9 +30,14 @@ TEST(ProfileNotices, EveryLineFitsTheToast) {
             lines.push_back(ProfileNotices::PutAside(static_cast<ProfileAside>(a), where));
         }
     }
-    for (const std::string& line : lines) {
-        EXPECT_FALSE(line.empty());
-        EXPECT_LE(Halvane::Core::Rendering::Text::Measure(line, 1), ToastTextWidth) << line;
+    for (int32_t l = 0; l < LanguageCount; ++l) {
+        const Language language = LanguageAt(l);
+        const Rendering::TextFace face = Rendering::FaceFor(language);
+        for (const MsgText& text : lines) {
+            const std::string line = Tr(language, text);
+            EXPECT_FALSE(line.empty());
+            EXPECT_LE(Rendering::Text::Measure(face, line, 1), ToastTextWidth) << line;
+        }
     }
 }
 

@@ -170,7 +170,8 @@ TEST_F(ScreensFixture, AFullyBoughtUpgradeShowsAllItsPipsGold) {
     game.Meta.Levels[2] = 0;
     const Canvas& c = Show(ScreenId::Meta);
     auto pipX = [&](const MetaUpgradeDef& d, int j) {
-        return Text::Measure(d.Name, 1) + Text::Measure(d.Desc, 1) + 64 + 8 * j;
+        return Text::Measure(Tr(Language::Chinese, d.Name), 1) + Text::Measure(Tr(Language::Chinese, d.Desc), 1) + 64 +
+               8 * j;
     };
     for (int j = 0; j < def.MaxLevel; ++j) {
         EXPECT_EQ(c.GetPixel(pipX(def, j) + 2, 53 + 27 + 2), Palette::Gold) << j;

@@ -51,7 +51,7 @@ TEST_F(Page, TypedValuesSurviveAReloadWithOneWritePerSave) {
         store.DeleteKey("gone");
         store.Save();
         EXPECT_EQ(Storage().Writes, 3);
-        EXPECT_EQ(store.TakeNotice(), "");
+        EXPECT_EQ(store.TakeNotice(Halvane::Core::Language::Chinese), "");
     }
     WebSaveStore again;
     EXPECT_EQ(again.GetInt("halvane_rogue_shards", 0), 120);
@@ -61,7 +61,7 @@ TEST_F(Page, TypedValuesSurviveAReloadWithOneWritePerSave) {
     EXPECT_EQ(again.GetString("both", ""), "七");
     EXPECT_EQ(again.GetFloat("both", 2.5f), 2.5f) << "a Get sees its own kind only";
     EXPECT_FALSE(again.HasKey("gone"));
-    EXPECT_EQ(again.TakeNotice(), "");
+    EXPECT_EQ(again.TakeNotice(Halvane::Core::Language::Chinese), "");
 }
 
 TEST(ProfileTextTest, EveryByteAndEveryFloatComesBack) {
@@ -195,8 +195,9 @@ TEST_F(Page, DamagedProfileIsCopiedAsideAndWhatCanBeReadIsKept) {
     EXPECT_EQ(Storage().Items[std::string(WebSaveStore::AsidePrefix) + "1"], "an older damaged copy");
     EXPECT_EQ(store.GetInt("halvane_rogue_shards", 0), 40);
     EXPECT_FALSE(store.HasKey("halvane_rogue_runs")) << "a line cut off is no value";
-    EXPECT_EQ(store.TakeNotice(), "存档已损坏，原存档已另存为 " + store.MovedAsideKey());
-    EXPECT_EQ(store.TakeNotice(), "");
+    EXPECT_EQ(store.TakeNotice(Halvane::Core::Language::Chinese),
+              "存档已损坏，原存档已另存为 " + store.MovedAsideKey());
+    EXPECT_EQ(store.TakeNotice(Halvane::Core::Language::Chinese), "");
     StoredValues values;
     EXPECT_EQ(ProfileText::Read(Stored(), values), ProfileText::Verdict::Ok) << "replaced by what was read";
     EXPECT_EQ(values, Values({{"halvane_rogue_shards", Int(40)}}));
@@ -208,7 +209,7 @@ TEST_F(Page, DamagedProfileIsCopiedAsideAndWhatCanBeReadIsKept) {
     Storage().Full = true;
     WebSaveStore cramped;
     EXPECT_FALSE(cramped.IsPersistent());
-    EXPECT_EQ(cramped.TakeNotice(), "存档已损坏且无法另存：本次进度不会保存");
+    EXPECT_EQ(cramped.TakeNotice(Halvane::Core::Language::Chinese), "存档已损坏且无法另存：本次进度不会保存");
     EXPECT_EQ(cramped.GetInt("halvane_rogue_shards", 0), 40);
     Storage().Full = false;
     cramped.SetInt("halvane_rogue_shards", 3);
@@ -264,8 +265,8 @@ TEST_F(Page, UnusableStorageKeepsPlayingInMemory) {
         WebSaveStore store;
         EXPECT_FALSE(store.IsPersistent()) << c.What;
         EXPECT_EQ(store.GetInt("halvane_rogue_shards", 0), c.ShardsSeen) << c.What;
-        EXPECT_EQ(store.TakeNotice(), c.Notice) << c.What;
-        EXPECT_EQ(store.TakeNotice(), "") << c.What;
+        EXPECT_EQ(store.TakeNotice(Halvane::Core::Language::Chinese), c.Notice) << c.What;
+        EXPECT_EQ(store.TakeNotice(Halvane::Core::Language::Chinese), "") << c.What;
         store.SetInt("halvane_rogue_shards", 99);
         EXPECT_EQ(store.GetInt("halvane_rogue_shards", 0), 99) << c.What;
         store.Save();
@@ -280,14 +281,14 @@ TEST_F(Page, FullStorageKeepsTheChangesUntilASaveGoesThrough) {
     store.Save();
     store.SetInt("halvane_rogue_runs", 2);
     store.Save();
-    EXPECT_EQ(store.TakeNotice(), "进度未能保存：浏览器存储已满");
-    EXPECT_EQ(store.TakeNotice(), "") << "told once, not on every Save";
+    EXPECT_EQ(store.TakeNotice(Halvane::Core::Language::Chinese), "进度未能保存：浏览器存储已满");
+    EXPECT_EQ(store.TakeNotice(Halvane::Core::Language::Chinese), "") << "told once, not on every Save";
     EXPECT_EQ(store.UnsavedCount(), 2u);
     EXPECT_EQ(store.GetInt("halvane_rogue_shards", 0), 10);
 
     Storage().Full = false;
     store.Save();
-    EXPECT_EQ(store.TakeNotice(), "进度已保存。");
+    EXPECT_EQ(store.TakeNotice(Halvane::Core::Language::Chinese), "进度已保存。");
     EXPECT_EQ(store.UnsavedCount(), 0u);
     WebSaveStore reloaded;
     EXPECT_EQ(reloaded.GetInt("halvane_rogue_shards", 0), 10);

@@ -19,12 +19,12 @@ namespace {
 enum class Act : int32_t { Key, Erase, Yes, No, Save, Back };
 
 constexpr ButtonName Names[] = {
-    {Act::Key, "name_char", "", ButtonName::Numbered::Number},  // the on-screen key's character
-    {Act::Erase, "name_erase"},                                 // BoardErase
-    {Act::Yes, "board_yes"},                                    // BoardAskYes
-    {Act::No, "board_no"},                                      // BoardAskNo
-    {Act::Save, "name_save"},                                   // BoardSave
-    {Act::Back, "back"},                                        // BoardBack
+    {Act::Key, "name_char", ButtonName::NoLabel, ButtonName::Numbered::Number},  // the on-screen key's character
+    {Act::Erase, "name_erase"},                                                  // BoardErase
+    {Act::Yes, "board_yes"},                                                     // BoardAskYes
+    {Act::No, "board_no"},                                                       // BoardAskNo
+    {Act::Save, "name_save"},                                                    // BoardSave
+    {Act::Back, "back"},                                                         // BoardBack
 };
 
 bool Asking(const Game& g) { return g.BoardUi.Mode == BoardPages::NameMode::Ask; }
@@ -80,7 +80,7 @@ void Update(Game& g, const InputFrame& input, float dt) {
 void Build(Game& g) {
     const Language lang = g.Settings.TextLanguage();
     const bool held = g.BoardUi.Hold > 0;
-    ScreenButtons b(g.Buttons, ScreenId::BoardQuestion, Names);
+    ScreenButtons b(g.Buttons, ScreenId::BoardQuestion, Names, g.Settings.TextLanguage());
     for (int32_t i = 0; i < static_cast<int32_t>(BoardPages::Keys.size()); ++i) {
         b.Add(Act::Key, i, BoardPages::Keys.substr(static_cast<size_t>(i), 1), BoardPages::KeyRect(i),
               UiButton::StyleNormal, !held);

@@ -18,8 +18,9 @@ namespace {
 enum class Act : int32_t { Watch, Back };
 
 constexpr ButtonName Names[] = {
-    {Act::Watch, "board_watch", "", ButtonName::Numbered::Number},  // "board_watch3": the row's entry (BoardWatch)
-    {Act::Back, "back"},                                            // BoardBack
+    {Act::Watch, "board_watch", ButtonName::NoLabel,
+     ButtonName::Numbered::Number},  // "board_watch3": the row's entry (BoardWatch)
+    {Act::Back, "back"},             // BoardBack
 };
 
 const BoardApi::Page* PageOf(const Game& g) {
@@ -70,7 +71,7 @@ void Update(Game& g, const InputFrame& input, float) {
 
 void Build(Game& g) {
     const Language lang = g.Settings.TextLanguage();
-    ScreenButtons b(g.Buttons, ScreenId::Board, Names);
+    ScreenButtons b(g.Buttons, ScreenId::Board, Names, g.Settings.TextLanguage());
     if (const BoardApi::Page* page = PageOf(g)) {
         for (size_t i = 0; i < page->Entries.size() && i < static_cast<size_t>(BoardClient::TopCount); ++i) {
             const int32_t y = BoardPages::RowTop + BoardPages::RowStep * static_cast<int32_t>(i);

@@ -55,7 +55,7 @@ void Update(Game& g, const InputFrame& input, float) {
 
 void Build(Game& g) {
     const Language lang = g.Settings.TextLanguage();
-    ScreenButtons b(g.Buttons, ScreenId::BoardSettings, Names);
+    ScreenButtons b(g.Buttons, ScreenId::BoardSettings, Names, g.Settings.TextLanguage());
     const auto box = [](int32_t row) {
         return RectI(SettingsMenu::BoxX, RowY(row), SettingsMenu::BoxW, SettingsMenu::RowH);
     };

@@ -14,8 +14,8 @@ namespace {
 enum class Act : int32_t { Pick, Skip };
 
 constexpr ButtonName Names[] = {
-    {Act::Pick, "boon", "", ButtonName::Numbered::OneDigit},  // a card, drawn by the renderer
-    {Act::Skip, "skip", "跳过，获得废料 ×15"},
+    {Act::Pick, "boon", ButtonName::NoLabel, ButtonName::Numbered::OneDigit},  // a card, drawn by the renderer
+    {Act::Skip, "skip", MsgId::BoonSkip},
 };
 constexpr int32_t MaxCards = 3;
 
@@ -34,7 +34,7 @@ void Update(Game& g, const InputFrame& input, float) {
 }
 
 void Build(Game& g) {
-    ScreenButtons b(g.Buttons, ScreenId::BoonChoice, Names);
+    ScreenButtons b(g.Buttons, ScreenId::BoonChoice, Names, g.Settings.TextLanguage());
     if (g.Run != nullptr) {
         const int32_t n = std::min<int32_t>(MaxCards, static_cast<int32_t>(g.Run->BoonChoices.size()));
         for (int32_t i = 0; i < n; ++i)
@@ -58,8 +58,8 @@ constinit const ScreenPart BoonChoicePart{
     .Press = &Press,
     .Buttons = Names,
     .Mood = &ScreenCommon::GameRunMood,
-    .KeyHint = "Esc 跳过",
-    .PadHint = "Start 跳过",
+    .KeyHint = MsgId::HintKeySkip,
+    .PadHint = MsgId::HintPadSkip,
 };
 
 }  // namespace Halvane::Core

@@ -12,11 +12,11 @@ namespace {
 enum class Act : int32_t { Retry, Workshop, Title, CopySeed, SaveReplay };
 
 constexpr ButtonName Names[] = {
-    {Act::Retry, "retry", "再入回廊"},
-    {Act::Workshop, "death_meta", "维 修 台"},
-    {Act::Title, "title", "返回标题"},
-    {Act::CopySeed, "copy_seed", "复制种子"},
-    {Act::SaveReplay, "save_replay", "保存回放"},
+    {Act::Retry, "retry", MsgId::DeathRetry},
+    {Act::Workshop, "death_meta", MsgId::ButtonWorkshop},
+    {Act::Title, "title", MsgId::ButtonToTitle},
+    {Act::CopySeed, "copy_seed", MsgId::ButtonCopySeed},
+    {Act::SaveReplay, "save_replay", MsgId::ButtonSaveReplay},
 };
 
 void Update(Game& g, const InputFrame& input, float) {
@@ -26,7 +26,7 @@ void Update(Game& g, const InputFrame& input, float) {
 }
 
 void Build(Game& g) {
-    ScreenButtons b(g.Buttons, ScreenId::Death, Names);
+    ScreenButtons b(g.Buttons, ScreenId::Death, Names, g.Settings.TextLanguage());
     b.Add(Act::Retry, RectI(68, 176, 78, 18), UiButton::StylePrimary);
     b.Add(Act::Workshop, RectI(153, 176, 78, 18), UiButton::StyleNormal);
     b.Add(Act::Title, RectI(238, 176, 78, 18), UiButton::StyleNormal);

@@ -11,9 +11,9 @@ namespace {
 enum class Act : int32_t { Keys, Back, SeedRules };
 
 constexpr ButtonName Names[] = {
-    {Act::Keys, "help_keys", "键位设置"},
-    {Act::Back, "back", "返回"},
-    {Act::SeedRules, "seed_rules", "种子与每日"},
+    {Act::Keys, "help_keys", MsgId::ButtonKeybinds},
+    {Act::Back, "back", MsgId::ButtonBack},
+    {Act::SeedRules, "seed_rules", MsgId::HelpSeedRules},
 };
 
 void Enter(Game& g, ScreenId from) { g.HelpReturn = from == ScreenId::Pause ? ScreenId::Pause : ScreenId::Title; }
@@ -25,7 +25,7 @@ void Update(Game& g, const InputFrame& input, float) {
 }
 
 void Build(Game& g) {
-    ScreenButtons b(g.Buttons, ScreenId::Help, Names);
+    ScreenButtons b(g.Buttons, ScreenId::Help, Names, g.Settings.TextLanguage());
     b.Add(Act::Keys, RectI(112, 188, 76, 16), UiButton::StyleNormal);
     b.Add(Act::Back, RectI(200, 188, 76, 16), UiButton::StyleNormal);
     b.Add(Act::SeedRules, RectI(30, 188, 72, 16), UiButton::StyleNormal);

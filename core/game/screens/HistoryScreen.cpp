@@ -59,7 +59,7 @@ void Update(Game& g, const InputFrame& input, float) {
 }
 
 void Build(Game& g) {
-    ScreenButtons b(g.Buttons, ScreenId::History, Names);
+    ScreenButtons b(g.Buttons, ScreenId::History, Names, g.Settings.TextLanguage());
     const Language lang = g.Settings.TextLanguage();
     const int32_t count = Count(g);
     const int32_t page = HistoryLayout::ClampPage(g.HistoryPage, count);

@@ -8,6 +8,7 @@
 #include "core/foundation/KeyBindings.hpp"
 #include "core/foundation/PadBindings.hpp"
 #include "core/game/Game.hpp"
+#include "core/game/KeyTexts.hpp"
 #include "core/game/screens/KeybindsLayout.hpp"
 #include "core/game/screens/ScreenCommon.hpp"
 #include "core/game/screens/ScreenPart.hpp"
@@ -21,14 +22,14 @@ namespace {
 enum class Act : int32_t { Bind, Reset, Back, PadBind, PadReset };
 
 constexpr ButtonName Names[] = {
-    {Act::Bind, "key_bind", "", ButtonName::Numbered::Number},  // the bound key's name, or WaitingLabel
-    {Act::Reset, "key_reset", "恢复默认"},
-    {Act::Back, "back", "返回"},
+    {Act::Bind, "key_bind", ButtonName::NoLabel,
+     ButtonName::Numbered::Number},  // the bound key's name, or the catalogue's KeyWaitingLabel
+    {Act::Reset, "key_reset", MsgId::ButtonRestoreDefaults},
+    {Act::Back, "back", MsgId::ButtonBack},
     // The bound pad control's name, or the catalogue's PadWaitingLabel; numbered by KeyAction.
-    {Act::PadBind, "pad_bind", "", ButtonName::Numbered::Number},
+    {Act::PadBind, "pad_bind", ButtonName::NoLabel, ButtonName::Numbered::Number},
     {Act::PadReset, "pad_reset"},  // the catalogue's PadDefaultsLabel
 };
-constexpr std::string_view WaitingLabel = "按新键...";
 
 void Enter(Game& g, ScreenId from) {
     g.KeybindsReturn = from;
@@ -50,7 +51,7 @@ void Update(Game& g, const InputFrame& input, float) {
 
 void Build(Game& g) {
     g.BuildKeybindButtons();
-    ScreenButtons b(g.Buttons, ScreenId::Keybinds, Names);
+    ScreenButtons b(g.Buttons, ScreenId::Keybinds, Names, g.Settings.TextLanguage());
     b.Add(Act::Reset, RectI(59, 184, 82, 18), UiButton::StyleNormal);
     b.Add(Act::PadReset, 0, Tr(g.Settings.TextLanguage(), MsgId::PadDefaultsLabel), RectI(151, 184, 82, 18),
           UiButton::StyleNormal);
@@ -109,10 +110,11 @@ bool Sideways(Game& g, int32_t navX) {
 }  // namespace
 
 void Game::BuildKeybindButtons() {
-    ScreenButtons b(Buttons, ScreenId::Keybinds, Names);
+    ScreenButtons b(Buttons, ScreenId::Keybinds, Names, Settings.TextLanguage());
     for (int32_t i = 0; i < KeyBindings::ActionCount; ++i) {
         const bool awaited = i == RebindingIndex;
-        const std::string label = awaited ? std::string(WaitingLabel) : KeyBindings::Display(Bindings.Get(i));
+        const std::string label = awaited ? std::string(Tr(Settings.TextLanguage(), MsgId::KeyWaitingLabel))
+                                          : KeyTexts::Key(Settings.TextLanguage(), Bindings.Get(i));
         b.Add(Act::Bind, i, label, KeybindsLayout::KeyBox(i), awaited ? UiButton::StylePrimary : UiButton::StyleNormal);
     }
     // After the key boxes, so that a key row keeps its place in the list.
@@ -155,7 +157,7 @@ bool Game::HandlePadRebindInput(const InputFrame& input) {
     PadBinds.Set(action, pressed);
     PadBinds.Save(Save);
     PadRebindingIndex = -1;
-    const std::string_view name = KeyBindings::ActionNames[static_cast<size_t>(i)];
+    const std::string_view name = KeyTexts::Action(language, i);
     const std::string_view button = PadBindings::Name(pressed);
     // A control another action had is swapped, never shared: that action's new control is named too.
     KeyAction other{};
@@ -163,7 +165,7 @@ bool Game::HandlePadRebindInput(const InputFrame& input) {
         ShowToast(Tr(language, MsgId::PadBoundSwapped,
                      {{"action", name},
                       {"button", button},
-                      {"other", KeyBindings::ActionNames[static_cast<size_t>(other)]},
+                      {"other", KeyTexts::Action(language, static_cast<int32_t>(other))},
                       {"was", PadBindings::Name(PadBinds.Get(other))}}));
     } else {
         ShowToast(Tr(language, MsgId::PadBound, {{"action", name}, {"button", button}}));

@@ -13,11 +13,9 @@ namespace {
 enum class Act : int32_t { Buy, Back };
 
 constexpr ButtonName Names[] = {
-    {Act::Buy, "meta_buy", "", ButtonName::Numbered::Number},  // "升级 30", or "已满级"
-    {Act::Back, "back", "返回"},
+    {Act::Buy, "meta_buy", ButtonName::NoLabel, ButtonName::Numbered::Number},  // "升级 30", or "已满级"
+    {Act::Back, "back", MsgId::ButtonBack},
 };
-constexpr std::string_view FullLabel = "已满级";
-constexpr std::string_view BuyLabel = "升级 ";  // followed by the cost
 
 void Update(Game& g, const InputFrame& input, float) {
     if (input.CancelPressed || input.PausePressed) ScreenCommon::GoTo(g, ScreenId::Title, SfxId::UiMove);
@@ -25,7 +23,8 @@ void Update(Game& g, const InputFrame& input, float) {
 
 void Build(Game& g) {
     g.BuildMetaButtons();
-    ScreenButtons(g.Buttons, ScreenId::Meta, Names).Add(Act::Back, RectI(156, 188, 72, 16), UiButton::StyleNormal);
+    ScreenButtons(g.Buttons, ScreenId::Meta, Names, g.Settings.TextLanguage())
+        .Add(Act::Back, RectI(156, 188, 72, 16), UiButton::StyleNormal);
 }
 
 void Press(Game& g, const ButtonPress& p) {
@@ -38,16 +37,16 @@ void Press(Game& g, const ButtonPress& p) {
 }  // namespace
 
 void Game::BuildMetaButtons() {
-    ScreenButtons b(Buttons, ScreenId::Meta, Names);
+    ScreenButtons b(Buttons, ScreenId::Meta, Names, Settings.TextLanguage());
     for (int32_t i = 0; i < MetaUpgrades::Count; ++i) {
         const MetaUpgrade id = MetaUpgrades::All()[static_cast<size_t>(i)].Id;
         const int32_t cost = Meta.Cost(id);
         const RectI rect(268, 51 + 27 * i, 72, 18);
         if (cost < 0) {
-            b.Add(Act::Buy, i, FullLabel, rect, UiButton::StyleDanger, false);
+            b.Add(Act::Buy, i, Tr(Settings.TextLanguage(), MsgId::UpgradeFull), rect, UiButton::StyleDanger, false);
         } else {
-            b.Add(Act::Buy, i, std::string(BuyLabel) + std::to_string(cost), rect, UiButton::StyleNormal,
-                  Meta.Shards >= cost);
+            b.Add(Act::Buy, i, Tr(Settings.TextLanguage(), MsgId::UpgradeBuy, {{"cost", cost}}), rect,
+                  UiButton::StyleNormal, Meta.Shards >= cost);
         }
     }
 }
@@ -55,7 +54,9 @@ void Game::BuildMetaButtons() {
 std::string Game::MetaUpgradeLabel(int32_t index) const {
     if (index < 0 || index >= MetaUpgrades::Count) return "";
     const MetaUpgradeDef& def = MetaUpgrades::All()[static_cast<size_t>(index)];
-    return def.Name + "  " + std::to_string(Meta.GetLevel(def.Id)) + "/" + std::to_string(def.MaxLevel);
+    return Tr(
+        Settings.TextLanguage(), MsgId::UpgradeLevelLabel,
+        {{"upgrade", Tr(Settings.TextLanguage(), def.Name)}, {"level", Meta.GetLevel(def.Id)}, {"max", def.MaxLevel}});
 }
 
 constinit const ScreenPart MetaPart{

@@ -12,21 +12,17 @@ namespace {
 enum class Act : int32_t { Resume, Keys, Help, Music, Sfx, Shake, Abandon, Settings, CopySeed, SaveQuit };
 
 constexpr ButtonName Names[] = {
-    {Act::Resume, "resume", "继续探索"},
-    {Act::Keys, "pause_keys", "键位设置"},
-    {Act::Help, "pause_help", "操作说明"},
-    {Act::Music, "music"},  // MusicOnLabel or MusicOffLabel
-    {Act::Sfx, "sfx"},      // SfxOnLabel or SfxOffLabel
+    {Act::Resume, "resume", MsgId::PauseResume},
+    {Act::Keys, "pause_keys", MsgId::ButtonKeybinds},
+    {Act::Help, "pause_help", MsgId::ButtonHelp},
+    {Act::Music, "music"},  // the catalogue's PauseMusicOn or PauseMusicOff
+    {Act::Sfx, "sfx"},      // PauseSfxOn or PauseSfxOff
     {Act::Shake, "shake"},  // no button shows it; the name still flips the shake
-    {Act::Abandon, "abandon", "放弃本局"},
-    {Act::Settings, "pause_settings", "设置"},
-    {Act::CopySeed, "copy_seed", "复制种子"},
-    {Act::SaveQuit, "save_quit"},  // MsgId::PauseSaveQuit
+    {Act::Abandon, "abandon", MsgId::PauseAbandon},
+    {Act::Settings, "pause_settings", MsgId::ButtonSettings},
+    {Act::CopySeed, "copy_seed", MsgId::ButtonCopySeed},
+    {Act::SaveQuit, "save_quit", MsgId::PauseSaveQuit},
 };
-constexpr std::string_view MusicOnLabel = "音乐：开";
-constexpr std::string_view MusicOffLabel = "音乐：关";
-constexpr std::string_view SfxOnLabel = "音效：开";
-constexpr std::string_view SfxOffLabel = "音效：关";
 
 void Resume(Game& g) { ScreenCommon::GoTo(g, g.RunScreen(), SfxId::UiMove); }
 
@@ -40,17 +36,18 @@ void Update(Game& g, const InputFrame& input, float) {
 }
 
 void Build(Game& g) {
-    ScreenButtons b(g.Buttons, ScreenId::Pause, Names);
+    ScreenButtons b(g.Buttons, ScreenId::Pause, Names, g.Settings.TextLanguage());
     b.Add(Act::Resume, RectI(122, 60, 140, 16), UiButton::StylePrimary);
     b.Add(Act::Keys, RectI(122, 79, 140, 16), UiButton::StyleNormal);
     b.Add(Act::Help, RectI(122, 98, 140, 16), UiButton::StyleNormal);
-    b.Add(Act::Music, 0, g.Settings.MusicOn ? MusicOnLabel : MusicOffLabel, RectI(122, 117, 140, 16),
-          UiButton::StyleNormal);
-    b.Add(Act::Sfx, 0, g.Settings.SfxOn ? SfxOnLabel : SfxOffLabel, RectI(122, 136, 140, 16), UiButton::StyleNormal);
+    const Language language = g.Settings.TextLanguage();
+    b.Add(Act::Music, 0, Tr(language, g.Settings.MusicOn ? MsgId::PauseMusicOn : MsgId::PauseMusicOff),
+          RectI(122, 117, 140, 16), UiButton::StyleNormal);
+    b.Add(Act::Sfx, 0, Tr(language, g.Settings.SfxOn ? MsgId::PauseSfxOn : MsgId::PauseSfxOff),
+          RectI(122, 136, 140, 16), UiButton::StyleNormal);
     // The two ways out share the last row; the one that keeps the run comes first, so the down arrow
     // from "音效" lands on it.
-    b.Add(Act::SaveQuit, 0, Tr(g.Settings.TextLanguage(), MsgId::PauseSaveQuit), RectI(122, 155, 68, 16),
-          UiButton::StyleNormal, g.Run != nullptr);
+    b.Add(Act::SaveQuit, RectI(122, 155, 68, 16), UiButton::StyleNormal, g.Run != nullptr);
     b.Add(Act::Abandon, RectI(194, 155, 68, 16), UiButton::StyleDanger);
     // In the panel's top-right corner, as on the title: the rows keep their places, and the up arrow
     // from "继续探索" reaches it.
@@ -83,8 +80,8 @@ constinit const ScreenPart PausePart{
     .Buttons = Names,
     .Mood = &ScreenCommon::GameRunMood,
     .MusicPaused = true,
-    .KeyHint = "Esc 继续",
-    .PadHint = "Start 继续",
+    .KeyHint = MsgId::HintKeyResume,
+    .PadHint = MsgId::HintPadResume,
 };
 
 }  // namespace Halvane::Core

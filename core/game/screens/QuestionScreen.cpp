@@ -46,7 +46,7 @@ void ResetBindings(Game& g) {
     g.Bindings.Save(g.Save);
     g.RebindingIndex = -1;
     g.PadRebindingIndex = -1;
-    g.ShowToast("已恢复默认键位。");
+    g.ShowToast(Tr(g.Settings.TextLanguage(), MsgId::KeyDefaultsRestored));
     g.AddSfx(SfxId::UiSelect);
 }
 
@@ -97,7 +97,7 @@ void Update(Game& g, const InputFrame& input, float) {
 void Build(Game& g) {
     const QuestionDef& q = QuestionOf(g.Asking.Kind);
     const Language lang = g.Settings.TextLanguage();
-    ScreenButtons b(g.Buttons, ScreenId::Question, Names);
+    ScreenButtons b(g.Buttons, ScreenId::Question, Names, g.Settings.TextLanguage());
     // The focused answer first: the focus starts on the first button of a screen.
     const auto addNo = [&] { b.Add(Act::No, 0, Tr(lang, q.No), RectI(198, 124, 64, 16), UiButton::StylePrimary); };
     const auto addYes = [&] { b.Add(Act::Yes, 0, Tr(lang, q.Yes), RectI(122, 124, 68, 16), UiButton::StyleDanger); };

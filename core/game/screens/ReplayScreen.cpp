@@ -20,13 +20,13 @@ namespace {
 enum class Act : int32_t { Pause, Slower, Faster, Step, Again, Leave };
 
 constexpr ButtonName Names[] = {
-    {Act::Pause, "replay_pause"},  // PlayLabel while paused, else PauseLabel
-    {Act::Slower, "replay_slower", "-"},  {Act::Faster, "replay_faster", "+"},
-    {Act::Step, "replay_step", "单步"},   {Act::Again, "replay_again", "重新播放"},
-    {Act::Leave, "replay_leave", "离开"},
+    {Act::Pause, "replay_pause"},  // the catalogue's ReplayPlay while paused, else ReplayPause
+    {Act::Slower, "replay_slower", MsgId::ReplaySlower},
+    {Act::Faster, "replay_faster", MsgId::ReplayFaster},
+    {Act::Step, "replay_step", MsgId::ReplayStep},
+    {Act::Again, "replay_again", MsgId::ReplayAgain},
+    {Act::Leave, "replay_leave", MsgId::ReplayLeave},
 };
-constexpr std::string_view PlayLabel = "播放";
-constexpr std::string_view PauseLabel = "暂停";
 
 // Back to where the replay was opened from: the history, or the title for a file the host opened.
 void Leave(Game& g) {
@@ -113,14 +113,15 @@ void Update(Game& g, const InputFrame& input, float dt) {
 void Build(Game& g) {
     const ReplayViewer* viewer = g.Viewer.get();
     if (viewer == nullptr) return;
-    ScreenButtons b(g.Buttons, ScreenId::Replay, Names);
+    ScreenButtons b(g.Buttons, ScreenId::Replay, Names, g.Settings.TextLanguage());
     if (viewer->Finished()) {
         b.Add(Act::Again, RectI(120, 150, 68, 16), UiButton::StylePrimary);
         b.Add(Act::Leave, RectI(196, 150, 68, 16), UiButton::StyleNormal);
         return;
     }
     // The bar along the bottom edge, for the pointer and fingers; the keys do the same.
-    b.Add(Act::Pause, 0, viewer->Paused ? PlayLabel : PauseLabel, RectI(4, 201, 34, 13), UiButton::StylePrimary);
+    b.Add(Act::Pause, 0, Tr(g.Settings.TextLanguage(), viewer->Paused ? MsgId::ReplayPlay : MsgId::ReplayPause),
+          RectI(4, 201, 34, 13), UiButton::StylePrimary);
     b.Add(Act::Slower, RectI(42, 201, 16, 13), UiButton::StyleNormal);
     b.Add(Act::Faster, RectI(90, 201, 16, 13), UiButton::StyleNormal);
     b.Add(Act::Step, RectI(110, 201, 34, 13), UiButton::StyleNormal, viewer->Paused);

@@ -23,7 +23,7 @@ void Update(Game& g, const InputFrame& frame, float dt) {
     }
     if (input.MouseRightPressed && !g.Bindings.IsBound("MouseRight")) input.SecondaryPressed = true;
 
-    const bool inReach = !g.Run->PromptText.empty();
+    const bool inReach = g.Run->PromptText != MsgId::Count;
     g.Keeper.Journal.RecordFrame(input, dt, g.Settings.ShakeOn);
     g.Run->Update(input, dt);
     g.ObserveHints(input, inReach);
@@ -51,8 +51,8 @@ constinit const ScreenPart RunPart{
     .Update = &Update,
     .Mood = &ScreenCommon::GameRunMood,
     .Keys = ScreenPart::MenuKeys::Own,
-    .KeyHint = "Esc 暂停",
-    .PadHint = "Start 暂停",
+    .KeyHint = MsgId::HintKeyPause,
+    .PadHint = MsgId::HintPadPause,
 };
 
 }  // namespace Halvane::Core

@@ -9,6 +9,7 @@
 #include "core/foundation/InputFrame.hpp"
 #include "core/foundation/RectI.hpp"
 #include "core/game/UiButton.hpp"
+#include "core/text/Catalogue.hpp"
 
 namespace Halvane::Core {
 
@@ -25,14 +26,15 @@ struct ButtonName {
     };
 
     template <typename Action>
-    constexpr ButtonName(Action action, std::string_view id, std::string_view label = {},
-                         Numbered number = Numbered::No)
+    constexpr ButtonName(Action action, std::string_view id, MsgId label = NoLabel, Numbered number = Numbered::No)
         : Code(static_cast<int32_t>(action)), Id(id), Label(label), Number(number) {}
 
-    int32_t Code;            // the screen's own action
-    std::string_view Id;     // "start", or the prefix of a numbered button
-    std::string_view Label;  // what it says; empty for a card or row the screen draws itself, or a label
-                             // the game's state makes
+    // No text of the catalogue: a card or row the screen draws itself, or a label the game's state makes.
+    static constexpr MsgId NoLabel = MsgId::Count;
+
+    int32_t Code;         // the screen's own action
+    std::string_view Id;  // "start", or the prefix of a numbered button
+    MsgId Label;          // what it says, in the language of the moment (ScreenButtons reads it)
     Numbered Number;
 };
 
@@ -80,8 +82,8 @@ struct ScreenPart {
     bool (*OwnsConfirm)(const Game& g) = nullptr;
     // The reminder in the bottom-right corner, with the keyboard ("Esc 暂停") and with a gamepad in hand
     // ("Start 暂停"); empty for none. Never drawn with the touch controls.
-    std::string_view KeyHint{};
-    std::string_view PadHint{};
+    MsgId KeyHint = ButtonName::NoLabel;
+    MsgId PadHint = ButtonName::NoLabel;
 };
 
 // Every screen's part, <Name>Part, each defined in its own file.
@@ -93,8 +95,10 @@ HALVANE_SCREENS(HALVANE_SCREEN_PART)
 // table by its action.
 class ScreenButtons {
 public:
-    ScreenButtons(std::vector<UiButton>& list, ScreenId screen, std::span<const ButtonName> table)
-        : _list(list), _screen(screen), _table(table) {}
+    // The labels of the table are read in `language`; the buttons are rebuilt every frame, so a change of
+    // language shows on the next.
+    ScreenButtons(std::vector<UiButton>& list, ScreenId screen, std::span<const ButtonName> table, Language language)
+        : _list(list), _screen(screen), _table(table), _language(language) {}
 
     // A button labelled as its table says.
     template <typename Action>
@@ -115,6 +119,7 @@ private:
     std::vector<UiButton>& _list;
     ScreenId _screen;
     std::span<const ButtonName> _table;
+    Language _language;
 };
 
 }  // namespace Halvane::Core

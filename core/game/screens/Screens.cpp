@@ -61,7 +61,11 @@ UiButton& ScreenButtons::AddCode(int32_t code, int32_t arg, const std::string_vi
     for (const ButtonName& row : _table) {
         if (row.Code != code) continue;
         b.Id = row.Number == ButtonName::Numbered::No ? std::string(row.Id) : std::string(row.Id) + std::to_string(arg);
-        b.Label = std::string(label != nullptr ? *label : row.Label);
+        if (label != nullptr) {
+            b.Label = std::string(*label);
+        } else if (row.Label != ButtonName::NoLabel) {
+            b.Label = std::string(Tr(_language, row.Label));
+        }
         break;
     }
     b.Rect = rect;

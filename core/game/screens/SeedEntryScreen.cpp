@@ -15,10 +15,10 @@ namespace {
 enum class Act : int32_t { Char, Erase, Go, Back };
 
 constexpr ButtonName Names[] = {
-    {Act::Char, "seed_char", "", ButtonName::Numbered::Number},  // the alphabet's character
-    {Act::Erase, "seed_erase", "删除"},
-    {Act::Go, "seed_go", "开始"},
-    {Act::Back, "back", "返回"},
+    {Act::Char, "seed_char", ButtonName::NoLabel, ButtonName::Numbered::Number},  // the alphabet's character
+    {Act::Erase, "seed_erase", MsgId::SeedErase},
+    {Act::Go, "seed_go", MsgId::SeedGo},
+    {Act::Back, "back", MsgId::ButtonBack},
 };
 
 void Enter(Game& g, ScreenId) { g.Entry.Clear(); }
@@ -71,7 +71,7 @@ bool FocusOnAnAction(const Game& g) {
 bool OwnsConfirm(const Game& g) { return Ready(g) && !FocusOnAnAction(g); }
 
 void Build(Game& g) {
-    ScreenButtons b(g.Buttons, ScreenId::SeedEntry, Names);
+    ScreenButtons b(g.Buttons, ScreenId::SeedEntry, Names, g.Settings.TextLanguage());
     for (int32_t i = 0; i < static_cast<int32_t>(SeedCode::Alphabet.size()); ++i) {
         b.Add(Act::Char, i, SeedCode::Alphabet.substr(static_cast<size_t>(i), 1), SeedEntry::CellRect(i),
               UiButton::StyleNormal);

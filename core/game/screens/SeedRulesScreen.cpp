@@ -11,7 +11,7 @@ namespace {
 enum class Act : int32_t { Back };
 
 constexpr ButtonName Names[] = {
-    {Act::Back, "back", "返回"},
+    {Act::Back, "back", MsgId::ButtonBack},
 };
 
 void Update(Game& g, const InputFrame& input, float) {
@@ -21,7 +21,8 @@ void Update(Game& g, const InputFrame& input, float) {
 }
 
 void Build(Game& g) {
-    ScreenButtons(g.Buttons, ScreenId::SeedRules, Names).Add(Act::Back, RectI(314, 10, 44, 14), UiButton::StyleNormal);
+    ScreenButtons(g.Buttons, ScreenId::SeedRules, Names, g.Settings.TextLanguage())
+        .Add(Act::Back, RectI(314, 10, 44, 14), UiButton::StyleNormal);
 }
 
 void Press(Game& g, const ButtonPress& p) {

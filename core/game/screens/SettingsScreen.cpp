@@ -19,9 +19,10 @@ namespace {
 enum class Act : int32_t { Row, Reset, Back, Board };
 
 constexpr ButtonName Names[] = {
-    {Act::Row, "setting", "", ButtonName::Numbered::OneDigit},  // "setting3": the row's value (SettingsMenu)
-    {Act::Reset, "settings_reset", "恢复默认"},
-    {Act::Back, "back", "返回"},
+    {Act::Row, "setting", ButtonName::NoLabel,
+     ButtonName::Numbered::Number},  // "setting3", "setting10": the row's value (SettingsMenu)
+    {Act::Reset, "settings_reset", MsgId::ButtonRestoreDefaults},
+    {Act::Back, "back", MsgId::ButtonBack},
     {Act::Board, "settings_board"},  // BoardButton
 };
 
@@ -38,7 +39,7 @@ void Update(Game& g, const InputFrame& input, float) {
 }
 
 void Build(Game& g) {
-    ScreenButtons b(g.Buttons, ScreenId::Settings, Names);
+    ScreenButtons b(g.Buttons, ScreenId::Settings, Names, g.Settings.TextLanguage());
     const std::vector<SettingRow> rows = SettingsMenu::Rows(g.Host.CanFullscreen);
     for (size_t i = 0; i < rows.size(); ++i) {
         b.Add(Act::Row, static_cast<int32_t>(rows[i]), SettingsMenu::ValueText(g.Settings, rows[i]),

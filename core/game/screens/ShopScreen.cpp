@@ -13,8 +13,8 @@ namespace {
 enum class Act : int32_t { Buy, Close };
 
 constexpr ButtonName Names[] = {
-    {Act::Buy, "shop", "", ButtonName::Numbered::OneDigit},  // a ware's row, drawn by the renderer
-    {Act::Close, "shop_close", "离开售货机"},
+    {Act::Buy, "shop", ButtonName::NoLabel, ButtonName::Numbered::OneDigit},  // a ware's row, drawn by the renderer
+    {Act::Close, "shop_close", MsgId::ShopLeave},
 };
 
 void Update(Game& g, const InputFrame& input, float) {
@@ -26,7 +26,7 @@ void Update(Game& g, const InputFrame& input, float) {
 }
 
 void Build(Game& g) {
-    ScreenButtons b(g.Buttons, ScreenId::Shop, Names);
+    ScreenButtons b(g.Buttons, ScreenId::Shop, Names, g.Settings.TextLanguage());
     if (g.Run != nullptr && g.Run->ShopRoom != nullptr) {
         const std::vector<ShopItem>& stock = g.Run->ShopRoom->Stock;
         for (int32_t i = 0; i < static_cast<int32_t>(stock.size()); ++i) {
@@ -54,8 +54,8 @@ constinit const ScreenPart ShopPart{
     .Press = &Press,
     .Buttons = Names,
     .Mood = &ScreenCommon::GameRunMood,
-    .KeyHint = "Esc 离开",
-    .PadHint = "Start 离开",
+    .KeyHint = MsgId::HintKeyLeave,
+    .PadHint = MsgId::HintPadLeave,
 };
 
 }  // namespace Halvane::Core

@@ -13,9 +13,9 @@ namespace {
 enum class Act : int32_t { Back, History, Day };
 
 constexpr ButtonName Names[] = {
-    {Act::Back, "back", "返回"},
-    {Act::History, "stats_history"},                            // the catalogue's HistoryButton
-    {Act::Day, "stats_day", "", ButtonName::Numbered::Number},  // "stats_day0": the oldest day's board
+    {Act::Back, "back", MsgId::ButtonBack},
+    {Act::History, "stats_history"},                                             // the catalogue's HistoryButton
+    {Act::Day, "stats_day", ButtonName::NoLabel, ButtonName::Numbered::Number},  // "stats_day0": the oldest day's board
 };
 
 void Enter(Game& g, ScreenId) { g.Lifetime.ReadRecentDaily(g.CalendarToday()); }
@@ -25,7 +25,7 @@ void Update(Game& g, const InputFrame& input, float) {
 }
 
 void Build(Game& g) {
-    ScreenButtons b(g.Buttons, ScreenId::Stats, Names);
+    ScreenButtons b(g.Buttons, ScreenId::Stats, Names, g.Settings.TextLanguage());
     b.Add(Act::Back, RectI(320, 8, 44, 14), UiButton::StyleNormal);
     b.Add(Act::History, 0, Tr(g.Settings.TextLanguage(), MsgId::HistoryButton), RectI(272, 8, 44, 14),
           UiButton::StyleNormal);

@@ -31,21 +31,23 @@ enum class Act : int32_t {
 
 constexpr ButtonName Names[] = {
     {Act::Continue, "continue"},  // "继续·3层": the suspended run's depth
-    {Act::Start, "start", "开始下潜"},
-    {Act::Endless, "endless", "无尽模式"},
-    {Act::Meta, "meta", "维 修 台"},
-    {Act::Keys, "keys", "键位设置"},
-    {Act::Help, "help", "操作说明"},
-    {Act::Quit, "quit", "退出游戏"},
-    {Act::Settings, "settings", "设置"},
-    {Act::Daily, "daily", "每日挑战"},
-    {Act::Seed, "seed", "种子"},
-    {Act::Stats, "stats", "统计"},
+    {Act::Start, "start", MsgId::TitleStart},
+    {Act::Endless, "endless", MsgId::TitleEndless},
+    {Act::Meta, "meta", MsgId::ButtonWorkshop},
+    {Act::Keys, "keys", MsgId::ButtonKeybinds},
+    {Act::Help, "help", MsgId::ButtonHelp},
+    {Act::Quit, "quit", MsgId::TitleQuit},
+    {Act::Settings, "settings", MsgId::ButtonSettings},
+    {Act::Daily, "daily", MsgId::TitleDaily},
+    {Act::Seed, "seed", MsgId::TitleSeed},
+    {Act::Stats, "stats", MsgId::TitleStats},
     {Act::History, "history"},  // the catalogue's HistoryButton
     {Act::Board, "board"},      // the catalogue's BoardButton
 };
 
-std::string ContinueLabel(int32_t depth) { return "继续·" + std::to_string(depth) + "层"; }
+std::string ContinueLabel(Language language, int32_t depth) {
+    return Tr(language, MsgId::TitleContinue, {{"depth", depth}});
+}
 
 void Update(Game& g, const InputFrame& input, float) {
     // Each check stands on its own, as the keys were read. Return picks up a suspended run.
@@ -62,7 +64,7 @@ void Update(Game& g, const InputFrame& input, float) {
 }
 
 void Build(Game& g) {
-    ScreenButtons b(g.Buttons, ScreenId::Title, Names);
+    ScreenButtons b(g.Buttons, ScreenId::Title, Names, g.Settings.TextLanguage());
     // The left column; with a suspended run 继续 heads it and the rows close up to fit between the
     // rules at y 103 and 196.
     std::vector<Act> rows;
@@ -76,7 +78,7 @@ void Build(Game& g) {
         const RectI rect(44, 106 + pitch * static_cast<int32_t>(i), 118, height);
         const int32_t style = i == 0 ? UiButton::StylePrimary : UiButton::StyleNormal;
         if (rows[i] == Act::Continue) {
-            b.Add(Act::Continue, 0, ContinueLabel(g.Keeper.Suspended->Depth), rect, style);
+            b.Add(Act::Continue, 0, ContinueLabel(g.Settings.TextLanguage(), g.Keeper.Suspended->Depth), rect, style);
         } else {
             b.Add(rows[i], rect, style);
         }

@@ -11,10 +11,10 @@ namespace {
 enum class Act : int32_t { Next, Title, CopySeed, SaveReplay };
 
 constexpr ButtonName Names[] = {
-    {Act::Next, "victory_next", "再次下潜"},
-    {Act::Title, "title", "返回标题"},
-    {Act::CopySeed, "copy_seed", "复制种子"},
-    {Act::SaveReplay, "save_replay", "保存回放"},
+    {Act::Next, "victory_next", MsgId::VictoryNext},
+    {Act::Title, "title", MsgId::ButtonToTitle},
+    {Act::CopySeed, "copy_seed", MsgId::ButtonCopySeed},
+    {Act::SaveReplay, "save_replay", MsgId::ButtonSaveReplay},
 };
 
 void Update(Game& g, const InputFrame& input, float) {
@@ -24,7 +24,7 @@ void Update(Game& g, const InputFrame& input, float) {
 }
 
 void Build(Game& g) {
-    ScreenButtons b(g.Buttons, ScreenId::Victory, Names);
+    ScreenButtons b(g.Buttons, ScreenId::Victory, Names, g.Settings.TextLanguage());
     b.Add(Act::Next, RectI(80, 168, 132, 18), UiButton::StylePrimary);
     b.Add(Act::Title, RectI(224, 168, 84, 18), UiButton::StyleNormal);
     if (g.Run != nullptr && g.LastStats) b.Add(Act::CopySeed, RectI(220, 96, 64, 16), UiButton::StyleNormal);

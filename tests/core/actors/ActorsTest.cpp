@@ -113,10 +113,10 @@ TEST(BossTable, OrderRepeatsEveryNineDepths) {
         EXPECT_EQ(BossTable::Kind(c.Depth), c.Kind) << c.Depth;
         EXPECT_TRUE(Enemy::IsBossKind(c.Kind)) << c.Depth;
     }
-    EXPECT_EQ(BossTable::Name(EnemyKind::Warden), "典狱长");
-    EXPECT_EQ(BossTable::Name(EnemyKind::Colossus), "熔炉巨像");
-    EXPECT_EQ(BossTable::Name(EnemyKind::AbyssCore), "深渊核心");
-    EXPECT_EQ(BossTable::Name(EnemyKind::Crawler), "典狱长");
+    EXPECT_EQ(BossTable::Name(EnemyKind::Warden), MsgId::BossWarden);
+    EXPECT_EQ(BossTable::Name(EnemyKind::Colossus), MsgId::BossColossus);
+    EXPECT_EQ(BossTable::Name(EnemyKind::AbyssCore), MsgId::BossAbyssCore);
+    EXPECT_EQ(BossTable::Name(EnemyKind::Crawler), MsgId::BossWarden);
 }
 
 TEST(EnemyCreate, TakesTheTableStatsAndDrawsThreeNumbersInOrder) {
@@ -149,7 +149,7 @@ TEST(EnemyCreate, TakesTheTableStatsAndDrawsThreeNumbersInOrder) {
     EXPECT_FALSE(a.Phase2);
     EXPECT_FALSE(a.IsBoss());
     EXPECT_TRUE(b.IsBoss());
-    EXPECT_EQ(b.BossName(), "典狱长");
+    EXPECT_EQ(b.BossName(), MsgId::BossWarden);
     EXPECT_NEAR(b.Hp, 276.0f, 1e-3f);
 }
 

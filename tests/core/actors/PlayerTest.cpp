@@ -297,14 +297,14 @@ TEST(BoonTable, ThirteenBoonsInTableOrder) {
                                    BoonId::OverloadCore};
     for (size_t i = 0; i < all.size(); ++i) {
         EXPECT_EQ(all[i].Id, AllIds[i]);
-        EXPECT_EQ(all[i].Name, names[i]);
+        EXPECT_EQ(Tr(Language::Chinese, all[i].Name), names[i]);
         EXPECT_EQ(all[i].Icon, static_cast<int32_t>(i));
         EXPECT_EQ(all[i].Rare, rare.count(all[i].Id) == 1);
         EXPECT_EQ(all[i].MaxLevel(), all[i].Rare ? 1 : 3);
         EXPECT_EQ(&Boons::Get(all[i].Id), &all[i]);
     }
-    EXPECT_EQ(all[3].Desc, "每级移速 +12%，冲刺 -15%");
-    EXPECT_EQ(all[5].Desc, "每级 25% 火花爆炸（上限 75%）");
+    EXPECT_EQ(Tr(Language::Chinese, all[3].Desc), "每级移速 +12%，冲刺 -15%");
+    EXPECT_EQ(Tr(Language::Chinese, all[5].Desc), "每级 25% 火花爆炸（上限 75%）");
     EXPECT_EQ(&Boons::Get(static_cast<BoonId>(-1)), &all[0]);
 }
 

@@ -215,8 +215,11 @@ TEST(FirstRunHintsSetting, TheSettingsRowSwitchesThemAndIsSaved) {
     EXPECT_TRUE(back.Hints);
     EXPECT_EQ(SettingsMenu::Label(SettingRow::Hints, Language::Chinese), "新手提示");
     EXPECT_EQ(SettingsMenu::Label(SettingRow::Hints, Language::English), "Hints");
-    // It is the last row, on every host.
-    EXPECT_EQ(SettingsMenu::Rows(false).back(), SettingRow::Hints);
+    // It is the last row but the language's, on every host.
+    const std::vector<SettingRow> rows = SettingsMenu::Rows(false);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[rows.size() - 2], SettingRow::Hints);
+    EXPECT_EQ(rows.back(), SettingRow::Language);
 }
 
 // ---- in the game ----
@@ -261,8 +264,8 @@ TEST(FirstRunHintsGame, TheInteractionShowsWhileSomethingIsInReach) {
     const Vec2 at = g.Run->Hero.Pos;
     g.Run->Current->Props.push_back(std::make_unique<Prop>(Prop::Create(PropKind::Chest, at + Vec2(14.0f, 0.0f), 1)));
     // The room fades in first; the prompt comes with the first frame the hero can act.
-    for (int i = 0; i < 60 && g.Run->PromptText.empty(); ++i) g.Update(InputFrame{}, Frame);
-    ASSERT_FALSE(g.Run->PromptText.empty());
+    for (int i = 0; i < 60 && g.Run->PromptText == MsgId::Count; ++i) g.Update(InputFrame{}, Frame);
+    ASSERT_NE(g.Run->PromptText, MsgId::Count);
     EXPECT_EQ(g.ShownHint(), HintId::Interact);
     InputFrame open;
     open.InteractPressed = true;

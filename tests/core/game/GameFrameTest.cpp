@@ -193,10 +193,11 @@ TEST(GameAudioKeys, VolumeStepsOfATenthClampedToZeroAndOne) {
     EXPECT_EQ(v, 0.0f);
     for (int i = 0; i < 7; ++i) v = Game::StepVolume(v, 1);
     EXPECT_EQ(v, 0.7f);
-    EXPECT_EQ(Game::VolumeText(0.7f), "音量 70%");
-    EXPECT_EQ(Game::VolumeText(1.0f), "音量 100%");
-    EXPECT_EQ(Game::VolumeText(0.0f), "音量 0%");
-    EXPECT_EQ(Game::VolumeText(NAN), "音量 0%");
+    EXPECT_EQ(Game::VolumeText(Language::Chinese, 0.7f), "音量 70%");
+    EXPECT_EQ(Game::VolumeText(Language::English, 0.7f), "Volume 70%");
+    EXPECT_EQ(Game::VolumeText(Language::Chinese, 1.0f), "音量 100%");
+    EXPECT_EQ(Game::VolumeText(Language::Chinese, 0.0f), "音量 0%");
+    EXPECT_EQ(Game::VolumeText(Language::Chinese, NAN), "音量 0%");
 }
 
 // A sound setting switched on a menu takes effect after the frame's own sounds.

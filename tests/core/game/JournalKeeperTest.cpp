@@ -81,7 +81,7 @@ TEST(JournalKeeper, AContinuedRunIsTheOneThatWasFlushed) {
         before = std::to_string(r.Run->Hero.Pos.X) + "," + std::to_string(r.Run->Hero.Pos.Y);
     }
     JournalKeeper keeper(&store);
-    EXPECT_EQ(keeper.FindSuspended(), "");
+    EXPECT_EQ(keeper.FindSuspended(Language::Chinese), "");
     ASSERT_TRUE(keeper.Suspended.has_value());
     MetaProgress meta;
     GameSettings settings;
@@ -106,26 +106,29 @@ TEST(JournalKeeper, AJournalOfAnotherBuildIsKeptUntilTheHostHasWrittenIt) {
     }
     {
         JournalKeeper keeper(&store);
-        const std::string notice = keeper.FindSuspended();
+        const std::string notice = keeper.FindSuspended(Language::Chinese);
         EXPECT_NE(notice.find("0.0.9"), std::string::npos) << notice;
         EXPECT_FALSE(keeper.Suspended.has_value());
         ASSERT_EQ(keeper.ReplaySaves.size(), 1u);
         EXPECT_EQ(keeper.ReplaySaves[0].What, ReplaySave::Kind::Refused);
         EXPECT_EQ(keeper.ReplaySaves[0].FileName, "old-0.0.9.hvr");
         // Not written: the store keeps it, and the player hears where it stays.
-        EXPECT_NE(keeper.Kept(ReplaySave::Kind::Refused, false, "").find("留在存档里"), std::string::npos);
+        EXPECT_NE(keeper.Kept(ReplaySave::Kind::Refused, false, "", Language::Chinese).find("留在存档里"),
+                  std::string::npos);
         EXPECT_TRUE(RunJournal::HasStored(store, JournalKeeper::Key()));
-        EXPECT_EQ(keeper.Kept(ReplaySave::Kind::Refused, true, "x.hvr"), "") << "said once";
+        EXPECT_EQ(keeper.Kept(ReplaySave::Kind::Refused, true, "x.hvr", Language::Chinese), "") << "said once";
     }
     JournalKeeper keeper(&store);
-    keeper.FindSuspended();
-    const std::string written = keeper.Kept(ReplaySave::Kind::Refused, true, "replays/old-0.0.9.hvr");
+    keeper.FindSuspended(Language::Chinese);
+    const std::string written =
+        keeper.Kept(ReplaySave::Kind::Refused, true, "replays/old-0.0.9.hvr", Language::Chinese);
     EXPECT_NE(written.find("replays/old-0.0.9.hvr"), std::string::npos) << written;
     EXPECT_FALSE(RunJournal::HasStored(store, JournalKeeper::Key()));
     // The other kinds: the player's own is answered either way, the automatic copies quietly.
-    EXPECT_EQ(keeper.Kept(ReplaySave::Kind::Own, true, "replays/a.hvr"), "回放已保存：replays/a.hvr");
-    EXPECT_EQ(keeper.Kept(ReplaySave::Kind::Own, false, ""), "回放没能保存。");
-    EXPECT_EQ(keeper.Kept(ReplaySave::Kind::Automatic, false, ""), "");
+    EXPECT_EQ(keeper.Kept(ReplaySave::Kind::Own, true, "replays/a.hvr", Language::Chinese),
+              "回放已保存：replays/a.hvr");
+    EXPECT_EQ(keeper.Kept(ReplaySave::Kind::Own, false, "", Language::Chinese), "回放没能保存。");
+    EXPECT_EQ(keeper.Kept(ReplaySave::Kind::Automatic, false, "", Language::Chinese), "");
 }
 
 TEST(JournalKeeper, AtMostAFewReplaysWaitForTheHost) {

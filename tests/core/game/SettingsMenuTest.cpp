@@ -150,14 +150,15 @@ TEST(GameSettingsStore, LevelStepsOnTheGridOfTenths) {
 
 TEST(SettingsMenuRows, FullscreenShowsOnlyWhereTheHostHasIt) {
     const std::vector<SettingRow> without = SettingsMenu::Rows(false);
-    ASSERT_EQ(without.size(), 9u);
+    ASSERT_EQ(without.size(), 10u);
     for (SettingRow r : without) EXPECT_NE(r, SettingRow::Fullscreen);
     const std::vector<SettingRow> with = SettingsMenu::Rows(true);
-    ASSERT_EQ(with.size(), 10u);
+    ASSERT_EQ(with.size(), 11u);
     EXPECT_EQ(with.front(), SettingRow::MasterVolume);
     EXPECT_EQ(with[7], SettingRow::Fullscreen);
     EXPECT_EQ(with[8], SettingRow::TouchControls);
-    EXPECT_EQ(with.back(), SettingRow::Hints);
+    EXPECT_EQ(with[9], SettingRow::Hints);
+    EXPECT_EQ(with.back(), SettingRow::Language);
     // The boxes stack without gaps, above the two buttons.
     for (size_t i = 0; i < with.size(); ++i) {
         const RectI box = SettingsMenu::BoxRect(static_cast<int32_t>(i));
@@ -192,6 +193,9 @@ TEST(SettingsMenuPress, EachRowChangesItsOwnSetting) {
         {SettingRow::TouchControls, Press::Right, true, "< 开 >", SfxId::UiSelect},
         {SettingRow::TouchControls, Press::Confirm, true, "< 开 >", SfxId::UiSelect},
         {SettingRow::TouchControls, Press::Left, true, "< 关 >", SfxId::UiSelect},  // going round
+        // The language's own name, in the language just chosen.
+        {SettingRow::Language, Press::Right, true, "< English >", SfxId::UiSelect},
+        {SettingRow::Language, Press::Left, true, "< English >", SfxId::UiSelect},  // going round
         {SettingRow::Hints, Press::Confirm, true, "关", SfxId::UiSelect},
         {SettingRow::Hints, Press::Left, true, "关", SfxId::UiSelect},
     };
@@ -207,9 +211,30 @@ TEST(SettingsMenuPress, EachRowChangesItsOwnSetting) {
         for (int32_t i = 0; i < SettingsMenu::RowCount; ++i) {
             const auto other = static_cast<SettingRow>(i);
             if (other == c.Row) continue;
-            EXPECT_EQ(SettingsMenu::ValueText(s, other), SettingsMenu::ValueText(GameSettings{}, other)) << what;
+            GameSettings defaults;
+            if (s.ChosenLanguage) defaults.ChooseLanguage(*s.ChosenLanguage);
+            EXPECT_EQ(SettingsMenu::ValueText(s, other), SettingsMenu::ValueText(defaults, other)) << what;
         }
     }
+}
+
+// The language row makes the choice the player's own: saved under its key, and past a --lang.
+TEST(SettingsMenuPress, TheLanguageRowChoosesAndDefaultsKeepTheChoice) {
+    GameSettings s;
+    s.HostLanguage = Language::English;
+    s.StartLanguage = Language::Chinese;  // --lang zh for this start
+    EXPECT_EQ(SettingsMenu::ValueText(s, SettingRow::Language), "< 中文 >");
+    EXPECT_TRUE(SettingsMenu::Apply(s, SettingRow::Language, Press::Confirm));
+    EXPECT_EQ(s.TextLanguage(), Language::English);
+    EXPECT_EQ(s.ChosenLanguage, Language::English);
+    EXPECT_FALSE(s.StartLanguage.has_value());
+    EXPECT_EQ(SettingsMenu::ValueText(s, SettingRow::Music), "On");
+    EXPECT_EQ(SettingsMenu::ValueText(s, SettingRow::TouchControls), "< Auto >");
+    SettingsMenu::RestoreDefaults(s, true);
+    EXPECT_EQ(s.ChosenLanguage, Language::English);
+    EXPECT_TRUE(SettingsMenu::Apply(s, SettingRow::Language, Press::Right));
+    EXPECT_EQ(s.ChosenLanguage, Language::Chinese);
+    EXPECT_EQ(SettingsMenu::ValueText(s, SettingRow::Language), "< 中文 >");
 }
 
 TEST(SettingsMenuPress, LevelsStopAtBothEndsAndTheChoiceGoesRound) {
@@ -263,7 +288,8 @@ TEST(SettingsMenuIds, ButtonIdsNameTheirRowsAndNothingElse) {
         const auto row = static_cast<SettingRow>(i);
         EXPECT_EQ(SettingsMenu::RowOfButton(SettingsMenu::ButtonId(row)), row);
     }
-    for (const char* id : {"settingA", "setting", "setting-1", "setting10", "settings1", "back", ""}) {
+    for (const char* id :
+         {"settingA", "setting", "setting-1", "setting11", "setting01", "setting100", "settings1", "back", ""}) {
         EXPECT_FALSE(SettingsMenu::RowOfButton(id).has_value()) << id;
     }
 }

@@ -145,7 +145,7 @@ TEST(SettingsScreen, AVolumeAtItsEndIsRefusedAndNothingIsSaved) {
 // never jump up into a row.
 TEST(SettingsScreen, SidewaysOnTheButtonsStaysOnTheButtons) {
     Screen s;
-    s.FocusRow(SettingRow::Hints);
+    s.FocusRow(SettingRow::Language);
     InputFrame in;
     in.NavY = 1;
     s.Update(in);
@@ -191,7 +191,7 @@ TEST(SettingsScreen, FullscreenRowOnlyWhereTheHostHasTheMode) {
     g.Activate("settings");
     g.Update(InputFrame{}, Frame);
     for (const UiButton& b : g.Buttons) EXPECT_NE(b.Id, SettingsMenu::ButtonId(SettingRow::Fullscreen));
-    EXPECT_EQ(g.Buttons.size(), 9u + 2u);  // nine rows, 恢复默认 and 返回
+    EXPECT_EQ(g.Buttons.size(), 10u + 2u);  // ten rows, 恢复默认 and 返回
 }
 
 // Escape, B and "返回" lead back to where the screen was opened: the title, or the pause menu over the

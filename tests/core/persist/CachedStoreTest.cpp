@@ -114,7 +114,9 @@ std::vector<std::string> Keys(const StoreBatch& b) {
 
 std::vector<std::string> AllNotices(CachedStore& store) {
     std::vector<std::string> lines;
-    for (std::string n = store.TakeNotice(); !n.empty(); n = store.TakeNotice()) lines.push_back(n);
+    for (std::string n = store.TakeNotice(Halvane::Core::Language::Chinese); !n.empty();
+         n = store.TakeNotice(Halvane::Core::Language::Chinese))
+        lines.push_back(n);
     return lines;
 }
 
@@ -143,7 +145,7 @@ TEST(CachedStore, ASaveHandsOverWhatChangedAsOneBatch) {
     EXPECT_EQ(s.Batches.size(), 1u);
     EXPECT_EQ(store.UnsavedCount(), 0u);
     EXPECT_EQ(store.KeyCount(), 2u);
-    EXPECT_EQ(store.TakeNotice(), "");
+    EXPECT_EQ(store.TakeNotice(Halvane::Core::Language::Chinese), "");
     EXPECT_TRUE(store.LastWarning().empty());
 }
 
@@ -182,12 +184,13 @@ TEST(CachedStore, AFailedBatchAndThoseAfterItGoWithTheNextSave) {
     store.Save();  // batch 2, on its way before batch 1 fails
     EXPECT_EQ(store.UnsavedCount(), 2u);
     o.Writer->WriteNext();  // 1 fails
-    EXPECT_EQ(store.TakeNotice(), ProfileNotices::SaveFailed(StoreTrouble::Locked));
+    EXPECT_EQ(store.TakeNotice(Halvane::Core::Language::Chinese),
+              Tr(Halvane::Core::Language::Chinese, ProfileNotices::SaveFailed(StoreTrouble::Locked)));
     s.Refuse = StoreTrouble::None;
     o.Writer->WriteNext();  // 2 is not tried: it lacks batch 1
     EXPECT_EQ(s.Tried, (std::vector<uint64_t>{1}));
     EXPECT_TRUE(s.Disk.empty());
-    EXPECT_EQ(store.TakeNotice(), "") << "told once";
+    EXPECT_EQ(store.TakeNotice(Halvane::Core::Language::Chinese), "") << "told once";
     EXPECT_EQ(store.UnsavedCount(), 2u);
     EXPECT_TRUE(store.LastWarning().find("refused by the test") != std::string::npos) << store.LastWarning();
 
@@ -199,7 +202,8 @@ TEST(CachedStore, AFailedBatchAndThoseAfterItGoWithTheNextSave) {
     store.Settle();
     EXPECT_EQ(s.Disk.size(), 3u);
     EXPECT_EQ(store.UnsavedCount(), 0u);
-    EXPECT_EQ(AllNotices(store), (std::vector<std::string>{ProfileNotices::SavedAgain()}));
+    EXPECT_EQ(AllNotices(store),
+              (std::vector<std::string>{Tr(Halvane::Core::Language::Chinese, ProfileNotices::SavedAgain())}));
 }
 
 // What the player is told as saving fails and recovers: once per cause, and once when it works again.
@@ -265,7 +269,7 @@ TEST(CachedStore, WhatOpeningFoundIsToldInOrder) {
     EXPECT_FALSE(store.HasKey("shards"));
     EXPECT_EQ(store.GetInt("runs", 0), 1);
     EXPECT_EQ(store.UnsavedCount(), 0u);
-    EXPECT_EQ(store.Finish(1500), "");
+    EXPECT_EQ(store.Finish(1500, Halvane::Core::Language::Chinese), "");
 }
 
 // The lasting "saves nothing" mark follows the store: a session that could not open the profile for
@@ -324,7 +328,7 @@ TEST(CachedStore, QuittingTriesOnceMoreAndSaysWhatIsLost) {
             o.Writer->WriteNext();
             s.Refuse = StoreTrouble::None;
         }
-        const std::string last = store.Finish(1500);
+        const std::string last = store.Finish(1500, Halvane::Core::Language::Chinese);
         ASSERT_EQ(s.Batches.size(), 2u);
         EXPECT_EQ(s.Batches[1].LockWaitMs, 1500);
         if (letGo) {
@@ -345,7 +349,7 @@ TEST(CachedStore, QuittingTriesOnceMoreAndSaysWhatIsLost) {
         o.Store->SetInt("saved", 1);
         o.Store->Save();
         o.Store->SetInt("unsaved", 1);
-        EXPECT_EQ(o.Store->Finish(1500), "");
+        EXPECT_EQ(o.Store->Finish(1500, Halvane::Core::Language::Chinese), "");
     }
     EXPECT_EQ(s.Batches.size(), 1u);
     EXPECT_FALSE(s.Disk.contains("unsaved"));
@@ -387,7 +391,7 @@ TEST(CachedStore, WithoutABackEndEverythingStaysInMemory) {
     m.SetString("k", "one");
     m.Save();
     EXPECT_FALSE(m.IsPersistent());
-    EXPECT_EQ(m.TakeNotice(), "");
+    EXPECT_EQ(m.TakeNotice(Halvane::Core::Language::Chinese), "");
     const MemorySaveStore copy = m;
     m.DeleteKey("k");
     EXPECT_EQ(copy.GetInt("k", 0), 1);

@@ -220,8 +220,8 @@ TEST(MetaProgressTest, SaveAndLoadRoundTrip) {
     EXPECT_EQ(back.CarryScrap, 10);
     ASSERT_EQ(back.Records.size(), 2u);
     EXPECT_EQ(back.Records[1].Time, 512.0f);
-    EXPECT_EQ(back.Records[1].ModeLabel(), "标准");
-    EXPECT_EQ(back.Records[0].ModeLabel(), "无尽");
+    EXPECT_EQ(back.Records[1].ModeLabel(Language::Chinese), "标准");
+    EXPECT_EQ(back.Records[0].ModeLabel(Language::Chinese), "无尽");
 }
 
 TEST(MetaProgressTest, LoadSkipsBadRecordsAndKeepsFive) {

@@ -252,7 +252,7 @@ TEST(RunRecordModeTest, OldAndNewModesReadBack) {
         const auto rec = RunRecord::Parse(c.Text);
         ASSERT_TRUE(rec.has_value()) << c.Text;
         EXPECT_EQ(rec->Mode, c.Mode) << c.Text;
-        EXPECT_EQ(rec->ModeLabel(), c.Label) << c.Text;
+        EXPECT_EQ(rec->ModeLabel(Language::Chinese), c.Label) << c.Text;
         EXPECT_EQ(rec->IsEndless(), c.Endless) << c.Text;
         EXPECT_EQ(rec->IsSeeded(), c.Seeded) << c.Text;
         if (std::string(c.Mode) == std::string(c.Text).substr(0, std::string(c.Mode).size()) && c.Text[0] != 'Q') {

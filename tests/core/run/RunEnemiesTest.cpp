@@ -690,7 +690,7 @@ TEST(RunEnemiesBosses, SummonBringsTwoMinionsOfTheBossesKind) {
             EXPECT_LE(Vec2::Distance(a.Room.Enemies[2]->Pos, bossAt + Vec2(70.0f, -20.0f)), 1e-3f);
             EXPECT_FLOAT_EQ(a.Room.Enemies[1]->MaxHp, EnemyTable::Stats(c.Minion, 6, 0).Hp);
             ASSERT_FALSE(a.Run.Messages.empty());
-            EXPECT_EQ(a.Run.Messages.back().Text, std::string(c.Name) + "召来了增援。");
+            EXPECT_EQ(Tr(Language::Chinese, a.Run.Messages.back().Text), std::string(c.Name) + "召来了增援。");
             EXPECT_FLOAT_EQ(e.SpecialTimer, phase2 ? 1.15f : 1.7f);
         }
     }
@@ -744,7 +744,7 @@ TEST(RunEnemiesBosses, PhaseTwoStartsOnTheStepAfterFallingBelowHalf) {
         EXPECT_TRUE(a.Heard(SfxId::BossRoar));
         EXPECT_GE(a.Run.Shake, 5.0f);
         ASSERT_FALSE(a.Run.Messages.empty());
-        EXPECT_EQ(a.Run.Messages.back().Text, std::string(c.Name) + "进入第二阶段！");
+        EXPECT_EQ(Tr(Language::Chinese, a.Run.Messages.back().Text), std::string(c.Name) + "进入第二阶段！");
         const size_t messages = a.Run.Messages.size();
         a.Step(0.01f);
         EXPECT_EQ(a.Run.Messages.size(), messages) << "the phase change happens once";

@@ -95,7 +95,7 @@ TEST(RunFlowCreation, StartsOnDepthOneInTheStartRoom) {
     EXPECT_FLOAT_EQ(run.TransitionLock, 0.3f);
     EXPECT_FALSE(run.AimValid);
     EXPECT_EQ(run.PromptProp, nullptr);
-    EXPECT_TRUE(run.PromptText.empty());
+    EXPECT_EQ(run.PromptText, MsgId::Count);
     EXPECT_FALSE(run.IsBossFight());
     EXPECT_FALSE(run.Victory);
 }
@@ -180,7 +180,7 @@ TEST(RunFlowUpdate, BadTimeStepsChangeNothing) {
         RunState run(5, 0, nullptr, nullptr);
         run.Shake = 3.0f;
         run.HitStop = 0.0f;
-        run.AddMessage("一");
+        run.AddMessage(MsgText::Plain("一"));
         run.SpawnParticle(Vec2(10, 10), Vec2(5, 5), MessageGood, 1.0f, 2.0f, 0, false, 0.0f);
         run.AddFloatText(Vec2(20, 20), "3", MessageGood, 1);
         const uint32_t rng = run.Rng.State();
@@ -371,12 +371,12 @@ TEST(RunFlowServices, BoundedListsDropTheirOldest) {
 
 TEST(RunFlowServices, AFifthMessageLeavesAtTheNextUpdate) {
     RunState run(3, 0, nullptr, nullptr);
-    for (const char* t : {"1", "2", "3", "4", "5", "6"}) run.AddMessage(t);
+    for (const char* t : {"1", "2", "3", "4", "5", "6"}) run.AddMessage(MsgText::Plain(t));
     EXPECT_EQ(run.Messages.size(), 6u);
     run.Update(InputFrame{}, 0.016f);
     ASSERT_EQ(run.Messages.size(), 4u);
-    EXPECT_EQ(run.Messages.front().Text, "3");
-    EXPECT_EQ(run.Messages.back().Text, "6");
+    EXPECT_EQ(run.Messages.front().Text, MsgText::Plain("3"));
+    EXPECT_EQ(run.Messages.back().Text, MsgText::Plain("6"));
     // Messages expire after 2.8 s.
     for (int i = 0; i < 30; ++i) run.Update(InputFrame{}, 0.1f);
     EXPECT_TRUE(run.Messages.empty());
@@ -387,12 +387,12 @@ TEST(RunFlowServices, EmptyTextsAndSoundsOutsideTheCatalogueAreIgnored) {
     run.SfxEvents.clear();
     run.Sfx(SfxId::Count);
     run.Sfx(static_cast<SfxId>(-1));
-    run.AddMessage("");
-    run.AddMessage("", MessageBad);
+    run.AddMessage(MsgText::Plain(""));
+    run.AddMessage(MsgText::Plain(""), MessageBad);
     EXPECT_TRUE(run.SfxEvents.empty());
     EXPECT_TRUE(run.Messages.empty());
     run.Sfx(SfxId::Door);
-    run.AddMessage("好", MessageBad);
+    run.AddMessage(MsgText::Plain("好"), MessageBad);
     ASSERT_EQ(run.SfxEvents.size(), 1u);
     ASSERT_EQ(run.Messages.size(), 1u);
     EXPECT_EQ(run.Messages[0].Color, MessageBad);
@@ -526,8 +526,8 @@ TEST(RunFlowRooms, NonCombatRoomsAnnounceThemselvesOnEveryEntry) {
         run.EnterRoom(treasure, DoorSide::West);
         int shown = 0;
         for (const Message& m : run.Messages) {
-            EXPECT_NE(m.Text, "起始舱");
-            if (m.Text == "宝箱间") {
+            EXPECT_NE(Tr(Language::Chinese, m.Text), "起始舱");
+            if (m.Text == MsgText(MsgId::RoomTreasure)) {
                 ++shown;
                 EXPECT_EQ(m.Color, MessageGood);
             }
@@ -688,7 +688,7 @@ TEST(RunFlowRooms, BossClearPlacesStairsOrTheCore) {
         EXPECT_EQ(reward->Pos, Vec2(160.0f, 88.0f));
         EXPECT_EQ(reward->Seed, 0);
         ASSERT_FALSE(run.Messages.empty());
-        EXPECT_EQ(run.Messages.back().Text, c.message);
+        EXPECT_EQ(Tr(Language::Chinese, run.Messages.back().Text), c.message);
         EXPECT_EQ(run.Messages.back().Color, MessageGold);
         EXPECT_EQ(CountSfx(run, c.sound), c.sound == SfxId::Door ? 2 : 1);
     }
@@ -705,7 +705,7 @@ TEST(RunFlowRooms, EnteringTheBossRoomWakesTheBoss) {
     EXPECT_EQ(CountSfx(run, SfxId::BossRoar), 1);
     EXPECT_GE(run.Shake, 5.0f);
     ASSERT_FALSE(run.Messages.empty());
-    EXPECT_EQ(run.Messages.back().Text, "典狱长苏醒了。");
+    EXPECT_EQ(Tr(Language::Chinese, run.Messages.back().Text), "典狱长苏醒了。");
     EXPECT_EQ(run.Messages.back().Color, MessageBad);
 }
 
@@ -815,7 +815,7 @@ TEST(RunFlowFloors, DescendBuildsTheNextFloor) {
     EXPECT_EQ(run.Hero.Pos, Vec2(160, 88));
     EXPECT_EQ(CountSfx(run, SfxId::Stairs), 1);
     ASSERT_FALSE(run.Messages.empty());
-    EXPECT_EQ(run.Messages.back().Text, "进入第 2 层，回复 2 点生命。");
+    EXPECT_EQ(Tr(Language::Chinese, run.Messages.back().Text), "进入第 2 层，回复 2 点生命。");
     EXPECT_EQ(run.Messages.back().Color, MessageGood);
     EXPECT_EQ(run.Rooms.size(), run.Map.Cells.size());
 }
@@ -844,11 +844,11 @@ TEST(RunFlowFloors, ANewFloorForgetsEveryPointerIntoTheOldOne) {
     RunState run(77, 0, nullptr, nullptr);
     run.ShopRoom = run.Current;
     run.PromptProp = run.Current->Props.empty() ? nullptr : run.Current->Props[0].get();
-    run.PromptText = "x";
+    run.PromptText = MsgId::PromptChest;
     run.Descend();
     EXPECT_EQ(run.ShopRoom, nullptr);
     EXPECT_EQ(run.PromptProp, nullptr);
-    EXPECT_TRUE(run.PromptText.empty());
+    EXPECT_EQ(run.PromptText, MsgId::Count);
     // Buying from the shop of a floor that is gone does nothing.
     run.SfxEvents.clear();
     run.BuyShopItem(0);
@@ -863,14 +863,15 @@ TEST(RunFlowNames, DepthAndRoomTitles) {
         {6, "熔炉核心"},     {7, "锈海裂隙"}, {8, "虚空栈桥"},  {9, "深渊核心"}, {10, "无尽回廊 10"},
         {27, "无尽回廊 27"}, {0, "回廊深处"}, {-3, "回廊深处"},
     };
-    for (const auto& [d, name] : depths) EXPECT_EQ(RunState::DepthTitle(d), name) << d;
+    for (const auto& [d, name] : depths) EXPECT_EQ(Tr(Language::Chinese, RunState::DepthTitle(d)), name) << d;
 
     const std::pair<RoomType, const char*> rooms[] = {
         {RoomType::Start, "起始舱"},    {RoomType::Combat, "战斗房"}, {RoomType::Elite, "精英房"},
         {RoomType::Treasure, "宝箱间"}, {RoomType::Shop, "维修站"},   {RoomType::Shrine, "回响祭坛"},
         {RoomType::Stairs, "下行楼梯"}, {RoomType::Boss, "首领房"},   {static_cast<RoomType>(42), "首领房"},
     };
-    for (const auto& [t, name] : rooms) EXPECT_EQ(RunState::RoomTitle(t), name) << static_cast<int>(t);
+    for (const auto& [t, name] : rooms)
+        EXPECT_EQ(Tr(Language::Chinese, RunState::RoomTitle(t)), name) << static_cast<int>(t);
 }
 
 // ---- determinism ----

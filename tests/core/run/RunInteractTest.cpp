@@ -65,7 +65,7 @@ TEST(RunInteractStatic, InteractableKindsAndPrompts) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RunState::IsInteractable(c.kind), c.interactable) << static_cast<int>(c.kind);
-        EXPECT_EQ(RunState::PromptFor(c.kind), c.prompt) << static_cast<int>(c.kind);
+        EXPECT_EQ(Tr(Language::Chinese, RunState::PromptFor(c.kind)), c.prompt) << static_cast<int>(c.kind);
     }
 }
 
@@ -79,11 +79,11 @@ TEST_F(RunPrompt, NearestUnusedInteractableWithinFortyPixels) {
     Prop* near = Add(PropKind::Pedestal, Vec2(160, 68));  // 20 px
     run.UpdatePrompt();
     EXPECT_EQ(run.PromptProp, near);
-    EXPECT_EQ(run.PromptText, "查看维修售货机");
+    EXPECT_EQ(run.PromptText, MsgId::PromptVendor);
     near->Used = true;  // a used prop no longer prompts, whatever its kind
     run.UpdatePrompt();
     EXPECT_EQ(run.PromptProp, far);
-    EXPECT_EQ(run.PromptText, "触碰回响祭坛");
+    EXPECT_EQ(run.PromptText, MsgId::PromptAltar);
 }
 
 TEST_F(RunPrompt, ExactlyFortyPixelsIsTooFar) {
@@ -91,7 +91,7 @@ TEST_F(RunPrompt, ExactlyFortyPixelsIsTooFar) {
     Add(PropKind::Stairs, Vec2(160, 48));
     run.UpdatePrompt();
     EXPECT_EQ(run.PromptProp, nullptr);
-    EXPECT_TRUE(run.PromptText.empty());
+    EXPECT_EQ(run.PromptText, MsgId::Count);
     Prop* p = Add(PropKind::Core, Vec2(160, 48.5f));
     run.UpdatePrompt();
     EXPECT_EQ(run.PromptProp, p);
@@ -102,7 +102,7 @@ TEST_F(RunPrompt, TheEarlierPropWinsATie) {
     Add(PropKind::Chest, Vec2(150, 88));
     run.UpdatePrompt();
     EXPECT_EQ(run.PromptProp, first);
-    EXPECT_EQ(run.PromptText, "下降到更深一层");
+    EXPECT_EQ(run.PromptText, MsgId::PromptStairs);
 }
 
 TEST_F(RunPrompt, InteractKeyUsesThePromptedProp) {
@@ -151,7 +151,7 @@ TEST_F(RunInteract, ChestOffersThreeBoonsOnce) {
     EXPECT_EQ(CountSfx(run, SfxId::Chest), 1);
     EXPECT_EQ(CountSfx(run, SfxId::Boon), 1);
     ASSERT_EQ(run.Messages.size(), 1u);
-    EXPECT_EQ(run.Messages[0].Text, "宝箱里是一枚回响齿轮。");
+    EXPECT_EQ(Tr(Language::Chinese, run.Messages[0].Text), "宝箱里是一枚回响齿轮。");
     EXPECT_EQ(run.Messages[0].Color, MessageGood);
 
     // A used chest does nothing more.
@@ -171,7 +171,7 @@ TEST_F(RunInteract, AltarOffersBoonsOnce) {
     EXPECT_TRUE(run.BoonPending);
     EXPECT_EQ(CountSfx(run, SfxId::Shrine), 1);
     ASSERT_FALSE(run.Messages.empty());
-    EXPECT_EQ(run.Messages.back().Text, "祭坛回应了你的触碰。");
+    EXPECT_EQ(Tr(Language::Chinese, run.Messages.back().Text), "祭坛回应了你的触碰。");
     run.Interact(altar);
     EXPECT_EQ(CountSfx(run, SfxId::Shrine), 1);
 }
@@ -187,7 +187,7 @@ TEST_F(RunInteract, EveryBoonMaxedTurnsTheOfferIntoScrap) {
     EXPECT_EQ(CountSfx(run, SfxId::Scrap), 1);
     EXPECT_EQ(CountSfx(run, SfxId::Boon), 0);
     ASSERT_FALSE(run.Messages.empty());
-    EXPECT_EQ(run.Messages.back().Text, "所有回响都已满级，获得废料 ×25。");
+    EXPECT_EQ(Tr(Language::Chinese, run.Messages.back().Text), "所有回响都已满级，获得废料 ×25。");
     EXPECT_EQ(run.Messages.back().Color, MessageGold);
 }
 
@@ -202,7 +202,7 @@ TEST_F(RunInteract, CoreWinsTheRun) {
     EXPECT_GE(run.Shake, 8.0f);
     EXPECT_EQ(run.Particles.size(), 40u);
     ASSERT_FALSE(run.Messages.empty());
-    EXPECT_EQ(run.Messages.back().Text, "你取回了残响核心。");
+    EXPECT_EQ(Tr(Language::Chinese, run.Messages.back().Text), "你取回了残响核心。");
     EXPECT_EQ(run.Messages.back().Color, MessageGood);
     run.Interact(core);
     EXPECT_EQ(CountSfx(run, SfxId::Victory), 1);
@@ -246,11 +246,11 @@ TEST_F(RunBoons, ApplyTakesTheBoon) {
     EXPECT_EQ(run.Hero.BoonCount(BoonId::HeavyHammer), 1);
     EXPECT_EQ(run.Stats.BoonsTaken, 1);
     EXPECT_EQ(CountSfx(run, SfxId::Boon), 1);
-    EXPECT_EQ(run.Messages.back().Text, "获得回响：重锤 Lv.1/3");
+    EXPECT_EQ(Tr(Language::Chinese, run.Messages.back().Text), "获得回响：重锤 Lv.1/3");
     EXPECT_EQ(run.Messages.back().Color, MessageGold);
 
     run.ApplyBoon(BoonId::OrbitGear);
-    EXPECT_EQ(run.Messages.back().Text, "获得回响：环绕齿轮 Lv.1/1");
+    EXPECT_EQ(Tr(Language::Chinese, run.Messages.back().Text), "获得回响：环绕齿轮 Lv.1/1");
 }
 
 TEST_F(RunBoons, AMaxedPickIsRefusedAndTheOfferStays) {
@@ -278,7 +278,7 @@ TEST_F(RunBoons, SkippingGivesFifteenScrap) {
     EXPECT_EQ(run.Hero.Scrap, scrap + 15);
     EXPECT_EQ(run.Stats.ScrapEarned, 15);
     EXPECT_EQ(run.SfxEvents, std::vector<SfxId>{SfxId::UiSelect});
-    EXPECT_EQ(run.Messages.back().Text, "跳过恩赐，获得废料 ×15。");
+    EXPECT_EQ(Tr(Language::Chinese, run.Messages.back().Text), "跳过恩赐，获得废料 ×15。");
     EXPECT_EQ(run.Messages.back().Color, MessageText);
 }
 
@@ -324,7 +324,7 @@ TEST(RunShopStock, ShopRoomsGetTheirStockWhenFirstEntered) {
             EXPECT_TRUE(run.RoomOf(c)->Stock.empty());
             run.EnterRoom(c, DoorSide::North);
             EXPECT_EQ(run.RoomOf(c)->Stock.size(), 4u);
-            EXPECT_EQ(run.Messages.back().Text, "维修站");
+            EXPECT_EQ(Tr(Language::Chinese, run.Messages.back().Text), "维修站");
             return;
         }
     }
@@ -391,7 +391,7 @@ TEST_F(RunShop, HeartContainerGetsDearerEachTime) {
     EXPECT_EQ(run.Hero.Hp, 8);
     EXPECT_EQ(run.Current->Stock[2].Price, 85);
     EXPECT_FALSE(run.Current->Stock[2].Sold);
-    EXPECT_EQ(run.Messages.back().Text, "生命上限 +1（当前上限 8）");
+    EXPECT_EQ(Tr(Language::Chinese, run.Messages.back().Text), "生命上限 +1（当前上限 8）");
     EXPECT_EQ(run.Messages.back().Color, MessageGood);
 }
 
@@ -405,7 +405,7 @@ TEST_F(RunShop, RandomBoonIsTakenOrRefunded) {
     EXPECT_EQ(run.Stats.BoonsTaken, 1);
     EXPECT_EQ(CountSfx(run, SfxId::Buy), 1);
     EXPECT_EQ(run.Messages.back().Color, MessageGold);
-    EXPECT_EQ(run.Messages.back().Text.rfind("获得回响：", 0), 0u);
+    EXPECT_EQ(run.Messages.back().Text.Id, MsgId::RunBoonGained);
 
     // With every boon at its maximum the price comes back.
     RunState full(9, 0, nullptr, nullptr);
@@ -421,7 +421,7 @@ TEST_F(RunShop, RandomBoonIsTakenOrRefunded) {
     EXPECT_EQ(full.Hero.Scrap, 60);
     EXPECT_FALSE(full.Current->Stock[1].Sold);
     EXPECT_EQ(full.SfxEvents, std::vector<SfxId>{SfxId::Deny});
-    EXPECT_EQ(full.Messages.back().Text, "所有回响都已满级，无法购买。");
+    EXPECT_EQ(Tr(Language::Chinese, full.Messages.back().Text), "所有回响都已满级，无法购买。");
     EXPECT_EQ(full.Messages.back().Color, MessageBad);
 }
 
@@ -434,7 +434,7 @@ TEST_F(RunShop, RefusedPurchasesChangeNothing) {
     EXPECT_EQ(run.Hero.Hp, 2);
     EXPECT_FALSE(run.Current->Stock[0].Sold);
     EXPECT_EQ(run.SfxEvents, std::vector<SfxId>{SfxId::Deny});
-    EXPECT_EQ(run.Messages.back().Text, "废料不足。");
+    EXPECT_EQ(Tr(Language::Chinese, run.Messages.back().Text), "废料不足。");
     EXPECT_EQ(run.Messages.back().Color, MessageBad);
 
     // Sold out: deny without a message.

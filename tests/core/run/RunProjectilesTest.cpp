@@ -254,7 +254,7 @@ TEST(RunProps, FlashFadesBobAdvancesAndBrokenPropsGo) {
     const float bob = crate.Bob;
     barrel.Dead = true;
     a.Run.PromptProp = &barrel;
-    a.Run.PromptText = "x";
+    a.Run.PromptText = MsgId::PromptChest;
     a.Run.UpdateProps(0.1f);
     ASSERT_EQ(a.Room.Props.size(), 1u);
     EXPECT_EQ(a.Room.Props[0].get(), &crate);
@@ -321,7 +321,7 @@ TEST(RunPickups, HeartsHealOrRaiseTheMaximumAtFullHealth) {
     EXPECT_EQ(a.Run.Hero.MaxHp, maxHp + 1);
     EXPECT_EQ(a.Run.Hero.Hp, maxHp + 1);
     ASSERT_EQ(a.Run.FloatTexts.size(), 1u);
-    EXPECT_EQ(a.Run.FloatTexts[0].Text, "上限+1");
+    EXPECT_EQ(Tr(Language::Chinese, a.Run.FloatTexts[0].Word), "上限+1");
     EXPECT_TRUE(a.Heard(SfxId::Heal));
 
     a.Run.Hero.Hp = 2;
