@@ -223,6 +223,7 @@ TEST(ReplayHost, TheHistoryWatchesARunsReplayFromTheReplaysFolder) {
     ScratchDir dir("halvane-history-watch");
     const std::string db = (dir / "profile.sqlite3").string();
     std::vector<uint8_t> played;
+    int32_t seed = 0;
     {
         EngineHost host(EngineSaveStore::Location{db, std::string()});
         ASSERT_TRUE(host.Ok());
@@ -231,6 +232,7 @@ TEST(ReplayHost, TheHistoryWatchesARunsReplayFromTheReplaysFolder) {
         PushKey(SDLK_RETURN);
         host.Step(Dt);
         ASSERT_EQ(g.Screen, ScreenId::Run);
+        seed = g.Run->Seed;
         for (int i = 0; i < 30; ++i) host.Step(Dt);
         g.Run->Hero.Dead = true;
         g.Run->Hero.DeathTimer = 2.0f;
@@ -239,8 +241,12 @@ TEST(ReplayHost, TheHistoryWatchesARunsReplayFromTheReplaysFolder) {
         played = g.Keeper.LastReplay;
         host.Step(Dt);  // the game hears which file the host wrote
         ASSERT_EQ(g.History.Entries.size(), 1u);
-        EXPECT_EQ(dir.Path / "replays" / g.History.Entries[0].AutoFile, FilesIn(dir.Path / "replays").at(0));
+        const std::vector<fs::path> kept = FilesIn(dir.Path / "replays");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(dir.Path / "replays" / g.History.Entries[0].AutoFile, kept[0]);
+        EXPECT_EQ(ReadAll(kept[0]), played);
     }
+    ASSERT_FALSE(played.empty());
 
     // The next start: the history names the file, the host says it is there and reads it for 观看.
     EngineHost host(EngineSaveStore::Location{db, std::string()});
@@ -262,6 +268,11 @@ TEST(ReplayHost, TheHistoryWatchesARunsReplayFromTheReplaysFolder) {
     host.Step(Dt);
     ASSERT_EQ(g.Screen, ScreenId::Replay);
     ASSERT_NE(g.Viewer, nullptr);
+    ASSERT_NE(g.Viewer->Run(), nullptr);
+    EXPECT_EQ(g.Viewer->Run()->Seed, seed) << "the run of the history's entry";
+    Halvane::Core::JournalInfo info;
+    ASSERT_TRUE(Halvane::Core::InspectJournal(played, info).IsOk());
+    EXPECT_EQ(g.Viewer->FrameCount(), info.Frames);
     PushKey(SDLK_ESCAPE);
     host.Step(Dt);
     EXPECT_EQ(g.Screen, ScreenId::History);
@@ -272,12 +283,16 @@ TEST(ReplayHost, TheHistoryWatchesARunsReplayFromTheReplaysFolder) {
     g.Activate("history");
     host.Step(Dt);
     host.Step(Dt);
+    ASSERT_EQ(g.Screen, ScreenId::History);
+    bool offered = true;
+    bool shown = false;
     for (const Halvane::Core::UiButton& b : g.Buttons) {
-        if (b.Id == "history_watch1") {
-            EXPECT_FALSE(b.Enabled);
-        }
+        if (b.Id != "history_watch1") continue;
+        shown = true;
+        offered = b.Enabled;
     }
-    EXPECT_FALSE(played.empty());
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(offered);
 }
 
 TEST(ReplayHost, OnlyPlainFileNamesOfTheReplaysFolderAreListedAndRead) {

@@ -250,17 +250,31 @@ TEST(GameHistory, SameSeedAgainIsASeededRunThatCountsForNothingButItsRecord) {
     s.G->EnterDeath();
     s.Frame();
     s.Press("title");
-    const MetaProgress meta = s.G->Meta;
-    const PlayerStats stats = s.G->Lifetime.Stats;
-    const size_t records = s.G->Meta.Records.size();
+    s.G->Meta.CarryScrap = 25;  // what a lost normal run left for the next normal one
     s.Press("history");
 
-    // The endless win's seed, as an endless seeded run.
+    // The endless win's seed, as an endless seeded run: it starts without the carried scrap, which a
+    // normal run on the same seed takes.
     s.Press("history_seed1");
     ASSERT_EQ(s.G->Screen, ScreenId::Run);
     EXPECT_EQ(s.G->Mode, RunMode::Seeded);
     EXPECT_EQ(s.G->Run->Seed, 777);
     EXPECT_TRUE(s.G->Run->Endless);
+    EXPECT_EQ(s.G->Meta.CarryScrap, 25);
+    const int32_t startScrap = s.G->Run->Hero.Scrap;
+    s.G->ExitToTitle();
+    s.G->StartRun(777, true);
+    EXPECT_EQ(s.G->Run->Hero.Scrap, startScrap + 25);
+    s.G->ExitToTitle();
+
+    // Played to its end, it counts toward nothing but its own record.
+    s.G->Meta.CarryScrap = 25;
+    const MetaProgress meta = s.G->Meta;
+    const PlayerStats stats = s.G->Lifetime.Stats;
+    const size_t records = s.G->Meta.Records.size();
+    s.Press("history");
+    s.Press("history_seed1");
+    ASSERT_EQ(s.G->Mode, RunMode::Seeded);
     s.G->Run->Hero.Scrap = 90;
     s.G->Run->Stats.Kills = 30;
     s.G->Run->Stats.DepthReached = 5;
@@ -278,6 +292,7 @@ TEST(GameHistory, SameSeedAgainIsASeededRunThatCountsForNothingButItsRecord) {
     for (const RunRecord& r : s.G->Meta.Records) seededRecord |= r.Mode == RunRecord::SeededEndless;
     EXPECT_TRUE(seededRecord) << "its own line on the record board";
     EXPECT_EQ(s.Newest().Mode, HistoryEntry::Kind::SeededEndless);
+    EXPECT_EQ(s.Newest().Seed, 777);
 
     // The daily challenge's seed plays as a seeded run too: the day's attempt is not taken again.
     s.Press("title");
@@ -289,6 +304,15 @@ TEST(GameHistory, SameSeedAgainIsASeededRunThatCountsForNothingButItsRecord) {
     const std::optional<DailyRun::Result> day = s.G->Lifetime.DailyResult(CalendarDate{2026, 1, 1});
     ASSERT_TRUE(day.has_value());
     EXPECT_TRUE(day->Finished) << "the scored attempt stays as it ended";
+    // Won, it climbs no ascension and counts no run either.
+    s.G->EnterVictory();
+    s.Frame();
+    EXPECT_EQ(s.G->Meta.Ascension, meta.Ascension);
+    EXPECT_EQ(s.G->Meta.Runs, meta.Runs);
+    EXPECT_EQ(s.G->Meta.Shards, meta.Shards);
+    EXPECT_EQ(s.G->Lifetime.Stats.Runs, stats.Runs);
+    EXPECT_EQ(s.Newest().Mode, HistoryEntry::Kind::Seeded);
+    EXPECT_EQ(s.Newest().End, HistoryEntry::Ending::Won);
 }
 
 TEST(GameHistory, CopySeedOldRecordsPagesAndBack) {

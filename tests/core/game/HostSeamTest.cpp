@@ -113,8 +113,6 @@ TEST(HostSeam, WhatTheHostLearnsComesBackWithTheNextFrame) {
     EXPECT_EQ(g.ToastText, "回放没能保存。");
 }
 
-// What the host can do is the game's from its making: the title's quit button, the 全屏 row, the touch
-// controls from the first frame, the build's tag and the language its system asks for.
 // A host that keeps replay files it can list and read back.
 struct ShelfSink final : HostSink {
     std::vector<std::string> Calls;
@@ -194,6 +192,8 @@ TEST(HostSeam, KeptReplaysNameTheirRunAndTheListAndTheReadFollowInOrder) {
     EXPECT_FALSE(next.ReplayRead->Ok);
 }
 
+// What the host can do is the game's from its making: the title's quit button, the 全屏 row, the touch
+// controls from the first frame, the build's tag and the language its system asks for.
 TEST(HostSeam, HostCapsShapeTheGameFromTheStart) {
     MemorySaveStore store;
     HostCaps page;
