@@ -199,17 +199,28 @@ void RunHistory::Load(const ISaveStore* store, const std::vector<RunRecord>& rec
         // Every slot is read, so a damaged count can neither hide the runs kept nor let the next run
         // overwrite one of the newest: the count is at least the newest id found.
         _count = std::max(0, store->GetInt(CountKey(), 0));
+        std::vector<HistoryEntry> found;
+        found.reserve(MaxEntries);
         for (int32_t slot = 1; slot <= MaxEntries; ++slot) {
             std::optional<HistoryEntry> e = HistoryEntry::Parse(store->GetString(SlotKey(slot), ""));
             // An entry in a slot that is not its own was never written there.
             if (!e.has_value() || e->Id <= 0 || SlotKey(e->Id) != SlotKey(slot)) continue;
             _count = std::max(_count, e->Id);
-            Entries.push_back(std::move(*e));
+            found.push_back(std::move(*e));
         }
-        std::sort(Entries.begin(), Entries.end(),
-                  [](const HistoryEntry& a, const HistoryEntry& b) { return a.Id > b.Id; });
-        // Slots not written since the count passed them hold runs older than the newest fifty.
-        std::erase_if(Entries, [&](const HistoryEntry& e) { return e.Id <= _count - MaxEntries; });
+        // Newest first. The slots' ids differ by less than MaxEntries once those older than the newest
+        // fifty (slots not written since the count passed them) are left out, so each has its own place:
+        // the count less its id. The entries are placed, not sorted, which keeps this small in code.
+        std::array<int32_t, MaxEntries> at;
+        at.fill(-1);
+        for (size_t i = 0; i < found.size(); ++i) {
+            const int64_t place = static_cast<int64_t>(_count) - found[i].Id;
+            if (place >= 0 && place < MaxEntries) at[static_cast<size_t>(place)] = static_cast<int32_t>(i);
+        }
+        Entries.reserve(found.size());
+        for (const int32_t i : at) {
+            if (i >= 0) Entries.push_back(std::move(found[static_cast<size_t>(i)]));
+        }
         return;
     }
     // A profile from before the history: the runs its record board holds, in the board's order.
@@ -244,7 +255,7 @@ int32_t RunHistory::Add(ISaveStore* store, HistoryEntry entry) {
     entry.OwnFile = HistoryEntry::CleanFileName(entry.OwnFile);
     if (static_cast<int32_t>(entry.Boons.size()) > HistoryEntry::MaxBoons) entry.Boons.resize(HistoryEntry::MaxBoons);
     Entries.insert(Entries.begin(), std::move(entry));
-    if (static_cast<int32_t>(Entries.size()) > MaxEntries) Entries.resize(MaxEntries);
+    while (static_cast<int32_t>(Entries.size()) > MaxEntries) Entries.pop_back();
     if (store != nullptr) {
         Write(store, Entries.front());
         store->SetInt(CountKey(), _count);
