@@ -858,6 +858,43 @@ for (const engine of engines) {
     }
   });
 
+  // The store's bounds, straight through the page's own functions: the newest ten automatic replays, the
+  // oldest of them dropped to make room for the player's own, one bigger than the whole store refused
+  // and said; what is kept is read back after a reload. A read queued after the writes answers only once
+  // they are in the database, so nothing here waits on time.
+  await check(named('the replay store keeps ten automatic replays, makes room for the player\'s own, refuses what cannot fit'), async () => {
+    const { context, page } = await openGame(browser);
+    await waitFor(page, () => HalvanePage.replays.version() >= 0);
+    const MiB = 1024 * 1024;
+    const kept = await page.evaluate(async (MiB) => {
+      const r = HalvanePage.replays;
+      const size = (name) => new Promise((done) => r.read(name, (bytes) => done(bytes ? bytes.length : -1)));
+      const sorted = () => r.names().sort();
+      r.keep('own-1.hvr', false, new Uint8Array(1024).fill(7));
+      for (let i = 1; i <= 12; i++) r.keep(`auto-${String(i).padStart(2, '0')}.hvr`, true, new Uint8Array(MiB).fill(i));
+      const ten = sorted();
+      r.keep('own-2.hvr', false, new Uint8Array(20 * MiB).fill(9)); // 20 MiB: seven automatic ones make room
+      const roomMade = sorted();
+      const before = r.takeTrouble();
+      r.keep('own-3.hvr', false, new Uint8Array(25 * MiB)); // more than the whole store
+      const refused = r.takeTrouble();
+      return { ten, roomMade, before, refused, after: sorted(), own2: await size('own-2.hvr'), auto12: await size('auto-12.hvr') };
+    }, MiB);
+    const autos = (from, to) => Array.from({ length: to - from + 1 }, (_, k) => `auto-${String(from + k).padStart(2, '0')}.hvr`);
+    const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+    expect(same(kept.ten, [...autos(3, 12), 'own-1.hvr']), `ten automatic and the own: ${kept.ten}`);
+    expect(same(kept.roomMade, [...autos(10, 12), 'own-1.hvr', 'own-2.hvr']), `room made: ${kept.roomMade}`);
+    expect(kept.before === 0 && kept.refused === 1, `trouble ${kept.before}, then ${kept.refused} (1: full)`);
+    expect(same(kept.after, kept.roomMade), `after the refusal: ${kept.after}`);
+    expect(kept.own2 === 20 * MiB && kept.auto12 === MiB, `read back: ${kept.own2}, ${kept.auto12} bytes`);
+    await page.reload();
+    await waitGame(page);
+    await waitFor(page, () => HalvanePage.replays.version() >= 0);
+    const reread = await page.evaluate(() => HalvanePage.replays.names().sort());
+    expect(same(reread, kept.roomMade), `after a reload: ${reread}`);
+    await context.close();
+  });
+
   await check(named('a setting survives a reload'), async () => {
     const { context, page } = await openGame(browser);
     const storedVolume = () => {

@@ -22,14 +22,14 @@ struct HistoryLayout {
     static constexpr int32_t FooterY = 196;  // the page buttons and the page's figure
 
     // The row's three buttons, right-aligned: 观看, 同种子再来, 复制种子.
-    static constexpr RectI WatchRect(int32_t top) { return RectI(206, top + ButtonDy, 32, ButtonH); }
+    static constexpr RectI WatchRect(int32_t top) { return RectI(200, top + ButtonDy, 38, ButtonH); }
     static constexpr RectI SeedRect(int32_t top) { return RectI(242, top + ButtonDy, 66, ButtonH); }
     static constexpr RectI CopyRect(int32_t top) { return RectI(312, top + ButtonDy, 56, ButtonH); }
     static constexpr RectI PrevRect() { return RectI(14, FooterY, 52, 13); }
     static constexpr RectI NextRect() { return RectI(318, FooterY, 52, 13); }
     static constexpr RectI BackRect() { return RectI(320, 8, 44, 14); }
     // The row's boon icons end before the buttons.
-    static constexpr int32_t BoonsRight = 200;
+    static constexpr int32_t BoonsRight = 196;
 
     static constexpr int32_t RowTop(int32_t slot) { return ListTop + RowPitch * slot; }
     // Pages of `count` runs; an empty history has one, empty, page.
