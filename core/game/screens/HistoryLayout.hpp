@@ -17,8 +17,8 @@ struct HistoryLayout {
     static constexpr int32_t RowHeight = 30;
     static constexpr int32_t Left = 12;      // the rows' band
     static constexpr int32_t Right = 372;    // … its right end
-    static constexpr int32_t ButtonDy = 16;  // the second line's buttons below the row's top
-    static constexpr int32_t ButtonH = 13;
+    static constexpr int32_t ButtonDy = 14;  // the second line's buttons below the row's top
+    static constexpr int32_t ButtonH = 15;
     static constexpr int32_t FooterY = 196;  // the page buttons and the page's figure
 
     // The row's three buttons, right-aligned: 观看, 同种子再来, 复制种子.
