@@ -435,8 +435,9 @@ await check('files are sent compressed, with validators and caching by name', as
   }
   figures.siteBytes = { raw, gzip, brotli };
   // 400 KB before the daily board's client came in (the page was 399 KB then); the client adds some
-  // 23 KB gzipped (its JSON reader, the client and the fetch glue, the client built for size).
-  expect(gzip <= 425 * 1024, `the page is ${kb(gzip)} gzipped`);
+  // 23 KB gzipped (its JSON reader, the client and the fetch glue, the client built for size), and the
+  // history of runs some 17 KB (its entries in the profile, its page, the replay store and its glue).
+  expect(gzip <= 435 * 1024, `the page is ${kb(gzip)} gzipped`);
 });
 
 // ---- the checks in each engine ----
