@@ -21,8 +21,8 @@ packages=(
   wrk
   # the browser game: the WebAssembly toolchain, node for its optimiser and tests, the browser they drive
   emscripten nodejs chromium firefox-esr
-  # its site: precompressed copies of every file (gzip is in every Debian system)
-  brotli
+  # its site: precompressed copies of every file (gzip's format made by zopfli, and brotli)
+  brotli zopfli
 )
 
 missing=()

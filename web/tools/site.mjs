@@ -4,7 +4,7 @@
 // so a host may let browsers keep it for a year; the names inside the files are rewritten to match,
 // leaves first (the wasm before the module that loads it). index.html inlines the style sheet, so the
 // loading screen shows with the first bytes. Each text or wasm file gets precompressed siblings (x.br from
-// Debian's brotli, x.gz from gzip) for a server to send as they are. --extra adds a script before page.js
+// Debian's brotli, x.gz from zopfli) for a server to send as they are. --extra adds a script before page.js
 // (the browser test's page).
 import { createHash } from 'node:crypto';
 import { execFileSync } from 'node:child_process';
@@ -135,7 +135,9 @@ writeFileSync(join(out, 'sw.js'), worker);
 for (const file of readdirSync(out)) {
   if (file.endsWith('.png')) continue;
   const path = join(out, file);
-  writeFileSync(path + '.gz', execFileSync('gzip', ['-9', '-n', '-c', path], { maxBuffer: 1 << 28 }));
+  // zopfli (Debian's zopfli) writes the same gzip format as `gzip -9 -n`, some 4 % smaller, at a second for
+  // the game's module: every browser that asks for gzip downloads less.
+  writeFileSync(path + '.gz', execFileSync('zopfli', ['-c', path], { maxBuffer: 1 << 28 }));
   execFileSync('brotli', ['-q', '11', '-f', '-o', path + '.br', path]);
   // A copy that came out larger than the file is no use to anyone.
   for (const ext of ['.gz', '.br']) {
