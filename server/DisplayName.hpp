@@ -2,14 +2,16 @@
 #include <string>
 #include <string_view>
 
+#include "core/board/DisplayName.hpp"
+
 namespace Halvane::Server {
 
 // A display name as the board shows it: trimmed of white space at both ends, then 1 to MaxChars
 // characters (Unicode code points) of valid UTF-8 with no control characters (C0, DEL, C1), no
 // bidirectional controls (marks, embeddings, overrides, isolates) and no line or paragraph separators.
 struct DisplayName {
-    static constexpr size_t MaxChars = 16;
-    static constexpr size_t MaxTextBytes = 256;  // before trimming
+    static constexpr size_t MaxChars = Core::DisplayName::MaxChars;
+    static constexpr size_t MaxTextBytes = Core::DisplayName::MaxTextBytes;  // before trimming
 
     std::string Name;    // the trimmed name, when accepted
     std::string Reason;  // empty when accepted; otherwise a sentence for the player

@@ -81,7 +81,10 @@ std::string NameProblem(Language language, DisplayName::Problem problem) {
         case DisplayName::Problem::Empty: return std::string(Tr(language, MsgId::BoardNameEmpty));
         case DisplayName::Problem::TooLong:
             return Tr(language, MsgId::BoardNameTooLong, {{"count", static_cast<int32_t>(DisplayName::MaxChars)}});
-        case DisplayName::Problem::BadText: return std::string(Tr(language, MsgId::BoardNameBadText));
+        case DisplayName::Problem::BadText:
+        case DisplayName::Problem::Control:
+        case DisplayName::Problem::Direction:
+        case DisplayName::Problem::LineBreak: return std::string(Tr(language, MsgId::BoardNameBadText));
     }
     return std::string();
 }

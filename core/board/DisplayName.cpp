@@ -53,8 +53,12 @@ DisplayName DisplayName::Check(std::string_view text) {
     }
     for (size_t k = first; k < last; ++k) {
         const char32_t c = chars[k].Cp;
-        if (IsControl(c) || IsBidiControl(c) || IsSeparator(c)) {
-            result.Fault = Problem::BadText;
+        const Problem fault = IsControl(c)       ? Problem::Control
+                              : IsBidiControl(c) ? Problem::Direction
+                              : IsSeparator(c)   ? Problem::LineBreak
+                                                 : Problem::None;
+        if (fault != Problem::None) {
+            result.Fault = fault;
             return result;
         }
     }

@@ -16,9 +16,12 @@ struct DisplayName {
 
     enum class Problem : int32_t {
         None = 0,
-        Empty = 1,    // nothing but white space
-        TooLong = 2,  // more than MaxChars characters
-        BadText = 3,  // not valid UTF-8, or a control character inside
+        Empty = 1,      // nothing but white space
+        TooLong = 2,    // more than MaxChars characters
+        BadText = 3,    // not valid UTF-8
+        Control = 4,    // a control character inside (C0, DEL, C1)
+        Direction = 5,  // a bidirectional control (a mark, an embedding, an override, an isolate)
+        LineBreak = 6,  // a line or paragraph separator
     };
 
     std::string Name;  // the trimmed name, when accepted

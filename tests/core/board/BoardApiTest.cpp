@@ -228,13 +228,13 @@ TEST(BoardDisplayName, FollowsTheServersRule) {
         {std::string(300, ' '), DisplayName::Problem::TooLong, ""},
         {"", DisplayName::Problem::Empty, ""},
         {" \xE3\x80\x80 ", DisplayName::Problem::Empty, ""},  // an ideographic space is white space too
-        {"a\nb", DisplayName::Problem::BadText, ""},
+        {"a\nb", DisplayName::Problem::Control, ""},
         {"a\xE2\x80\xAE"
          "b",
-         DisplayName::Problem::BadText, ""},
+         DisplayName::Problem::Direction, ""},
         {"a\xE2\x80\xA8"
          "b",
-         DisplayName::Problem::BadText, ""},
+         DisplayName::Problem::LineBreak, ""},
         {"a\xFF", DisplayName::Problem::BadText, ""},
     };
     for (const Case& c : cases) {

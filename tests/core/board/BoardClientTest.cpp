@@ -368,7 +368,7 @@ TEST(BoardClient, AHeldNameGoesAgainAfterARename) {
     EXPECT_EQ(d.Client->SubmissionOf(Day)->State, UploadState::HeldForName);
     EXPECT_EQ(BoardTexts::UploadLine(Language::Chinese, UploadState::HeldForName, "bad_name"),
               "等待上传：名字不被接受");
-    EXPECT_EQ(d.Client->Rename("a\x01"), DisplayName::Problem::BadText);
+    EXPECT_EQ(d.Client->Rename("a\x01"), DisplayName::Problem::Control);
     EXPECT_EQ(d.Client->Rename("Bo"), DisplayName::Problem::None);
     d.Run(1);
     EXPECT_EQ(d.Client->Renaming().What, BoardClient::RenameStatus::State::Done);
