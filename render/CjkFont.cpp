@@ -1,6 +1,7 @@
 #include "render/CjkFont.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -10,12 +11,27 @@ namespace Halvane::Core::Rendering {
 
 using Render::CjkFontData;
 
+namespace {
+std::atomic<bool> missing{false};  // a character the embedded glyphs lack was asked for
+}
+
 int CjkFont::Find(char32_t c) {
     if (c > 0xFFFF) return -1;  // the table has the Basic Multilingual Plane only
     const auto chars = CjkFontData::Chars();
     const auto it = std::lower_bound(chars.begin(), chars.end(), static_cast<char16_t>(c));
-    return it != chars.end() && *it == c ? static_cast<int>(it - chars.begin()) : -1;
+    if (it != chars.end() && *it == c) return static_cast<int>(it - chars.begin());
+    // Only a character the embedded glyphs lack comes here: the common path never touches the rest.
+    if (!CjkFontData::Partial()) return -1;
+    const auto rest = CjkFontData::Rest();
+    if (rest.empty()) {
+        missing.store(true, std::memory_order_relaxed);
+        return -1;
+    }
+    const auto r = std::lower_bound(rest.begin(), rest.end(), static_cast<char16_t>(c));
+    return r != rest.end() && *r == c ? CjkFontData::Count() + static_cast<int>(r - rest.begin()) : -1;
 }
+
+bool CjkFont::TakeMissing() { return missing.exchange(false, std::memory_order_relaxed); }
 
 bool CjkFont::Has(char32_t c) { return Find(c) >= 0; }
 

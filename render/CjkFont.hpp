@@ -18,6 +18,10 @@ struct CjkFont {
     static int GlyphIndex(char32_t c);
     // Draws c's glyph with its top-left at (x, y), each glyph pixel an s × s block (a scale below 2 is 1).
     static void Draw(Canvas& canvas, char32_t c, int x, int y, Rgba color, int scale);
+    // Whether, since the last call, a character was asked for that the embedded glyphs lack while the rest
+    // of the table was not yet added (CjkFontData::AddRest); the browser host reads it after each frame
+    // and has the page fetch the rest. Clears the flag. Never set where the whole table is embedded.
+    static bool TakeMissing();
     // Draws 12 rows of glyph bits (bit j = column j, bits 0-11) the same way: each lit pixel an s × s block
     // of flat colour with its top-left at (x + j × s, y + r × s), clipped to the canvas.
     static void DrawRows(Canvas& canvas, const Render::CjkFontData::GlyphBits& rows, int x, int y, Rgba color,

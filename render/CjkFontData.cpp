@@ -2,17 +2,25 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace Halvane::Core::Render {
 
 namespace {
 // GlyphCount, GlyphChars[], GlyphRows[]: written by halvane-glyphgen (tools/glyphgen), committed. Only the
-// characters are kept as they are; the rows are read here at compile time and packed (below).
+// characters are kept as they are; the rows are read here at compile time and packed (below). The browser
+// game embeds only the glyphs the game writes (web/tools/glyph-subset.mjs writes that table, in the same
+// form, at build time) and adds the rest at run time when the page has fetched them (AddRest).
+#if defined(HALVANE_CJK_SUBSET)
+#include HALVANE_CJK_SUBSET  // the generated file's path, a build product (web/CMakeLists.txt)
+constexpr bool EmbedsSubset = true;
+#else
 #include "assets/cjk12/CjkGlyphs.inc"
-
 static_assert(GlyphCount == CjkFontData::GlyphCount, "regenerated glyph table has a different character set");
-static_assert(sizeof(GlyphRows) / sizeof(GlyphRows[0]) ==
-                  static_cast<size_t>(CjkFontData::GlyphCount) * CjkFontData::CellHeight,
+constexpr bool EmbedsSubset = false;
+#endif
+constexpr int Embedded = GlyphCount;  // GlyphCount inside CjkFontData is the whole table's
+static_assert(sizeof(GlyphRows) / sizeof(GlyphRows[0]) == static_cast<size_t>(GlyphCount) * CjkFontData::CellHeight,
               "one row per pixel row of every glyph");
 
 constexpr bool StrictlyAscending() {
@@ -145,11 +153,60 @@ uint64_t Le64(const uint8_t* p) {
     return v;
 }
 
+// The glyphs added at run time (AddRest): characters ascending, and their rows.
+std::vector<char16_t>& AddedChars() {
+    static std::vector<char16_t> chars;
+    return chars;
+}
+std::vector<CjkFontData::GlyphBits>& AddedRows() {
+    static std::vector<CjkFontData::GlyphBits> rows;
+    return rows;
+}
+
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
 }  // namespace
+
+int CjkFontData::Count() { return Embedded; }
+
+bool CjkFontData::Partial() { return EmbedsSubset; }
+
+std::span<const char16_t> CjkFontData::Rest() { return AddedChars(); }
+
+bool CjkFontData::AddRest(std::span<const uint8_t> file) {
+    // "HGR1", a 32-bit glyph count n, n characters strictly ascending, then 12 rows per glyph: all
+    // little-endian (web/tools/glyph-subset.mjs). A file of any other shape adds nothing.
+    if (!AddedChars().empty()) return true;  // added once; the file never changes within a version
+    if (file.size() < 8 || file[0] != 'H' || file[1] != 'G' || file[2] != 'R' || file[3] != '1') return false;
+    const uint32_t n = static_cast<uint32_t>(Le16(&file[4])) | (static_cast<uint32_t>(Le16(&file[6])) << 16);
+    if (n > 0x10000u || file.size() != 8 + static_cast<size_t>(n) * (2 + 2 * CellHeight)) return false;
+    const uint8_t* chars = file.data() + 8;
+    const uint8_t* rows = chars + static_cast<size_t>(n) * 2;
+    const auto embedded = Chars();
+    std::vector<char16_t> addedChars;
+    std::vector<GlyphBits> addedRows;
+    addedChars.reserve(n);
+    addedRows.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const char16_t c = Le16(chars + 2 * i);
+        if (i > 0 && c <= addedChars.back()) return false;
+        GlyphBits bits{};
+        for (int r = 0; r < CellHeight; ++r) {
+            bits[static_cast<size_t>(r)] = Le16(rows + (static_cast<size_t>(i) * CellHeight + r) * 2);
+            if (bits[static_cast<size_t>(r)] > 0xFFFu) return false;
+        }
+        if (std::binary_search(embedded.begin(), embedded.end(), c)) return false;  // not a rest of this table
+        addedChars.push_back(c);
+        addedRows.push_back(bits);
+    }
+    AddedChars() = std::move(addedChars);
+    AddedRows() = std::move(addedRows);
+    return true;
+}
 
 std::span<const char16_t> CjkFontData::Chars() {
     // Unpacked at run time (a constant initialiser would put the whole table back in the binary).
-    static std::array<char16_t, GlyphCount> chars{};
+    static std::array<char16_t, Embedded> chars{};
     static const bool unpacked = UnpackChars(chars);
     (void)unpacked;
     return chars;
@@ -157,7 +214,9 @@ std::span<const char16_t> CjkFontData::Chars() {
 
 CjkFontData::GlyphBits CjkFontData::Rows(int glyph) {
     GlyphBits rows{};
-    if (glyph < 0 || glyph >= GlyphCount) return rows;
+    if (glyph >= Embedded && static_cast<size_t>(glyph - Embedded) < AddedRows().size())
+        return AddedRows()[static_cast<size_t>(glyph - Embedded)];
+    if (glyph < 0 || glyph >= Embedded) return rows;
     const size_t bit = static_cast<size_t>(glyph) * BodyBits;
     const uint8_t* p = Bodies.data() + bit / 8;
     const int shift = static_cast<int>(bit % 8);

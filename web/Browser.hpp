@@ -49,6 +49,9 @@ void halvane_page_copy_text(const char* text);
 int32_t halvane_page_take_paste(char** text, int32_t limit);
 // ms of game update and drawing the last frame took, for the page's frame figures.
 void halvane_page_frame_cost(double ms);
+// The game drew a character that the module's glyphs lack: the page fetches the rest of the glyph table
+// once and hands it to WebAddGlyphs (web/page.js).
+void halvane_page_glyphs_wanted();
 
 // ---- replays (the page's IndexedDB store, web/page.js) ----
 // Keeps a replay's `size` bytes under `name` (`automatic` 1: one of the game's own copies, of which the

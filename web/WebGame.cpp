@@ -9,6 +9,7 @@
 
 #include "core/foundation/LaunchSeed.hpp"
 #include "core/text/Language.hpp"
+#include "render/CjkFontData.hpp"
 #include "web/WebHost.hpp"
 
 namespace Halvane::WebLayer {
@@ -52,6 +53,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebReplayRead(int32_t request, const uint8_
 
 // The page may be gone without another word (hidden, frozen, closed): the profile and the run's journal
 // are written now.
+// The page's copy of the rest of the glyph table (a file of the site): 1 when the glyphs were added.
+extern "C" EMSCRIPTEN_KEEPALIVE int32_t WebAddGlyphs(const uint8_t* bytes, int32_t size) {
+    if (bytes == nullptr || size <= 0) return 0;
+    return Halvane::Core::Render::CjkFontData::AddRest({bytes, static_cast<size_t>(size)}) ? 1 : 0;
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void WebFlush() {
     if (RunningHost() != nullptr) RunningHost()->Flush();
 }

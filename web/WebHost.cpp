@@ -16,6 +16,7 @@
 #include <ctime>
 
 #include "core/Core.hpp"
+#include "render/CjkFont.hpp"
 #include "render/Render.hpp"
 #include "web/Browser.hpp"
 #include "web/WebKeys.hpp"
@@ -308,6 +309,8 @@ void WebHost::Frame(double timeMs) {
     ShowBars();
     TellTouchPlaces();
     halvane_page_frame_cost(emscripten_get_now() - start);
+    // A character the module's glyphs lack was drawn (its fallback shows): the page fetches the rest.
+    if (Core::Rendering::CjkFont::TakeMissing()) halvane_page_glyphs_wanted();
 }
 
 void WebHost::Show(const Core::Rendering::Canvas& canvas) {

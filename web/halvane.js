@@ -106,6 +106,9 @@ mergeInto(LibraryManager.library, {
   halvane_page_frame_cost: function (ms) {
     HalvanePage.frameCost(ms);
   },
+  halvane_page_glyphs_wanted: function () {
+    HalvanePage.glyphsWanted();
+  },
 
   // ---- replays (the page's IndexedDB store: HalvanePage.replays in web/page.js) ----
   halvane_replay_keep: function (bytes, size, name, automatic) {

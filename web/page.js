@@ -195,6 +195,41 @@
       page.openReplay(new Uint8Array(buffer));
     });
   });
+  // ---- the rest of the glyph table ----
+  // The module embeds only the glyphs the game's own texts use; when it draws another character (a board
+  // name someone typed, a name typed with an input method) it says so after that frame, and the page
+  // fetches the rest of the table once (through the service worker, which keeps it) and hands it in. Until
+  // then, and offline, such a character shows the fallback glyph. A failed fetch is tried again when the
+  // game next wants the glyphs, at most once a minute.
+  const GlyphRetryMs = 60 * 1000;
+  let glyphsState = 'none'; // 'none', 'fetching', 'added'
+  let glyphsRetryAt = 0;
+  figures.glyphFetches = 0;
+  page.glyphsWanted = function () {
+    if (glyphsState !== 'none' || !Files['glyphs-rest.bin'] || performance.now() < glyphsRetryAt) return;
+    glyphsState = 'fetching';
+    figures.glyphFetches += 1;
+    fetch(fileUrl('glyphs-rest.bin'))
+      .then(function (response) {
+        if (!response.ok) throw new Error('glyphs: ' + response.status);
+        return response.arrayBuffer();
+      })
+      .then(function (buffer) {
+        const bytes = new Uint8Array(buffer);
+        const at = Module._malloc(Math.max(1, bytes.length));
+        if (!at) throw new Error('glyphs: no memory');
+        HEAPU8.set(bytes, at);
+        const ok = Module._WebAddGlyphs(at, bytes.length) !== 0;
+        Module._free(at);
+        if (!ok) throw new Error('glyphs: not this version\'s table');
+        glyphsState = 'added';
+      })
+      .catch(function () {
+        glyphsState = 'none';
+        glyphsRetryAt = performance.now() + GlyphRetryMs;
+      });
+  };
+
   page.frameCost = function (ms) {
     figures.frames += 1;
     figures.frameMsSum += ms;

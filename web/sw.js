@@ -5,7 +5,7 @@
 // message), then reloads; the old version's cache is dropped when the new one takes over.
 'use strict';
 
-const Site = /*@version*/ { version: 'unbuilt', files: [] } /*@end*/;
+const Site = /*@version*/ { version: 'unbuilt', files: [], lazy: [] } /*@end*/;
 const Cache = 'halvane-' + Site.version;
 
 self.addEventListener('install', (event) => {
@@ -55,7 +55,16 @@ self.addEventListener('fetch', (event) => {
   const navigate = request.mode === 'navigate';
   event.respondWith(
     caches.open(Cache).then((cache) =>
-      cache.match(navigate ? './' : request, { ignoreSearch: navigate }).then((hit) => hit || fetch(request)),
+      cache.match(navigate ? './' : request, { ignoreSearch: navigate }).then((hit) => {
+        if (hit) return hit;
+        // A file of this version that the page fetches only when needed (the rest of the glyph table) is
+        // kept once it has come, like the others, for the next time offline.
+        const lazy = Site.lazy.some((file) => url.pathname.endsWith('/' + file));
+        return fetch(request).then((response) => {
+          if (lazy && response.ok) cache.put(request, response.clone());
+          return response;
+        });
+      }),
     ),
   );
 });

@@ -109,6 +109,7 @@ void halvane_replay_read(const char* name, int32_t request) { TheReplays().Reads
 
 int32_t halvane_replay_trouble() { return std::exchange(TheReplays().Trouble, 0); }
 void halvane_page_frame_cost(double) {}
+void halvane_page_glyphs_wanted() {}
 
 int32_t halvane_audio_available() { return TheAudio().Available ? 1 : 0; }
 

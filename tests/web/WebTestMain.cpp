@@ -19,6 +19,8 @@
 #include "core/game/Game.hpp"
 #include "core/persist/MemorySaveStore.hpp"
 #include "core/text/Language.hpp"
+#include "render/Canvas.hpp"
+#include "render/CjkFont.hpp"
 #include "tests/web/TestPage.hpp"
 #include "tools/Script.hpp"
 #include "tools/autoplay/AutoPlayer.hpp"
@@ -134,6 +136,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* WebGameState() {
             line += " boardRows=" + std::to_string(v->Page->Entries.size()) +
                     " boardYou=" + std::to_string(v->Page->You ? v->Page->You->Rank : 0);
         }
+    }
+    char* out = static_cast<char*>(std::malloc(line.size() + 1));
+    if (out != nullptr) std::memcpy(out, line.c_str(), line.size() + 1);
+    return out;
+}
+
+// The pixel rows the game's font draws for character c (bit j = column j lit), as "rows=r0,r1,…,r11". Drawing
+// one the module's glyphs lack has the page fetch the rest of the table after the next frame, as a board
+// name of that character would.
+extern "C" EMSCRIPTEN_KEEPALIVE char* WebTestGlyphRows(int32_t c) {
+    using Halvane::Core::Rendering::Canvas;
+    using Halvane::Core::Rendering::CjkFont;
+    Canvas canvas(CjkFont::CellW, CjkFont::CellH);
+    CjkFont::Draw(canvas, static_cast<char32_t>(c), 0, 0, Halvane::Core::Rgba{255, 255, 255, 255}, 1);
+    std::string line = "rows=";
+    for (int y = 0; y < CjkFont::CellH; ++y) {
+        unsigned bits = 0;
+        for (int x = 0; x < CjkFont::CellW; ++x)
+            if (canvas.Pixels[static_cast<size_t>((y * canvas.W + x) * 4 + 3)] != 0) bits |= 1u << x;
+        line += (y == 0 ? "" : ",") + std::to_string(bits);
     }
     char* out = static_cast<char*>(std::malloc(line.size() + 1));
     if (out != nullptr) std::memcpy(out, line.c_str(), line.size() + 1);

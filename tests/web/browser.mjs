@@ -121,6 +121,26 @@ async function countingServer(root, mounts = {}) {
 }
 
 const testServer = await countingServer(testSite, { '/golden/': goldenDir });
+// Requests for the rest of the glyph table (the site's glyphs-rest.<hash>.bin), which a first visit leaves.
+const RestGlyphs = /\/glyphs-rest\.[0-9a-f]{10}\.bin$/;
+testServer.glyphRequests = 0;
+testServer.on('request', (request) => {
+  if (RestGlyphs.test(new URL(request.url, testServer.url).pathname)) testServer.glyphRequests++;
+});
+// The rows the whole table has for character c, "r0,…,r11", from the site's rest file (its layout:
+// web/tools/glyph-subset.mjs); null when c is not in it.
+function restGlyphRows(dir, c) {
+  const file = readdirSync(dir).find((f) => RestGlyphs.test('/' + f));
+  const bytes = readFileSync(join(dir, file));
+  const n = bytes.readUInt32LE(4);
+  for (let i = 0; i < n; i++) {
+    if (bytes.readUInt16LE(8 + 2 * i) !== c) continue;
+    const rows = [];
+    for (let r = 0; r < 12; r++) rows.push(bytes.readUInt16LE(8 + 2 * n + (i * 12 + r) * 2));
+    return rows.join(',');
+  }
+  return null;
+}
 
 // The real board server on a free loopback port, serving the test page as its site: the page's own
 // origin is then a board. Null when the native build has no server.
@@ -427,17 +447,18 @@ await check('files are sent compressed, with validators and caching by name', as
   let brotli = 0;
   let raw = 0;
   for (const f of SiteFiles(site)) {
-    if (f === 'robots.txt') continue;
+    if (f === 'robots.txt' || RestGlyphs.test('/' + f)) continue;
     const size = statSync(join(site, f)).size;
     raw += size;
     gzip += existsSync(join(site, f + '.gz')) ? statSync(join(site, f + '.gz')).size : size;
     brotli += existsSync(join(site, f + '.br')) ? statSync(join(site, f + '.br')).size : size;
   }
   figures.siteBytes = { raw, gzip, brotli };
-  // 400 KB before the daily board's client came in (the page was 399 KB then); the client adds some
-  // 23 KB gzipped (its JSON reader, the client and the fetch glue, the client built for size), and the
-  // history of runs some 17 KB (its entries in the profile, its page, the replay store and its glue).
-  expect(gzip <= 435 * 1024, `the page is ${kb(gzip)} gzipped`);
+  // The game's two modules (the wasm holds the game, the renderer with only the glyphs the game's own texts
+  // use, the mixer, the daily board's client and the history of runs), the synthesis worker, the page and
+  // its icons: some 360 KB. The rest of the 12 px glyph table (about 100 KB gzipped) is a file of its own that comes only
+  // when a character outside those glyphs is drawn, so it is not counted here.
+  expect(gzip <= 400 * 1024, `the page is ${kb(gzip)} gzipped`);
 });
 
 // ---- the checks in each engine ----
@@ -472,6 +493,26 @@ for (const engine of engines) {
     figures[engine] = { ...figures[engine], ...f };
     expect(f.clips === 28, `${f.clips} of 28 sound clips arrived`);
     await screenshot(page, `${engine}-title.png`);
+    await context.close();
+  });
+
+  await check(named('a first visit leaves the rest of the glyphs; a character outside them fetches it once'), async () => {
+    const before = testServer.glyphRequests;
+    const { context, page } = await openGame(browser);
+    await waitFor(page, () => HalvanePage.figures.frames >= 30);
+    expect(testServer.glyphRequests === before, 'the first visit fetched the rest of the glyphs');
+    const outside = 0x9f39; // 鼹: in the whole table, in none of the game's texts
+    const want = restGlyphRows(testSite, outside);
+    const fallback = await page.evaluate(() => HalvaneTest.glyphRows(0x25a1));
+    expect(want !== null && want !== fallback, 'the rest file lacks the character');
+    // Until the rest has come, the fallback; then the table's own glyph, after one fetch.
+    const first = await page.evaluate((c) => HalvaneTest.glyphRows(c), outside);
+    expect(first === fallback || first === want, `drawn as ${first}`);
+    await waitFor(page, (a) => HalvaneTest.glyphRows(a.c) === a.want, { c: outside, want });
+    for (const c of [0x9f3e, 0x9f44, outside]) await page.evaluate((x) => HalvaneTest.glyphRows(x), c);
+    await waitFor(page, (n) => HalvanePage.figures.frames >= n, (await page.evaluate(() => HalvanePage.figures.frames)) + 10);
+    expect(testServer.glyphRequests === before + 1, `the rest was fetched ${testServer.glyphRequests - before} times`);
+    expect((await page.evaluate(() => HalvanePage.figures.glyphFetches)) === 1, 'the page fetched it more than once');
     await context.close();
   });
 

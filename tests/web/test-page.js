@@ -27,6 +27,11 @@ window.HalvaneTest = {
     if (!window.Module || !Module.calledRun || !Module._WebGameState) return null;
     return takeLine(Module._WebGameState());
   },
+  // The rows the game's font draws for character c (WebTestGlyphRows), "r0,…,r11"; null before start-up.
+  glyphRows: function (c) {
+    if (!window.Module || !Module.calledRun || !Module._WebTestGlyphRows) return null;
+    return takeLine(Module._WebTestGlyphRows(c)).rows;
+  },
   // What the scripted player would do now (WebTouchAdvice); null before start-up.
   advice: function () {
     if (!window.Module || !Module.calledRun || !Module._WebTouchAdvice) return null;

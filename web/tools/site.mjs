@@ -1,5 +1,6 @@
 // Puts the browser game's site together from the page's sources and the built modules:
-//   node web/tools/site.mjs --out DIR --page web --game DIR --synth DIR --icons DIR [--extra FILE.js]
+//   node web/tools/site.mjs --out DIR --page web --game DIR --synth DIR --icons DIR --glyphs DIR
+//        [--extra FILE.js]
 // Every file but index.html and the service worker gets its content's hash in its name (page.1a2b3c4d.js),
 // so a host may let browsers keep it for a year; the names inside the files are rewritten to match,
 // leaves first (the wasm before the module that loads it). index.html inlines the style sheet, so the
@@ -32,6 +33,7 @@ const gameDir = resolve(required('--game'));
 const synthDir = resolve(required('--synth'));
 const iconDir = resolve(required('--icons'));
 const extra = option('--extra', null);
+const glyphDir = resolve(required('--glyphs'));
 
 rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });
@@ -82,6 +84,9 @@ const icons = [
   { file: 'icon-maskable-512.png', sizes: '512x512', purpose: 'maskable' },
 ];
 for (const icon of icons) emit(icon.file, read(iconDir, icon.file));
+// The glyphs the module does not embed: fetched only when the game draws one of them.
+const lazy = ['glyphs-rest.bin'];
+emit('glyphs-rest.bin', read(glyphDir, 'glyphs-rest.bin'));
 
 // The modules, then what loads them.
 emit('halvane-synth.js', rewrite(readText(synthDir, 'halvane-synth.js'), 'halvane-synth.js', [['halvane-synth.wasm', 1]]));
@@ -91,7 +96,7 @@ emit('halvane.js', rewrite(readText(gameDir, 'halvane.js'), 'halvane.js', [['hal
 // The page script learns the site's file names and sizes from the table it starts with.
 let page = readText(pageDir, 'page.js');
 const files = {};
-for (const name of ['halvane.js', 'halvane.wasm', 'synth-worker.js']) files[name] = { url: names.get(name), bytes: sizes[name] };
+for (const name of ['halvane.js', 'halvane.wasm', 'synth-worker.js', ...lazy]) files[name] = { url: names.get(name), bytes: sizes[name] };
 const table = /\/\*@files\*\/[\s\S]*?\/\*@end\*\//;
 if (!table.test(page)) fail('page.js has no /*@files*/ … /*@end*/ table');
 page = page.replace(table, `/*@files*/ ${JSON.stringify(files)} /*@end*/`);
@@ -118,9 +123,11 @@ if (extra) {
   html = html.replace(before, `<script src="${names.get(basename(extra))}"></script>\n    ${before}`);
 }
 // The service worker keeps exactly this version's files: its version is the hash of all of them, and
-// index.html names it, so the worker can tell that the index.html it fetched belongs with its list.
-const cached = ['./', ...[...names.values()].sort()];
-const version = createHash('sha256').update(html).update(cached.join('\n')).digest('hex').slice(0, 12);
+// index.html names it, so the worker can tell that the index.html it fetched belongs with its list. The
+// lazy ones it keeps when the page first fetches them, not on installing.
+const lazyNames = lazy.map((name) => names.get(name));
+const cached = ['./', ...[...names.values()].filter((n) => !lazyNames.includes(n)).sort()];
+const version = createHash('sha256').update(html).update([...cached, ...lazyNames].join('\n')).digest('hex').slice(0, 12);
 const versionMeta = '<meta name="halvane-version" content="@version" />';
 if (!html.includes(versionMeta)) fail(`index.html has no ${versionMeta}`);
 html = html.replace(versionMeta, versionMeta.replace('@version', version));
@@ -128,7 +135,7 @@ writeFileSync(join(out, 'index.html'), html);
 let worker = readText(pageDir, 'sw.js');
 const list = /\/\*@version\*\/[\s\S]*?\/\*@end\*\//;
 if (!list.test(worker)) fail('sw.js has no /*@version*/ … /*@end*/ table');
-worker = worker.replace(list, `/*@version*/ ${JSON.stringify({ version, files: cached })} /*@end*/`);
+worker = worker.replace(list, `/*@version*/ ${JSON.stringify({ version, files: cached, lazy: lazyNames })} /*@end*/`);
 writeFileSync(join(out, 'sw.js'), worker);
 
 // Precompressed siblings of everything a browser gets compressed (PNGs are compressed already).
