@@ -1089,6 +1089,10 @@ for (const engine of engines) {
     await page.setRequestInterception(true);
     let held = null;
     let failWasm = false;
+    let heldNow = null;
+    const asked = new Promise((resolve) => {
+      heldNow = resolve;
+    });
     page.on('request', (request) => {
       if (!/\.wasm$/.test(new URL(request.url()).pathname) || !/halvane\.[0-9a-f]{10}/.test(request.url())) {
         request.continue();
@@ -1096,6 +1100,7 @@ for (const engine of engines) {
         request.respond({ status: 404, contentType: 'text/plain', body: 'not found' });
       } else {
         held = request;
+        heldNow();
       }
     });
     await page.goto(siteServer.url);
@@ -1106,10 +1111,18 @@ for (const engine of engines) {
       return { hidden: loading.hidden, text: loading.textContent, width: box.width };
     });
     expect(!shown.hidden && shown.width > 0 && shown.text.includes('星烬长阶'), 'no name while the game loads');
-    await waitFor(page, () => true);
-    expect(held !== null || (await page.evaluate(() => HalvanePage.figures.firstFrameMs === null)), 'the wasm was not asked for');
+    // The page asks for the wasm while its loading screen shows; it is let go only once it has been asked
+    // for (released before the request came, it would be held for ever).
+    let notAsked = null;
+    await Promise.race([
+      asked,
+      new Promise((resolve, reject) => {
+        notAsked = setTimeout(() => reject(new Error('the wasm was not asked for')), 30000);
+      }),
+    ]);
+    clearTimeout(notAsked);
     await screenshot(page, `${engine}-loading.png`);
-    if (held) await held.continue();
+    await held.continue();
     await waitFor(page, () => HalvanePage.figures.firstFrameMs !== null);
     expect(
       await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display === 'none'),
