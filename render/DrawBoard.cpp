@@ -123,7 +123,7 @@ void ScreenDrawings::Board(GameRenderer& r, const Game& g) {
             Text::Draw(C, Fit(e.Name, 112), 52, y, ink);
             DrawRight(C, std::to_string(e.Depth), 196, y, ink);
             DrawRight(C, Clock(e.TimeMs), 238, y, ink);
-            DrawRight(C, std::to_string(e.Kills), 276, y, ink);
+            DrawRight(C, FormatCount(lang, e.Kills), 276, y, ink);
             if (e.Won) Text::Draw(C, Tr(lang, MsgId::BoardWon), 284, y, Palette::Gold);
         }
     }

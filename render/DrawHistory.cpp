@@ -129,7 +129,7 @@ void GameRenderer::DrawHistory(const Game& g) {
                    e.Seed.has_value() ? Palette::TextMain : Palette::TextFaint);
         DrawRight(C, TextFace::Grid, std::to_string(e.Depth), DepthRight, y, FigureColor);
         DrawRight(C, TextFace::Grid, FormatTime(static_cast<float>(e.Seconds)), TimeRight, y, FigureColor);
-        DrawRight(C, TextFace::Grid, std::to_string(e.Kills), KillsRight, y, FigureColor);
+        DrawRight(C, TextFace::Grid, FormatCount(lang, e.Kills), KillsRight, y, FigureColor);
         switch (e.End) {
             case HistoryEntry::Ending::Won:
                 Text::Draw(face, C, Tr(lang, MsgId::HistoryWon), EndingX, y, Palette::Gold);

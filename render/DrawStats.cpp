@@ -55,12 +55,12 @@ void GameRenderer::DrawStats(const Game& g) {
         MsgId Label;
         std::string Value;
     } rows[] = {
-        {MsgId::StatsRuns, std::to_string(s.Runs)},
-        {MsgId::StatsWins, std::to_string(s.Wins)},
+        {MsgId::StatsRuns, FormatCount(Lang(), s.Runs)},
+        {MsgId::StatsWins, FormatCount(Lang(), s.Wins)},
         {MsgId::StatsWinRate, s.Runs > 0 ? Percent(s.WinRate()) : std::string("—")},
         {MsgId::StatsDeepest, Txt(MsgId::StatsDeepestValue, {{"depth", s.BestDepth}})},
         {MsgId::StatsFastestWin, s.FastestWin > 0 ? FormatTime(static_cast<float>(s.FastestWin)) : std::string("—")},
-        {MsgId::StatsKills, std::to_string(s.Kills)},
+        {MsgId::StatsKills, FormatCount(Lang(), s.Kills)},
         {MsgId::StatsTimePlayed, Duration(s.TimePlayed)},
     };
     int y = 28;
@@ -70,7 +70,8 @@ void GameRenderer::DrawStats(const Game& g) {
         y += 14;
     }
 
-    // Kills by enemy and the lost runs each ended.
+    // Kills by enemy and the lost runs each ended (plain digits in these narrow columns; the lifetime
+    // figures above are grouped as the language writes them).
     C.FillRect(146, 26, 1, DailyRule - 28, Opaque(40, 46, 56));
     Text::Draw(face, C, Txt(MsgId::StatsEnemy), 154, 26, HeaderColor);
     DrawRight(face, C, Txt(MsgId::StatsEnemyKills), 244, 26, HeaderColor);

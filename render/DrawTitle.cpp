@@ -219,7 +219,7 @@ void GameRenderer::DrawRecordPanel(const Game& g) {
         const std::string line = Txt(MsgId::RecordsLine, {{"place", static_cast<int32_t>(k + 1)},
                                                           {"mode", rec.ModeLabel(Lang())},
                                                           {"depth", rec.Depth},
-                                                          {"kills", rec.Kills},
+                                                          {"kills", FormatCount(Lang(), rec.Kills)},
                                                           {"time", FormatTime(rec.Time)}});
         Text::Draw(Face(), C, line, 204, 122 + 15 * static_cast<int>(k),
                    k == 0 ? Palette::Gold : Opaque(180, 174, 158));

@@ -1,5 +1,7 @@
 #include "core/text/Catalogue.hpp"
 
+#include <algorithm>
+
 #include "core/text/CatalogueData.hpp"
 
 namespace Halvane::Core {
@@ -13,6 +15,27 @@ std::string_view Tr(Language language, MsgId id) {
 
 std::string Tr(Language language, MsgId id, std::initializer_list<TextArg> args) {
     return FormatText(Tr(language, id), args);
+}
+
+std::string FormatCount(Language language, int64_t n) {
+    const uint64_t magnitude = n < 0 ? static_cast<uint64_t>(-(n + 1)) + 1u : static_cast<uint64_t>(n);
+    const std::string digits = std::to_string(magnitude);
+    std::string out = n < 0 ? "-" : "";
+    // The separator is what stands after the form's first run of digits, the group size the length of its
+    // last run; a form of digits only groups nothing.
+    const std::string_view form = Tr(language, MsgId::NumberForm);
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto firstEnd = std::find_if_not(form.begin(), form.end(), isDigit);
+    const auto nextDigit = std::find_if(firstEnd, form.end(), isDigit);
+    const auto lastStart = std::find_if_not(form.rbegin(), form.rend(), isDigit).base();
+    if (firstEnd == form.begin() || nextDigit == form.end() || lastStart == form.end()) return out + digits;
+    const std::string_view separator(&*firstEnd, static_cast<size_t>(nextDigit - firstEnd));
+    const auto group = static_cast<size_t>(form.end() - lastStart);
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % group == 0) out += separator;
+        out += digits[i];
+    }
+    return out;
 }
 
 std::string FormatText(std::string_view pattern, std::span<const TextArg> args) {

@@ -47,6 +47,10 @@ std::string Tr(Language language, MsgId id, std::initializer_list<TextArg> args)
 std::string FormatText(std::string_view pattern, std::span<const TextArg> args);
 std::string FormatText(std::string_view pattern, std::initializer_list<TextArg> args);
 
+// A whole number as the language writes it on the statistics and records pages: grouped as the catalogue's
+// NumberForm writes 1234567 ("1,234,567" in English; Chinese groups nothing).
+std::string FormatCount(Language language, int64_t n);
+
 // A text said now and drawn later, in the language of the moment it is drawn: the run's message log
 // keeps these, so a change of language redraws it at once. A value is a text as it is, a whole number,
 // or another message of the catalogue (a boss's name), itself read in the language of the moment. An id

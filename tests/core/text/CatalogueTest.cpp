@@ -7,6 +7,7 @@
 #include "core/persist/SeedCode.hpp"
 #include "core/text/Catalogue.hpp"
 
+using Halvane::Core::FormatCount;
 using Halvane::Core::FormatText;
 using Halvane::Core::Language;
 using Halvane::Core::MsgId;
@@ -89,4 +90,23 @@ TEST(TextFormat, ValuesGoInAsTheyAre) {
     EXPECT_EQ(FormatText("<{s}>", {{"s", owned}}), "<残响>");
     EXPECT_EQ(FormatText("<{s}>", {{"s", static_cast<const char*>(nullptr)}}), "<>");
     EXPECT_EQ(Tr(Language::English, MsgId::SeedErrorBadCharacter, {{"char", "Ü"}}), "No seed holds “Ü”.");
+}
+
+TEST(Catalogue, CountsAreGroupedAsTheLanguageWritesThem) {
+    struct Case {
+        Language In;
+        int64_t N;
+        const char* Shown;
+    };
+    const Case cases[] = {
+        {Language::Chinese, 1184, "1184"},
+        {Language::Chinese, 1234567, "1234567"},
+        {Language::English, 0, "0"},
+        {Language::English, 999, "999"},
+        {Language::English, 1184, "1,184"},
+        {Language::English, 1234567, "1,234,567"},
+        {Language::English, -1500, "-1,500"},
+        {Language::English, std::numeric_limits<int64_t>::min(), "-9,223,372,036,854,775,808"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatCount(c.In, c.N), c.Shown) << c.N;
 }
