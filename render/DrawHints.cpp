@@ -7,6 +7,7 @@
 #include "core/foundation/PadBindings.hpp"
 #include "core/game/FirstRunHints.hpp"
 #include "core/game/Game.hpp"
+#include "core/game/KeyTexts.hpp"
 #include "core/run/RunState.hpp"
 #include "core/text/Catalogue.hpp"
 #include "render/GameRenderer.hpp"
@@ -30,7 +31,7 @@ struct Cap {
 // The touch button of an action, as its disc reads.
 std::string TouchLabel(const Game& g, KeyAction action) {
     for (const TouchButton& b : g.TouchControls.Buttons) {
-        if (!b.Pause && b.Action == action) return b.Label;
+        if (!b.Pause && b.Action == action) return std::string(KeyTexts::TouchLabel(g.Settings.TextLanguage(), b));
     }
     return "?";
 }
@@ -53,8 +54,8 @@ std::vector<Cap> CapsFor(const Game& g, HintId hint, TextFace face) {
     if (g.TouchMode) {
         if (hint == HintId::Move) return {{leftStick, face}};
         // The attack stick's own label, as DrawTouchControls writes it under the stick.
-        if (hint == HintId::Attack) return {{"攻", TextFace::Grid}};
-        for (const KeyAction a : actions) caps.push_back({TouchLabel(g, a), TextFace::Grid});
+        if (hint == HintId::Attack) return {{std::string(Tr(lang, MsgId::TouchAttack)), face}};
+        for (const KeyAction a : actions) caps.push_back({TouchLabel(g, a), face});
         return caps;
     }
     if (g.GamepadActive) {
@@ -63,7 +64,7 @@ std::vector<Cap> CapsFor(const Game& g, HintId hint, TextFace face) {
             caps.push_back({std::string(PadBindings::Name(g.PadBinds.Get(a))), TextFace::Grid});
         return caps;
     }
-    for (const KeyAction a : actions) caps.push_back({KeyBindings::Display(g.Bindings.Get(a)), TextFace::Grid});
+    for (const KeyAction a : actions) caps.push_back({KeyTexts::Key(lang, g.Bindings.Get(a)), TextFace::Grid});
     if (hint == HintId::Attack) caps.push_back({std::string(Tr(lang, MsgId::HintMouseLeft)), face});
     return caps;
 }

@@ -11,10 +11,12 @@
 #include "core/game/KeyTexts.hpp"
 #include "core/run/RunState.hpp"
 #include "render/GameRenderer.hpp"
+#include "render/LatinFace.hpp"
 #include "render/Palette.hpp"
 #include "render/ScreenDrawings.hpp"
 #include "render/Sprites.hpp"
 #include "render/Text.hpp"
+#include "render/TextAudit.hpp"
 
 // The heads-up display over a run: health, scrap, depth and boons top-left, the boss bar top centre, the
 // message log lower left, the interaction prompt bottom centre and the skill bar or the touch controls.
@@ -30,6 +32,12 @@ float CooldownReadiness(float remaining, float baseCooldown) { return 1.0f - Uti
 
 float OverdriveReadiness(const Player& p) {
     return p.OverdriveActive() ? 1.0f : Util::Clamp01(p.OverdriveCharge / Cfg::OverdriveChargeMax);
+}
+
+// The width a centred label takes: a Latin line's advance ends in its last glyph's blank column.
+int InkWidth(TextFace face, std::string_view text) {
+    const int width = Text::Measure(face, text, 1);
+    return face == TextFace::Latin ? width - LatinFace::Gap : width;
 }
 
 }  // namespace
@@ -241,8 +249,8 @@ void GameRenderer::DrawTouchControls(Canvas& c, const Game& g, const TouchPlaces
     } else {
         c.FillCircle(ax, ay, attack.Thumb, Opaque(220, 190, 130), 0.72f);
     }
-    const std::string_view attackLabel = "攻";
-    Text::Draw(c, attackLabel, ax - Text::Measure(attackLabel, 1) / 2, places.AttackLabelY, Palette::Gold);
+    const std::string_view attackLabel = Txt(MsgId::TouchAttack);
+    Text::Draw(_face, c, attackLabel, ax - InkWidth(_face, attackLabel) / 2, places.AttackLabelY, Palette::Gold);
 
     // Round buttons, dimmed while their action recharges, each with a readiness bar under it.
     for (const TouchButton& b : places.Buttons) {
@@ -285,7 +293,13 @@ void GameRenderer::DrawTouchControls(Canvas& c, const Game& g, const TouchPlaces
         if (!b.Pause && b.Action == KeyAction::Skill2 && p.ShieldTime > 0.0f) {
             c.Ring(bx, b.Y, b.R + 4, Opaque(140, 230, 255), 0.6f);
         }
-        Text::Draw(c, b.Label, bx - Text::Measure(b.Label, 1) / 2, b.Y - 5, col);
+        {
+            // The label stays inside the disc's square: the fit check sees a wider one.
+            const TextAudit::Scope box(c.Audit, RectI(bx - b.R, b.Y - b.R, 2 * b.R + 1, 2 * b.R + 1),
+                                       TextAudit::BoxKind::Button);
+            const std::string_view label = KeyTexts::TouchLabel(_language, b);
+            Text::Draw(_face, c, label, bx - InkWidth(_face, label) / 2, b.Y - 5, col);
+        }
         if (!b.Pause) {
             c.FillRect(bx - b.R, b.Y + b.R + 2, 2 * b.R, 2, Opaque(30, 28, 24));
             c.FillRect(bx - b.R, b.Y + b.R + 2, static_cast<int>(f * static_cast<float>(2 * b.R)), 2, col);

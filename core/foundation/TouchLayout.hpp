@@ -14,22 +14,19 @@ struct TouchButton {
     KeyAction Action = KeyAction::Attack;
     int32_t X = 0;
     int32_t Y = 0;
-    int32_t R = 0;  // drawn radius; hit tests use R + 4
-    const char* Label = "";
-    bool Pause = false;
+    int32_t R = 0;       // drawn radius; hit tests use R + 4
+    bool Pause = false;  // its label is said in the frame's language where it is drawn (KeyTexts::TouchLabel)
 
     constexpr TouchButton() = default;
-    constexpr TouchButton(KeyAction action, int32_t x, int32_t y, int32_t r, const char* label)
-        : Action(action), X(x), Y(y), R(r), Label(label) {}
+    constexpr TouchButton(KeyAction action, int32_t x, int32_t y, int32_t r) : Action(action), X(x), Y(y), R(r) {}
     // The pause button: the only one that is not an action.
-    constexpr explicit TouchButton(const char* label)
-        : Action(KeyAction::Attack), X(368), Y(64), R(9), Label(label), Pause(true) {}
-
-    // Labels by their text: the same literal may sit at another address in another file.
-    bool operator==(const TouchButton& o) const {
-        return Action == o.Action && X == o.X && Y == o.Y && R == o.R && Pause == o.Pause &&
-               std::string_view(Label) == std::string_view(o.Label);
+    static constexpr TouchButton PauseButton() {
+        TouchButton b(KeyAction::Attack, 368, 64, 9);
+        b.Pause = true;
+        return b;
     }
+
+    bool operator==(const TouchButton&) const = default;
 };
 
 // One on-screen stick, in canvas pixels: where it is, what takes it and how it is drawn.
@@ -68,18 +65,18 @@ struct TouchLayout {
     // The two sticks with how they are drawn: backing disc, inner ring, thumb travel and thumb.
     static constexpr TouchStick Joystick{JoystickX, JoystickY, JoystickR, JoystickStartR, 33, 21, 17, 8};
     static constexpr TouchStick AttackJoystick{AttackJoyX, AttackJoyY, AttackJoyR, AttackJoyStartR, 28, 0, 15, 7};
-    static constexpr int32_t AttackLabelY = 195;  // the "攻" under the attack stick
+    static constexpr int32_t AttackLabelY = 195;  // the attack stick's label (MsgId::TouchAttack) under it
 
     // In hit-test order: the first match wins where circles overlap.
     static constexpr std::array<TouchButton, ButtonCount> Buttons = {{
-        TouchButton(KeyAction::Dash, 368, 122, 11, "冲"),
-        TouchButton(KeyAction::Interact, 300, 202, 12, "互"),
-        TouchButton(KeyAction::Secondary, 292, 136, 10, "霰"),
-        TouchButton(KeyAction::Overdrive, 340, 108, 10, "载"),
-        TouchButton(KeyAction::Skill1, 262, 166, 9, "脉"),
-        TouchButton(KeyAction::Skill2, 262, 192, 9, "盾"),
-        TouchButton(KeyAction::Skill3, 238, 144, 9, "炮"),
-        TouchButton("II"),
+        TouchButton(KeyAction::Dash, 368, 122, 11),
+        TouchButton(KeyAction::Interact, 300, 202, 12),
+        TouchButton(KeyAction::Secondary, 292, 136, 10),
+        TouchButton(KeyAction::Overdrive, 340, 108, 10),
+        TouchButton(KeyAction::Skill1, 262, 166, 9),
+        TouchButton(KeyAction::Skill2, 262, 192, 9),
+        TouchButton(KeyAction::Skill3, 238, 144, 9),
+        TouchButton::PauseButton(),
     }};
 
     static bool InJoystick(int32_t x, int32_t y);

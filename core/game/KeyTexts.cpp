@@ -79,4 +79,18 @@ std::string KeyTexts::FixedKey(Language language, std::string_view name) {
     return std::string(spelled);
 }
 
+std::string_view KeyTexts::TouchLabel(Language language, const TouchButton& button) {
+    if (button.Pause) return Tr(language, MsgId::TouchPause);
+    switch (button.Action) {
+        case KeyAction::Dash: return Tr(language, MsgId::TouchDash);
+        case KeyAction::Interact: return Tr(language, MsgId::TouchInteract);
+        case KeyAction::Secondary: return Tr(language, MsgId::TouchSidearm);
+        case KeyAction::Overdrive: return Tr(language, MsgId::TouchOverdrive);
+        case KeyAction::Skill1: return Tr(language, MsgId::TouchPulse);
+        case KeyAction::Skill2: return Tr(language, MsgId::TouchShield);
+        case KeyAction::Skill3: return Tr(language, MsgId::TouchTurret);
+        default: return Tr(language, MsgId::TouchAttack);
+    }
+}
+
 }  // namespace Halvane::Core

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/foundation/TouchLayout.hpp"
 #include "core/text/Catalogue.hpp"
 
 namespace Halvane::Core {
@@ -20,6 +21,8 @@ struct KeyTexts {
     static std::string Key(Language language, std::string_view code);
     // A fixed key (Escape, Return, the keypad's Enter, digits and volume keys) as the player knows it.
     static std::string FixedKey(Language language, std::string_view name);
+    // A touch button's label ("冲" / "D"): one character in Chinese, a letter or three in English.
+    static std::string_view TouchLabel(Language language, const TouchButton& button);
 };
 
 }  // namespace Halvane::Core

@@ -331,3 +331,37 @@ TEST_F(ScreensFixture, TheReplaySummaryNamesTheSeedByItsCode) {
     EXPECT_EQ(SeedCode::Format(482674443), "3K2G-E2WR");
     EXPECT_FALSE(Has(texts, "482674443"));
 }
+
+// The first-run hint and the touch controls name the controls in the frame's language: the touch discs'
+// labels, the attack stick's and the bound key of the keyboard hint, never the Chinese name in English.
+TEST_F(ScreensFixture, TheHintsAndTheTouchControlsNameTheControlsInTheFramesLanguage) {
+    const struct {
+        Language Lang;
+        bool Touch;
+        HintId Hint;
+        std::vector<std::string> Shown;
+        std::vector<std::string> NotShown;
+    } cases[] = {
+        {Language::Chinese, true, HintId::Attack, {"攻", "冲", "互", "霰", "载", "脉", "盾", "炮", "II"}, {"Attack"}},
+        {Language::English,
+         true,
+         HintId::Attack,
+         {"Attack", "D", "Use", "Fan", "OD", "P", "S", "T", "II"},
+         {"攻", "冲"}},
+        {Language::Chinese, false, HintId::Attack, {"空格"}, {"Space"}},
+        {Language::English, false, HintId::Attack, {"Space"}, {"空格"}},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(LanguageCode(c.Lang)) + (c.Touch ? " by touch" : " on the keyboard");
+        game.Settings.StartLanguage = c.Lang;
+        game.Hints = {};
+        for (int32_t i = 0; i < static_cast<int32_t>(c.Hint); ++i) game.Hints.Done[static_cast<size_t>(i)] = true;
+        game.TouchMode = c.Touch;
+        StartRun();
+        ASSERT_TRUE(game.ShownHint() == c.Hint) << what;
+        renderer->SetTime(3.0f);
+        const std::vector<std::string> texts = TextsDrawn(*renderer, game);
+        for (const std::string& t : c.Shown) EXPECT_TRUE(Has(texts, t)) << what << ": " << t;
+        for (const std::string& t : c.NotShown) EXPECT_FALSE(Has(texts, t)) << what << ": " << t;
+    }
+}

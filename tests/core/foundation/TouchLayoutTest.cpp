@@ -83,7 +83,7 @@ struct Disc {
 std::vector<Disc> Discs(const TouchPlaces& p) {
     std::vector<Disc> d = {{p.Move.X, p.Move.Y, p.Move.Back, "movement stick"},
                            {p.Attack.X, p.Attack.Y, p.Attack.Back, "attack stick"}};
-    for (const TouchButton& b : p.Buttons) d.push_back({b.X, b.Y, b.R, b.Label});
+    for (const TouchButton& b : p.Buttons) d.push_back({b.X, b.Y, b.R, "a button"});
     return d;
 }
 
@@ -172,7 +172,6 @@ TEST(TouchPlaces, FullWidthBarsKeepTheSizesOfTheControlsOverTheRoom) {
         EXPECT_EQ(b.Action, room.Action);
         EXPECT_EQ(b.R, room.R);
         EXPECT_EQ(b.Pause, room.Pause);
-        EXPECT_STREQ(b.Label, room.Label);
     }
 }
 
@@ -188,12 +187,12 @@ TEST(TouchPlaces, BarsHitEachControlWhereItIsDrawnAndNothingOverTheRoom) {
         EXPECT_EQ(p.Hit(p.Attack.X, p.Attack.Y), -1);
         for (int32_t i = 0; i < TouchLayout::ButtonCount; ++i) {
             const TouchButton& b = p.Buttons[static_cast<size_t>(i)];
-            EXPECT_EQ(p.Hit(b.X, b.Y), i) << b.Label;
-            EXPECT_EQ(p.Hit(b.X, b.Y - b.R - TouchLayout::HitSlop), i) << b.Label << " at the top of its slop";
+            EXPECT_EQ(p.Hit(b.X, b.Y), i) << "button " << i;
+            EXPECT_EQ(p.Hit(b.X, b.Y - b.R - TouchLayout::HitSlop), i) << "button " << i << " at the top of its slop";
         }
         EXPECT_FALSE(p.Move.Takes(TouchLayout::JoystickX, TouchLayout::JoystickY));
         EXPECT_FALSE(p.Attack.Takes(TouchLayout::AttackJoyX, TouchLayout::AttackJoyY));
-        for (const TouchButton& b : TouchLayout::Buttons) EXPECT_EQ(p.Hit(b.X, b.Y), -1) << b.Label;
+        for (const TouchButton& b : TouchLayout::Buttons) EXPECT_EQ(p.Hit(b.X, b.Y), -1) << b.X << "," << b.Y;
         float mx = 0.0f, my = 0.0f;
         p.Move.Clamp(static_cast<float>(p.Move.X + p.Move.R), static_cast<float>(p.Move.Y), mx, my);
         EXPECT_FLOAT_EQ(mx, 1.0f);

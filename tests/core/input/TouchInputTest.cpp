@@ -227,10 +227,10 @@ TEST(TouchInput, InTheBarsTheSameRulesApplyWhereTheControlsAreDrawn) {
     for (size_t i = 0; i < p.Buttons.size(); ++i) {
         const TouchButton& b = p.Buttons[i];
         TouchInput fresh;
-        EXPECT_TRUE(feed(fresh, {{7, fx(b.X), fx(b.Y), TouchPhase::Began}}).Frame.*fields[i]) << b.Label;
-        EXPECT_FALSE(feed(fresh, {{7, fx(b.X), fx(b.Y), TouchPhase::Stationary}}).Frame.*fields[i]) << b.Label;
+        EXPECT_TRUE(feed(fresh, {{7, fx(b.X), fx(b.Y), TouchPhase::Began}}).Frame.*fields[i]) << i;
+        EXPECT_FALSE(feed(fresh, {{7, fx(b.X), fx(b.Y), TouchPhase::Stationary}}).Frame.*fields[i]) << i;
         const TouchButton& room = Halvane::Core::TouchLayout::Buttons[i];
-        EXPECT_FALSE(feed(fresh, {{8, fx(room.X), fx(room.Y), TouchPhase::Began}}).Frame.*fields[i]) << b.Label;
+        EXPECT_FALSE(feed(fresh, {{8, fx(room.X), fx(room.Y), TouchPhase::Began}}).Frame.*fields[i]) << i;
     }
     TouchInput room;
     s = feed(room, {{3, fx(52), fx(158), TouchPhase::Began}, {4, fx(338), fx(164), TouchPhase::Began}});
