@@ -37,7 +37,7 @@ int At(int64_t position, int length) {
 
 double Hz(int midi) { return Pitch::FromMidi(midi); }
 
-struct DroneSpec {
+struct DroneRecipe {
     int Midi;
     float Amp;
     int TremCycles;
@@ -45,20 +45,22 @@ struct DroneSpec {
     float Harmonic2;
 };
 
-struct BedSpec {
+struct BedRecipe {
     float CutStart;
     float CutEnd;
     int Cycles;
     uint32_t Seed;
 };
 
-void AddDrone(WaveBuffer& b, const DroneSpec& d) { b.Drone(Hz(d.Midi), d.Amp, d.TremCycles, d.TremDepth, d.Harmonic2); }
+void AddDrone(WaveBuffer& b, const DroneRecipe& d) {
+    b.Drone(Hz(d.Midi), d.Amp, d.TremCycles, d.TremDepth, d.Harmonic2);
+}
 
 // A loop's ambient bed, mixed in at the end of its build: rendered meanwhile on a thread of its own, or,
 // on one thread, made sample by sample as it is mixed (the whole bed would be a loop's length of floats
 // held all through the build). The bed depends on nothing but the loop length, so both give the same.
 struct Bed {
-    BedSpec Spec;
+    BedRecipe Recipe;
     std::vector<float> Rendered;  // when rendered ahead
     bool Ahead = false;
 
@@ -66,7 +68,7 @@ struct Bed {
         if (Ahead) {
             b.MixAmbientBed(Rendered, amp);
         } else {
-            b.Ambient(amp, Spec.CutStart, Spec.CutEnd, Spec.Cycles, Spec.Seed);
+            b.Ambient(amp, Recipe.CutStart, Recipe.CutEnd, Recipe.Cycles, Recipe.Seed);
         }
     }
 };
@@ -74,10 +76,10 @@ struct Bed {
 // The opening of a loop: its drones, in order, and its ambient bed for mixing in at the end. With threads
 // to spare the first drone goes straight into the loop and each other one into a silent buffer of its
 // own, added afterwards in order; the bed renders meanwhile.
-Bed DronesAndBed(WaveBuffer& b, std::initializer_list<DroneSpec> drones, const BedSpec& spec, TaskPool& pool) {
-    Bed bed{spec, {}, false};
+Bed DronesAndBed(WaveBuffer& b, std::initializer_list<DroneRecipe> drones, const BedRecipe& recipe, TaskPool& pool) {
+    Bed bed{recipe, {}, false};
     if (pool.Threads() < 2 || drones.size() == 0) {
-        for (const DroneSpec& d : drones) AddDrone(b, d);
+        for (const DroneRecipe& d : drones) AddDrone(b, d);
         return bed;
     }
     const WaveBuffer& shape = b;  // the bed depends only on the loop length
@@ -90,7 +92,7 @@ Bed DronesAndBed(WaveBuffer& b, std::initializer_list<DroneSpec> drones, const B
     for (size_t i = 1; i < drones.size(); ++i)
         tasks.emplace_back([&, i] { AddDrone(layers[i - 1], drones.begin()[i]); });
     tasks.emplace_back(
-        [&] { bed.Rendered = shape.RenderAmbientBed(spec.CutStart, spec.CutEnd, spec.Cycles, spec.Seed); });
+        [&] { bed.Rendered = shape.RenderAmbientBed(recipe.CutStart, recipe.CutEnd, recipe.Cycles, recipe.Seed); });
     pool.Run(tasks);
     for (const WaveBuffer& layer : layers) b.MixIn(layer);
     return bed;
@@ -328,8 +330,8 @@ std::vector<float> MusicFactory::BuildVictory(TaskPool& pool) {
         const double f = Hz(Bass[k]);
         b.Tone(At(static_cast<int64_t>(k) * twoBars, length), twoBars, f, f, 0.048f, bassAttack, bassRelease, 1.6, 1);
     };
-    const BedSpec bedSpec{600.0f, 1400.0f, 2, 16706816u};
-    const DroneSpec droneSpec{77, 0.01f, 2, 0.55f, 0.0f};
+    const BedRecipe bedRecipe{600.0f, 1400.0f, 2, 16706816u};
+    const DroneRecipe droneSpec{77, 0.01f, 2, 0.55f, 0.0f};
     const bool parallel = pool.Threads() > 1;
     std::vector<float> bed;
     WaveBuffer drone(parallel ? length : 1, 1);
@@ -352,7 +354,9 @@ std::vector<float> MusicFactory::BuildVictory(TaskPool& pool) {
                 chord(3);
                 bass(3);
             },
-            [&] { bed = shape.RenderAmbientBed(bedSpec.CutStart, bedSpec.CutEnd, bedSpec.Cycles, bedSpec.Seed); },
+            [&] {
+                bed = shape.RenderAmbientBed(bedRecipe.CutStart, bedRecipe.CutEnd, bedRecipe.Cycles, bedRecipe.Seed);
+            },
             [&] { AddDrone(drone, droneSpec); },
         });
     } else {
@@ -375,7 +379,7 @@ std::vector<float> MusicFactory::BuildVictory(TaskPool& pool) {
         b.MixAmbientBed(bed, 0.018f);
         b.MixIn(drone);
     } else {
-        b.Ambient(0.018f, bedSpec.CutStart, bedSpec.CutEnd, bedSpec.Cycles, bedSpec.Seed);
+        b.Ambient(0.018f, bedRecipe.CutStart, bedRecipe.CutEnd, bedRecipe.Cycles, bedRecipe.Seed);
         AddDrone(b, droneSpec);
     }
     return Master(b, Victory, pool);

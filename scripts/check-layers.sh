@@ -73,15 +73,15 @@ includes_in() {
 # Prints each wrong include in the parts PART... of ROOT as "file:line: text -- the rule it breaks".
 # The folder rule holds for every part; the others for the libraries (core/, render/, audio/).
 include_violations() {
-  local root=$1 part lines file line text rest spec path delim component folder
+  local root=$1 part lines file line text rest entry path delim component folder
   local include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^">]*)[">]'
   shift
   for part in "$@"; do
     lines=$(includes_in "$root" "$part") || return 2
     [[ -n "$lines" ]] || continue
-    while IFS= read -r spec; do
-      file=${spec%%:*}
-      rest=${spec#*:}
+    while IFS= read -r entry; do
+      file=${entry%%:*}
+      rest=${entry#*:}
       line=${rest%%:*}
       text=${rest#*:}
       [[ "$text" =~ $include_re ]] || continue
